@@ -1,0 +1,167 @@
+#include "app/glfw_host.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/glfw_keys.h"
+#include "main/frame_view.h"
+#include "platform/keys/keys.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/imgui_input.h"
+
+namespace tarn {
+namespace {
+
+GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
+
+}  // namespace
+
+GlfwHost::GlfwHost() = default;
+
+GlfwHost::~GlfwHost() {
+  if (imgui_ready_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (window_) glfwDestroyWindow(window_);
+  glfwTerminate();
+}
+
+Status GlfwHost::open(const WindowOptions& options) {
+  glfwSetErrorCallback([](int, const char*) {});
+  if (!glfwInit()) return make_error("cannot initialise the window system (is DISPLAY set?)");
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  window_ = glfwCreateWindow(options.size[0], options.size[1], options.title.c_str(), nullptr, nullptr);
+  if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
+  title_ = options.title;
+  glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
+  if (options.icon && options.icon->width > 0) {
+    GLFWimage img{static_cast<int>(options.icon->width), static_cast<int>(options.icon->height),
+                  const_cast<unsigned char*>(options.icon->pixels.data())};
+    glfwSetWindowIcon(window_, 1, &img);
+  }
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  if (!ImGui_ImplGlfw_InitForOpenGL(window_, true)) return make_error("cannot initialise the GLFW backend");
+  if (!ImGui_ImplOpenGL3_Init("#version 150")) return make_error("cannot initialise the OpenGL renderer");
+  imgui_ready_ = true;
+  install_imgui_keymap();
+
+  // Our callbacks replace ImGui's for keys and text (mouse stays with ImGui's backend).
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetKeyCallback(window_, &GlfwHost::on_key);
+  glfwSetCharCallback(window_, &GlfwHost::on_char);
+  glfwSetDropCallback(window_, &GlfwHost::on_drop);
+  glfwSetWindowCloseCallback(window_, &GlfwHost::on_close);
+
+  glyphs_ = std::make_unique<GlyphLayer>();
+  glyphs_->install_in_current_context();
+  glyphs_->rebuild_if_needed(io.Fonts);
+  ctx_->set_waker([] { glfwPostEmptyEvent(); });
+  return Ok{};
+}
+
+void GlfwHost::on_key(GLFWwindow* w, int key, int, int action, int mods) {
+  GlfwHost* h = host_of(w);
+  if (!h) return;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.key = key_from_glfw(key);
+  e.physical = mods_from_glfw(mods);
+  e.mods = logical_mods(native_key_map(), e.physical);
+  e.action = action == GLFW_PRESS ? KeyAction::Press : action == GLFW_REPEAT ? KeyAction::Repeat : KeyAction::Release;
+  h->pending_.events.push_back(e);
+}
+
+void GlfwHost::on_char(GLFWwindow* w, unsigned int cp) {
+  if (GlfwHost* h = host_of(w)) h->pending_.events.push_back(text_event(static_cast<char32_t>(cp)));
+}
+
+void GlfwHost::on_drop(GLFWwindow* w, int count, const char** paths) {
+  GlfwHost* h = host_of(w);
+  if (!h) return;
+  for (int i = 0; i < count; ++i) h->pending_.dropped_paths.emplace_back(paths[i]);
+}
+
+void GlfwHost::on_close(GLFWwindow* w) {
+  // The window never closes by itself: the frame decides (quit, or ask about unsaved work).
+  glfwSetWindowShouldClose(w, GLFW_FALSE);
+  if (GlfwHost* h = host_of(w)) h->pending_.close_requested = true;
+}
+
+void GlfwHost::set_title(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  glfwSetWindowTitle(window_, title.c_str());
+}
+
+bool GlfwHost::is_maximized() const { return glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE; }
+bool GlfwHost::is_fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
+
+void GlfwHost::set_maximized(bool maximized) {
+  if (maximized) glfwMaximizeWindow(window_);
+  else glfwRestoreWindow(window_);
+}
+
+void GlfwHost::run(AppState& app) {
+  using clock = std::chrono::steady_clock;
+  app.ui.window = this;
+  int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
+  std::optional<clock::time_point> deadline;
+  while (true) {
+    if (settle_frames > 0) {
+      glfwPollEvents();
+    } else {
+      double timeout = 0.5;  // the caret blinks at 0.5 s
+      if (auto d = ctx_->take_deadline()) deadline = deadline ? std::min(*deadline, *d) : *d;
+      if (deadline) {
+        auto wait = std::chrono::duration<double>(*deadline - clock::now()).count();
+        timeout = std::clamp(wait, 0.0, timeout);
+      }
+      glfwWaitEventsTimeout(timeout);
+    }
+    bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested;
+    if (deadline && clock::now() >= *deadline) deadline.reset();
+    settle_frames = had_input ? 2 : std::max(0, settle_frames - 1);
+
+    ImGuiIO& io = ImGui::GetIO();
+    if (glyphs_->rebuild_if_needed(io.Fonts)) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    ctx_->set_inner_size(ww > 0 ? std::optional<InnerSize>(InnerSize{float(ww), float(wh)}) : std::nullopt);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    FrameInput input = std::move(pending_);
+    pending_ = FrameInput{};
+    run_frame(app, input);
+
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    glViewport(0, 0, fw, fh);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window_);
+  }
+}
+
+}  // namespace tarn

@@ -1,0 +1,63 @@
+// The window host: GLFW + OpenGL 3.2 core + ImGui 1.86, and our run loop. It waits for events
+// with a timeout (an idle editor uses no CPU), keeps the repaint deadlines of GuiHandle,
+// collects keyboard events into our queue in arrival order, and calls run_frame.
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/gui_handle.h"
+#include "core/result.h"
+#include "core/rgba_image.h"
+#include "main/app_state.h"
+#include "platform/input/input.h"
+
+struct GLFWwindow;
+
+namespace tarn {
+
+class GlyphLayer;
+
+struct WindowOptions {
+  std::string title = "Tarn";
+  std::array<int, 2> size{1100, 720};
+  std::array<int, 2> min_size{400, 300};
+  std::optional<RgbaImage> icon;
+};
+
+class GlfwHost : public WindowHost {
+ public:
+  GlfwHost();
+  ~GlfwHost() override;
+
+  // Creates the window, the GL context and ImGui; an error text when any cannot be made.
+  Status open(const WindowOptions& options);
+  GuiContextRef context() const { return ctx_; }
+  // Runs frames until the process ends (run_frame ends it through app.exit_process) or the
+  // window system goes away.
+  void run(AppState& app);
+
+  // WindowHost
+  void set_title(const std::string& title) override;
+  bool is_maximized() const override;
+  bool is_fullscreen() const override;
+  void set_maximized(bool maximized) override;
+  void start_drag() override {}
+
+ private:
+  static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void on_char(GLFWwindow* w, unsigned int cp);
+  static void on_drop(GLFWwindow* w, int count, const char** paths);
+  static void on_close(GLFWwindow* w);
+
+  GLFWwindow* window_ = nullptr;
+  GuiContextRef ctx_ = std::make_shared<GuiHandle>();
+  std::unique_ptr<GlyphLayer> glyphs_;
+  FrameInput pending_;
+  std::string title_;
+  bool imgui_ready_ = false;
+};
+
+}  // namespace tarn

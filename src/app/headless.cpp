@@ -1,0 +1,72 @@
+#include "app/headless.h"
+
+#include <imgui.h>
+
+#include "main/frame_view.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/imgui_input.h"
+
+namespace tarn {
+
+HeadlessUi::HeadlessUi(float width, float height) : width_(width), height_(height) {
+  IMGUI_CHECKVERSION();
+  ctx_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(ctx_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = ImVec2(width, height);
+  io.DeltaTime = 1.0f / 60.0f;
+  io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+  install_imgui_keymap();
+  glyphs_ = std::make_unique<GlyphLayer>();
+  glyphs_->install_in_current_context();
+  glyphs_->rebuild_if_needed(io.Fonts);
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+}
+
+HeadlessUi::~HeadlessUi() {
+  ImGui::SetCurrentContext(ctx_);
+  ImGui::DestroyContext(ctx_);
+}
+
+void HeadlessUi::attach(AppState& app) {
+  app.ui.window = &window_;
+  if (app.ctx) app.ctx->set_inner_size(InnerSize{width_, height_});
+}
+
+void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
+  ImGui::SetCurrentContext(ctx_);
+  ImGuiIO& io = ImGui::GetIO();
+  if (glyphs_->rebuild_if_needed(io.Fonts)) {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+  }
+  io.DisplaySize = ImVec2(width_, height_);
+  io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+  app.ui.window = &window_;
+  run_frame(app, input);
+  input.clear();
+}
+
+void HeadlessUi::frame(AppState& app) {
+  FrameInput input;
+  frame(app, input);
+}
+
+void HeadlessUi::mouse_move(float x, float y) {
+  ImGui::SetCurrentContext(ctx_);
+  ImGui::GetIO().MousePos = ImVec2(x, y);
+}
+
+void HeadlessUi::mouse_button(int button, bool down) {
+  ImGui::SetCurrentContext(ctx_);
+  ImGui::GetIO().MouseDown[button] = down;
+}
+
+}  // namespace tarn

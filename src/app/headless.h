@@ -1,0 +1,58 @@
+// Running whole frames without a window or renderer: an ImGui context with a built font atlas
+// (through the glyph layer), input fed through our queue. Used by tests and benchmarks.
+#pragma once
+#include <memory>
+
+#include "main/app_state.h"
+#include "platform/input/input.h"
+
+struct ImGuiContext;
+
+namespace tarn {
+
+class GlyphLayer;
+
+// A WindowHost that records what the interface asked of the window.
+class RecordingWindowHost : public WindowHost {
+ public:
+  void set_title(const std::string& t) override { title = t; }
+  bool is_maximized() const override { return maximized; }
+  bool is_fullscreen() const override { return fullscreen; }
+  void set_maximized(bool m) override { maximized = m; }
+  void start_drag() override { ++drags; }
+  std::string title;
+  bool maximized = false;
+  bool fullscreen = false;
+  int drags = 0;
+};
+
+class HeadlessUi {
+ public:
+  explicit HeadlessUi(float width = 1100.0f, float height = 720.0f);
+  ~HeadlessUi();
+  HeadlessUi(const HeadlessUi&) = delete;
+  HeadlessUi& operator=(const HeadlessUi&) = delete;
+
+  // Wires the app to this host (window host, context handle sizes, exit hook untouched).
+  void attach(AppState& app);
+  // Runs one frame of run_frame with the given input (cleared afterwards).
+  void frame(AppState& app, FrameInput& input, float dt = 1.0f / 60.0f);
+  void frame(AppState& app);
+
+  // Pointer state for the next frame (ImGui reads it at NewFrame).
+  void mouse_move(float x, float y);
+  void mouse_button(int button, bool down);
+
+  RecordingWindowHost& window() { return window_; }
+  GlyphLayer& glyphs() { return *glyphs_; }
+  float width() const { return width_; }
+  float height() const { return height_; }
+
+ private:
+  float width_, height_;
+  RecordingWindowHost window_;
+  std::unique_ptr<GlyphLayer> glyphs_;
+  ::ImGuiContext* ctx_ = nullptr;
+};
+
+}  // namespace tarn

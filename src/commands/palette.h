@@ -1,0 +1,30 @@
+// The command palette's state and its filter.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command.h"
+
+namespace tarn {
+
+struct ScoredCommand {
+  Command command;
+  int64_t score = 0;
+};
+
+struct PaletteState {
+  std::string query;
+  std::vector<ScoredCommand> results;
+  size_t selected = 0;
+  bool open = false;
+};
+
+// Rebuilds `results` from `query` (trimmed, lower-cased) and sets `selected` to 0.
+void filter_commands(PaletteState& palette);
+// The score of one command for a prepared (trimmed, lower-cased, non-empty) query.
+std::optional<int64_t> palette_score(const Command& command, std::string_view prepared_query);
+
+}  // namespace tarn

@@ -1,0 +1,53 @@
+// The one runner for outside programs (git, zenity, xdg-open, gdbus, curl, unzip, the shell).
+// Boundary contract:
+//  - an argument vector, never a shell string; argv[0] is looked up on PATH;
+//  - standard input is /dev/null; standard output and error are read together with poll(),
+//    so a child that fills one pipe never blocks;
+//  - every descriptor the runner opens is close-on-exec;
+//  - the runner alone collects the exit status (waitpid on its own child; SIGCHLD is never
+//    ignored), so a status is never lost to another waiter;
+//  - an optional working folder and extra environment apply to that child only.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tarn {
+
+struct ProcessRequest {
+  std::vector<std::string> argv;
+  std::optional<std::filesystem::path> working_dir;
+  // Added to (or replacing in) the parent's environment, for the child only.
+  std::vector<std::pair<std::string, std::string>> env;
+  // Variables removed from the child's environment.
+  std::vector<std::string> unset_env;
+  // Killed (SIGKILL) when it runs longer; the result then has timed_out set.
+  std::optional<std::chrono::milliseconds> timeout;
+};
+
+struct ProcessOutput {
+  int exit_code = -1;      // the exit status, or -1 when ended by a signal
+  int signal = 0;          // the signal that ended it, else 0
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+  bool success() const { return exit_code == 0 && !timed_out; }
+};
+
+// Runs the program to its end and captures both outputs. An error text only when the program
+// cannot be started (the system's text, e.g. "No such file or directory (os error 2)").
+Result<ProcessOutput> run_process(const ProcessRequest& request);
+
+// Starts the program without waiting for it (detached; it is reaped by the system, not by us).
+// An error text when it cannot be started.
+Status spawn_detached(const ProcessRequest& request);
+
+// True when `name` is an executable found on PATH.
+bool program_on_path(const std::string& name);
+
+}  // namespace tarn

@@ -1,0 +1,19 @@
+// The unsaved-changes prompt slot and its answer.
+#pragma once
+#include <cstddef>
+#include <variant>
+
+namespace tarn {
+
+struct PromptNone {};
+struct PromptQuit {};
+struct PromptCloseDocument {
+  size_t index = 0;
+};
+using PendingPrompt = std::variant<PromptNone, PromptCloseDocument, PromptQuit>;
+
+enum class PromptAnswer : uint8_t { Save, DontSave, Cancel };
+
+inline bool prompt_pending(const PendingPrompt& p) { return !std::holds_alternative<PromptNone>(p); }
+
+}  // namespace tarn

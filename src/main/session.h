@@ -1,0 +1,32 @@
+// session.json: the settings and the last session, read once at start-up and rewritten whole
+// after the operations that save. Reading never reports: a file that cannot be used gives the
+// defaults and is left untouched. Writing is atomic and never reports either.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "main/settings.h"
+
+namespace tarn {
+
+struct AppState;
+
+// The settings folder's "session.json"; none when the home folder is unknown.
+std::optional<std::filesystem::path> session_file_path();
+
+// The strict reader: none when the text is not exactly one valid session object.
+std::optional<SessionState> parse_session(std::string_view text);
+// The exact text save_session writes; none when a path is not valid UTF-8.
+std::optional<std::string> session_to_json(const SessionState& session);
+
+SessionState load_session();
+SessionState load_session_from(const std::filesystem::path& file);
+
+// Builds the session from the state (window size from app.ctx) and writes it.
+void save_session(AppState& app);
+// The session record save_session would write now.
+SessionState session_from_app(const AppState& app);
+
+}  // namespace tarn

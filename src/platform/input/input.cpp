@@ -1,0 +1,74 @@
+#include "platform/input/input.h"
+
+#include "core/utf8.h"
+
+namespace tarn {
+
+bool chord_matches(const Chord& chord, const InputEvent& e) {
+  if (!e.is_key_down() || e.key != chord.key) return false;
+  const Mods& want = chord.mods;
+  const Mods& held = e.mods;
+  if (want.alt && !held.alt) return false;
+  if (want.shift && !held.shift) return false;
+  if (want.cmd || want.ctrl) {
+    if (want.cmd && !held.cmd) return false;
+    if (want.ctrl && !held.ctrl) return false;
+  } else if (held.cmd || held.ctrl) {
+    return false;
+  }
+  return true;
+}
+
+bool FrameInput::take_chord(const Chord& chord) {
+  bool any = false;
+  for (auto& e : events) {
+    if (!e.taken && chord_matches(chord, e)) {
+      e.taken = true;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool FrameInput::has_key_down(Key key) const {
+  for (const auto& e : events)
+    if (!e.taken && e.is_key_down() && e.key == key) return true;
+  return false;
+}
+
+void FrameInput::clear() {
+  events.clear();
+  dropped_paths.clear();
+  close_requested = false;
+}
+
+InputEvent key_event(Key key, Mods mods, KeyAction action) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.key = key;
+  e.mods = mods;
+  e.action = action;
+  e.physical.ctrl = mods.cmd || mods.ctrl;
+  e.physical.alt = mods.alt;
+  e.physical.shift = mods.shift;
+  return e;
+}
+
+InputEvent text_event(char32_t cp) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Text;
+  e.text = cp;
+  return e;
+}
+
+void append_text_events(FrameInput& input, const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t len = 0;
+    char32_t cp = decode_utf8(text, i, &len);
+    input.events.push_back(text_event(cp));
+    i += len ? len : 1;
+  }
+}
+
+}  // namespace tarn

@@ -1,0 +1,95 @@
+// Our own keyboard queue. ImGui 1.86 keeps key state, not events, and cannot remove a press, so
+// the host appends ordered events here (nothing is lost when a frame is slow); each frame the
+// shortcuts and the editor keys take what they match, in arrival order; the code editor takes
+// what is left when it has focus; only the leftovers reach ImGui's own widgets.
+// No ImGui here.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+enum class Key : uint16_t {
+  None,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Tab, Enter, Escape, Backspace, Delete, Insert, Space,
+  ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Home, End, PageUp, PageDown,
+  Comma, Period, Slash, Backslash, Backtick, OpenBracket, CloseBracket,
+  Minus, Equals, Semicolon, Apostrophe,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+// The logical modifiers commands are written with: ⌘ ⌃ ⌥ ⇧. The platform maps the physical
+// keys onto them (on Linux Ctrl sets both ⌘ and ⌃).
+struct Mods {
+  bool cmd = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  friend bool operator==(const Mods&, const Mods&) = default;
+};
+
+// The physical modifier keys as the window system reports them.
+struct PhysicalMods {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool super = false;
+  friend bool operator==(const PhysicalMods&, const PhysicalMods&) = default;
+};
+
+enum class KeyAction : uint8_t { Press, Repeat, Release };
+
+struct InputEvent {
+  enum class Kind : uint8_t { Key, Text } kind = Kind::Key;
+  Key key = Key::None;
+  KeyAction action = KeyAction::Press;
+  Mods mods;              // logical
+  PhysicalMods physical;  // as pressed
+  char32_t text = 0;      // for Kind::Text
+  bool taken = false;     // removed from the frame's input
+
+  bool is_key_down() const { return kind == Kind::Key && action != KeyAction::Release; }
+};
+
+// A key with the logical modifiers a shortcut names.
+struct Chord {
+  Key key = Key::None;
+  Mods mods;
+};
+
+// Matching rule for shortcuts: every ⌥/⇧ the chord names must be held (others may be); a chord
+// naming ⌘ or ⌃ needs each one it names and ignores the other; a chord naming neither matches
+// only when neither is held. So ⌘S also matches ⌘⇧S; Tab also matches ⇧Tab.
+bool chord_matches(const Chord& chord, const InputEvent& event);
+
+// One frame's input: the ordered events plus what the window reported.
+struct FrameInput {
+  std::vector<InputEvent> events;
+  std::vector<std::filesystem::path> dropped_paths;
+  bool close_requested = false;
+
+  // Removes every untaken key-down (press or repeat) matching the chord; true when any did.
+  bool take_chord(const Chord& chord);
+  // True when an untaken key-down of `key` (any modifiers) is waiting; nothing is removed.
+  bool has_key_down(Key key) const;
+  // The untaken events in order (key downs and text), for the code editor.
+  template <class Fn>
+  void for_each_untaken(Fn&& fn) {
+    for (auto& e : events)
+      if (!e.taken) fn(e);
+  }
+  void clear();
+};
+
+// Convenience for the host and for tests.
+InputEvent key_event(Key key, Mods mods = {}, KeyAction action = KeyAction::Press);
+InputEvent text_event(char32_t cp);
+// Appends one text event per scalar of UTF-8 `text`.
+void append_text_events(FrameInput& input, const std::string& text);
+
+}  // namespace tarn

@@ -1,0 +1,5 @@
+#include "platform/keys/keys.h"
+
+namespace tarn {
+KeyMapKind native_key_map() { return KeyMapKind::MacOS; }
+}  // namespace tarn

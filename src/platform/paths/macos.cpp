@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "platform/paths/paths.h"
+
+namespace tarn {
+
+std::optional<std::filesystem::path> settings_folder() {
+  const char* home = std::getenv("HOME");
+  if (!home) return std::nullopt;
+  return std::filesystem::path(home) / "Library" / "Application Support" / "tarn";
+}
+
+}  // namespace tarn

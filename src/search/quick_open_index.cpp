@@ -1,0 +1,16 @@
+// FIXME(search step): the project walk and the fuzzy filter come with quick open.
+#include "search/quick_open_index.h"
+
+namespace tarn {
+
+void reindex_quick_open(QuickOpen& q) {
+  q.files.clear();
+  refresh_quick_open(q);
+}
+
+void refresh_quick_open(QuickOpen& q) {
+  q.matches.clear();
+  q.selected = 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,11 @@
+// FIXME(terminal step): the pseudo-terminal session comes with the drawer; until then no shell
+// is started and the drawer stays empty.
+#include "terminal/terminal.h"
+
+namespace tarn {
+
+void start_terminal(TerminalPanel&, const std::optional<std::filesystem::path>&, int, int) {}
+void terminal_write(TerminalSession&, std::string_view) {}
+bool terminal_is_running(TerminalSession&) { return false; }
+
+}  // namespace tarn

@@ -1,0 +1,18 @@
+// FIXME(updater step): the manifest fetch, version comparison and download are not built yet;
+// the check thread reports that plainly instead of pretending to succeed.
+#include "updater/update_check.h"
+
+#include <thread>
+
+namespace tarn {
+
+void start_update_check(UpdateManager& updater) {
+  updater.status = UpdateChecking{};
+  Sender<UpdateMessage> tx = updater.sender;
+  std::thread([tx]() mutable {
+    tx.send(UpdateChecking{});
+    tx.send(UpdateError{"Update checks are not available in this build yet"});
+  }).detach();
+}
+
+}  // namespace tarn

@@ -1,0 +1,10 @@
+#include "documents/document.h"
+
+namespace tarn {
+
+// The preview keeps nothing per document yet.
+struct MarkdownCache {};
+
+void MarkdownCacheDeleter::operator()(MarkdownCache* cache) const { delete cache; }
+
+}  // namespace tarn

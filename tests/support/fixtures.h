@@ -1,0 +1,53 @@
+// Test fixtures: temporary folders, files, real git repositories, a fresh AppState.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main/app_state.h"
+
+namespace tarn::test {
+
+// A temporary folder removed with everything in it when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+  // Writes `bytes` to `rel` (folders made as needed) and returns the full path.
+  std::filesystem::path write(const std::string& rel, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+
+// Runs a command (argument vector) and fails the test when it does not exit with 0.
+std::string run_ok(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {});
+
+// `git init` with a fixed identity, in `dir`.
+void init_git_repo(const std::filesystem::path& dir);
+
+// An AppState as create_app would make it with default settings, no files, a GuiHandle and an
+// exit hook that throws ProcessExit instead of ending the test process.
+struct ProcessExit {
+  int status;
+};
+AppState make_test_app();
+
+// Points HOME and XDG_CONFIG_HOME at a folder for the life of the object.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::filesystem::path& home);
+  ~ScopedHome();
+
+ private:
+  std::string old_home_, old_xdg_;
+  bool had_home_, had_xdg_;
+};
+
+}  // namespace tarn::test

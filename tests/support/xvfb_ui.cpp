@@ -1,0 +1,281 @@
+#include "support/xvfb_ui.h"
+
+#include "core/process.h"
+
+// Xlib last: it defines macros (Status, None, Bool) that clash with ordinary names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace tarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct DisplayConn {
+  Display* d = nullptr;
+  explicit DisplayConn(const std::string& name) { d = XOpenDisplay(name.c_str()); }
+  ~DisplayConn() {
+    if (d) XCloseDisplay(d);
+  }
+};
+
+std::optional<unsigned long> window_pid(Display* d, Window w) {
+  Atom pid_atom = XInternAtom(d, "_NET_WM_PID", True);
+  if (pid_atom == None) return std::nullopt;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) != Success ||
+      !data)
+    return std::nullopt;
+  unsigned long pid = n ? *reinterpret_cast<unsigned long*>(data) : 0;
+  XFree(data);
+  return pid;
+}
+
+std::optional<Window> find_window(Display* d, Window w, pid_t pid) {
+  if (auto p = window_pid(d, w); p && *p == static_cast<unsigned long>(pid)) {
+    XWindowAttributes attr;
+    if (XGetWindowAttributes(d, w, &attr) && attr.map_state == IsViewable) return w;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i) found = find_window(d, children[i], pid);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height) {
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, 0);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    std::string fd = std::to_string(fds[1]);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "+extension", "GLX", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return;
+  }
+  std::string number;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  ::close(fds[0]);
+  if (number.empty()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+TarnProcess::TarnProcess(const std::string& display, const std::filesystem::path& home,
+                         const std::vector<std::string>& args)
+    : display_(display) {
+  err_file_ = home / "tarn-stderr.txt";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int devnull = ::open("/dev/null", O_RDWR);
+    int err = ::open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(devnull, 0);
+    ::dup2(devnull, 1);
+    ::dup2(err >= 0 ? err : devnull, 2);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    std::vector<std::string> argv_s{TARN_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_s) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  pid_ = pid;
+}
+
+TarnProcess::~TarnProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<unsigned long> TarnProcess::wait_for_window(std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    {
+      DisplayConn c(display_);
+      if (c.d) {
+        if (auto w = find_window(c.d, DefaultRootWindow(c.d), pid_)) return *w;
+      }
+    }
+    int status;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> TarnProcess::wait_exit(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+std::string TarnProcess::stderr_text() const {
+  std::ifstream f(err_file_);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::optional<std::string> window_title(const std::string& display, unsigned long window) {
+  DisplayConn c(display);
+  if (!c.d) return std::nullopt;
+  Atom net_name = XInternAtom(c.d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(c.d, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.d, window, net_name, 0, 4096, False, utf8, &type, &format, &n, &after, &data) == Success &&
+      data) {
+    std::string s(reinterpret_cast<char*>(data), n);
+    XFree(data);
+    return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> window_size(const std::string& display, unsigned long window) {
+  DisplayConn c(display);
+  if (!c.d) return std::nullopt;
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(c.d, window, &attr)) return std::nullopt;
+  return std::make_pair(attr.width, attr.height);
+}
+
+bool send_close_request(const std::string& display, unsigned long window) {
+  DisplayConn c(display);
+  if (!c.d) return false;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = window;
+  ev.xclient.message_type = XInternAtom(c.d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(c.d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  bool ok = XSendEvent(c.d, window, False, NoEventMask, &ev) != 0;
+  XFlush(c.d);
+  return ok;
+}
+
+std::optional<RgbaImage> capture_window(const std::string& display, unsigned long window) {
+  DisplayConn c(display);
+  if (!c.d) return std::nullopt;
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(c.d, window, &attr)) return std::nullopt;
+  XImage* img = XGetImage(c.d, window, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+  if (!img) return std::nullopt;
+  RgbaImage out;
+  out.width = attr.width;
+  out.height = attr.height;
+  out.pixels.resize(static_cast<size_t>(attr.width) * attr.height * 4);
+  for (int y = 0; y < attr.height; ++y) {
+    for (int x = 0; x < attr.width; ++x) {
+      unsigned long p = XGetPixel(img, x, y);
+      uint8_t* o = &out.pixels[(static_cast<size_t>(y) * attr.width + x) * 4];
+      o[0] = (p >> 16) & 0xff;
+      o[1] = (p >> 8) & 0xff;
+      o[2] = p & 0xff;
+      o[3] = 255;
+    }
+  }
+  XDestroyImage(img);
+  return out;
+}
+
+bool write_png(const std::filesystem::path& file, const RgbaImage& image) {
+  return stbi_write_png(file.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
+                        image.pixels.data(), static_cast<int>(image.width) * 4) != 0;
+}
+
+namespace {
+bool xdotool(const std::string& display, const std::vector<std::string>& args) {
+  ProcessRequest req;
+  req.argv = {"xdotool"};
+  req.argv.insert(req.argv.end(), args.begin(), args.end());
+  req.env = {{"DISPLAY", display}};
+  req.timeout = 10s;
+  auto r = run_process(req);
+  return r && r->success();
+}
+}  // namespace
+
+bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord) {
+  return xdotool(display, {"windowfocus", std::to_string(window)}) && xdotool(display, {"key", "--delay", "30", chord});
+}
+
+bool xdotool_type(const std::string& display, unsigned long window, const std::string& text) {
+  return xdotool(display, {"windowfocus", std::to_string(window)}) &&
+         xdotool(display, {"type", "--delay", "30", text});
+}
+
+std::filesystem::path screenshot_dir() {
+  std::filesystem::path dir = std::filesystem::path(TARN_BINARY).parent_path().parent_path().parent_path().parent_path() /
+                              "test-screenshots";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace tarn::test
