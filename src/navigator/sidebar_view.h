@@ -1,0 +1,10 @@
+// The left sidebar's content (file tree or git view).
+#pragma once
+#include "main/app_state.h"
+#include "platform/input/input.h"
+
+namespace tarn {
+
+void sidebar_panel(AppState& app, FrameInput& input);
+
+}  // namespace tarn
