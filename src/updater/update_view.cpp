@@ -1,5 +1,5 @@
 // FIXME(updater step): the banners' actions come with the updater step.
-#include "updater/update_views.h"
+#include "updater/update_view.h"
 
 #include <imgui.h>
 
