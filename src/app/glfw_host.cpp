@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "app/glfw_keys.h"
+#include "main/appearance_view.h"
 #include "main/frame_view.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
@@ -140,6 +141,7 @@ void GlfwHost::run(AppState& app) {
     settle_frames = had_input ? 2 : std::max(0, settle_frames - 1);
 
     ImGuiIO& io = ImGui::GetIO();
+    sync_appearance(app);
     if (glyphs_->rebuild_if_needed(io.Fonts)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();

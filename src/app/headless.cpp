@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "main/appearance_view.h"
 #include "main/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -41,6 +42,7 @@ void HeadlessUi::attach(AppState& app) {
 void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();
+  sync_appearance(app);
   if (glyphs_->rebuild_if_needed(io.Fonts)) {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;

@@ -11,6 +11,7 @@ std::string fold_placeholder(size_t indent, size_t hidden_lines) {
 std::optional<std::pair<std::string, FoldedBlock>> fold_block(std::string_view, const FoldRegion&) { return std::nullopt; }
 void unfold_block(Document&, size_t) {}
 std::string expanded_text(const Document& doc) { return doc.text; }
+bool unfold_blocks_touching(Document&, size_t, size_t) { return false; }
 void fold_at_cursor(AppState&) {}
 void unfold_at_cursor(AppState&) {}
 void fold_all(AppState&) {}

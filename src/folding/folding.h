@@ -18,6 +18,10 @@ std::optional<std::pair<std::string, FoldedBlock>> fold_block(std::string_view t
 // Unfolds the block at `block_index` of the document's fold stack.
 void unfold_block(Document& doc, size_t block_index);
 std::string expanded_text(const Document& doc);
+// A placeholder line is atomic: before an edit of bytes [from, to] of the text, every folded
+// block whose placeholder line the range touches is unfolded. Returns true when the text
+// changed (the caller then re-reads its positions).
+bool unfold_blocks_touching(Document& doc, size_t from, size_t to);
 
 void fold_at_cursor(AppState& app);
 void unfold_at_cursor(AppState& app);

@@ -1,0 +1,12 @@
+// Runs a command of the command table by its id.
+#pragma once
+#include <string_view>
+
+#include "main/app_state.h"
+
+namespace tarn {
+
+// An id that matches no command does nothing.
+void run_command(AppState& app, std::string_view id);
+
+}  // namespace tarn

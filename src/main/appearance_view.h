@@ -1,0 +1,16 @@
+// Applying a theme and the editor font size to the GUI style.
+#pragma once
+#include "main/app_state.h"
+#include "main/settings.h"
+
+namespace tarn {
+
+// Rebuilds every colour and widget look of the current ImGui style from the theme, and sets
+// the monospace (editor) font size through the glyph layer.
+void apply_appearance(Theme theme, float font_size);
+// Applies the settings' theme and font size when they differ from what was applied last.
+// The hosts call it before each frame, so a change shows from the next frame and the first
+// frame already has the saved look.
+void sync_appearance(AppState& app);
+
+}  // namespace tarn
