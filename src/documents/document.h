@@ -85,12 +85,25 @@ struct FoldRegion {
   friend bool operator==(const FoldRegion&, const FoldRegion&) = default;
 };
 
+inline constexpr size_t NO_FOLD_ANCHOR = static_cast<size_t>(-1);
+inline constexpr size_t FOLD_IN_TEXT = static_cast<size_t>(-1);
+
 struct FoldedBlock {
   std::string hidden_text;
   std::string placeholder;
   size_t start_line = 0;
   size_t end_line = 0;
-  friend bool operator==(const FoldedBlock&, const FoldedBlock&) = default;
+  // Where the placeholder line stands, kept up to date by the fold operations and the edit
+  // helpers: the byte offset of its first byte in Document.text, or in the hidden_text of the
+  // fold stack's block number `host` when a later fold hid it. NO_FOLD_ANCHOR when unknown
+  // (the fold code then looks for the line).
+  size_t anchor = NO_FOLD_ANCHOR;
+  size_t host = FOLD_IN_TEXT;
+  // Two blocks are equal when they hold the same; where the placeholder stands is bookkeeping.
+  friend bool operator==(const FoldedBlock& a, const FoldedBlock& b) {
+    return a.hidden_text == b.hidden_text && a.placeholder == b.placeholder && a.start_line == b.start_line &&
+           a.end_line == b.end_line;
+  }
 };
 
 enum class GitLineKind : uint8_t { Added = 0, Modified = 1, Deleted = 2 };
@@ -151,6 +164,9 @@ struct Document {
   mutable uint64_t modified_cache_revision = 0;
   mutable bool modified_cache = false;
   uint64_t lines_revision = 0;      // revision recompute_document_lines last saw
+  // Sorted start lines of the fold stack, for the fold column (folding.h).
+  mutable uint64_t fold_lines_revision = 0;
+  mutable std::vector<size_t> fold_start_lines;
   // A reload that failed for this file time is not retried until the time moves again.
   std::optional<FileTime> failed_reload_time;
 
