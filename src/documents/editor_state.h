@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct UndoStep {
   // Typing groups into the previous step while the kind stays the same.
   enum class Kind : uint8_t { Other, Typing, Deleting } kind = Kind::Other;
   double time = 0.0;  // seconds, for breaking groups after a pause
+  // Text length after the step. Undo checks it (and the edits' text) against the document
+  // first, so a step made stale by an unrecorded change (a fold) is refused, never misapplied.
+  std::optional<size_t> size_after;
 };
 
 struct UndoHistory {
@@ -48,18 +52,54 @@ struct UndoHistory {
   }
 };
 
+// The widget's caches (row index, line layouts, cursor info); defined in editor_view.h.
+struct EditorViewCache;
+
 struct EditorState {
   size_t cursor = 0;  // byte offset of the moving end
   size_t anchor = 0;  // byte offset of the fixed end
   UndoHistory history;
-  std::optional<float> preferred_x;  // column kept by vertical moves
-  float scroll_x = 0.0f;
-  float scroll_y = 0.0f;
+  std::optional<float> preferred_x;  // column (in cells) kept by vertical moves
+  float scroll_x = 0.0f;  // points
+  float scroll_y = 0.0f;  // approximate mirror of the row scroll below, in points
   uint64_t seen_revision = 0;  // document revision the widget last saw
   uint64_t last_drawn_frame = 0;
 
+  // Vertical scroll, exact for any text size: the visual row at the top of the view (a line
+  // and the wrapped row inside it) and how many points of that row are scrolled away.
+  size_t top_line = 0;
+  size_t top_subrow = 0;
+  float top_offset = 0.0f;
+  // Set by whoever moves the selection from outside; the widget scrolls the caret into view
+  // on its next draw and clears it.
+  bool reveal_caret = false;
+
+  // Pointer state of the widget (click counting, drag selection by words or lines).
+  double last_click_time = -1.0;
+  float last_click_x = 0.0f, last_click_y = 0.0f;
+  int click_count = 0;
+  bool dragging = false;
+  size_t drag_begin = 0, drag_end = 0;  // the word or line the drag started on
+  double blink_start = 0.0;             // seconds; the caret shows in the first half of each second
+
+  std::shared_ptr<EditorViewCache> view;
+
   bool has_selection() const { return cursor != anchor; }
 };
+
+// The selection as character offsets, the unit of the commands, the editor keys and the find
+// bar. Reading clamps to the text; positions inside a character count as its start.
+struct CharSelection {
+  size_t cursor = 0;
+  size_t anchor = 0;
+  friend bool operator==(const CharSelection&, const CharSelection&) = default;
+};
+CharSelection editor_selection_chars(const EditorState& state, std::string_view text);
+// Sets the selection from character offsets (clamped to the text), ends the running typing
+// group and asks the widget to show the caret.
+void set_editor_selection_chars(EditorState& state, std::string_view text, size_t cursor, size_t anchor);
+// The same from byte offsets: clamped to the text and moved back to character starts.
+void set_editor_selection(EditorState& state, std::string_view text, size_t cursor, size_t anchor);
 
 // Records an outside replacement of the whole text as one undo step; only the changed middle
 // (common prefix and suffix removed) is stored.
