@@ -60,7 +60,13 @@ class Receiver {
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
   Receiver(Receiver&& o) noexcept : s_(std::move(o.s_)) {}
-  Receiver& operator=(Receiver&& o) noexcept { close(); s_ = std::move(o.s_); return *this; }
+  Receiver& operator=(Receiver&& o) noexcept {
+    if (this != &o) {
+      close();
+      s_ = std::move(o.s_);
+    }
+    return *this;
+  }
   ~Receiver() { close(); }
 
   // Takes one waiting value without blocking.
@@ -74,15 +80,24 @@ class Receiver {
     }
     return s_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty;
   }
+  // The same without telling "empty" from "disconnected"; T needs no default constructor.
   std::optional<T> try_recv() {
-    T value;
-    if (try_recv(value) == RecvStatus::Value) return value;
-    return std::nullopt;
+    if (!s_) return std::nullopt;
+    std::lock_guard lock(s_->mutex);
+    if (s_->queue.empty()) return std::nullopt;
+    std::optional<T> value(std::move(s_->queue.front()));
+    s_->queue.pop_front();
+    return value;
   }
 
  private:
   void close() {
-    if (s_) { std::lock_guard lock(s_->mutex); s_->receiver_alive = false; s_->queue.clear(); }
+    std::deque<T> dropped;  // destroyed outside the lock: a value may own a sender itself
+    if (s_) {
+      std::lock_guard lock(s_->mutex);
+      s_->receiver_alive = false;
+      dropped.swap(s_->queue);
+    }
     s_.reset();
   }
   std::shared_ptr<detail::ChannelState<T>> s_;

@@ -33,13 +33,15 @@ Result<FileInfo> file_info(const std::filesystem::path& path);
 // Metadata of the entry itself (a link is not followed).
 Result<FileInfo> link_info(const std::filesystem::path& path);
 
-// Reads a whole regular file. Fails for anything that is not a regular file (without blocking
-// on a FIFO) and when the file holds more than `limit` bytes; then the error text is
-// "file too large" and `*too_large_size` (when given) receives the size seen.
+// Reads a whole regular file. Fails for anything that is not a regular file, without opening
+// a device or blocking on a FIFO ("not a regular file"; a folder gives the system's text), and
+// when the file holds more than `limit` bytes; then the error text is "file too large" and
+// `*too_large_size` (when given) receives the size seen.
 Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_t limit,
                                       uint64_t* too_large_size = nullptr);
 
 // Replaces (or creates) `path` with `bytes` atomically, keeping an existing file's mode.
+// Saving through a symbolic link replaces the file the link points to and keeps the link.
 Status save_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates a new empty file; never truncates an existing one (O_EXCL).

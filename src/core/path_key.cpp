@@ -32,11 +32,25 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 bool path_is_under(const std::filesystem::path& path, const std::filesystem::path& dir) {
-  const std::string& p = PathKey(path).str();
-  const std::string& d = PathKey(dir).str();
+  const PathKey pk(path), dk(dir);
+  const std::string& p = pk.str();
+  const std::string& d = dk.str();
+  if (d.empty()) return p.empty();
   if (p.size() < d.size() || p.compare(0, d.size(), d) != 0) return false;
   if (p.size() == d.size()) return true;
-  return d.back() == '/' || p[d.size()] == '/';
+  size_t rest = d.back() == '/' ? d.size() : d.size() + 1;
+  if (d.back() != '/' && p[d.size()] != '/') return false;
+  // "dir/../x" is not below dir: walk the remainder and fail once ".." climbs out of it.
+  int depth = 0;
+  while (rest < p.size()) {
+    size_t end = p.find('/', rest);
+    if (end == std::string::npos) end = p.size();
+    std::string_view comp(p.data() + rest, end - rest);
+    depth += comp == ".." ? -1 : 1;
+    if (depth < 0) return false;
+    rest = end + 1;
+  }
+  return true;
 }
 
 }  // namespace tarn

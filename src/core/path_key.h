@@ -26,7 +26,8 @@ class PathKey {
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// True when `path` equals `dir` or lies below it (component-wise, no file-system access).
+// True when `path` equals `dir` or lies below it (component-wise, no file-system access). A
+// ".." that climbs out of `dir` ("dir/../x") means not below; an empty `dir` holds nothing.
 bool path_is_under(const std::filesystem::path& path, const std::filesystem::path& dir);
 
 struct PathKeyHash {

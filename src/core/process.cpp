@@ -1,3 +1,4 @@
+// The process runner (see process.h for the contract). POSIX only; no ImGui here.
 #include "core/process.h"
 
 #include <fcntl.h>
@@ -8,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "core/files.h"
@@ -30,7 +33,11 @@ std::vector<std::string> child_environment(const ProcessRequest& req) {
     env[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const auto& name : req.unset_env) env.erase(name);
-  for (const auto& [k, v] : req.env) env[k] = v;
+  for (const auto& [k, v] : req.env) {
+    // A name holding "=" would silently define a different variable.
+    if (k.empty() || k.find('=') != std::string::npos) continue;
+    env[k] = v;
+  }
   std::vector<std::string> out;
   out.reserve(env.size());
   for (auto& [k, v] : env) out.push_back(k + "=" + v);
@@ -49,15 +56,26 @@ struct Pipe {
   int fd[2] = {-1, -1};
   ~Pipe() { close_both(); }
   bool open() { return ::pipe2(fd, O_CLOEXEC) == 0; }
+  void close_write() {
+    if (fd[1] >= 0) { ::close(fd[1]); fd[1] = -1; }
+  }
   void close_both() {
     for (int& f : fd)
       if (f >= 0) { ::close(f); f = -1; }
   }
 };
 
-// Spawns the child with stdin from /dev/null and the given stdout/stderr descriptors.
+// Spawns the child with stdin from /dev/null and the given stdout/stderr descriptors (or
+// /dev/null). The child gets a session of its own: no controlling terminal to prompt on, and
+// a process group the runner can kill as a whole.
 Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
   if (req.argv.empty()) return make_error("no program to run");
+  if (req.working_dir) {
+    // Check the folder ourselves so the error names the folder, not the program.
+    struct stat st;
+    if (::stat(req.working_dir->c_str(), &st) != 0) return make_error(system_error_text(errno));
+    if (!S_ISDIR(st.st_mode)) return make_error(system_error_text(ENOTDIR));
+  }
   std::vector<std::string> argv = req.argv;
   std::vector<std::string> envv = child_environment(req);
   auto argp = c_strings(argv);
@@ -70,24 +88,25 @@ Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
   else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (err_fd >= 0) posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
   else posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (req.working_dir) {
-    // Check the folder ourselves so the error names the folder, not the program.
-    struct stat st;
-    if (::stat(req.working_dir->c_str(), &st) != 0) {
-      posix_spawn_file_actions_destroy(&fa);
-      return make_error(system_error_text(errno));
-    }
-    posix_spawn_file_actions_addchdir_np(&fa, req.working_dir->c_str());
-  }
+  if (req.working_dir) posix_spawn_file_actions_addchdir_np(&fa, req.working_dir->c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID;
+#ifdef POSIX_SPAWN_CLOEXEC_DEFAULT
+  // Where the system offers it, every inherited descriptor beyond 0-2 closes on exec.
+  flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+  // A descriptor some library opened without O_CLOEXEC (a terminal's PTY, a socket) must not
+  // leak into git or the file manager: the child keeps 0, 1 and 2 only.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+#endif
   // The child starts with default signal handling and no blocked signals.
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attr, flags);
 
   pid_t pid = -1;
   int rc = ::posix_spawnp(&pid, argp[0], &fa, &attr, argp.data(), envp.data());
@@ -97,16 +116,19 @@ Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
   return pid;
 }
 
+void wait_for(pid_t pid, int* status) {
+  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 Result<ProcessOutput> run_process(const ProcessRequest& req) {
   Pipe out, err;
   if (!out.open() || !err.open()) return make_error(system_error_text(errno));
   auto pid = spawn(req, out.fd[1], err.fd[1]);
-  ::close(out.fd[1]);
-  out.fd[1] = -1;
-  ::close(err.fd[1]);
-  err.fd[1] = -1;
+  out.close_write();
+  err.close_write();
   if (!pid) return make_error(pid.error());
 
   ProcessOutput result;
@@ -115,12 +137,14 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   struct pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
-  char buf[65536];
+  std::string buf(65536, '\0');
   while (open_count > 0) {
     int timeout_ms = -1;
     if (deadline) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - clock::now()).count();
       if (left <= 0) {
+        // The whole group: a shell's children would otherwise outlive the timeout.
+        ::kill(-*pid, SIGKILL);
         ::kill(*pid, SIGKILL);
         result.timed_out = true;
         break;
@@ -130,13 +154,14 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     int n = ::poll(fds, 2, timeout_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
+      ::kill(-*pid, SIGKILL);
       break;
     }
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+      ssize_t got = ::read(fds[i].fd, buf.data(), buf.size());
       if (got > 0) {
-        sinks[i]->append(buf, static_cast<size_t>(got));
+        sinks[i]->append(buf.data(), static_cast<size_t>(got));
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         fds[i].fd = -1;
         --open_count;
@@ -144,10 +169,13 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     }
   }
   int status = 0;
-  while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+  wait_for(*pid, &status);
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.exit_code = -1;
+    result.signal = WTERMSIG(status);
   }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 
@@ -157,16 +185,24 @@ Status spawn_detached(const ProcessRequest& req) {
   // The runner still collects the status, on a small thread of its own, so no zombie remains
   // and nobody else's waitpid can steal it.
   pid_t child = *pid;
-  std::thread([child] {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([child] {
+      int status = 0;
+      wait_for(child, &status);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child still runs; it is reaped when the editor exits.
+  }
   return Ok{};
 }
 
 bool program_on_path(const std::string& name) {
-  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0;
+  if (name.empty()) return false;
+  auto executable_file = [](const std::string& full) {
+    struct stat st;
+    return ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string::npos) return executable_file(name);
   const char* path = std::getenv("PATH");
   std::string p = path ? path : "/usr/local/bin:/usr/bin:/bin";
   size_t start = 0;
@@ -175,9 +211,7 @@ bool program_on_path(const std::string& name) {
     if (end == std::string::npos) end = p.size();
     std::string dir = p.substr(start, end - start);
     if (dir.empty()) dir = ".";
-    std::string full = dir + "/" + name;
-    struct stat st;
-    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) return true;
+    if (executable_file(dir + "/" + name)) return true;
     start = end + 1;
   }
   return false;

@@ -1,9 +1,12 @@
 // The one runner for outside programs (git, zenity, xdg-open, gdbus, curl, unzip, the shell).
 // Boundary contract:
-//  - an argument vector, never a shell string; argv[0] is looked up on PATH;
+//  - an argument vector, never a shell string; argv[0] is looked up on the editor's PATH;
 //  - standard input is /dev/null; standard output and error are read together with poll(),
 //    so a child that fills one pipe never blocks;
-//  - every descriptor the runner opens is close-on-exec;
+//  - every descriptor the runner opens is close-on-exec, and the child keeps only 0, 1 and 2
+//    whatever other code in the editor opened;
+//  - the child runs in a session of its own: no controlling terminal to prompt on, and a
+//    timeout kills its whole process group;
 //  - the runner alone collects the exit status (waitpid on its own child; SIGCHLD is never
 //    ignored), so a status is never lost to another waiter;
 //  - an optional working folder and extra environment apply to that child only.

@@ -89,6 +89,10 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 char32_t decode_utf8(std::string_view text, size_t pos, size_t* len) {
+  if (pos >= text.size()) {
+    if (len) *len = 0;
+    return 0xFFFD;
+  }
   const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
   size_t avail = text.size() - pos;
   size_t l = avail ? valid_sequence_length(p, avail) : 0;

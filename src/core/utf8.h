@@ -14,7 +14,8 @@ bool is_valid_utf8(std::string_view bytes);
 // Every invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
 std::string utf8_lossy(std::string_view bytes);
 
-// Decodes the scalar at byte offset `pos` of valid UTF-8; sets `len` to its byte length.
+// Decodes the scalar at byte offset `pos`; sets `len` to its byte length. An invalid byte
+// gives U+FFFD with length 1; at or past the end, U+FFFD with length 0.
 char32_t decode_utf8(std::string_view text, size_t pos, size_t* len = nullptr);
 void append_utf8(std::string& out, char32_t cp);
 std::string encode_utf8(char32_t cp);
