@@ -1,12 +1,102 @@
-// FIXME(commands step): the palette's input and list come with the commands step.
+// The command palette window's content: the query row, a separator and the scored list. The
+// window around it (title, place, size, what a pick does) belongs to the frame's window host.
+// Keys are read from this frame's queue without being taken, after the query is refiltered.
 #include "commands/palette_view.h"
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keys/keys.h"
+#include "ui/glyphs/glyphs.h"
 
 namespace tarn {
+namespace {
 
-void command_palette_window(AppState&, std::optional<std::string>&, bool& close, FrameInput& input) {
+constexpr float INPUT_WIDTH = 520.0f;
+constexpr float LIST_MAX_HEIGHT = 350.0f;
+const ImVec4 SELECTED_COLOR = ImVec4(0x61 / 255.0f, 0xaf / 255.0f, 0xef / 255.0f, 1.0f);
+const ImVec4 SHORTCUT_COLOR = ImVec4(0x82 / 255.0f, 0x8c / 255.0f, 0x9b / 255.0f, 1.0f);
+const ImVec4 EMPTY_COLOR = ImVec4(0xa0 / 255.0f, 0xa0 / 255.0f, 0xa0 / 255.0f, 1.0f);
+
+std::string from_field(const std::string& shown) {
+  GlyphLayer* glyphs = GlyphLayer::current();
+  return glyphs ? glyphs->from_display(shown) : shown;
+}
+
+void palette_input(PaletteState& palette, std::optional<std::string>& picked, bool& close, const FrameInput& input) {
+  ImGui::TextUnformatted(display("⚡").c_str());
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(INPUT_WIDTH);
+  ImGui::SetKeyboardFocusHere();  // every frame: typing always goes to the query
+  std::string shown = display(palette.query);
+  if (ImGui::InputTextWithHint("##palette_query", display("Type a command or action (e.g. split, wrap, theme, git)…").c_str(),
+                               &shown)) {
+    palette.query = from_field(shown);
+    filter_commands(palette);
+  }
+  size_t count = palette.results.size();
+  if (input.has_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
+  if (input.has_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;
+  if (input.has_key_down(Key::Enter) && palette.selected < count)
+    picked = std::string(palette.results[palette.selected].command.id);
   if (input.has_key_down(Key::Escape)) close = true;
+}
+
+void palette_row(const ScoredCommand& row, bool selected, KeyMapKind key_map, std::optional<std::string>& picked) {
+  const Command& c = row.command;
+  std::string label = std::string(c.icon) + "  " + std::string(c.category) + ": " + std::string(c.label);
+  float row_start = ImGui::GetCursorPosX();
+  float row_end = ImGui::GetWindowContentRegionMax().x;
+  if (selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
+  bool clicked = ImGui::Selectable(display(label).c_str(), selected);
+  if (selected) ImGui::PopStyleColor();
+  if (clicked) picked = std::string(c.id);
+  if (c.shortcut) {
+    std::string shortcut = display(format_shortcut(key_map, *c.shortcut));
+    float width = ImGui::CalcTextSize(shortcut.c_str()).x;
+    ImGui::SameLine(std::max(row_start, row_end - width));
+    ImGui::TextColored(SHORTCUT_COLOR, "%s", shortcut.c_str());
+  }
+}
+
+void palette_list(AppState& app, std::optional<std::string>& picked) {
+  PaletteState& palette = app.palette;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float content = palette.results.empty()
+                      ? 20.0f + ImGui::GetTextLineHeight()
+                      : static_cast<float>(palette.results.size()) * ImGui::GetTextLineHeightWithSpacing() -
+                            style.ItemSpacing.y;
+  float height = std::min(LIST_MAX_HEIGHT, content);  // a child without a border has no padding
+  if (!ImGui::BeginChild("##palette_list", ImVec2(0.0f, std::max(height, 1.0f)), false)) {
+    ImGui::EndChild();
+    return;
+  }
+  if (palette.results.empty()) {
+    ImGui::Dummy(ImVec2(1.0f, 20.0f));
+    std::string text = display("No matching commands");
+    float width = ImGui::CalcTextSize(text.c_str()).x;
+    ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowContentRegionMax().x - width) * 0.5f));
+    ImGui::TextColored(EMPTY_COLOR, "%s", text.c_str());
+  } else {
+    for (size_t i = 0; i < palette.results.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      palette_row(palette.results[i], i == palette.selected, app.ui.key_map, picked);
+      ImGui::PopID();
+    }
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+void command_palette_window(AppState& app, std::optional<std::string>& picked, bool& close, FrameInput& input) {
+  palette_input(app.palette, picked, close, input);
+  ImGui::Separator();
+  // Drawn after the keys, so a click in the same frame as Enter wins.
+  palette_list(app, picked);
 }
 
 }  // namespace tarn
