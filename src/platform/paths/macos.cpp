@@ -6,7 +6,7 @@ namespace tarn {
 
 std::optional<std::filesystem::path> settings_folder() {
   const char* home = std::getenv("HOME");
-  if (!home) return std::nullopt;
+  if (!home || !home[0]) return std::nullopt;
   return std::filesystem::path(home) / "Library" / "Application Support" / "tarn";
 }
 
