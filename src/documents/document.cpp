@@ -9,22 +9,26 @@ Document new_untitled_document() { return Document{}; }
 
 bool is_modified(const Document& doc) {
   if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
-  bool modified;
-  if (doc.folded_blocks.empty()) modified = doc.text != doc.saved_text;
-  else modified = expanded_text(doc) != doc.saved_text;
-  doc.modified_cache = modified;
+  // Compared piece by piece: the expanded text is never built just to ask this.
+  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
   doc.modified_cache_revision = doc.revision;
-  return modified;
+  return doc.modified_cache;
 }
 
 std::string document_title(const Document& doc) {
   if (const auto* diff = std::get_if<DiffPayload>(&doc.kind)) return "Diff: " + diff->rel_path;
-  if (doc.path) {
-    auto name = doc.path->filename();
-    const std::string& n = name.native();
-    if (!n.empty() && n != "." && n != "..") return utf8_lossy(n);
+  if (!doc.path) return "untitled";
+  // The last component that names something: "a/b/" and "a/b/." end in "b"; "a/.." and "/"
+  // end in no name at all.
+  std::string last;
+  bool named = false;
+  for (const auto& part : *doc.path) {
+    const std::string& p = part.native();
+    if (p.empty() || p == ".") continue;
+    last = p;
+    named = p != ".." && !(part == doc.path->root_directory() || part == doc.path->root_name());
   }
-  return "untitled";
+  return named ? utf8_lossy(last) : "untitled";
 }
 
 }  // namespace tarn

@@ -1,3 +1,5 @@
+// The one road for changes of a document's text: keeps line_starts, the change log and the fold
+// stack's placeholder anchors in step, and bumps the revision.
 #include "documents/document_edit.h"
 
 #include <algorithm>
@@ -25,10 +27,39 @@ void rebuild_line_starts(Document& doc) {
   }
 }
 
+// Placeholder lines that stand in the text move with an edit before them and stay put for one
+// after them; one the edit reaches into is no longer known (the fold code looks for it).
+void shift_fold_anchors(Document& doc, size_t pos, size_t removed, size_t inserted) {
+  for (FoldedBlock& b : doc.folded_blocks) {
+    if (b.host != FOLD_IN_TEXT || b.anchor == NO_FOLD_ANCHOR) continue;
+    if (pos + removed <= b.anchor) {
+      b.anchor = b.anchor - removed + inserted;
+    } else if (pos < b.anchor + b.placeholder.size()) {
+      b.anchor = NO_FOLD_ANCHOR;
+    }
+  }
+}
+
+// The same for a replacement of the whole text: only the changed middle (common prefix and
+// suffix left out) moves or loses anchors.
+void map_fold_anchors(Document& doc, std::string_view old_text, std::string_view new_text) {
+  bool any = false;
+  for (const FoldedBlock& b : doc.folded_blocks) any = any || (b.host == FOLD_IN_TEXT && b.anchor != NO_FOLD_ANCHOR);
+  if (!any) return;
+  size_t limit = std::min(old_text.size(), new_text.size());
+  size_t prefix = 0;
+  while (prefix < limit && old_text[prefix] == new_text[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < limit - prefix && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix])
+    ++suffix;
+  shift_fold_anchors(doc, prefix, old_text.size() - suffix - prefix, new_text.size() - suffix - prefix);
+}
+
 }  // namespace
 
 void set_document_text(Document& doc, std::string text) {
   size_t old_size = doc.text.size();
+  if (!doc.folded_blocks.empty()) map_fold_anchors(doc, doc.text, text);
   doc.text = std::move(text);
   ++doc.revision;
   rebuild_line_starts(doc);
@@ -58,6 +89,7 @@ void edit_document_text(Document& doc, size_t pos, size_t remove, std::string_vi
   for (size_t i = 0; i < insert.size(); ++i)
     if (insert[i] == '\n') added.push_back(pos + i + 1);
   ls.insert(ls.begin() + static_cast<long>(first_index), added.begin(), added.end());
+  if (!doc.folded_blocks.empty()) shift_fold_anchors(doc, pos, remove, insert.size());
   log_change(doc, pos, remove, insert.size());
 }
 

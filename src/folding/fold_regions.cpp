@@ -1,32 +1,204 @@
-// FIXME(document model step): fold finders come with the document model.
+// Fold region finders (braces, indentation, Markdown headings) and the line-number gutter.
 #include "folding/fold_regions.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "folding/white_space.h"
 
 namespace tarn {
+namespace {
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+enum class Finder { Braces, Indentation, Headings };
+
+Finder finder_for(std::string_view language) {
+  std::string lower = ascii_lower(language);
+  if (lower == "nim" || lower == "yaml" || lower == "python" || lower == "dockerfile") return Finder::Indentation;
+  if (lower == "markdown") return Finder::Headings;
+  return Finder::Braces;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_fold_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  const char* base = text.data();
+  size_t pos = 0, n = text.size();
+  while (pos < n) {
+    const void* hit = std::memchr(base + pos, '\n', n - pos);
+    if (!hit) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    size_t nl = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    size_t end = (nl > pos && text[nl - 1] == '\r') ? nl - 1 : nl;
+    lines.push_back(text.substr(pos, end - pos));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+std::vector<FoldRegion> brace_fold_regions(const std::vector<std::string_view>& lines) {
+  struct Open {
+    size_t line;
+    size_t indent;
+    size_t label;  // index into labels: one label per line, shared by its brackets
+  };
+  std::vector<FoldRegion> regions;
+  std::vector<Open> stack;
+  std::vector<std::string> labels;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    size_t indent = 0;
+    size_t ws = white_space_prefix(line, &indent);
+    std::string_view rest = line.substr(ws);
+    if (starts_with(rest, "//") || starts_with(rest, "#")) continue;
+    size_t line_no = i + 1;
+    size_t label = static_cast<size_t>(-1);
+    char quote = 0;
+    char prev = 0;
+    for (size_t j = ws; j < line.size(); prev = line[j], ++j) {
+      char c = line[j];
+      if (quote) {
+        if (c == quote && prev != '\\') quote = 0;
+        continue;
+      }
+      if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '{') {
+        if (label == static_cast<size_t>(-1)) {
+          std::string_view before = trim(line.substr(0, line.find('{')));
+          labels.emplace_back(before.empty() ? std::string_view("block") : before);
+          label = labels.size() - 1;
+        }
+        stack.push_back(Open{line_no, indent, label});
+      } else if (c == '}') {
+        if (stack.empty()) continue;
+        Open open = stack.back();
+        stack.pop_back();
+        if (open.line < line_no) regions.push_back(FoldRegion{labels[open.label], open.line, line_no, open.indent});
+      }
+    }
+  }
+  return regions;
+}
+
+std::vector<FoldRegion> indentation_fold_regions(const std::vector<std::string_view>& lines) {
+  // A header's block ends before the first later line (blank and "#" lines aside) that is not
+  // indented deeper; a stack of open headers finds every end in one pass.
+  struct Open {
+    size_t line;
+    size_t indent;
+  };
+  std::vector<FoldRegion> regions;
+  std::vector<Open> stack;
+  size_t last_counted = 0;  // the latest line that was neither blank nor a "#" line
+  auto close = [&](const Open& open) {
+    if (last_counted > open.line)
+      regions.push_back(FoldRegion{std::string(trim(lines[open.line - 1])), open.line, last_counted, open.indent});
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    size_t indent = 0;
+    size_t ws = white_space_prefix(lines[i], &indent);
+    std::string_view rest = lines[i].substr(ws);
+    if (rest.empty() || rest[0] == '#') continue;
+    while (!stack.empty() && stack.back().indent >= indent) {
+      close(stack.back());
+      stack.pop_back();
+    }
+    stack.push_back(Open{i + 1, indent});
+    last_counted = i + 1;
+  }
+  while (!stack.empty()) {
+    close(stack.back());
+    stack.pop_back();
+  }
+  std::sort(regions.begin(), regions.end(),
+            [](const FoldRegion& a, const FoldRegion& b) { return a.start_line < b.start_line; });
+  return regions;
+}
+
+std::vector<FoldRegion> heading_fold_regions(const std::vector<std::string_view>& lines) {
+  // A heading's section ends before the next heading of the same or a higher level (fewer or as
+  // many "#"); a stack of open headings finds every end in one pass.
+  struct Open {
+    size_t line;
+    size_t level;
+  };
+  std::vector<FoldRegion> regions;
+  std::vector<Open> stack;
+  auto close = [&](const Open& open, size_t end) {
+    if (end > open.line)
+      regions.push_back(FoldRegion{std::string(trim_start(lines[open.line - 1])), open.line, end, open.level});
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest = trim_start(lines[i]);
+    if (rest.empty() || rest[0] != '#') continue;
+    size_t level = 0;
+    while (level < rest.size() && rest[level] == '#') ++level;
+    while (!stack.empty() && stack.back().level >= level) {
+      close(stack.back(), i);
+      stack.pop_back();
+    }
+    if (level <= 6) stack.push_back(Open{i + 1, level});
+  }
+  while (!stack.empty()) {
+    close(stack.back(), lines.size());
+    stack.pop_back();
+  }
+  std::sort(regions.begin(), regions.end(),
+            [](const FoldRegion& a, const FoldRegion& b) { return a.start_line < b.start_line; });
+  return regions;
+}
+
+std::vector<FoldRegion> find_fold_regions(const std::vector<std::string_view>& lines, std::string_view language) {
+  if (lines.size() < 2) return {};
+  std::vector<FoldRegion> regions;
+  switch (finder_for(language)) {
+    case Finder::Indentation: regions = indentation_fold_regions(lines); break;
+    case Finder::Headings: regions = heading_fold_regions(lines); break;
+    case Finder::Braces:
+      regions = brace_fold_regions(lines);
+      if (regions.empty()) regions = indentation_fold_regions(lines);
+      break;
+  }
+  std::stable_sort(regions.begin(), regions.end(),
+                   [](const FoldRegion& a, const FoldRegion& b) { return a.start_line < b.start_line; });
+  return regions;
+}
 
 std::string line_number_text(size_t line_count) {
-  size_t width = std::max<size_t>(3, std::to_string(line_count).size());
-  std::string out;
-  out.reserve(line_count * (width + 1));
-  char buf[32];
+  char digits[24];
+  size_t width = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, line_count).ptr - digits);
+  width = std::max<size_t>(width, 3);
+  std::string out(line_count * (width + 1), ' ');
+  char* p = out.data();
   for (size_t i = 1; i <= line_count; ++i) {
-    std::snprintf(buf, sizeof buf, "%*zu\n", static_cast<int>(width), i);
-    out += buf;
+    size_t len = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
+    std::memcpy(p + width - len, digits, len);
+    p[width] = '\n';
+    p += width + 1;
   }
   return out;
 }
 
 void recompute_document_lines(Document& doc) {
-  size_t count = doc.line_starts.size();
+  doc.lines_revision = doc.revision;
+  size_t count = doc.line_starts.size();  // one more than the line feeds in the text
   if (count == doc.line_count && !doc.line_numbers.empty()) return;
   doc.line_count = count;
+  doc.fold_regions = find_fold_regions(split_fold_lines(doc.text), doc.language);
   doc.line_numbers = line_number_text(count);
 }
-
-std::vector<std::string_view> split_fold_lines(std::string_view) { return {}; }
-std::vector<FoldRegion> brace_fold_regions(const std::vector<std::string_view>&) { return {}; }
-std::vector<FoldRegion> indentation_fold_regions(const std::vector<std::string_view>&) { return {}; }
-std::vector<FoldRegion> heading_fold_regions(const std::vector<std::string_view>&) { return {}; }
 
 }  // namespace tarn
