@@ -11,21 +11,27 @@
 
 int main(int argc, char** argv) {
   using namespace tarn;
-  // Only the first argument counts; it is kept as the raw path it is (not checked here).
+  // Only the first argument counts. It is kept as the raw bytes it is (not made absolute, not
+  // checked, not required to be UTF-8): a path on Linux is bytes.
   std::optional<std::filesystem::path> cli_path;
-  if (argc > 1) cli_path = std::filesystem::path(argv[1]);
+  if (argc > 1 && argv[1]) cli_path = std::filesystem::path(argv[1]);
 
   SessionState session = load_session();
 
   WindowOptions options;
+  options.icon = decode_app_icon();  // none when it cannot be decoded: the window has no icon
   options.size = initial_window_size(session);
-  options.icon = decode_app_icon();
 
   GlfwHost host;
   if (Status opened = host.open(options); !opened) {
+    // Without a window there is nothing to show a message in; say why and fail plainly.
     std::fprintf(stderr, "tarn: %s\n", opened.error().c_str());
     return 1;
   }
+  // Files reopened during construction save the session; until the loop reports the size, the
+  // window has the size it was just created with.
+  host.context()->set_inner_size(
+      InnerSize{static_cast<float>(options.size[0]), static_cast<float>(options.size[1])});
 
   AppState app;
   app.exit_process = exit_process_now;

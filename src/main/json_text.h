@@ -1,0 +1,18 @@
+// Small JSON text helpers for the files Tarn writes by hand (session.json): number and string
+// forms chosen so that the text is stable and reads back to the same values. No ImGui here.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// The shortest decimal form that reads back to the same 32-bit float. Whole numbers keep a
+// ".0" ("14.0", "1100.0"); a decimal exponent below -6 or above 12 (of the leading digit)
+// switches to exponent form ("1e-7", "1e16", "3.4028235e38"). Not finite gives "null".
+std::string json_float(float value);
+
+// Appends `text` (valid UTF-8) as a quoted JSON string: \" \\ \b \f \n \r \t, other control
+// characters as \u00XX; everything else, non-ASCII included, is written as it is.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace tarn
