@@ -1,42 +1,54 @@
-// FIXME(frame step): the panels, central panes and modal windows are being built; this frame
-// sets the title and draws the active document's text.
+// run_frame, step by step:
+//  1 window chrome (nothing to do on Linux)   6 keyboard shortcuts, unless a window takes keys
+//  2 update messages                          7 window title
+//  3 dropped files and folders                8 panels (frame_panels_view.cpp)
+//  4 close request                            9 central area: split pane and active document
+//  5 active document changed on disk         10 floating windows and modal dialogs (modals_view)
+// and at the end the clipboard text that commands left, then ImGui::Render.
 #include "main/frame_view.h"
 
 #include <imgui.h>
 
-#include "documents/document.h"
-#include "main/session.h"
-#include "ui/glyphs/glyphs.h"
+#include "commands/clipboard_view.h"
+#include "commands/shortcuts.h"
+#include "main/disk_check.h"
+#include "main/frame_panels_view.h"
+#include "main/frame_steps.h"
+#include "main/modals_view.h"
 #include "ui/imgui_input.h"
 
 namespace tarn {
+namespace {
+
+bool editor_has_focus(const AppState& app) {
+  return app.ui.focused_widget != 0 && app.editors.count(app.ui.focused_widget) > 0;
+}
+
+}  // namespace
 
 void run_frame(AppState& app, FrameInput& input) {
   app.ui.now = std::chrono::steady_clock::now();
   ++app.ui.frame;
-  if (input.close_requested && !app.quit_confirmed) {
-    bool any_modified = false;
-    for (const auto& d : app.documents) any_modified = any_modified || is_modified(d);
-    if (!any_modified) {
-      save_session(app);
-      app.exit_process(0);
-      return;
-    }
-    app.pending_prompt = PromptQuit{};
-  }
-  const Document& active = app.active();
-  std::string title = std::string(is_modified(active) ? "\u25CF " : "") + document_title(active) + " \u2014 Tarn";
-  if (app.ui.window) app.ui.window->set_title(title);
 
-  feed_imgui_input(input, false);
+  // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.
+  drain_update_messages(app.updater);
+  open_dropped_paths(app, input.dropped_paths);
+  if (input.close_requested && answer_close_request(app)) return;  // the process is ending
+  check_active_document_on_disk(app);
+  if (!blocking_window_open(app)) handle_shortcuts(app, input);
+  if (app.ui.window) app.ui.window->set_title(window_title(app));
+
+  // A modal dialog takes the keyboard: the editor and the windows under it get nothing.
+  const bool modal = modal_dialog_open(app);
+  FrameInput nothing;
+  FrameInput& under = modal ? nothing : input;
+  feed_imgui_input(input, !modal && editor_has_focus(app));
   ImGui::NewFrame();
-  ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->WorkPos);
-  ImGui::SetNextWindowSize(vp->WorkSize);
-  ImGui::Begin("##central", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-  ImGui::TextUnformatted(display(app.active().text).c_str());
-  ImGui::End();
+
+  draw_frame_panels(app, under);
+  if (!draw_modal_windows(app, input, under)) return;  // the process is ending
+  // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
+  flush_clipboard_request(app);
   ImGui::Render();
 }
 
