@@ -52,7 +52,7 @@ struct UndoHistory {
   }
 };
 
-// The widget's caches (row index, line layouts, cursor info); defined in editor_view.h.
+// The widget's caches (row index, line layouts, cursor info); defined in editor_viewport.h.
 struct EditorViewCache;
 
 struct EditorState {

@@ -1,0 +1,81 @@
+// CursorInfo: line, column in characters, bracket partner; cached per text and caret.
+#include "documents/editor_cursor_info.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/document_edit.h"
+
+namespace tarn {
+namespace {
+
+Document doc_with(const std::string& text) {
+  Document doc;
+  set_document_text(doc, text);
+  return doc;
+}
+
+TEST(EditorCursorInfo, LineColumnAndBracketCases) {
+  struct Case {
+    const char* text;
+    size_t caret;  // bytes
+    size_t line, column;
+    bool match;
+    size_t partner;  // characters
+  } cases[] = {
+      {"", 0, 1, 1, false, 0},
+      {"(a)", 3, 1, 4, true, 0},          // after the closing bracket
+      {"(a)", 0, 1, 1, true, 2},          // at the opening one
+      {"(()", 1, 1, 2, false, 0},         // before "(" of "()": the one before the caret wins
+      {"[(])", 1, 1, 2, true, 2},         // other kinds are ignored by the scan
+      {"x\n\xC3\xA9(\xE4\xB8\xAD)", 5, 2, 3, true, 5},  // é( 中): characters, not bytes
+      {"a\r\nbc", 4, 2, 2, false, 0},     // the column counts from after the line feed
+      {"{ { } }", 7, 1, 8, true, 0},
+      {"((x)", 0, 1, 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    Document doc = doc_with(c.text);
+    CursorInfoCache cache;
+    CursorInfo info = compute_cursor_info(doc, c.caret, cache);
+    EXPECT_EQ(info.line, c.line) << c.text;
+    EXPECT_EQ(info.column, c.column) << c.text;
+    EXPECT_EQ(info.bracket_match, c.match) << c.text;
+    if (c.match) EXPECT_EQ(info.bracket_pos, c.partner) << c.text;
+  }
+}
+
+TEST(EditorCursorInfo, CachedUntilTheTextOrTheCaretMoves) {
+  Document doc = doc_with("f(x)");
+  CursorInfoCache cache;
+  CursorInfo a = compute_cursor_info(doc, 2, cache);
+  EXPECT_TRUE(a.bracket_match);
+  cache.info.line = 42;  // a cached answer is returned as is
+  EXPECT_EQ(compute_cursor_info(doc, 2, cache).line, 42u);
+  EXPECT_EQ(compute_cursor_info(doc, 3, cache).line, 1u);
+  edit_document_text(doc, 0, 0, "\n");
+  CursorInfo b = compute_cursor_info(doc, 3, cache);
+  EXPECT_EQ(b.line, 2u);
+  EXPECT_TRUE(b.bracket_match);
+  EXPECT_EQ(b.bracket_pos, 4u);
+}
+
+TEST(EditorCursorInfo, CharacterIndexStaysRightAcrossEditsBeforeAndAfterTheCaret) {
+  Document doc = doc_with("\xC3\xA9\xC3\xA9(ab)");  // éé(ab)
+  CursorInfoCache cache;
+  EXPECT_EQ(compute_cursor_info(doc, 5, cache).bracket_pos, 5u);  // ( at 2, ) at 5
+  edit_document_text(doc, 8, 0, "\xC3\xA9");                       // after the caret: mark stays valid
+  EXPECT_EQ(compute_cursor_info(doc, 5, cache).bracket_pos, 5u);
+  edit_document_text(doc, 0, 0, "\xE4\xB8\xAD\xE4\xB8\xAD");        // before it: walked again
+  EXPECT_EQ(compute_cursor_info(doc, 11, cache).bracket_pos, 7u);
+}
+
+TEST(EditorCursorInfo, TheBracketScanIsBounded) {
+  std::string text = "(" + std::string(BRACKET_SCAN_LIMIT + 10, 'x') + ")";
+  Document doc = doc_with(text);
+  CursorInfoCache cache;
+  EXPECT_FALSE(compute_cursor_info(doc, 0, cache).bracket_match);
+  Document near = doc_with("(" + std::string(1000, 'x') + ")");
+  EXPECT_TRUE(compute_cursor_info(near, 0, cache).bracket_match);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,193 @@
+// Editing through the editor: typing, deleting, indenting, undo grouping, undo safety.
+#include "documents/editor_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/document_edit.h"
+#include "documents/editor_model.h"
+
+namespace tarn {
+namespace {
+
+Document doc_with(const std::string& text) {
+  Document doc;
+  set_document_text(doc, text);
+  return doc;
+}
+
+void type(Document& doc, EditorState& st, const std::string& s, double& now, double step = 0.1) {
+  for (char c : s) {
+    editor_type(doc, st, std::string(1, c), now);
+    now += step;
+  }
+}
+
+TEST(EditorEdit, TypingReplacesTheSelectionAndMovesTheCaret) {
+  Document doc = doc_with("hello world");
+  EditorState st;
+  st.anchor = 6;
+  st.cursor = 11;
+  uint64_t rev = doc.revision;
+  EXPECT_TRUE(editor_type(doc, st, "there", 0.0));
+  EXPECT_EQ(doc.text, "hello there");
+  EXPECT_EQ(st.cursor, 11u);
+  EXPECT_FALSE(st.has_selection());
+  EXPECT_GT(doc.revision, rev);
+  EXPECT_EQ(st.seen_revision, doc.revision);
+  EXPECT_EQ(doc.line_starts, (std::vector<size_t>{0}));
+}
+
+TEST(EditorEdit, BackspaceAndDeleteByCharacterAndWord) {
+  struct Case {
+    const char* text;
+    size_t caret;
+    bool backwards, word;
+    const char* after;
+    size_t caret_after;
+  } cases[] = {
+      {"ab\xC3\xA9", 4, true, false, "ab", 2},                   // a two-byte character goes whole
+      {"ab\r\ncd", 4, true, false, "abcd", 2},                   // CRLF goes whole
+      {"foo bar", 7, true, true, "foo ", 4},
+      {"foo bar", 0, false, true, " bar", 0},
+      {"ab\ncd", 2, false, false, "abcd", 2},
+      {"abc", 0, true, false, "abc", 0},                          // nothing before the caret
+      {"abc", 3, false, false, "abc", 3},                         // nothing after it
+  };
+  for (const auto& c : cases) {
+    Document doc = doc_with(c.text);
+    EditorState st;
+    st.cursor = st.anchor = c.caret;
+    if (c.backwards) editor_backspace(doc, st, c.word, 0.0);
+    else editor_delete_forward(doc, st, c.word, 0.0);
+    EXPECT_EQ(doc.text, c.after) << c.text;
+    EXPECT_EQ(st.cursor, c.caret_after) << c.text;
+  }
+}
+
+TEST(EditorEdit, ReadOnlyDocumentsRefuseEveryEdit) {
+  Document doc = doc_with("fixed");
+  doc.read_only = true;
+  EditorState st;
+  st.cursor = st.anchor = 2;
+  EXPECT_FALSE(editor_type(doc, st, "x", 0.0));
+  EXPECT_FALSE(editor_backspace(doc, st, false, 0.0));
+  EXPECT_FALSE(editor_indent(doc, st, 4, false, 0.0));
+  EXPECT_EQ(doc.text, "fixed");
+  EXPECT_TRUE(st.history.undo.empty());
+}
+
+TEST(EditorEdit, TypingGroupsUntilAPauseAMoveALineBreakOrAKindChange) {
+  Document doc = doc_with("");
+  EditorState st;
+  double now = 0.0;
+  type(doc, st, "abc", now);             // one group
+  now += 2.0;                            // a pause
+  type(doc, st, "de", now);              // second group
+  move_caret(st, st.cursor, false);      // a move
+  type(doc, st, "f", now);               // third
+  editor_type(doc, st, "\n", now);       // a line break stands alone: fourth
+  type(doc, st, "g", now);               // fifth
+  editor_backspace(doc, st, false, now); // kind change: sixth
+  EXPECT_EQ(doc.text, "abcdef\n");
+  EXPECT_EQ(st.history.undo.size(), 6u);
+  std::vector<std::string> texts;
+  while (editor_undo(doc, st)) texts.push_back(doc.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"abcdef\ng", "abcdef\n", "abcdef", "abcde", "abc", ""}));
+  std::vector<std::string> redone;
+  while (editor_redo(doc, st)) redone.push_back(doc.text);
+  EXPECT_EQ(redone, (std::vector<std::string>{"abc", "abcde", "abcdef", "abcdef\n", "abcdef\ng", "abcdef\n"}));
+}
+
+TEST(EditorEdit, BackspaceAndDeleteRunsAreOneStepEach) {
+  Document doc = doc_with("0123456789");
+  EditorState st;
+  st.cursor = st.anchor = 8;
+  for (int i = 0; i < 3; ++i) editor_backspace(doc, st, false, 0.1 * i);
+  EXPECT_EQ(doc.text, "0123489");
+  for (int i = 0; i < 2; ++i) editor_delete_forward(doc, st, false, 0.5);
+  EXPECT_EQ(doc.text, "01234");  // forward deletes at the same caret join the run
+  EXPECT_EQ(st.history.undo.size(), 1u);
+  ASSERT_TRUE(editor_undo(doc, st));
+  EXPECT_EQ(doc.text, "0123456789");
+  EXPECT_EQ(st.cursor, 8u);  // the selection before the run
+}
+
+TEST(EditorEdit, UndoRestoresTheSelectionAndRedoTheCaret) {
+  Document doc = doc_with("select me");
+  EditorState st;
+  st.anchor = 0;
+  st.cursor = 6;
+  editor_type(doc, st, "X", 0.0);
+  EXPECT_EQ(doc.text, "X me");
+  editor_undo(doc, st);
+  EXPECT_EQ(doc.text, "select me");
+  EXPECT_EQ(st.anchor, 0u);
+  EXPECT_EQ(st.cursor, 6u);
+  editor_redo(doc, st);
+  EXPECT_EQ(st.cursor, 1u);
+  EXPECT_FALSE(st.has_selection());
+}
+
+TEST(EditorEdit, NewEditsDropTheRedoSteps) {
+  Document doc = doc_with("");
+  EditorState st;
+  editor_type(doc, st, "a", 0.0);
+  editor_undo(doc, st);
+  editor_type(doc, st, "b", 5.0);
+  EXPECT_FALSE(editor_redo(doc, st));
+  EXPECT_EQ(doc.text, "b");
+}
+
+TEST(EditorEdit, UndoStoresEditsNotCopiesOfTheText) {
+  std::string big(100000, 'x');
+  Document doc = doc_with(big);
+  EditorState st;
+  st.cursor = st.anchor = 50000;
+  double now = 0;
+  type(doc, st, "hello", now);
+  ASSERT_EQ(st.history.undo.size(), 1u);
+  const UndoStep& step = st.history.undo[0];
+  ASSERT_EQ(step.edits.size(), 1u);
+  EXPECT_EQ(step.edits[0].inserted, "hello");
+  EXPECT_TRUE(step.edits[0].removed.empty());
+}
+
+TEST(EditorEdit, AStepThatNoLongerFitsTheTextIsRefusedNotMisapplied) {
+  Document doc = doc_with("abc");
+  EditorState st;
+  st.cursor = st.anchor = 3;
+  editor_type(doc, st, "d", 0.0);
+  // Someone changes the text without recording it.
+  edit_document_text(doc, 0, 0, "zz");
+  EXPECT_FALSE(editor_undo(doc, st));
+  EXPECT_EQ(doc.text, "zzabcd");
+  EXPECT_TRUE(st.history.undo.empty());
+  // A recorded outside replacement undoes fine.
+  std::string old = doc.text;
+  std::string now_text = "zzabcd!";
+  record_replacement(st, old, now_text);
+  edit_document_text(doc, 6, 0, "!");
+  EXPECT_TRUE(editor_undo(doc, st));
+  EXPECT_EQ(doc.text, "zzabcd");
+}
+
+TEST(EditorEdit, TabAndShiftTabWhenTheyReachTheEditor) {
+  Document doc = doc_with("a\nb\nc");
+  EditorState st;
+  st.cursor = st.anchor = 0;
+  editor_indent(doc, st, 4, false, 0.0);  // no selection: spaces at the caret
+  EXPECT_EQ(doc.text, "    a\nb\nc");
+  EXPECT_EQ(st.cursor, 4u);
+  st.anchor = 0;
+  st.cursor = 8;  // lines 1 and 2 ("    a", "b")
+  editor_indent(doc, st, 4, false, 0.0);
+  EXPECT_EQ(doc.text, "        a\n    b\nc");
+  EXPECT_EQ(selected_text(doc, st), "        a\n    b\n");  // the same lines stay selected
+  editor_indent(doc, st, 4, true, 0.0);
+  EXPECT_EQ(doc.text, "    a\nb\nc");
+  editor_undo(doc, st);
+  EXPECT_EQ(doc.text, "        a\n    b\nc");
+}
+
+}  // namespace
+}  // namespace tarn
