@@ -155,6 +155,9 @@ void GlfwHost::run(AppState& app) {
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
     run_frame(app, input);
+    // Text drawn this frame may have asked for glyphs the atlas lacks: draw again soon with
+    // them rather than wait for the next event.
+    if (glyphs_->needs_rebuild()) settle_frames = std::max(settle_frames, 1);
 
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);

@@ -25,6 +25,7 @@ struct ThemePalette {
   Rgba accent;
   Rgba extreme_bg;
   bool dark = true;
+  friend bool operator==(const ThemePalette&, const ThemePalette&) = default;
 };
 
 ThemePalette theme_palette(Theme theme);

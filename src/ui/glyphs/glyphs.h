@@ -2,18 +2,26 @@
 // U+FFFD and come back changed from a text field. Every code point that ImGui cannot hold (and
 // every real private-use character inside our slot range) is given a private-use slot, one fixed
 // bijection for the process; its glyph is rasterised with FreeType (colour emoji where the font
-// has one, Symbola for the rest) into the font atlas as a custom glyph.
+// has one, Symbola for the rest, a box when no font has it) into the font atlas as a custom glyph.
 //  - every text handed to ImGui goes through to_display(); every text a field hands back
 //    goes through from_display();
-//  - the atlas is rebuilt between frames (rebuild_if_needed), never during one.
+//  - the atlas is rebuilt between frames (rebuild_if_needed), never during one, when a new code
+//    point or a new size is needed. BMP characters outside the common blocks are added on first
+//    sight too, so the atlas holds what is shown, not every glyph of every font.
+//  - colour glyphs are marked Colored in the font, so ImGui draws them white-tinted (their own
+//    colours) with the text colour's alpha: weak and disabled text dims emoji as it dims text.
+//  - the layer also keeps the context's UiStyle (ui/style.h) and bridges the clipboard, so a
+//    copy or paste through ImGui keeps every character.
 // Reached through ImGui::GetIO().UserData, so views need no global of their own.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
+
+#include "ui/glyphs/glyph_raster.h"
+#include "ui/style.h"
 
 struct ImFont;
 struct ImFontAtlas;
@@ -30,6 +38,9 @@ struct FontPaths {
 // The Debian locations of the fonts above.
 FontPaths default_font_paths();
 
+// The interface font's size in pixels (DejaVu Sans; ImGui's size is the line height).
+inline constexpr float UI_FONT_SIZE = 14.0f;
+
 class GlyphLayer {
  public:
   explicit GlyphLayer(FontPaths paths = default_font_paths());
@@ -43,7 +54,8 @@ class GlyphLayer {
   float mono_size() const { return mono_size_; }
 
   // Maps code points ImGui cannot hold to their private-use slots (recording the ones whose
-  // glyphs the atlas still lacks). Valid UTF-8 in, valid UTF-8 out.
+  // glyphs the atlas still lacks). Any bytes in, valid UTF-8 out: an invalid byte shows as
+  // U+FFFD.
   std::string to_display(std::string_view utf8);
   char32_t to_display(char32_t cp);
   // The inverse: slots back to the code points they stand for.
@@ -52,21 +64,35 @@ class GlyphLayer {
 
   // True when a new code point or size waits for the atlas.
   bool needs_rebuild() const;
-  // Rebuilds `atlas` (fonts, custom glyphs, pixels) when needed; true when it did, so the host
-  // must upload the font texture again. Call between frames only.
+  // Rebuilds `atlas` (fonts, custom glyphs, pixels into the RGBA32 texture data) when needed;
+  // true when it did, so the host must upload the font texture again. Call between frames only.
   bool rebuild_if_needed(ImFontAtlas* atlas);
 
   ImFont* ui_font() const { return ui_font_; }
   ImFont* mono_font() const { return mono_font_; }
+  // Where the last rebuild took the interface font's custom glyph for `cp` from; none when
+  // `cp` has no custom glyph in the atlas (yet).
+  std::optional<GlyphSource> built_source(char32_t cp) const;
+
+  // The style values of the context (set by apply_appearance).
+  const UiStyle& style() const;
+  void set_style(const UiStyle& style);
 
   // The layer of the current ImGui context (io.UserData); null when none is installed.
   static GlyphLayer* current();
+  // Installs the layer in the current context and wraps the context's clipboard functions
+  // (install after the platform backend, which sets them).
   void install_in_current_context();
+
+  // The clipboard bridge, called through ImGui's clipboard hooks: what the system clipboard
+  // holds, as display text; and display text stored on the clipboard as the real characters.
+  const char* bridge_get();
+  void bridge_set(const char* display_text);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  float ui_size_ = 14.0f;
+  float ui_size_ = UI_FONT_SIZE;
   float mono_size_ = 14.0f;
   ImFont* ui_font_ = nullptr;
   ImFont* mono_font_ = nullptr;
@@ -74,5 +100,7 @@ class GlyphLayer {
 
 // Shorthand for views: to_display through the current layer (unchanged text without one).
 std::string display(std::string_view utf8);
+// The inverse for text read back from ImGui.
+std::string from_display(std::string_view display_text);
 
 }  // namespace tarn

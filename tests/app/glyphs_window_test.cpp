@@ -1,0 +1,62 @@
+// The real window draws emoji in colour and the interface symbols from the merged fonts: tarn
+// opens a file holding them under Xvfb, and the screenshot must show the emoji's own colours
+// (green herb, yellow folder), which no theme colour of an untouched editor has. The picture is
+// saved as glyphs.png in the screenshot folder for a look by eye.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/fixtures.h"
+#include "support/xvfb_ui.h"
+
+namespace tarn::test {
+namespace {
+
+struct ColourCounts {
+  int green = 0;   // 🌿
+  int yellow = 0;  // 📁
+  int red = 0;     // 🚀
+};
+
+ColourCounts count_colours(const RgbaImage& img) {
+  ColourCounts c;
+  for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) {
+    int r = img.pixels[i], g = img.pixels[i + 1], b = img.pixels[i + 2];
+    if (g > r + 50 && g > b + 50) ++c.green;
+    if (r > 180 && g > 120 && b < 90) ++c.yellow;
+    if (r > 160 && r > g + 90 && r > b + 90) ++c.red;
+  }
+  return c;
+}
+
+TEST(GlyphsWindow, EmojiAndSymbolsDrawInTheRealWindow) {
+  XvfbServer x;
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+  TempDir home;
+  TempDir work;
+  auto file = work.write("glyphs.txt",
+                         "\U0001F4C4 \U0001F4C1 \U0001F4BE \U0001F33F \U0001F680 \U0001F504 "
+                         "\u2699 \u2713 \u2318 \u21E7 \u2325 \u2303 \u25CF\n");
+  TarnProcess tarn(x.display(), home.path(), {file.string()});
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  // The first frames ask for the glyphs; the atlas follows a frame later.
+  std::optional<RgbaImage> shot;
+  ColourCounts counts;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    shot = capture_window(x.display(), *win);
+    ASSERT_TRUE(shot);
+    counts = count_colours(*shot);
+    if (counts.green > 8 && counts.yellow > 8 && counts.red > 4) break;
+  }
+  EXPECT_TRUE(write_png(screenshot_dir() / "glyphs.png", *shot));
+  EXPECT_GT(counts.green, 8);
+  EXPECT_GT(counts.yellow, 8);
+  EXPECT_GT(counts.red, 4);
+  ASSERT_TRUE(send_close_request(x.display(), *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
+
+}  // namespace
+}  // namespace tarn::test

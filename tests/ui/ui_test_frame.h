@@ -1,0 +1,47 @@
+// Test helper: one ImGui frame on a HeadlessUi's context with content of the test's own, the
+// way the hosts run it (atlas rebuilt between frames, our input fed to ImGui first).
+#pragma once
+#include <imgui.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "app/headless.h"
+#include "platform/input/input.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/imgui_input.h"
+
+namespace tarn::test {
+
+inline void rebuild_atlas(HeadlessUi& ui) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (ui.glyphs().rebuild_if_needed(io.Fonts)) {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+  }
+}
+
+inline void ui_frame(HeadlessUi& ui, FrameInput& input, const std::function<void()>& draw) {
+  rebuild_atlas(ui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(ui.width(), ui.height());
+  io.DeltaTime = 1.0f / 60.0f;
+  feed_imgui_input(input, false);
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("##test", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  draw();
+  ImGui::End();
+  ImGui::Render();
+  input.clear();
+}
+
+inline void ui_frame(HeadlessUi& ui, const std::function<void()>& draw) {
+  FrameInput input;
+  ui_frame(ui, input, draw);
+}
+
+}  // namespace tarn::test
