@@ -135,18 +135,33 @@ std::vector<FoldLocation> locate_fold_blocks(const Document& doc) {
   };
 
   // Recorded anchors that still hold claim their lines first, so the search below can never
-  // hand a block another block's line.
-  std::unordered_set<Spot, SpotHash> claims;
-  std::vector<char> recorded(n, 0);
-  for (size_t k = n; k-- > 0;) {
+  // hand a block another block's line. Two blocks on one line: the newer keeps it.
+  struct Claim {
+    Spot spot;
+    size_t block;
+  };
+  std::vector<Claim> held;
+  held.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
     const FoldedBlock& b = blocks[k];
     if (b.anchor == NO_FOLD_ANCHOR) continue;
     size_t c = b.host == FOLD_IN_TEXT ? IN_TEXT : b.host;
     if (c != IN_TEXT && (c <= k || c >= n)) continue;  // only a later block can hide one
     if (!whole_line_at(container_text(c), b.anchor, b.placeholder)) continue;
-    if (!claims.insert(Spot{c, b.anchor}).second) continue;
-    recorded[k] = 1;
+    held.push_back(Claim{Spot{c, b.anchor}, k});
   }
+  std::sort(held.begin(), held.end(), [](const Claim& a, const Claim& b) {
+    if (a.spot.container != b.spot.container) return a.spot.container < b.spot.container;
+    if (a.spot.offset != b.spot.offset) return a.spot.offset < b.spot.offset;
+    return a.block > b.block;
+  });
+  std::vector<char> recorded(n, 0);
+  for (size_t i = 0; i < held.size(); ++i)
+    if (i == 0 || !(held[i].spot == held[i - 1].spot)) recorded[held[i].block] = 1;
+  // The claimed lines as a set only when some block has to be looked for.
+  std::unordered_set<Spot, SpotHash> claims;
+  if (std::find(recorded.begin(), recorded.end(), 0) != recorded.end())
+    for (const Claim& c : held) claims.insert(c.spot);
 
   // Newest first: a block's host is always settled before the block.
   Fallback fallback(doc, recorded);

@@ -1,0 +1,214 @@
+// The line-editing operations: every case is (text, positions) -> (text, positions), in
+// character offsets. « » examples: ⏎ is "\n", ⇥ is "\t".
+#include "editor_ops/line_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+TEST(CommentTokens, ByLowerCasedNameComparedWhole) {
+  struct Case {
+    std::string language;
+    std::string_view prefix, suffix;
+  };
+  std::vector<Case> cases = {
+      {"Python", "# ", ""},        {"Bourne Again Shell (bash)", "# ", ""}, {"Makefile", "# ", ""},
+      {"R", "# ", ""},             {"TOML", "# ", ""},                      {"SQL", "-- ", ""},
+      {"Haskell", "-- ", ""},      {"INI", "; ", ""},                       {"Git Config", "; ", ""},
+      {"CSS", "/* ", " */"},       {"less", "/* ", " */"},                  {"HTML", "<!-- ", " -->"},
+      {"Markdown", "<!-- ", " -->"}, {"Plain Text", "// ", ""},             {"Java", "// ", ""},
+      {"Python 3", "// ", ""},     {"", "// ", ""},
+  };
+  for (const Case& c : cases) {
+    CommentSyntax s = comment_tokens(c.language);
+    EXPECT_EQ(s.prefix, c.prefix) << c.language;
+    EXPECT_EQ(s.suffix, c.suffix) << c.language;
+  }
+}
+
+TEST(DuplicateLine, CopiesTheLineBelow) {
+  struct Case {
+    std::string text;
+    size_t cursor;
+    TextAndCursor expected;
+  };
+  std::vector<Case> cases = {
+      {"ab\ncd", 4, {"ab\ncd\ncd", 7}},
+      {"", 0, {"\n", 1}},
+      {"ab\ncd", 0, {"ab\nab\ncd", 3}},
+      {"ab\ncd\n", 6, {"ab\ncd\n\n", 7}},          // the empty last line
+      {"ab\ncd", 2, {"ab\nab\ncd", 5}},            // at the end of the first line
+      {"\u00E9\u20AC\nx", 1, {"\u00E9\u20AC\n\u00E9\u20AC\nx", 4}},  // characters, not bytes
+      {"ab", 9, {"ab\nab", 12}},                   // beyond the text: clamped, shift still added
+      {"a\r\nb", 0, {"a\r\na\r\nb", 3}},           // the carriage return belongs to the line
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(duplicate_line(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+}
+
+TEST(ToggleLineComment, CommentsAndUncomments) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t a, b;
+    std::string language;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"python comment", "x = 1", 3, 3, "Python", "# x = 1"},
+      {"python uncomment", "# x = 1", 0, 0, "Python", "x = 1"},
+      {"trimmed prefix only", "#x", 0, 0, "Python", "x"},
+      {"keeps indentation", "  a\nb", 0, 4, "Java", "  // a\n// b"},
+      {"mixed lines comment all", "// a\nb", 0, 5, "Java", "// // a\n// b"},
+      {"all commented uncomment", "  // a\n//b\nc", 0, 7, "Java", "  a\nb\nc"},
+      {"html block", "text", 0, 0, "HTML", "<!-- text -->"},
+      {"html unblock leaves a space", "<!-- text -->", 0, 0, "HTML", "text "},
+      {"css inner suffix stays", "/* a */ b", 0, 0, "CSS", "a */ b"},
+      {"css cut at the last suffix", "/* a */ b */  ", 0, 0, "CSS", "a */ b "},
+      {"blank line is commented", "a\n\nb", 0, 3, "C", "// a\n// \n// b"},
+      {"white-space-only line keeps its indent", "   ", 1, 1, "C", "   // "},
+      {"a blank touched line forces commenting", "// a\n", 0, 5, "C", "// // a\n// "},
+      {"selection ending at a line start takes that line", "a\nb\nc", 0, 2, "C", "// a\n// b\nc"},
+      {"untouched lines stay", "a\nb\nc", 2, 2, "C", "a\n// b\nc"},
+      {"beyond the text touches nothing", "a\nb", 7, 9, "C", "a\nb"},
+      {"unicode indentation", "\u3000x", 0, 0, "C", "\u3000// x"},
+      {"crlf block suffix after the cr", "a\r\nb", 0, 0, "HTML", "<!-- a\r -->\nb"},
+      {"crlf uncomment cuts the cr with the suffix", "<!-- a -->\r\nb", 0, 0, "HTML", "a \nb"},
+      {"crlf line comment keeps the cr", "a\r\nb", 0, 0, "C", "// a\r\nb"},
+      {"plain text uses slashes", "note", 0, 0, "Plain Text", "// note"},
+  };
+  for (const Case& c : cases) {
+    TextAndSelection got = toggle_line_comment(c.text, c.a, c.b, c.language);
+    EXPECT_EQ(got.text, c.expected) << c.name;
+    EXPECT_EQ(got.a, c.a) << c.name;  // the selection is never shifted
+    EXPECT_EQ(got.b, c.b) << c.name;
+  }
+  // Applied twice, a python line comes back.
+  EXPECT_EQ(toggle_line_comment(toggle_line_comment("x = 1", 0, 0, "Python").text, 0, 0, "Python").text, "x = 1");
+  // a > b works the same as a < b.
+  EXPECT_EQ(toggle_line_comment("a\nb", 2, 0, "C"), (TextAndSelection{"// a\n// b", 2, 0}));
+}
+
+TEST(IndentLines, IndentAndOutdent) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t a, b;
+    bool outdent;
+    size_t tab;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"indent one line", "x", 0, 0, false, 4, "    x"},
+      {"indent blank lines too", "a\n\nb", 0, 3, false, 2, "  a\n  \n  b"},
+      {"selection end at a line start", "a\nb\nc", 0, 2, false, 4, "    a\n    b\nc"},
+      {"six spaces", "      x", 0, 0, true, 4, "  x"},
+      {"spaces then a tab", "  \tx", 0, 0, true, 4, "x"},
+      {"two tabs", "\t\tx", 0, 0, true, 4, "\tx"},
+      {"full unit then a tab stays", "    \tx", 0, 0, true, 4, "\tx"},
+      {"nothing to remove", "x", 0, 0, true, 4, "x"},
+      {"tab size zero removes nothing", "\tx", 0, 0, true, 0, "\tx"},
+      {"tab size zero indents nothing", "x", 0, 0, false, 0, "x"},
+      {"only spaces on the line", "  ", 0, 0, true, 4, ""},
+      {"other white space is not removed", "\u3000x", 0, 0, true, 4, "\u3000x"},
+      {"untouched stay", "  a\n  b", 4, 4, true, 2, "  a\nb"},
+      {"beyond the text", "a", 5, 5, false, 4, "a"},
+  };
+  for (const Case& c : cases) {
+    TextAndSelection got = indent_lines(c.text, c.a, c.b, c.outdent, c.tab);
+    EXPECT_EQ(got, (TextAndSelection{c.expected, c.a, c.b})) << c.name;
+  }
+}
+
+TEST(MoveLine, SwapsWithTheNeighbourAndKeepsTheColumn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t cursor;
+    bool up;
+    TextAndCursor expected;
+  };
+  std::vector<Case> cases = {
+      {"down", "a\nbb\nc", 3, false, {"a\nc\nbb", 5}},
+      {"up", "a\nbb\nc", 3, true, {"bb\na\nc", 1}},
+      {"first line up", "a\nb", 1, true, {"a\nb", 1}},
+      {"last line down", "a\nb", 3, false, {"a\nb", 3}},
+      {"the cursor travels with its line", "abc\nd", 3, false, {"d\nabc", 5}},
+      {"final line feed stays", "a\nb\n", 0, false, {"b\na\n", 2}},
+      {"into the empty last line", "a\nb\n", 2, false, {"a\n\nb", 3}},
+      {"beyond the text is column 0 of line 1", "a\nb", 9, false, {"b\na", 2}},
+      {"beyond the text, up: unchanged", "a\nb", 9, true, {"a\nb", 9}},
+      {"multi-byte", "\u00E9\u00E9\nx", 1, false, {"x\n\u00E9\u00E9", 3}},
+      {"end of line counts to that line", "ab\ncd", 2, false, {"cd\nab", 5}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(move_line(c.text, c.cursor, c.up), c.expected) << c.name;
+}
+
+TEST(AutoClosePair, InsertsOrWraps) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t a, b;
+    char32_t typed;
+    std::optional<TextAndSelection> expected;
+  };
+  std::vector<Case> cases = {
+      {"parenthesis", "ab", 1, 1, U'(', TextAndSelection{"a()b", 2, 2}},
+      {"wraps a selection", "ab", 1, 2, U'(', TextAndSelection{"a(b)", 2, 3}},
+      {"reversed selection", "ab", 2, 1, U'[', TextAndSelection{"a[b]", 2, 3}},
+      {"braces", "", 0, 0, U'{', TextAndSelection{"{}", 1, 1}},
+      {"quote", "x", 1, 1, U'"', TextAndSelection{"x\"\"", 2, 2}},
+      {"grave", "", 0, 0, U'`', TextAndSelection{"``", 1, 1}},
+      {"apostrophe after a letter", "don", 3, 3, U'\'', std::nullopt},
+      {"apostrophe after a non-latin letter", "\u00E9", 1, 1, U'\'', std::nullopt},
+      {"apostrophe after a digit", "9", 1, 1, U'\'', std::nullopt},
+      {"apostrophe after a roman numeral (Nl)", "\u2160", 1, 1, U'\'', std::nullopt},
+      {"apostrophe after superscript two (No)", "\u00B2", 1, 1, U'\'', std::nullopt},
+      {"apostrophe after a space", "a ", 2, 2, U'\'', TextAndSelection{"a ''", 3, 3}},
+      {"apostrophe at the start", "a", 0, 0, U'\'', TextAndSelection{"''a", 1, 1}},
+      {"apostrophe wraps a selection after a letter", "ab", 1, 2, U'\'', TextAndSelection{"a'b'", 2, 3}},
+      {"not an opener", "ab", 1, 1, U')', std::nullopt},
+      {"positions limited to the text", "ab", 7, 9, U'(', TextAndSelection{"ab()", 3, 3}},
+      {"character offsets", "\u00E9\u00E9", 1, 1, U'(', TextAndSelection{"\u00E9()\u00E9", 2, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(auto_close_pair(c.text, c.a, c.b, c.typed), c.expected) << c.name;
+}
+
+TEST(CharAtIs, CountsCharacters) {
+  EXPECT_TRUE(char_at_is("\u00E9(", 1, U'('));
+  EXPECT_FALSE(char_at_is("\u00E9(", 2, U'('));
+  EXPECT_TRUE(char_at_is("\U0001F600)", 1, U')'));
+  EXPECT_TRUE(char_at_is("\U0001F600)", 0, U'\U0001F600'));
+  EXPECT_FALSE(char_at_is("", 0, U')'));
+  EXPECT_FALSE(char_at_is("a", 5, U'a'));
+}
+
+TEST(DeleteEmptyPair, RemovesBothHalves) {
+  struct Case {
+    std::string text;
+    size_t cursor;
+    std::optional<TextAndCursor> expected;
+  };
+  std::vector<Case> cases = {
+      {"()", 1, TextAndCursor{"", 0}},
+      {"(x)", 1, std::nullopt},
+      {"()", 0, std::nullopt},
+      {"()", 2, std::nullopt},
+      {"a[]b", 2, TextAndCursor{"ab", 1}},
+      {"''", 1, TextAndCursor{"", 0}},
+      {"(]", 1, std::nullopt},
+      {"\u00E9{}", 2, TextAndCursor{"\u00E9", 1}},
+      {"{}", 9, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(delete_empty_pair(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+}
+
+TEST(IndentString, Spaces) {
+  EXPECT_EQ(indent_string(4), "    ");
+  EXPECT_EQ(indent_string(0), "");
+}
+
+}  // namespace
+}  // namespace tarn
