@@ -104,10 +104,7 @@ void set_char_selection(AppState& app, size_t caret, size_t anchor, bool in_last
 void set_byte_selection(AppState& app, size_t caret, size_t anchor, bool in_last_step) {
   EditorState* state = active_editor_state(app);
   if (!state) return;
-  const std::string& text = app.active().text;
-  state->cursor = clamp_to_char(text, caret);
-  state->anchor = clamp_to_char(text, anchor);
-  state->preferred_x.reset();
+  set_editor_selection(*state, app.active().text, caret, anchor);
   if (in_last_step && !state->history.undo.empty()) {
     state->history.undo.back().cursor_after = state->cursor;
     state->history.undo.back().anchor_after = state->anchor;

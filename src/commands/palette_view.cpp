@@ -4,6 +4,7 @@
 #include "commands/palette_view.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // GetActiveID: whether the field already has the keyboard
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -30,10 +31,22 @@ void palette_input(PaletteState& palette, std::optional<std::string>& picked, bo
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(INPUT_WIDTH);
-  ImGui::SetKeyboardFocusHere();  // every frame: typing always goes to the query
+  // Every frame, so typing always goes to the query; but not while the pointer's button is
+  // held, or the field would take the active item from a row and the click would never land.
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
   std::string shown = display(palette.query);
+  // A field that (re)gains the keyboard puts its caret at the end, so typing appends.
+  bool move_to_end = ImGui::GetActiveID() != ImGui::GetID("##palette_query");
+  auto caret_to_end = [](ImGuiInputTextCallbackData* data) {
+    bool* pending = static_cast<bool*>(data->UserData);
+    if (*pending) {
+      data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+      *pending = false;
+    }
+    return 0;
+  };
   if (ImGui::InputTextWithHint("##palette_query", display("Type a command or action (e.g. split, wrap, theme, git)…").c_str(),
-                               &shown)) {
+                               &shown, ImGuiInputTextFlags_CallbackAlways, caret_to_end, &move_to_end)) {
     palette.query = from_field(shown);
     filter_commands(palette);
   }

@@ -1,0 +1,180 @@
+// The palette window's content in headless ImGui frames: typing refilters, keys move and pick,
+// a click picks, and the list keeps to its height.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include "app/headless.h"
+#include "commands/clipboard_view.h"
+#include "commands/command_actions.h"
+#include "commands/palette_view.h"
+#include "support/fixtures.h"
+#include "ui/imgui_input.h"
+
+namespace tarn::test {
+namespace {
+
+class PaletteViewTest : public ::testing::Test {
+ protected:
+  TempDir home;
+  ScopedHome scoped_home{home.path()};
+  HeadlessUi ui;
+  AppState app = make_test_app();
+  std::optional<std::string> picked;
+  bool close = false;
+
+  // The palette opens; the field asks for the keyboard and has it from the next frame on.
+  void SetUp() override {
+    open_command_palette(app);
+    frame();
+    frame();
+  }
+
+  // One frame with the palette content in a window of the palette's size.
+  void frame(FrameInput& input) {
+    picked.reset();
+    close = false;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60.0f;
+    feed_imgui_input(input, false);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
+    ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
+    ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
+    command_palette_window(app, picked, close, input);
+    ImGui::End();
+    ImGui::Render();
+    input.clear();
+  }
+  void frame() {
+    FrameInput none;
+    frame(none);
+  }
+  void type(const std::string& text) {
+    FrameInput in;
+    append_text_events(in, text);
+    frame(in);
+  }
+  void keys(std::initializer_list<Key> pressed) {
+    FrameInput in;
+    for (Key k : pressed) in.events.push_back(key_event(k));
+    frame(in);
+  }
+
+  ImGuiWindow* list_window() {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string(w->Name).find("##palette_list") != std::string::npos) return w;
+    return nullptr;
+  }
+};
+
+TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
+  type("wr");
+  type("ap");
+  EXPECT_EQ(app.palette.query, "wrap");
+  ASSERT_EQ(app.palette.results.size(), 1u);
+  EXPECT_EQ(app.palette.results[0].command.id, "view.toggle_word_wrap");
+  keys({Key::Enter});
+  EXPECT_EQ(picked, "view.toggle_word_wrap");
+}
+
+TEST_F(PaletteViewTest, EnterRightAfterOpeningPicksTheFirstCommand) {
+  keys({Key::Enter});
+  EXPECT_EQ(picked, "file.new");
+}
+
+TEST_F(PaletteViewTest, ArrowsMoveOneStepPerFrameWithinTheList) {
+  keys({Key::ArrowUp});
+  EXPECT_EQ(app.palette.selected, 0u);
+  keys({Key::ArrowDown, Key::ArrowDown, Key::ArrowDown});
+  EXPECT_EQ(app.palette.selected, 1u);
+  keys({Key::ArrowDown});
+  keys({Key::Enter});
+  EXPECT_EQ(picked, "file.open_folder");
+
+  app.palette.selected = 46;
+  keys({Key::ArrowDown});
+  EXPECT_EQ(app.palette.selected, 46u);
+
+  // One more character refilters and goes back to the first row.
+  type("t");
+  EXPECT_EQ(app.palette.selected, 0u);
+  EXPECT_EQ(app.palette.query, "t");
+}
+
+TEST_F(PaletteViewTest, NoMatchPicksNothingAndEscapeCloses) {
+  type("zz");
+  EXPECT_TRUE(app.palette.results.empty());
+  keys({Key::Enter});
+  EXPECT_FALSE(picked);
+  EXPECT_FALSE(close);
+  keys({Key::Escape});
+  EXPECT_TRUE(close);
+}
+
+TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
+  FrameInput in;
+  in.events.push_back(key_event(Key::ArrowDown));
+  in.events.push_back(key_event(Key::Escape));
+  picked.reset();
+  feed_imgui_input(in, false);
+  ImGui::NewFrame();
+  ImGui::Begin("Command Palette");
+  command_palette_window(app, picked, close, in);
+  ImGui::End();
+  ImGui::Render();
+  for (const auto& e : in.events) EXPECT_FALSE(e.taken);
+}
+
+TEST_F(PaletteViewTest, CharactersBeyondTheBasicPlaneSurviveTheField) {
+  // A query holding a character ImGui cannot hold (shown through a private-use slot) comes
+  // back from the field unchanged when more is typed.
+  app.palette.query = "\U0001F4C4x";
+  ImGui::ClearActiveID();  // the field takes its text from the query again
+  frame();
+  frame();
+  type("y");
+  EXPECT_EQ(app.palette.query, "\U0001F4C4xy");
+}
+
+TEST_F(PaletteViewTest, ListHeightIsCappedAndShrinksToItsContent) {
+  ImGuiWindow* list = list_window();
+  ASSERT_NE(list, nullptr);
+  EXPECT_LE(list->Size.y, 350.0f);
+  EXPECT_GE(list->Size.y, 300.0f);
+  type("wrap");
+  frame();
+  list = list_window();
+  ASSERT_NE(list, nullptr);
+  EXPECT_LT(list->Size.y, 2.0f * ImGui::GetTextLineHeightWithSpacing());
+  EXPECT_GT(list->Size.y, 0.0f);
+}
+
+TEST_F(PaletteViewTest, ClickingARowPicksIt) {
+  ImGuiWindow* list = list_window();
+  ASSERT_NE(list, nullptr);
+  float row = ImGui::GetTextLineHeightWithSpacing();
+  ImVec2 at(list->Pos.x + 40.0f, list->Pos.y + 2.5f * row);  // the third row
+  ui.mouse_move(at.x, at.y);
+  frame();
+  ui.mouse_button(0, true);
+  frame();
+  ui.mouse_button(0, false);
+  frame();
+  EXPECT_EQ(picked, "file.open_folder");
+  EXPECT_EQ(app.palette.selected, 0u) << "a click does not move the selection";
+}
+
+TEST_F(PaletteViewTest, ClipboardRequestIsHandedOverOnce) {
+  app.ui.clipboard_request = "/tmp/a file.txt";
+  ImGui::NewFrame();
+  flush_clipboard_request(app);
+  ImGui::EndFrame();
+  EXPECT_FALSE(app.ui.clipboard_request);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "/tmp/a file.txt");
+}
+
+}  // namespace
+}  // namespace tarn::test
