@@ -347,7 +347,8 @@ bool update_highlighting(Document& doc, const LayoutInputs& inputs, size_t last_
 std::span<const ColorSpan> highlighted_line(const Document& doc, size_t line, bool* ready) {
   const HighlightCache* cache = doc.highlight.get();
   bool ok = cache && cache->keyed && !cache->plain && cache->colouring == Colouring::Engine &&
-            cache->revision == doc.revision && line < cache->lines.size() && cache->lines[line].valid;
+            cache->revision == doc.revision && line < cache->lines.size() && cache->lines[line].valid &&
+            line < cache->first_invalid;  // past it a line's start state is not confirmed yet
   if (ready) *ready = ok;
   if (!ok) return {};
   return cache->lines[line].spans;

@@ -258,6 +258,24 @@ TEST(Highlighting, LazyUpToTheAskedLineAndWithinTheBudget) {
   EXPECT_TRUE(ready);
 }
 
+TEST(Highlighting, LinesPastAnUnfinishedEditAreNotReadyRatherThanStale) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "int v = 1; // c\n";
+  Document doc = make_doc(text);
+  LayoutInputs in = inputs_for("C++");
+  ASSERT_TRUE(update_highlighting(doc, in, SIZE_MAX, NO_LIMIT));
+  edit_document_text(doc, doc.line_starts[2], 0, "/*");
+  ASSERT_TRUE(update_highlighting(doc, in, 5, NO_LIMIT));
+  bool ready = false;
+  highlighted_line(doc, 5, &ready);
+  EXPECT_TRUE(ready);
+  highlighted_line(doc, 200, &ready);
+  EXPECT_FALSE(ready) << "its colours would be those from before the comment opened";
+  ASSERT_TRUE(update_highlighting(doc, in, 200, NO_LIMIT));
+  highlighted_line(doc, 200, &ready);
+  EXPECT_TRUE(ready);
+}
+
 TEST(Highlighting, TwoEditorsOnOneDocumentInOneFrame) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "x = \"s\"; /* c */\n";
