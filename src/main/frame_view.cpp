@@ -38,15 +38,18 @@ void run_frame(AppState& app, FrameInput& input) {
   if (!blocking_window_open(app)) handle_shortcuts(app, input);
   if (app.ui.window) app.ui.window->set_title(window_title(app));
 
-  // A modal dialog takes the keyboard: the editor and the windows under it get nothing.
-  const bool modal = modal_dialog_open(app);
+  // A window that takes the keyboard (the same ones that stop the shortcuts) leaves none for
+  // the editor and the panels; a modal dialog leaves none for the floating windows either.
+  // Otherwise a key typed into the palette or the prompt would also land in the document.
   FrameInput nothing;
-  FrameInput& under = modal ? nothing : input;
-  feed_imgui_input(input, !modal && editor_has_focus(app));
+  const bool keyboard_taken = blocking_window_open(app);
+  FrameInput& panel_input = keyboard_taken ? nothing : input;
+  FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
+  feed_imgui_input(input, !keyboard_taken && editor_has_focus(app));
   ImGui::NewFrame();
 
-  draw_frame_panels(app, under);
-  if (!draw_modal_windows(app, input, under)) return;  // the process is ending
+  draw_frame_panels(app, panel_input);
+  if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
   // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
   flush_clipboard_request(app);
   ImGui::Render();
