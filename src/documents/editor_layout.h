@@ -29,6 +29,10 @@ struct LineLayout {
   // For long unwrapped lines: (byte, column) every ~1 KiB, so a far column is found quickly.
   std::vector<std::pair<size_t, uint64_t>> checkpoints;
   uint64_t width_cells = 0;  // the widest row
+  // Filled by the drawing side the first time the line is drawn, kept as long as the layout:
+  // (byte offset, screen code point) of each character the glyph layer must stand in for.
+  mutable std::vector<std::pair<size_t, char32_t>> display_subst;
+  mutable bool display_ready = false;
   size_t rows() const { return row_starts.size(); }
 };
 
