@@ -10,6 +10,9 @@
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
+// Xlib last: its macros (Status, None, Bool) clash with ordinary names.
+#include <X11/Xlib.h>
+
 namespace tarn::test {
 namespace {
 
@@ -35,15 +38,25 @@ std::string quoted(const std::string& text) {
   return out;
 }
 
-// One X server for the whole file; each test starts its own Tarn on it.
+// One X server for the whole file; each test starts its own Tarn on it. The suite holds a
+// connection of its own for as long as the server runs: an X server resets when its last
+// client leaves, and a Tarn started during that reset could not connect.
 class Startup : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { x_ = new XvfbServer(); }
+  static void SetUpTestSuite() {
+    x_ = new XvfbServer();
+    if (x_->ok()) keepalive_ = XOpenDisplay(x_->display().c_str());
+  }
   static void TearDownTestSuite() {
+    if (keepalive_) XCloseDisplay(keepalive_);
+    keepalive_ = nullptr;
     delete x_;
     x_ = nullptr;
   }
-  void SetUp() override { ASSERT_TRUE(x_->ok()) << "Xvfb did not start"; }
+  void SetUp() override {
+    ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+    ASSERT_TRUE(keepalive_) << "cannot connect to " << x_->display();
+  }
   const std::string& display() const { return x_->display(); }
 
   void close_and_expect_exit_0(TarnProcess& tarn, unsigned long win) {
@@ -52,8 +65,10 @@ class Startup : public ::testing::Test {
   }
 
   static XvfbServer* x_;
+  static Display* keepalive_;
 };
 XvfbServer* Startup::x_ = nullptr;
+Display* Startup::keepalive_ = nullptr;
 
 TEST_F(Startup, FreshHomeOpensWithDefaultsAndCloseWritesTheSession) {
   TempDir home;
@@ -101,7 +116,7 @@ TEST_F(Startup, FreshHomeOpensWithDefaultsAndCloseWritesTheSession) {
 
 TEST_F(Startup, SavedWindowSizeAndOnlyTheFirstArgument) {
   TempDir home, work;
-  fs::create_directories(work / "first");
+  const fs::path file = work.write("first/a.txt", "hello\n");
   fs::create_directories(work / "second");
   SessionState saved;
   saved.window_size = {1280.0f, 800.0f};
@@ -109,14 +124,20 @@ TEST_F(Startup, SavedWindowSizeAndOnlyTheFirstArgument) {
   saved.settings.tab_size = 2;
   home.write(".config/tarn/session.json", session_to_json(saved));
 
-  TarnProcess tarn(display(), home.path(), {(work / "first").native(), (work / "second").native()});
+  TarnProcess tarn(display(), home.path(), {file.native(), (work / "second").native()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
   EXPECT_EQ(window_size(display(), *win), std::make_optional(std::make_pair(1280, 800)));
-  close_and_expect_exit_0(tarn, *win);
+  EXPECT_EQ(settled_title(display(), *win, "a.txt \u2014 Tarn"), "a.txt \u2014 Tarn");
+  // Opening the file saved the session during start-up, with the size the window was made at.
+  SessionState started = load_session_from(session_file(home));
+  EXPECT_EQ(started.open_files, std::vector<fs::path>{fs::canonical(file)});
+  EXPECT_EQ(started.window_size, (std::array<float, 2>{1280.0f, 800.0f}));
 
+  close_and_expect_exit_0(tarn, *win);
   SessionState after = load_session_from(session_file(home));
   EXPECT_EQ(after.root, fs::canonical(work / "first"));
+  EXPECT_EQ(after.active_file, fs::canonical(file));
   EXPECT_EQ(after.window_size, (std::array<float, 2>{1280.0f, 800.0f}));
   EXPECT_EQ(after.settings, saved.settings);
 }
