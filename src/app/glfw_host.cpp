@@ -14,11 +14,48 @@
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
+#include "ui/textures.h"
 
 namespace tarn {
 namespace {
 
 GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
+
+// Pictures as GL textures: linear both ways, clamped, no mipmaps, labelled where the driver
+// offers glObjectLabel; larger than the GPU allows, they are scaled down first.
+TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
+  GLint max_side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+  RgbaImage scaled;
+  const RgbaImage* source = &image;
+  if (max_side > 0 && (image.width > uint32_t(max_side) || image.height > uint32_t(max_side))) {
+    scaled = fit_texture_size(image, uint32_t(max_side));
+    source = &scaled;
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  if (id == 0) return nullptr;
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(source->width), GLsizei(source->height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, source->pixels.data());
+  using LabelFn = void (*)(GLenum, GLuint, GLsizei, const char*);
+  if (auto label = reinterpret_cast<LabelFn>(glfwGetProcAddress("glObjectLabel")))
+    label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
+  auto texture = std::make_shared<GpuTexture>();
+  texture->id = id;
+  texture->width = image.width;
+  texture->height = image.height;
+  texture->release = [](uint64_t tex) {
+    GLuint t = GLuint(tex);
+    glDeleteTextures(1, &t);
+  };
+  return texture;
+}
 
 }  // namespace
 
@@ -74,6 +111,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   glyphs_->install_in_current_context();
   glyphs_->rebuild_if_needed(io.Fonts);
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
+  set_texture_uploader(&upload_gl_texture);
   return Ok{};
 }
 

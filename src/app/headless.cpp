@@ -6,6 +6,7 @@
 #include "main/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
+#include "ui/textures.h"
 
 namespace tarn {
 
@@ -27,6 +28,14 @@ HeadlessUi::HeadlessUi(float width, float height) : width_(width), height_(heigh
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+  // No renderer: pictures get ids of their own (after the font's) and nothing on a GPU.
+  set_texture_uploader([next = uint64_t{2}](const RgbaImage& image, const std::string&) mutable {
+    auto texture = std::make_shared<GpuTexture>();
+    texture->id = next++;
+    texture->width = image.width;
+    texture->height = image.height;
+    return texture;
+  });
 }
 
 HeadlessUi::~HeadlessUi() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tarn {
 
@@ -12,6 +13,7 @@ struct GpuTexture {
   uint64_t id = 0;
   uint32_t width = 0;
   uint32_t height = 0;
+  std::string name;  // for debugging ("frame_0", "pdf_3")
   std::function<void(uint64_t)> release;
   GpuTexture() = default;
   GpuTexture(const GpuTexture&) = delete;

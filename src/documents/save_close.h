@@ -1,4 +1,5 @@
-// Saving and closing documents, and the answers of the changed-on-disk bar.
+// Saving and closing documents, and the answers of the changed-on-disk bar. These never ask:
+// asking before a modified document closes is the unsaved-changes prompt's job. No ImGui here.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -7,12 +8,19 @@ namespace tarn {
 
 struct AppState;
 
-// True when the file was written.
+// Writes the expanded text (folds stay folded in the buffer) atomically to the document's path,
+// or to a path from the save dialog for save-as or an untitled document. True when the file
+// was written; "File is read-only" / "Save failed: {}" otherwise, the document unchanged. On
+// success: "Saved {}", the language detected again only when the path changed, the target's
+// folder dropped from the tree cache, the git status refreshed and the session saved.
 bool save_document(AppState& app, size_t index, bool save_as);
 void close_document(AppState& app, size_t index);
 void close_other_documents(AppState& app, size_t index);
 
-// The changed-on-disk bar's answers.
+// The changed-on-disk bar's answers. Reload takes the file's text (only when it reads as UTF-8;
+// else nothing changes), empties the fold stack and the editor's undo history and clears the
+// flag; keep clears the flag and takes the file's current time, so only a later change flags
+// the document again.
 void reload_document_from_disk(AppState& app, size_t index);
 void keep_local_changes(AppState& app, size_t index);
 

@@ -1,0 +1,40 @@
+#include "documents/changed_on_disk_bar_view.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "documents/save_close.h"
+#include "main/theme.h"
+#include "ui/widgets.h"
+
+namespace tarn {
+
+DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index) {
+  const ThemePalette palette = theme_palette(app.settings.theme);
+  const std::string id = "disk_alert" + std::to_string(index);
+  PanelSpec spec;
+  spec.id = id.c_str();
+  spec.side = PanelSide::Top;
+  spec.frame.fill = ui::to_imvec4(scale_color(palette.window, 0.9f));
+  spec.frame.edge_line = ui::to_imvec4(COLOR_WARNING);
+  spec.frame.margin = PanelMargins{8, 8, 4, 4};
+  spec.min_size = 20.0f;
+  DiskBarAnswer answer = DiskBarAnswer::None;
+  show_panel(area, spec, [&] {
+    ImGui::AlignTextToFramePadding();
+    ui::text_colored(COLOR_WARNING, "\u26a0 File modified on disk by another program.");
+    ImGui::SameLine();
+    if (ui::button("Reload from disk")) answer = DiskBarAnswer::Reload;
+    ImGui::SameLine();
+    if (ui::button("Ignore / Keep local changes")) answer = DiskBarAnswer::Keep;
+  });
+  return answer;
+}
+
+void carry_out_disk_bar_answer(AppState& app, size_t index, DiskBarAnswer answer) {
+  if (answer == DiskBarAnswer::Reload) reload_document_from_disk(app, index);
+  else if (answer == DiskBarAnswer::Keep) keep_local_changes(app, index);
+}
+
+}  // namespace tarn

@@ -1,0 +1,11 @@
+// The Markdown preview of a document in the current region. Main thread, inside a frame.
+#pragma once
+#include "documents/document.h"
+
+namespace tarn {
+
+// Renders the document's text in a vertical scroll area (links and images relative to the
+// document's folder).
+void markdown_preview(Document& doc);
+
+}  // namespace tarn

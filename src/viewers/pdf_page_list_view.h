@@ -1,0 +1,19 @@
+// The PDF pages top to bottom in the current scroll area, at their size × zoom. Only visible
+// pages are drawn; a pending page shows a placeholder. Main thread, inside a frame.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "documents/document.h"
+
+namespace tarn {
+
+inline constexpr float PDF_PAGE_GAP = 12.0f;
+
+// Scrolls to `scroll_to` when set (and clears it), then sets `current_page` to the page at the
+// top of the visible part.
+void pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
+                   std::optional<size_t>& scroll_to);
+
+}  // namespace tarn

@@ -1,0 +1,115 @@
+#include "viewers/pdf_render.h"
+
+#include <poppler-document.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "core/files.h"
+#include "documents/pixel_formats.h"
+#include "documents/poppler_errors.h"
+
+namespace tarn {
+namespace {
+
+std::atomic<size_t> running{0};
+
+struct RenderJob {
+  std::string bytes;
+  Sender<PdfPageMessage> sender;
+  GuiContextRef ctx;
+};
+
+void* run_job(void* arg) {
+  {
+    std::unique_ptr<RenderJob> job(static_cast<RenderJob*>(arg));
+    render_pdf_pages(std::move(job->bytes), std::move(job->sender), std::move(job->ctx));
+  }
+  running.fetch_sub(1);
+  return nullptr;
+}
+
+void wake(const GuiContextRef& ctx) {
+  if (ctx) ctx->request_repaint();
+}
+
+// A page that cannot be rendered still arrives, as a white sheet, so the progress completes.
+RgbaImage blank_page() {
+  RgbaImage white;
+  white.width = 1;
+  white.height = 1;
+  white.pixels = {255, 255, 255, 255};
+  return white;
+}
+
+RgbaImage render_page(const poppler::page_renderer& renderer, const poppler::page& page) {
+  poppler::rectf box = page.page_rect(poppler::crop_box);
+  double area = std::fabs(box.width() * box.height()) * PDF_RENDER_SCALE * PDF_RENDER_SCALE;
+  double scale = PDF_RENDER_SCALE;
+  if (area > PDF_PAGE_PIXELS) scale *= std::sqrt(PDF_PAGE_PIXELS / area);
+  double dpi = 72.0 * scale;
+  poppler::image image = renderer.render_page(&page, dpi, dpi);
+  if (!image.is_valid() || image.format() != poppler::image::format_argb32 || image.width() <= 0 ||
+      image.height() <= 0)
+    return blank_page();
+  return rgba_from_premultiplied_bgra(reinterpret_cast<const uint8_t*>(image.const_data()),
+                                      static_cast<uint32_t>(image.width()), static_cast<uint32_t>(image.height()),
+                                      static_cast<size_t>(image.bytes_per_row()));
+}
+
+}  // namespace
+
+void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
+  PopplerErrors errors;
+  std::unique_ptr<poppler::document> doc;
+  if (bytes.size() <= static_cast<size_t>(INT_MAX))
+    doc.reset(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+  if (!doc || doc->is_locked()) {
+    std::string why = !doc ? errors.first_or("not a PDF document or damaged beyond repair")
+                           : "the document is protected by a password";
+    if (sender.send(PdfRenderFailed{why})) wake(ctx);
+    return;
+  }
+  poppler::page_renderer renderer;
+  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+  renderer.set_paper_color(0xFFFFFFFF);
+  renderer.set_image_format(poppler::image::format_argb32);
+  const int count = doc->pages();
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<poppler::page> page(doc->create_page(i));
+    RgbaImage image = page ? render_page(renderer, *page) : blank_page();
+    if (!sender.send(PdfPageRendered{static_cast<size_t>(i), std::move(image)})) return;
+    wake(ctx);
+  }
+}
+
+Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
+  // std::thread cannot choose its stack size; pthread attributes can.
+  pthread_attr_t attr;
+  if (int rc = pthread_attr_init(&attr); rc != 0) return make_error(system_error_text(rc));
+  pthread_attr_setstacksize(&attr, PDF_RENDER_STACK);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  auto* job = new RenderJob{std::move(bytes), std::move(sender), std::move(ctx)};
+  running.fetch_add(1);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, &run_job, job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    running.fetch_sub(1);
+    delete job;
+    return make_error(system_error_text(rc));
+  }
+  return Ok{};
+}
+
+size_t running_pdf_renderers() { return running.load(); }
+
+}  // namespace tarn
