@@ -25,7 +25,34 @@ bool same_colour(const ImVec4& a, Rgba b) {
   return a.x == v.x && a.y == v.y && a.z == v.z && a.w == v.w;
 }
 
-bool same_style(const ImGuiStyle& a, const ImGuiStyle& b) { return std::memcmp(&a, &b, sizeof(ImGuiStyle)) == 0; }
+bool same_vec(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+
+// Field by field: the struct has padding bytes that a copy need not keep.
+bool same_style(const ImGuiStyle& a, const ImGuiStyle& b) {
+  for (int i = 0; i < ImGuiCol_COUNT; ++i)
+    if (std::memcmp(&a.Colors[i], &b.Colors[i], sizeof(ImVec4)) != 0) return false;
+  const float fa[] = {a.Alpha, a.DisabledAlpha, a.WindowRounding, a.WindowBorderSize, a.ChildRounding,
+                      a.ChildBorderSize, a.PopupRounding, a.PopupBorderSize, a.FrameRounding, a.FrameBorderSize,
+                      a.IndentSpacing, a.ColumnsMinSpacing, a.ScrollbarSize, a.ScrollbarRounding, a.GrabMinSize,
+                      a.GrabRounding, a.LogSliderDeadzone, a.TabRounding, a.TabBorderSize, a.TabMinWidthForCloseButton,
+                      a.MouseCursorScale, a.CurveTessellationTol, a.CircleTessellationMaxError};
+  const float fb[] = {b.Alpha, b.DisabledAlpha, b.WindowRounding, b.WindowBorderSize, b.ChildRounding,
+                      b.ChildBorderSize, b.PopupRounding, b.PopupBorderSize, b.FrameRounding, b.FrameBorderSize,
+                      b.IndentSpacing, b.ColumnsMinSpacing, b.ScrollbarSize, b.ScrollbarRounding, b.GrabMinSize,
+                      b.GrabRounding, b.LogSliderDeadzone, b.TabRounding, b.TabBorderSize, b.TabMinWidthForCloseButton,
+                      b.MouseCursorScale, b.CurveTessellationTol, b.CircleTessellationMaxError};
+  if (std::memcmp(fa, fb, sizeof(fa)) != 0) return false;
+  return same_vec(a.WindowPadding, b.WindowPadding) && same_vec(a.WindowMinSize, b.WindowMinSize) &&
+         same_vec(a.WindowTitleAlign, b.WindowTitleAlign) && same_vec(a.FramePadding, b.FramePadding) &&
+         same_vec(a.ItemSpacing, b.ItemSpacing) && same_vec(a.ItemInnerSpacing, b.ItemInnerSpacing) &&
+         same_vec(a.CellPadding, b.CellPadding) && same_vec(a.TouchExtraPadding, b.TouchExtraPadding) &&
+         same_vec(a.ButtonTextAlign, b.ButtonTextAlign) && same_vec(a.SelectableTextAlign, b.SelectableTextAlign) &&
+         same_vec(a.DisplayWindowPadding, b.DisplayWindowPadding) &&
+         same_vec(a.DisplaySafeAreaPadding, b.DisplaySafeAreaPadding) &&
+         a.WindowMenuButtonPosition == b.WindowMenuButtonPosition && a.ColorButtonPosition == b.ColorButtonPosition &&
+         a.AntiAliasedLines == b.AntiAliasedLines && a.AntiAliasedLinesUseTex == b.AntiAliasedLinesUseTex &&
+         a.AntiAliasedFill == b.AntiAliasedFill;
+}
 
 TEST(Appearance, EachThemesColoursLandInTheirSlots) {
   HeadlessUi ui;
@@ -80,7 +107,6 @@ TEST(Appearance, OneLightAfterOneDarkLeavesNoDarkColour) {
   apply_appearance(Theme::Monokai, 18.0f);
   apply_appearance(Theme::OneLight, 14.0f);
   EXPECT_TRUE(same_style(ImGui::GetStyle(), fresh_light));
-  for (int i = 0; i < ImGuiCol_COUNT; ++i) EXPECT_EQ(0, std::memcmp(&ImGui::GetStyle().Colors[i], &fresh_light.Colors[i], sizeof(ImVec4))) << i;
   EXPECT_EQ(ui::style(), make_ui_style(Theme::OneLight, 14.0f));
 }
 
