@@ -158,9 +158,13 @@ class LineHighlighter final : public KSH::AbstractHighlighter {
   Rgba normal_;
 };
 
+// A line's bytes without its line feed (clamped, so line starts that lag the text cannot
+// reach past it).
 std::string_view line_text(const Document& doc, size_t line) {
-  size_t begin = doc.line_starts[line];
-  size_t end = line + 1 < doc.line_starts.size() ? doc.line_starts[line + 1] - 1 : doc.text.size();
+  const size_t size = doc.text.size();
+  size_t begin = std::min(doc.line_starts[line], size);
+  size_t end = line + 1 < doc.line_starts.size() ? doc.line_starts[line + 1] - 1 : size;
+  end = std::clamp(end, begin, size);
   return std::string_view(doc.text).substr(begin, end - begin);
 }
 

@@ -42,8 +42,17 @@ void language_picker(AppState& app, const std::string& current_language) {
   const std::vector<const std::string*> shown = filter_language_names(app.language_filter);
   const ImGuiStyle& style = ImGui::GetStyle();
   const float row = ImGui::GetTextLineHeightWithSpacing();
-  float widest = 200.0f;
-  for (const std::string& name : language_names()) widest = std::max(widest, ui::text_size(name).x);
+  // The widest name sets the list's width, measured again only when the font size changes.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID widest_id = ImGui::GetID("##widest");
+  const ImGuiID measured_id = ImGui::GetID("##widest_font_size");
+  float widest = storage->GetFloat(widest_id, 0.0f);
+  if (widest <= 0.0f || storage->GetFloat(measured_id, 0.0f) != ImGui::GetFontSize()) {
+    widest = 200.0f;
+    for (const std::string& name : language_names()) widest = std::max(widest, ui::text_size(name).x);
+    storage->SetFloat(widest_id, widest);
+    storage->SetFloat(measured_id, ImGui::GetFontSize());
+  }
   const float width = widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize;
   const float content = ImGui::GetFrameHeightWithSpacing() + static_cast<float>(shown.size()) * row +
                         2.0f * style.WindowPadding.y;
