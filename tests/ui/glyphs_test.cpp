@@ -177,21 +177,24 @@ TEST(GlyphLayer, BmpCharactersOutsideTheCommonBlocksAreAddedOnFirstSight) {
   HeadlessUi ui;
   GlyphLayer& layer = ui.glyphs();
   rebuild_atlas(ui);
-  const char32_t armenian = U'\u0531';  // DejaVu has it; the first atlas does not
-  EXPECT_EQ(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(armenian)), nullptr);
-  EXPECT_EQ(layer.to_display(armenian), armenian);
+  const char32_t georgian = U'\u2D00';  // Georgian small letter: DejaVu has it; the first atlas does not
+  EXPECT_EQ(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(georgian)), nullptr);
+  EXPECT_EQ(layer.to_display(georgian), georgian);
   EXPECT_TRUE(layer.needs_rebuild());
   rebuild_atlas(ui);
-  EXPECT_NE(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(armenian)), nullptr);
+  EXPECT_NE(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(georgian)), nullptr);
   // A character no font has is not worth a rebuild.
   layer.to_display(U'\uAC00');
   EXPECT_FALSE(layer.needs_rebuild());
-  // A variation selector draws nothing and takes no room (instead of a replacement mark).
-  layer.to_display(std::string_view("\u26A0\uFE0F"));
-  rebuild_atlas(ui);
-  const ImFontGlyph* vs = layer.ui_font()->FindGlyphNoFallback(0xFE0F);
-  ASSERT_NE(vs, nullptr);
-  EXPECT_FLOAT_EQ(vs->AdvanceX, 0.0f);
+  // A variation selector draws nothing and takes no room (instead of a replacement mark),
+  // even when nobody passed it through the layer.
+  for (ImFont* font : {layer.ui_font(), layer.mono_font()})
+    for (ImWchar cp : {0xFE0F, 0x200D, 0xFEFF}) {
+      const ImFontGlyph* g = font->FindGlyphNoFallback(cp);
+      ASSERT_NE(g, nullptr) << std::hex << cp;
+      EXPECT_FLOAT_EQ(g->AdvanceX, 0.0f);
+      EXPECT_FALSE(g->Visible && g->X1 - g->X0 > 1.0f);
+    }
 }
 
 TEST(GlyphScaler, AveragesInPremultipliedSpaceAndUnpremultiplies) {

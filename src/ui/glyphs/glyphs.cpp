@@ -24,10 +24,16 @@ bool needs_slot(char32_t cp) { return cp > 0xFFFF || (cp >= SLOT_FIRST && cp <= 
 // What every atlas holds from the start: the scripts and symbol blocks the program's own labels
 // and most code use. Other BMP characters are added when first shown.
 constexpr char32_t BASE_RANGES[][2] = {
-    {0x0020, 0x007E}, {0x00A0, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x04FF}, {0x2000, 0x206F},
-    {0x20A0, 0x20CF}, {0x2100, 0x214F}, {0x2190, 0x21FF}, {0x2200, 0x22FF}, {0x2300, 0x23FF},
-    {0x2500, 0x25FF}, {0x2600, 0x27BF}, {0x27F0, 0x27FF}, {0x2B00, 0x2B2F}, {0xE0A0, 0xE0FF},
-    {0xFFFD, 0xFFFD},
+    {0x0020, 0x007E}, {0x00A0, 0x036F}, {0x0370, 0x03FF}, {0x0400, 0x052F}, {0x0530, 0x05FF},
+    {0x10A0, 0x10FF}, {0x1E00, 0x1FFF}, {0x2000, 0x206F}, {0x2070, 0x20CF}, {0x2100, 0x218F},
+    {0x2190, 0x23FF}, {0x2400, 0x243F}, {0x2460, 0x24FF}, {0x2500, 0x27BF}, {0x27C0, 0x2BFF},
+    {0xE0A0, 0xE0FF}, {0xFFFD, 0xFFFD},
+};
+
+// Zero-width characters that some fonts draw as a visible box; they always get an invisible
+// glyph of ours, whoever draws them (an emoji's variation selector U+FE0F above all).
+constexpr char32_t INVISIBLE_BMP_RANGES[][2] = {
+    {0x200B, 0x200F}, {0x2060, 0x2064}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
 };
 
 class Bits {
@@ -35,6 +41,7 @@ class Bits {
   Bits() : words_(0x10000 / 64, 0) {}
   bool test(char32_t cp) const { return (words_[cp >> 6] >> (cp & 63)) & 1; }
   void set(char32_t cp) { words_[cp >> 6] |= uint64_t{1} << (cp & 63); }
+  void clear(char32_t cp) { words_[cp >> 6] &= ~(uint64_t{1} << (cp & 63)); }
 
  private:
   std::vector<uint64_t> words_;
@@ -117,6 +124,12 @@ GlyphLayer::GlyphLayer(FontPaths paths) : impl_(std::make_unique<Impl>(paths)) {
     for (char32_t cp = r[0]; cp <= r[1]; ++cp) {
       impl_->checked.set(cp);
       impl_->wanted.set(cp);
+    }
+  for (const auto& r : INVISIBLE_BMP_RANGES)
+    for (char32_t cp = r[0]; cp <= r[1]; ++cp) {
+      impl_->checked.set(cp);
+      impl_->wanted.clear(cp);
+      impl_->custom_bmp.push_back(cp);
     }
 }
 

@@ -53,9 +53,10 @@ class GlyphLayer {
   float ui_size() const { return ui_size_; }
   float mono_size() const { return mono_size_; }
 
-  // Maps code points ImGui cannot hold to their private-use slots (recording the ones whose
-  // glyphs the atlas still lacks). Any bytes in, valid UTF-8 out: an invalid byte shows as
-  // U+FFFD.
+  // Maps code points ImGui cannot hold to their private-use slots and records every code point
+  // whose glyph the atlas still lacks (BMP ones too: pass every character you draw, not only
+  // the ones above U+FFFF, or rarer scripts and symbols stay ImGui's fallback mark). Any bytes
+  // in, valid UTF-8 out: an invalid byte shows as U+FFFD.
   std::string to_display(std::string_view utf8);
   char32_t to_display(char32_t cp);
   // The inverse: slots back to the code points they stand for.
