@@ -111,6 +111,8 @@ Result<PictureFormat> checked_format(std::string_view bytes) {
     frames = layout->delays_cs.size();
   }
   if (auto too_big = pixel_budget_error(size->width, size->height, frames)) return make_error(*too_big);
+  if (*format == PictureFormat::Png)
+    if (auto cut = png_truncation_error(bytes)) return make_error(*cut);
   return *format;
 }
 

@@ -69,9 +69,10 @@ std::optional<DeclaredSize> icon_entry_size(std::string_view b, uint32_t offset,
     return s ? std::optional<DeclaredSize>(*s) : std::nullopt;
   }
   if (image.size() < 12) return std::nullopt;
+  // A bitmap entry's height counts its colour and mask rows: twice the icon's height.
   int32_t w = static_cast<int32_t>(le32(image, 4));
   int32_t h = static_cast<int32_t>(le32(image, 8));
-  return DeclaredSize{static_cast<uint64_t>(std::abs(int64_t(w))), static_cast<uint64_t>(std::abs(int64_t(h)))};
+  return DeclaredSize{static_cast<uint64_t>(std::abs(int64_t(w))), static_cast<uint64_t>(std::abs(int64_t(h))) / 2};
 }
 
 Result<DeclaredSize> ico_size(std::string_view b) {
@@ -176,6 +177,16 @@ Result<DeclaredSize> declared_picture_size(PictureFormat format, std::string_vie
     case PictureFormat::WebP: return webp_size(b);
   }
   return cut_short("picture");
+}
+
+std::optional<std::string> png_truncation_error(std::string_view b) {
+  size_t at = 8;
+  while (at + 12 <= b.size()) {
+    uint64_t length = be32(b, at);
+    if (b.substr(at + 4, 4) == "IEND") return std::nullopt;
+    at += 12 + length;
+  }
+  return "truncated PNG file: the image data ends early";
 }
 
 Result<GifLayout> read_gif_layout(std::string_view b) {

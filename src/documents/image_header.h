@@ -32,6 +32,10 @@ struct DeclaredSize {
 // the header is cut short or malformed.
 Result<DeclaredSize> declared_picture_size(PictureFormat format, std::string_view bytes);
 
+// An error text when a PNG's chunks end before its IEND chunk. gdk-pixbuf accepts a cut PNG
+// and hands back rows it never decoded, so the cut is found here.
+std::optional<std::string> png_truncation_error(std::string_view bytes);
+
 // A GIF's block structure, walked without decoding: the canvas and one entry per image with
 // the delay (hundredths of a second) of the graphic control block before it.
 struct GifLayout {

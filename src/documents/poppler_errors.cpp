@@ -15,7 +15,10 @@ thread_local PopplerErrors* current_scope = nullptr;
 // otherwise print them on standard error).
 void poppler_error_hook(const std::string& message, void*) {
   PopplerErrors* scope = current_scope;
-  if (scope && scope->first_.empty()) scope->first_ = message;
+  if (!scope || !scope->first_.empty()) return;
+  // poppler-cpp puts its category in front ("error: Couldn't find trailer dictionary").
+  const std::string prefix = "error: ";
+  scope->first_ = message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
 PopplerErrors::PopplerErrors() {
