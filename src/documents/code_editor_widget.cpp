@@ -268,7 +268,8 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   editor_draw_gutter(f);
   editor_draw_text(f);
   f.cache->geometry = EditorViewCache::Geometry{f.text_left(), f.text.Min.y - st.top_offset, f.row_h, f.cell_w,
-                                                f.text.Min.x, f.text.Min.y, f.text.Max.x, f.text.Max.y, true};
+                                                f.text.Min.x, f.text.Min.y, f.text.Max.x, f.text.Max.y, f.rect.Min.x,
+                                                f.fold_column ? f.fold_x : 0.0f, true};
   ImGui::EndChild();
 
   // 6. Act.

@@ -60,10 +60,13 @@ struct EditorViewCache {
   uint64_t widest_cells = 0;  // widest line laid out so far (horizontal scroll extent)
   CursorInfoCache cursor_info;
   // Where the widget drew this editor last, in screen points: column 0's left edge, the top
-  // row's top edge, the row and cell sizes and the text area. For tests and tools.
+  // row's top edge, the row and cell sizes, the text area and the whole widget's left edge.
+  // For tests and tools.
   struct Geometry {
     float text_left = 0, top_y = 0, row_h = 0, cell_w = 0;
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    float widget_left = 0;
+    float fold_left = 0;  // the fold column's left edge; 0 without one
     bool valid = false;
   } geometry;
 };

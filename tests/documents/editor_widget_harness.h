@@ -27,6 +27,9 @@ class EditorHarness {
     ui.attach(app);
     app.terminal.visible = false;
     set_text(text);
+    // ImGui settles its windows' sizes over the first frames.
+    frame();
+    frame();
   }
 
   void set_text(const std::string& text, size_t index = 0) {

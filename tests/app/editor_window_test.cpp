@@ -1,0 +1,71 @@
+// The code editor in the real window under Xvfb: tarn opens a file given on the command line,
+// a click puts the caret into the text, typing goes into the document and Ctrl+S writes it;
+// the file is checked from outside.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/process.h"
+#include "support/fixtures.h"
+#include "support/xvfb_ui.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool click_in_window(const std::string& display, unsigned long window, int x, int y) {
+  ProcessRequest req;
+  req.argv = {"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+              "click", "1"};
+  req.env = {{"DISPLAY", display}};
+  req.timeout = 10s;
+  auto r = run_process(req);
+  return r && r->success();
+}
+
+// Waits until the file holds `expected` (the save happens a frame after the key arrives).
+std::string wait_for_content(const std::filesystem::path& file, const std::string& expected) {
+  std::string now;
+  for (int i = 0; i < 100; ++i) {
+    now = read_file(file);
+    if (now == expected) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  return now;
+}
+
+TEST(EditorWindow, TypingIntoAFileAndSavingItWithCtrlS) {
+  XvfbServer x;
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+  TempDir home;
+  TempDir work;
+  auto file = work.write("notes.txt", "first line\n");
+  TarnProcess tarn(x.display(), home.path(), {file.string()});
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  std::this_thread::sleep_for(800ms);
+
+  // Below the text: the caret goes to the end of the text.
+  ASSERT_TRUE(click_in_window(x.display(), *win, 700, 400));
+  std::this_thread::sleep_for(300ms);
+  // ASCII only: xdotool's borrowed key codes for other characters do not reach GLFW's text
+  // input under a bare Xvfb (the headless tests cover other characters).
+  ASSERT_TRUE(xdotool_type(x.display(), *win, "typed here"));
+  ASSERT_TRUE(xdotool_key(x.display(), *win, "Return"));
+  ASSERT_TRUE(xdotool_type(x.display(), *win, "end"));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
+  const std::string expected = "first line\ntyped here\nend";
+  EXPECT_EQ(wait_for_content(file, expected), expected) << tarn.stderr_text();
+
+  auto shot = capture_window(x.display(), *win);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(write_png(screenshot_dir() / "editor_typed.png", *shot));
+  ASSERT_TRUE(send_close_request(x.display(), *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
+
+}  // namespace
+}  // namespace tarn::test
