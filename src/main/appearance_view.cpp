@@ -2,7 +2,9 @@
 // weak fills, shadows or link colour of its own: those values live in ui::style() for the views
 // that draw them. Mapping:
 //   panel colour      → FrameBg (text fields and other frames; hovered/pressed composited)
-//   window colour     → WindowBg, ChildBg, PopupBg, MenuBarBg, TitleBg
+//   window colour     → WindowBg, PopupBg, MenuBarBg, TitleBg. ChildBg stays transparent:
+//                       a child is a scroll region that shows the fill of the panel it sits in
+//                       (the code editor on the panel colour); panels push their own fill
 //   text colour       → Text; the weak text (0.6 opacity) → TextDisabled
 //   selection colour  → TextSelectedBg, Header (selected items)
 //   accent colour     → NavHighlight, CheckMark, SliderGrab, SeparatorActive, DragDropTarget
@@ -32,7 +34,7 @@ void set_colours(ImGuiStyle& st, const UiStyle& s) {
   c[ImGuiCol_Text] = to_imvec4(s.text);
   c[ImGuiCol_TextDisabled] = to_imvec4(s.weak_text);
   c[ImGuiCol_WindowBg] = to_imvec4(p.window);
-  c[ImGuiCol_ChildBg] = to_imvec4(p.window);
+  c[ImGuiCol_ChildBg] = clear;
   c[ImGuiCol_PopupBg] = to_imvec4(p.window);
   c[ImGuiCol_MenuBarBg] = to_imvec4(p.window);
   c[ImGuiCol_Border] = to_imvec4(s.window_outline);

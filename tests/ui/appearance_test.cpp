@@ -63,7 +63,7 @@ TEST(Appearance, EachThemesColoursLandInTheirSlots) {
     SCOPED_TRACE(static_cast<int>(t));
     EXPECT_TRUE(same_colour(c[ImGuiCol_FrameBg], p.panel));
     EXPECT_TRUE(same_colour(c[ImGuiCol_WindowBg], p.window));
-    EXPECT_TRUE(same_colour(c[ImGuiCol_ChildBg], p.window));
+    EXPECT_EQ(c[ImGuiCol_ChildBg].w, 0.0f);  // scroll regions show the panel they sit in
     EXPECT_TRUE(same_colour(c[ImGuiCol_PopupBg], p.window));
     EXPECT_TRUE(same_colour(c[ImGuiCol_Text], p.text));
     EXPECT_TRUE(same_colour(c[ImGuiCol_TextSelectedBg], p.selection));
