@@ -149,6 +149,18 @@ TEST(FoldCommands, UnfoldAtCursorWithoutABlockThereUnfoldsTheNewest) {
   EXPECT_EQ(app.active().text, text);
 }
 
+TEST(FoldCommands, FoldAllAndUnfoldAllCutTheUndoHistory) {
+  AppState app = app_with("a {\n  1\n}\n");
+  EditorState& editor = editor_with_history(app);
+  fold_all(app);
+  EXPECT_TRUE(editor.history.undo.empty());
+  EXPECT_TRUE(editor.history.redo.empty());
+  editor_with_history(app);
+  unfold_all(app);
+  EXPECT_TRUE(editor.history.undo.empty());
+  EXPECT_EQ(app.active().text, "a {\n  1\n}\n");
+}
+
 TEST(FoldCommands, FoldAllUnfoldAllStatusEvenWithNothingToDo) {
   AppState app = app_with("x");
   fold_all(app);
@@ -226,6 +238,11 @@ TEST(FoldStack, OlderBlockHiddenByALaterOneStaysUntilItCanComeBack) {
   ASSERT_EQ(doc.folded_blocks.size(), 2u);
   EXPECT_EQ(expanded_text(doc), text);
   EXPECT_FALSE(is_modified(doc));
+  // A click on its recorded line does nothing (no region starts there in the folded text).
+  std::string folded = doc.text;
+  fold_column_click(app, 0, 2);
+  EXPECT_EQ(doc.text, folded);
+  EXPECT_EQ(doc.folded_blocks.size(), 2u);
   // At the cursor on the inner block's recorded line it is passed over: the newest comes back.
   app.cursor_info.line = 2;
   unfold_at_cursor(app);
@@ -402,6 +419,27 @@ TEST(FoldStack, FoldAllMatchesOneFoldAfterAnotherOnRandomText) {
     fold_regions_into(doc, reversed);
     ASSERT_EQ(doc.text, expected) << testing::PrintToString(text);
     ASSERT_EQ(doc.folded_blocks, expected_blocks) << testing::PrintToString(text);
+
+    // In list order (start lines ascending) the same holds, one fold at a time.
+    {
+      Document again = text_document(text, doc.language);
+      std::string sequential = text;
+      std::vector<FoldedBlock> sequential_blocks;
+      for (const FoldRegion& r : again.fold_regions) {
+        if (auto f = fold_block(sequential, r)) {
+          sequential = f->first;
+          sequential_blocks.push_back(f->second);
+        }
+      }
+      std::vector<FoldRegion> in_order = again.fold_regions;
+      fold_regions_into(again, in_order);
+      ASSERT_EQ(again.text, sequential) << testing::PrintToString(text);
+      ASSERT_EQ(again.folded_blocks, sequential_blocks) << testing::PrintToString(text);
+      std::string lf_again;
+      for (std::string_view l : split_fold_lines(text)) lf_again += std::string(l) + "\n";
+      if (!text.empty() && text.back() != '\n') lf_again.pop_back();
+      ASSERT_EQ(expanded_text(again), sequential_blocks.empty() ? text : lf_again) << testing::PrintToString(text);
+    }
 
     std::string lf;
     for (std::string_view l : split_fold_lines(text)) lf += std::string(l) + "\n";
