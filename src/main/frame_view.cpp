@@ -47,6 +47,7 @@ void run_frame(AppState& app, FrameInput& input) {
   FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
   feed_imgui_input(input, !keyboard_taken && editor_has_focus(app));
   ImGui::NewFrame();
+  close_stale_modals(app);
 
   draw_frame_panels(app, panel_input);
   if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending

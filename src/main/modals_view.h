@@ -15,6 +15,11 @@ namespace tarn {
 // False when the process was told to end: the frame must stop at once.
 bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under);
 
+// Closes a modal dialog that ImGui still holds open though its state is gone (an action that
+// cleared the file dialog without raising the close flag): a modal that is no longer drawn
+// would still block the whole window. Right after ImGui::NewFrame.
+void close_stale_modals(const AppState& app);
+
 // The file dialog's modal (heading, label, name field, button row) and its action. Not drawn
 // while a prompt is pending: the prompt is answered first and the dialog comes back after.
 void draw_file_dialog(AppState& app, FrameInput& input);

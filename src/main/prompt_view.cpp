@@ -87,7 +87,22 @@ bool take_escape_press(FrameInput& input) {
   return found;
 }
 
+void close_popup_if_open(const char* id) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID popup = ImGui::GetID(id);
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    if (g.OpenPopupStack[level].PopupId != popup) continue;
+    ImGui::ClosePopupToLevel(level, true);
+    return;
+  }
+}
+
 }  // namespace
+
+void close_stale_modals(const AppState& app) {
+  if (!app.file_dialog || prompt_pending(app.pending_prompt)) close_popup_if_open(FILE_DIALOG_ID);
+  if (!prompt_pending(app.pending_prompt)) close_popup_if_open(PROMPT_ID);
+}
 
 void draw_file_dialog(AppState& app, FrameInput& input) {
   if (!app.file_dialog) return;

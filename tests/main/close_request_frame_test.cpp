@@ -201,5 +201,18 @@ TEST_F(CloseFrames, PromptOverAnOpenFileDialogCanQuit) {
   EXPECT_TRUE(fs::exists(dir / "notes.txt"));
 }
 
+// A dialog whose state vanished without its close flag (an action that cleared it) must not
+// leave a modal behind that blocks the window.
+TEST_F(CloseFrames, VanishedFileDialogLeavesNoModalBehind) {
+  app.file_dialog = FileDialogNewFolder{dir.path()};
+  ui.frame(app);
+  ui.frame(app);
+  ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
+  app.file_dialog.reset();
+  ui.frame(app);
+  EXPECT_EQ(ImGui::GetTopMostPopupModal(), nullptr);
+  EXPECT_FALSE(window_shown(FILE_DIALOG_ID));
+}
+
 }  // namespace
 }  // namespace tarn::test
