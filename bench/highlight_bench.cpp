@@ -3,6 +3,7 @@
 // 16 ms from highlighting; the per-frame budget below is what the editor is expected to pass.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 #include "documents/document_edit.h"
@@ -41,6 +42,12 @@ std::string cpp_text() {
   return text;
 }
 
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 LayoutInputs cpp_inputs() {
   LayoutInputs in;
   in.language = "C++";
@@ -66,7 +73,7 @@ BENCHMARK(BM_FirstFrameTop)->Unit(benchmark::kMillisecond);
 // several frames of at most the budget each; the counters tell how many and the longest.
 void BM_FramesToRowsNearEnd(benchmark::State& state) {
   const LayoutInputs in = cpp_inputs();
-  double frames = 0, longest_ms = 0;
+  double frames = 0, longest_ms = 0, longest_cpu_ms = 0, first_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
@@ -75,17 +82,23 @@ void BM_FramesToRowsNearEnd(benchmark::State& state) {
     state.ResumeTiming();
     frames = 0;
     longest_ms = 0;
+    longest_cpu_ms = 0;
     for (;;) {
       auto t0 = std::chrono::steady_clock::now();
+      double c0 = thread_cpu_ms();
       bool done = update_highlighting(doc, in, last, FRAME_BUDGET);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - c0);
+      if (frames == 0) first_ms = ms;
       longest_ms = std::max(longest_ms, ms);
       ++frames;
       if (done) break;
     }
   }
   state.counters["frames"] = frames;
-  state.counters["longest_frame_ms"] = longest_ms;
+  state.counters["first_frame_ms"] = first_ms;
+  state.counters["longest_frame_ms"] = longest_ms;          // wall clock (a busy machine adds)
+  state.counters["longest_frame_cpu_ms"] = longest_cpu_ms;  // this thread's own time
 }
 BENCHMARK(BM_FramesToRowsNearEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
