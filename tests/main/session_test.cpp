@@ -156,6 +156,9 @@ TEST(SessionReader, AcceptedFiles) {
     ASSERT_TRUE(s) << c.text;
     c.check(*s);
   }
+  // A skipped member nested very deeply is read without exhausting the stack.
+  const size_t depth = 100000;
+  EXPECT_TRUE(parse_session(with({{"foo", std::string(depth, '[') + std::string(depth, ']')}})));
 }
 
 TEST(SessionReader, RefusedFiles) {
