@@ -176,10 +176,10 @@ bool apply_editor_key(AppState& app, InputEvent& e) {
     new_line(app);
     return take(e);
   }
-  if (e.key == Key::Backspace && pairs && !read_only) {
+  // With ⌘ or ⌃ Backspace deletes a word or a line: that is the editor's alone, since an
+  // event either is an editor key (edited and taken) or is left untouched for the widget.
+  if (e.key == Key::Backspace && pairs && !read_only && !e.mods.cmd && !e.mods.ctrl) {
     if (!delete_pair(app)) return false;
-    // With ⌘ or ⌃ the press stays for the editor, which deletes on from the new caret.
-    if (e.mods.cmd || e.mods.ctrl) return false;
     return take(e);
   }
   return false;

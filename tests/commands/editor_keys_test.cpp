@@ -279,13 +279,14 @@ TEST_F(EditorKeysTest, BackspaceBetweenAnEmptyPair) {
   EXPECT_FALSE(offer(text_event(U'(')));
   app.settings.auto_close_pairs = true;
 
-  // With ⌘ or ⌃ the pair goes and the press stays for the widget.
+  // With ⌘ or ⌃ Backspace is the widget's word or line deletion, untouched here.
   start("a{}", 2);
-  InputEvent e = key(Key::Backspace, CMD);
-  EXPECT_FALSE(apply_editor_key(app, e));
-  EXPECT_FALSE(e.taken);
+  EXPECT_FALSE(offer(key(Key::Backspace, CMD)));
+  EXPECT_EQ(doc().text, "a{}");
+  EXPECT_EQ(caret(), 2u);
+  // Alt is not one of those: the pair goes.
+  EXPECT_TRUE(offer(key(Key::Backspace, ALT)));
   EXPECT_EQ(doc().text, "a");
-  EXPECT_EQ(caret(), 1u);
 }
 
 TEST_F(EditorKeysTest, EventsOfOneFrameActInArrivalOrder) {
