@@ -60,7 +60,9 @@ inline ImVec2 bottom_row_button_center(const char* window_name, const std::vecto
 inline void click_at(HeadlessUi& ui, AppState& app, ImVec2 pos, ImGuiID expected_id = 0) {
   ui.mouse_move(pos.x, pos.y);
   ui.frame(app);
-  if (expected_id) EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, expected_id) << "at " << pos.x << "," << pos.y;
+  if (expected_id) {
+    EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, expected_id) << "at " << pos.x << "," << pos.y;
+  }
   ui.mouse_button(0, true);
   ui.frame(app);
   ui.mouse_button(0, false);

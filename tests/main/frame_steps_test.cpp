@@ -208,7 +208,9 @@ TEST(SplitIndex, Correction) {
     app.split_view = c.split_view;
     EXPECT_EQ(correct_split_index(app), c.shown) << c.docs << " " << c.active << " " << c.split;
     EXPECT_EQ(app.split_view, c.split_view);
-    if (c.shown) EXPECT_EQ(app.split_document, *c.shown);
+    if (c.shown) {
+      EXPECT_EQ(app.split_document, *c.shown);
+    }
   }
 }
 

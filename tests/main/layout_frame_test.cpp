@@ -180,7 +180,9 @@ TEST_F(Layout, NoSplitPaneWithOneDocument) {
   ImGuiWindow* central = find_window("central##panel");
   ASSERT_NE(central, nullptr);
   for (ImGuiWindow* child : central->DC.ChildWindows)
-    if (std::string(child->Name).find("split_pane##panel") != std::string::npos) EXPECT_FALSE(child->Active);
+    if (std::string(child->Name).find("split_pane##panel") != std::string::npos) {
+      EXPECT_FALSE(child->Active);
+    }
 }
 
 }  // namespace
