@@ -177,12 +177,12 @@ TEST(GlyphLayer, BmpCharactersOutsideTheCommonBlocksAreAddedOnFirstSight) {
   HeadlessUi ui;
   GlyphLayer& layer = ui.glyphs();
   rebuild_atlas(ui);
-  const char32_t georgian = U'\u2D00';  // Georgian small letter: DejaVu has it; the first atlas does not
-  EXPECT_EQ(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(georgian)), nullptr);
-  EXPECT_EQ(layer.to_display(georgian), georgian);
+  const char32_t armenian = U'\u0531';  // DejaVu has it; the first atlas does not
+  EXPECT_EQ(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(armenian)), nullptr);
+  EXPECT_EQ(layer.to_display(armenian), armenian);
   EXPECT_TRUE(layer.needs_rebuild());
   rebuild_atlas(ui);
-  EXPECT_NE(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(georgian)), nullptr);
+  EXPECT_NE(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(armenian)), nullptr);
   // A character no font has is not worth a rebuild.
   layer.to_display(U'\uAC00');
   EXPECT_FALSE(layer.needs_rebuild());
