@@ -111,4 +111,9 @@ std::optional<int64_t> palette_score(const Command& command, std::string_view pr
   return score_text(code_points(lowered), lowered.size(), code_points(prepared_query));
 }
 
+std::string_view palette_label(const Command& command, KeyMapKind map) {
+  if (map == KeyMapKind::Linux && command.id == "file.reveal_finder") return "Reveal Active File in File Manager";
+  return command.label;
+}
+
 }  // namespace tarn

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "platform/keys/keys.h"
 
 namespace tarn {
 
@@ -26,5 +27,8 @@ struct PaletteState {
 void filter_commands(PaletteState& palette);
 // The score of one command for a prepared (trimmed, lower-cased, non-empty) query.
 std::optional<int64_t> palette_score(const Command& command, std::string_view prepared_query);
+// The label a row shows under the key map: the reveal command names the platform's file
+// manager ("Finder" on macOS). Scoring keeps the table's label.
+std::string_view palette_label(const Command& command, KeyMapKind map);
 
 }  // namespace tarn

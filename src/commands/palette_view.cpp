@@ -60,7 +60,8 @@ void palette_input(PaletteState& palette, std::optional<std::string>& picked, bo
 
 void palette_row(const ScoredCommand& row, bool selected, KeyMapKind key_map, std::optional<std::string>& picked) {
   const Command& c = row.command;
-  std::string label = std::string(c.icon) + "  " + std::string(c.category) + ": " + std::string(c.label);
+  std::string label =
+      std::string(c.icon) + "  " + std::string(c.category) + ": " + std::string(palette_label(c, key_map));
   float row_start = ImGui::GetCursorPosX();
   float row_end = ImGui::GetWindowContentRegionMax().x;
   if (selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);

@@ -91,5 +91,13 @@ TEST(PaletteFilter, ScoreOfOneCommand) {
   EXPECT_EQ(palette_score(monokai, "th"), 30 + 15 - 20);
 }
 
+TEST(PaletteLabel, TheRevealCommandNamesThePlatformsFileManager) {
+  const Command& reveal = *find_command("file.reveal_finder");
+  EXPECT_EQ(palette_label(reveal, KeyMapKind::MacOS), "Reveal Active File in Finder");
+  EXPECT_EQ(palette_label(reveal, KeyMapKind::Linux), "Reveal Active File in File Manager");
+  const Command& save = *find_command("file.save");
+  EXPECT_EQ(palette_label(save, KeyMapKind::Linux), "Save File");
+}
+
 }  // namespace
 }  // namespace tarn
