@@ -23,7 +23,10 @@ std::chrono::steady_clock::time_point frame_clock(const AppState& app) {
 
 void begin_scroll_area(const char* kind, size_t index) {
   const std::string id = std::string(kind) + std::to_string(index);
-  ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+  // Ctrl + wheel zooms (zoom_bar); the area must not scroll with it.
+  ImGuiWindowFlags flags = ImGuiWindowFlags_HorizontalScrollbar;
+  if (ImGui::GetIO().KeyCtrl) flags |= ImGuiWindowFlags_NoScrollWithMouse;
+  ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, flags);
 }
 
 }  // namespace

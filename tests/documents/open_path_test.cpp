@@ -20,6 +20,7 @@
 #include "documents/image_header.h"
 #include "documents/pdf_open.h"
 #include "documents/svg_raster.h"
+#include "main/session.h"
 #include "picture_bytes.h"
 #include "support/fixtures.h"
 #include "viewers/pdf_render.h"
@@ -241,6 +242,39 @@ TEST_F(OpenPath, OpenDiffDocumentOfTheSameFileDoesNotCount) {
   ASSERT_EQ(app.documents.size(), 2u);
   EXPECT_TRUE(app.documents[1].is_text());
   EXPECT_EQ(app.active_document, 1u);
+}
+
+TEST_F(OpenPath, OpeningAFileSavesTheSession) {
+  fs::path file = dir.write("kept.txt", "k\n");
+  open_path(app, file);
+  auto session_file = session_file_path();
+  ASSERT_TRUE(session_file.has_value());
+  SessionState saved = load_session_from(*session_file);
+  ASSERT_EQ(saved.open_files.size(), 1u);
+  EXPECT_TRUE(same_path(saved.open_files[0], canonical_or_same(file)));
+}
+
+TEST_F(OpenPath, OpenDialogOpensEveryChosenFileInOrder) {
+  TempDir bin;
+  fs::path zenity = bin.write("zenity",
+                              "#!/bin/sh\n"
+                              "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                              "cat \"$(dirname \"$0\")/answer\"\n");
+  fs::permissions(zenity, fs::perms::owner_all);
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.path().string() + ":" + old_path).c_str(), 1);
+  fs::path a = dir.write("a.txt", "a"), b = dir.write("b.png", encode_picture("png", 2, 2)), c = dir.write("c.md", "c");
+  bin.write("answer", a.string() + "\x1f" + b.string() + "\x1f" + c.string() + "\n");
+  app.root = dir.path();
+  open_file_dialog(app);
+  ::setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(app.documents.size(), 3u);
+  EXPECT_EQ(document_title(app.documents[0]), "a.txt");
+  EXPECT_EQ(document_title(app.documents[1]), "b.png");
+  EXPECT_EQ(document_title(app.documents[2]), "c.md");
+  EXPECT_EQ(app.active_document, 2u);
+  // The dialog starts in the project folder.
+  EXPECT_NE(read_file(bin / "args").find("--filename=" + dir.path().string() + "/"), std::string::npos);
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
