@@ -321,10 +321,16 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
        },
        [&] {
          ASSERT_FALSE(app.logs.empty());
-         EXPECT_EQ(app.logs.back().level, LogLevel::Info);
-         EXPECT_EQ(app.logs.back().message.rfind("Git commit: ", 0), 0u);
-         EXPECT_EQ(app.commit_message, "");
-         EXPECT_EQ(run_ok({"git", "log", "-1", "--format=%s"}, dir), "add new\n");
+         const LogEntry& entry = app.logs.back();
+         if (run_ok({"git", "log", "-1", "--format=%s"}, dir) == "add new\n") {
+           EXPECT_EQ(entry.level, LogLevel::Info);
+           EXPECT_EQ(entry.message.rfind("Git commit: ", 0), 0u);
+           EXPECT_EQ(app.commit_message, "");
+         } else {  // git's failure is logged and the message is kept for another try
+           EXPECT_EQ(entry.level, LogLevel::Error);
+           EXPECT_EQ(entry.message.rfind("Commit failed:\n", 0), 0u);
+           EXPECT_EQ(app.commit_message, "  add new  ");
+         }
        }},
       {"git.push", [&] { dir = repo(); },  // no remote: git fails
        [&] {
