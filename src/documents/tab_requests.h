@@ -1,0 +1,79 @@
+// What the tab strip's tabs ask for while they are drawn, and carrying it out afterwards, so no
+// document is added, removed or replaced while the tabs are iterated. No ImGui here: the view
+// reads the pointer into a TabPointer and the rules below turn it into requests.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keys/keys.h"
+
+namespace tarn {
+
+struct AppState;
+struct Document;
+
+struct TabSaveRequest {
+  size_t index = 0;
+  bool save_as = false;
+  friend bool operator==(const TabSaveRequest&, const TabSaveRequest&) = default;
+};
+
+// One call's requests; when several tabs set the same slot, the last one drawn wins.
+struct TabStripRequests {
+  std::optional<size_t> close;
+  std::optional<size_t> rename;
+  std::optional<TabSaveRequest> save;
+  std::optional<size_t> close_others;
+};
+
+// A rectangle in screen points (min inclusive, max inclusive).
+struct TabRect {
+  float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
+// Within the close button's rectangle grown by 2 points on every side, edges included.
+bool within_close_reach(float x, float y, const TabRect& close_button);
+
+// What happened to one tab in this frame, as the view saw it.
+struct TabPointer {
+  bool close_clicked = false;  // the "×" button was clicked
+  bool tab_clicked = false;    // a primary click on the tab
+  bool primary_click = false;  // a primary click anywhere in this frame
+  // The pointer is within reach of the "×" and over the strip itself (not over a menu or a
+  // window that covers it).
+  bool close_hit = false;
+  bool double_click = false;   // the tab received a primary double click
+  bool middle_click = false;   // the tab received a middle click
+};
+
+// The pointer rules of one tab: closing (through the "×", a click near it, a middle click),
+// activating (at once: only AppState::active_document changes) and renaming on a double click.
+void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& pointer);
+
+// Carries the requests out in the fixed order: save, rename, close others, close. A rename of
+// an untitled document is a save-as; a close of a modified document asks first (the prompt).
+void carry_out_tab_requests(AppState& app, const TabStripRequests& requests);
+
+// The entries of a tab's context menu, top to bottom. The file entries (with a separator before
+// them) are there only for a document with a path; the reveal entry carries the platform's label.
+enum class TabMenuAction { Rename, Save, SaveAs, Separator, Reveal, CopyPath, Close, CloseOthers };
+struct TabMenuEntry {
+  TabMenuAction action = TabMenuAction::Separator;
+  std::string label;  // empty for a separator
+};
+std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map);
+
+// A clicked menu entry of tab `index`. Reveal starts the file manager without waiting (a failure
+// is dropped); copying the path needs the clipboard and is left to the view.
+void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action);
+
+// The "+" button: a new untitled document after the last one, made active, and the session saved.
+void open_new_tab(AppState& app);
+
+// The name the rename window starts with: the path's last normal component, as text.
+std::string rename_field_text(const std::filesystem::path& path);
+
+}  // namespace tarn
