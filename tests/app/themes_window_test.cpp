@@ -1,0 +1,120 @@
+// The whole window in each of the four themes, under Xvfb: session.json names the theme, the
+// window opens a file of a git project (so the branch, the cursor and the language show), and
+// the screenshot is saved as themes-<name>.png for a look by eye. The toolbar's fill is the
+// theme's window colour and the status bar's that colour scaled by 0.9 over the cleared frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "main/session.h"
+#include "main/theme.h"
+#include "support/fixtures.h"
+#include "support/xvfb_ui.h"
+
+// Xlib last: its macros clash with ordinary names.
+#include <X11/Xlib.h>
+
+namespace tarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel pixel_at(const RgbaImage& img, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * img.width + static_cast<size_t>(x)) * 4;
+  return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+bool near(Pixel p, Pixel want, int tolerance) {
+  return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+         std::abs(p.b - want.b) <= tolerance;
+}
+
+// A premultiplied colour drawn over the host's clear colour (0.1 grey).
+Pixel over_clear(Rgba c) {
+  const float clear = 0.1f * 255.0f, keep = 1.0f - c.a / 255.0f;
+  return {static_cast<int>(c.r + clear * keep + 0.5f), static_cast<int>(c.g + clear * keep + 0.5f),
+          static_cast<int>(c.b + clear * keep + 0.5f)};
+}
+
+std::ostream& operator<<(std::ostream& os, Pixel p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+
+class ThemesWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    x_ = new XvfbServer();
+    if (x_->ok()) keepalive_ = XOpenDisplay(x_->display().c_str());
+  }
+  static void TearDownTestSuite() {
+    if (keepalive_) XCloseDisplay(keepalive_);
+    keepalive_ = nullptr;
+    delete x_;
+    x_ = nullptr;
+  }
+  static XvfbServer* x_;
+  static Display* keepalive_;
+};
+XvfbServer* ThemesWindow::x_ = nullptr;
+Display* ThemesWindow::keepalive_ = nullptr;
+
+TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
+  ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+  ASSERT_TRUE(keepalive_);
+  struct Case {
+    Theme theme;
+    const char* name;
+  } cases[] = {{Theme::OneDark, "one-dark"}, {Theme::OneLight, "one-light"},
+               {Theme::GitHubDark, "github-dark"}, {Theme::Monokai, "monokai"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    TempDir project;
+    init_git_repo(project.path());
+    auto file = project.write("main.py", "def main():\n    print(\"hello\")  # \u2713 \U0001F680\n");
+    run_ok({"git", "add", "main.py"}, project.path());
+    run_ok({"git", "commit", "-q", "-m", "first"}, project.path());
+    project.write("notes.txt", "changed\n");  // an untracked file: the branch shows " *"
+
+    SessionState session;
+    session.settings.theme = c.theme;
+    session.settings.auto_check_updates = false;
+    session.window_size = {1100.0f, 720.0f};
+    session.root = project.path();
+    session.open_files = {file};
+    session.active_file = file;
+    home.write(".config/tarn/session.json", session_to_json(session));
+
+    TarnProcess tarn(x_->display(), home.path());
+    auto win = tarn.wait_for_window();
+    ASSERT_TRUE(win) << tarn.stderr_text();
+    const ThemePalette p = theme_palette(c.theme);
+    const Pixel toolbar_want{p.window.r, p.window.g, p.window.b};
+    const Pixel status_want = over_clear(scale_color(p.window, 0.9f));
+    std::optional<RgbaImage> shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      std::this_thread::sleep_for(250ms);
+      shot = capture_window(x_->display(), *win);
+      ASSERT_TRUE(shot);
+      if (attempt >= 4 && near(pixel_at(*shot, 5, 3), toolbar_want, 2)) break;
+    }
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(write_png(screenshot_dir() / (std::string("themes-") + c.name + ".png"), *shot));
+    const int h = static_cast<int>(shot->height), w = static_cast<int>(shot->width);
+    // Inside the panels' inner margins, clear of any item and of the 1-point outlines.
+    for (int x : {5, w / 3, w - 5}) {
+      EXPECT_TRUE(near(pixel_at(*shot, x, 3), toolbar_want, 2)) << "toolbar at x " << x << ": "
+                                                                << pixel_at(*shot, x, 3) << " want " << toolbar_want;
+      EXPECT_TRUE(near(pixel_at(*shot, x, h - 3), status_want, 3))
+          << "status bar at x " << x << ": " << pixel_at(*shot, x, h - 3) << " want " << status_want;
+    }
+    ASSERT_TRUE(send_close_request(x_->display(), *win));
+    EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test
