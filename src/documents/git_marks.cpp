@@ -81,9 +81,11 @@ std::optional<std::filesystem::path> path_below_root(const std::filesystem::path
 }
 
 std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative) {
+  // `git diff` rewrites the index to refresh stat data of unchanged files even without optional
+  // locks; diff.autoRefreshIndex=false stops that (such a file then shows no hunk either way).
   // The path goes to git as its bytes: a name that is not UTF-8 still names the same file.
-  return {"diff", "--no-color", "--no-ext-diff", "--no-textconv", "--inter-hunk-context=0", "-U0", "--",
-          relative.native()};
+  return {"-c", "diff.autoRefreshIndex=false", "diff", "--no-color", "--no-ext-diff", "--no-textconv",
+          "--inter-hunk-context=0", "-U0", "--", relative.native()};
 }
 
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root) {

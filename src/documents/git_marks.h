@@ -24,14 +24,15 @@ bool git_marks_due(const Document& doc, std::chrono::steady_clock::time_point no
 std::optional<std::filesystem::path> path_below_root(const std::filesystem::path& path,
                                                      const std::filesystem::path& root);
 
-// The arguments of the diff run for a relative path. Colour, external diff tools, text
-// conversion filters and merged hunks are switched off explicitly, so the user's git
-// configuration cannot change what the parser reads.
+// The arguments of the diff run for a relative path (after git's own global options). Colour,
+// external diff tools, text conversion filters, merged hunks and the index refresh are switched
+// off explicitly, so the user's git configuration can neither change what the parser reads nor
+// make the run write to the repository.
 std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative);
 
 // When due: stamps the refresh time, then replaces the marks with those of the file's unstaged
 // changes, or empties them (no project folder, no path, a path outside the folder, git missing
-// or failing). Never writes to the repository (no optional locks). Uses the steady clock.
+// or failing). Never writes to the repository. Uses the steady clock.
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root);
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root,
                        std::chrono::steady_clock::time_point now);
