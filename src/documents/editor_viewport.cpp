@@ -129,9 +129,8 @@ void splice_index(EditorViewCache& cache, const Document& doc, size_t first, siz
     block_first += blk.lines;
     blk.lines -= k;
   }
-  cache.rows.erase(cache.rows.begin() + static_cast<long>(first),
-                   cache.rows.begin() + static_cast<long>(first + removed + 1));
-  // Put in the new lines, in the block that now holds `first` (or the last one).
+  // Put in the new lines' rows: overwrite in place, then insert or erase only the difference,
+  // so an edit inside one line moves nothing.
   bool exact = doc.text.size() <= EXACT_ROWS_LIMIT;
   std::vector<uint32_t> fresh(inserted + 1);
   uint64_t added = 0;
@@ -139,7 +138,12 @@ void splice_index(EditorViewCache& cache, const Document& doc, size_t first, siz
     fresh[i] = initial_rows(cache, doc, first + i, exact);
     added += count_of(fresh[i]);
   }
-  cache.rows.insert(cache.rows.begin() + static_cast<long>(first), fresh.begin(), fresh.end());
+  const size_t old_n = removed + 1, new_n = inserted + 1, common = std::min(old_n, new_n);
+  auto at = [&](size_t i) { return cache.rows.begin() + static_cast<long>(i); };
+  std::copy(fresh.begin(), fresh.begin() + static_cast<long>(common), at(first));
+  if (new_n > old_n) cache.rows.insert(at(first + common), fresh.begin() + static_cast<long>(common), fresh.end());
+  else if (old_n > new_n) cache.rows.erase(at(first + common), at(first + old_n));
+  // The new lines go to the block that now holds `first` (or the last one).
   size_t line = 0;
   for (b = 0; b + 1 < cache.blocks.size(); ++b) {
     if (first < line + cache.blocks[b].lines) break;

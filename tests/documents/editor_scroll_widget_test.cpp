@@ -68,6 +68,37 @@ TEST(EditorScrollWidget, TheWheelScrollsByRows) {
   EXPECT_EQ(h.state().top_line, 0u);
 }
 
+TEST(EditorScrollWidget, PageKeysMoveTheCaretAndTheViewTogether) {
+  EditorHarness h(numbered_lines(500));
+  h.focus();
+  auto g = h.geometry(0);
+  const size_t page = static_cast<size_t>((g.max_y - g.min_y) / g.row_h) - 1;
+  h.key(Key::PageDown);
+  EXPECT_EQ(h.app.cursor_info.line, 1 + page);
+  EXPECT_EQ(h.state().top_line, page);
+  h.key(Key::PageDown);
+  h.key(Key::PageUp);
+  EXPECT_EQ(h.app.cursor_info.line, 1 + page);
+  EXPECT_EQ(h.state().top_line, page);
+  h.key(Key::ArrowDown, CMD);  // Ctrl+Down scrolls a row, the caret stays
+  EXPECT_EQ(h.state().top_line, page + 1);
+  EXPECT_EQ(h.app.cursor_info.line, 1 + page);
+}
+
+TEST(EditorScrollWidget, DraggingTheScrollBarThumbScrollsInRows) {
+  EditorHarness h(numbered_lines(10000));
+  auto g = h.geometry(0);
+  const float bar_x = g.max_x + ImGui::GetStyle().ScrollbarSize / 2;
+  h.move(ImVec2(bar_x, g.min_y + 3), 0.5f);
+  h.press(true);
+  h.move(ImVec2(bar_x, g.max_y + 200));  // far below: the end
+  EXPECT_EQ(h.state().top_line, 10000u);  // the last (empty) line at the top
+  h.move(ImVec2(bar_x, (g.min_y + g.max_y) / 2));
+  EXPECT_NEAR(static_cast<double>(h.state().top_line), 5000.0, 300.0);
+  h.press(false);
+  EXPECT_NE(h.app.ui.focused_widget, editor_id(h.app));  // the bar does not take the keyboard
+}
+
 TEST(EditorScrollWidget, AJumpSelectsTheQueryLengthScrollsAndTakesFocus) {
   std::string text = numbered_lines(600);
   EditorHarness h(text);

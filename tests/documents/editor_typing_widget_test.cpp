@@ -67,6 +67,35 @@ TEST(EditorTypingWidget, WordMovesAndWordDeletes) {
   EXPECT_EQ(h.doc().text, " beta.");
 }
 
+TEST(EditorTypingWidget, MacOSKeysMoveByWordsAndLineEnds) {
+  const Mods ALT{false, false, true, false}, COMMAND{true, false, false, false};
+  struct Case {
+    Key key;
+    Mods mods;
+    size_t caret_after;
+    const char* text_after;
+  } cases[] = {
+      {Key::ArrowLeft, ALT, 12, nullptr},         // a word back: "beta"
+      {Key::ArrowRight, ALT, 22, nullptr},        // "gamma" to its end
+      {Key::ArrowLeft, COMMAND, 6, nullptr},      // the line's first non-blank
+      {Key::ArrowRight, COMMAND, 22, nullptr},    // the line's end
+      {Key::ArrowUp, COMMAND, 0, nullptr},        // the text's start
+      {Key::ArrowDown, COMMAND, 27, nullptr},     // the text's end
+      {Key::Backspace, ALT, 12, "one\n  alpha gamma\nlast"},
+      {Key::Backspace, COMMAND, 4, "one\ngamma\nlast"},
+  };
+  for (const auto& c : cases) {
+    EditorHarness h("one\n  alpha beta gamma\nlast");
+    h.app.ui.key_map = KeyMapKind::MacOS;
+    h.focus();
+    h.state().cursor = h.state().anchor = 17;  // "  alpha beta |gamma"
+    h.frame();
+    h.key(c.key, c.mods);
+    EXPECT_EQ(h.state().cursor, c.caret_after) << static_cast<int>(c.key);
+    if (c.text_after) EXPECT_EQ(h.doc().text, c.text_after) << static_cast<int>(c.key);
+  }
+}
+
 TEST(EditorTypingWidget, UndoRedoFollowTypingGroups) {
   EditorHarness h("");
   h.app.settings.auto_close_pairs = false;
