@@ -311,7 +311,8 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
 }
 
 TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
-  open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {2, 2}})));
+  // A long last frame: the frame clock may run on a little between here and the frame.
+  open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {500, 2}})));
   ImageView& v = std::get<ImageView>(app.active().kind);
   (void)app.ctx->take_deadline();
   v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
@@ -321,7 +322,7 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   auto deadline = app.ctx->take_deadline();
   ASSERT_TRUE(deadline.has_value());
   EXPECT_LE(*deadline - std::chrono::steady_clock::now(), 30ms);
-  v.started = std::chrono::steady_clock::now() - 130ms - 140ms * 1000;
+  v.started = std::chrono::steady_clock::now() - 130ms - v.total_duration * 1000;
   ui.frame(app);
   ASSERT_TRUE(v.frames[2].uploaded());
   EXPECT_EQ(std::get<TextureRef>(v.frames[2].image)->name, "frame_2");
