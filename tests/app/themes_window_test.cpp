@@ -116,5 +116,60 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
   }
 }
 
+size_t pixels_differing(const RgbaImage& a, const RgbaImage& b) {
+  if (a.pixels.size() != b.pixels.size()) return a.pixels.size() / 4;
+  size_t n = 0;
+  for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+    if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++n;
+  return n;
+}
+
+// Waits until the window's picture differs from `before` by more than `min_pixels` (or stops
+// changing for good); the last picture.
+RgbaImage shot_after_change(const std::string& display, unsigned long win, const RgbaImage& before,
+                            size_t min_pixels) {
+  std::optional<RgbaImage> shot;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    std::this_thread::sleep_for(250ms);
+    shot = capture_window(display, win);
+    if (shot && pixels_differing(*shot, before) > min_pixels) break;
+  }
+  return shot ? *shot : before;
+}
+
+// The settings and About windows in the real window, saved as settings.png and about.png.
+TEST_F(ThemesWindow, SettingsAndAboutWindowsOpenAndClose) {
+  ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+  TempDir home;
+  TarnProcess tarn(x_->display(), home.path());
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  std::this_thread::sleep_for(1s);
+  auto plain = capture_window(x_->display(), *win);
+  ASSERT_TRUE(plain);
+
+  ASSERT_TRUE(xdotool_key(x_->display(), *win, "ctrl+comma"));
+  RgbaImage settings = shot_after_change(x_->display(), *win, *plain, 20000);
+  EXPECT_TRUE(write_png(screenshot_dir() / "settings.png", settings));
+  EXPECT_GT(pixels_differing(settings, *plain), 20000u) << "the settings window shows";
+  ASSERT_TRUE(xdotool_key(x_->display(), *win, "Escape"));
+  RgbaImage closed = shot_after_change(x_->display(), *win, settings, 20000);
+  EXPECT_LT(pixels_differing(closed, *plain), 2000u) << "Escape closes it";
+
+  ASSERT_TRUE(xdotool_key(x_->display(), *win, "ctrl+shift+p"));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(xdotool_type(x_->display(), *win, "About"));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(xdotool_key(x_->display(), *win, "Return"));
+  RgbaImage about = shot_after_change(x_->display(), *win, *plain, 20000);
+  std::this_thread::sleep_for(500ms);
+  if (auto later = capture_window(x_->display(), *win)) about = *later;
+  EXPECT_TRUE(write_png(screenshot_dir() / "about.png", about));
+  EXPECT_GT(pixels_differing(about, *plain), 20000u) << "the About window shows";
+
+  ASSERT_TRUE(send_close_request(x_->display(), *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
+
 }  // namespace
 }  // namespace tarn::test
