@@ -251,9 +251,11 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   update_focus(f);
   if (jump) apply_jump(f, *jump, query_chars);
   if (f.primary) {
+    const uint64_t before = doc.revision;
     editor_handle_pointer(f);
     editor_handle_wheel(f);
     if (f.focused && !app.terminal.focused) editor_handle_keys(f, input);
+    if (doc.revision != before) recompute_document_lines(doc);  // the gutter of this frame
   }
 
   // 4. Scroll (the caret into view, then the bars), rows, highlighting.

@@ -67,16 +67,17 @@ bool editor_replace(Document& doc, EditorState& state, size_t from, size_t to, s
   to = clamp_position(doc, std::max(from, to));
   if (from == to && text.empty()) return false;
   size_t cursor_before = state.cursor, anchor_before = state.anchor;
-  if (!doc.folded_blocks.empty()) {
+  // Placeholder lines are atomic: unfold what the range touches, again for blocks that come
+  // back from inside unfolded ones (each round takes a block off the stack, which bounds it).
+  for (size_t round = doc.folded_blocks.size(); round > 0 && !doc.folded_blocks.empty(); --round) {
     uint64_t revision = doc.revision;
-    if (unfold_blocks_touching(doc, from, to)) {
-      from = clamp_position(doc, map_through_changes(doc, revision, from));
-      to = clamp_position(doc, std::max(from, map_through_changes(doc, revision, to)));
-      cursor_before = clamp_position(doc, map_through_changes(doc, revision, cursor_before));
-      anchor_before = clamp_position(doc, map_through_changes(doc, revision, anchor_before));
-      // Undo must never bring back text that no longer agrees with the fold stack.
-      state.history.clear();
-    }
+    if (!unfold_blocks_touching(doc, from, to)) break;
+    from = clamp_position(doc, map_through_changes(doc, revision, from));
+    to = clamp_position(doc, std::max(from, map_through_changes(doc, revision, to)));
+    cursor_before = clamp_position(doc, map_through_changes(doc, revision, cursor_before));
+    anchor_before = clamp_position(doc, map_through_changes(doc, revision, anchor_before));
+    // Undo must never bring back text that no longer agrees with the fold stack.
+    state.history.clear();
   }
   size_t size_before = doc.text.size();
   std::string removed = doc.text.substr(from, to - from);

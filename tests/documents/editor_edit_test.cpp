@@ -5,6 +5,8 @@
 
 #include "documents/document_edit.h"
 #include "documents/editor_model.h"
+#include "folding/fold_regions.h"
+#include "folding/folding.h"
 
 namespace tarn {
 namespace {
@@ -169,6 +171,24 @@ TEST(EditorEdit, AStepThatNoLongerFitsTheTextIsRefusedNotMisapplied) {
   edit_document_text(doc, 6, 0, "!");
   EXPECT_TRUE(editor_undo(doc, st));
   EXPECT_EQ(doc.text, "zzabcd");
+}
+
+TEST(EditorEdit, TypingOnAFoldPlaceholderUnfoldsItFirst) {
+  Document doc = doc_with("f() {\n    a;\n    b;\n}\nafter\n");
+  recompute_document_lines(doc);
+  ASSERT_FALSE(doc.fold_regions.empty());
+  ASSERT_EQ(fold_regions_into(doc, {doc.fold_regions[0]}), 1u);
+  ASSERT_EQ(doc.folded_blocks.size(), 1u);
+  EditorState st;
+  editor_type(doc, st, "x", 0.0);  // an earlier step, cut with the unfold below
+  size_t placeholder = doc.line_starts[1];  // the placeholder line, after "xf() {"
+  st.cursor = st.anchor = placeholder;
+  EXPECT_TRUE(editor_type(doc, st, "y", 1.0));
+  EXPECT_TRUE(doc.folded_blocks.empty());
+  EXPECT_EQ(doc.text, "xf() {\ny    a;\n    b;\n}\nafter\n");
+  EXPECT_EQ(st.history.undo.size(), 1u);  // only the edit after the unfold
+  EXPECT_TRUE(editor_undo(doc, st));
+  EXPECT_EQ(doc.text, "xf() {\n    a;\n    b;\n}\nafter\n");
 }
 
 TEST(EditorEdit, TabAndShiftTabWhenTheyReachTheEditor) {
