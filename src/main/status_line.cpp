@@ -8,10 +8,12 @@ namespace tarn {
 std::string status_line_text(std::string_view message) {
   std::string_view line = message.substr(0, message.find('\n'));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::string clean = utf8_lossy(line);
-  const std::string_view trimmed = trim(clean);
-  if (utf8_length(trimmed) <= STATUS_LINE_CHARS) return std::string(trimmed);
-  return std::string(utf8_prefix(trimmed, STATUS_LINE_CHARS)) + "\u2026";
+  // Only the shown characters are copied: a long line costs no more than a short one.
+  const std::string_view trimmed = trim(line);
+  const std::string_view shown = utf8_prefix(trimmed, STATUS_LINE_CHARS);
+  std::string text = utf8_lossy(shown);
+  if (shown.size() < trimmed.size()) text += "\u2026";
+  return text;
 }
 
 std::string status_line_hover(std::string_view message) {

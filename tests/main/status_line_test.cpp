@@ -35,8 +35,9 @@ TEST(StatusLine, FirstLineTrimmedAndCut) {
       {"  " + a65 + "bc  \nmore", a65 + "\u2026"},  // trimmed before it is counted
       {"", ""},
       {"bad \xFF byte", "bad \uFFFD byte"},
+      {std::string(5'000'000, 'z') + "\nnext", repeat("z", 65) + "\u2026"},
   };
-  for (const auto& c : cases) EXPECT_EQ(status_line_text(c.message), c.shown) << c.message;
+  for (const auto& c : cases) EXPECT_EQ(status_line_text(c.message), c.shown) << c.message.substr(0, 80);
   EXPECT_EQ(utf8_length(status_line_text(a65 + "b")), 66u);
 }
 
