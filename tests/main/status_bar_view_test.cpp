@@ -199,6 +199,12 @@ TEST_F(StatusBar, PicturesShowTheirTextInPlaceOfTheLanguageMenu) {
   // The toggle sits where the viewer text's width puts it.
   click(items[1], item_id(STATUS_BAR, "\U0001F4BB Panel"));
   EXPECT_TRUE(app.terminal.visible);
+  // A picture is read-only without the "read-only" item: the status line follows "UTF-8".
+  app.status_message = "Opened";
+  app.terminal.visible = false;
+  frames();
+  click(status_line_centre(), id("##status_line"));
+  EXPECT_TRUE(app.terminal.visible);
 }
 
 }  // namespace
