@@ -263,6 +263,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   clamp_scroll(f);
   editor_scrollbars(f);
   editor_collect_rows(f);
+  if (f.focused) compute_cursor_info(doc, st.cursor, f.cache->cursor_info);  // the bracket pair to outline
   size_t last_line = f.rows.empty() ? 0 : f.rows.back().line;
   if (!update_highlighting(doc, f.inputs, last_line, HIGHLIGHT_BUDGET) && app.ctx) app.ctx->request_repaint();
 

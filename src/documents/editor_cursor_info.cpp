@@ -98,6 +98,7 @@ CursorInfo compute_cursor_info(const Document& doc, size_t cursor, CursorInfoCac
   info.line = line + 1;
   info.column = count_chars(text.data() + line_start, text.data() + cursor) + 1;
 
+  cache.bracket_bytes.reset();
   std::optional<size_t> bracket;  // byte offset of the bracket considered
   if (cursor > 0 && partner_of(text[cursor - 1])) bracket = cursor - 1;
   else if (cursor < text.size() && partner_of(text[cursor])) bracket = cursor;
@@ -105,6 +106,7 @@ CursorInfo compute_cursor_info(const Document& doc, size_t cursor, CursorInfoCac
     if (auto partner = find_partner(text, *bracket)) {
       size_t at_chars = chars_before(doc, *bracket, cache);
       info.bracket_match = true;
+      cache.bracket_bytes = std::make_pair(*bracket, *partner);
       info.bracket_pos = *partner > *bracket
                              ? at_chars + count_chars(text.data() + *bracket, text.data() + *partner)
                              : at_chars - count_chars(text.data() + *partner, text.data() + *bracket);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "documents/cursor_info.h"
 #include "documents/document.h"
@@ -20,6 +22,9 @@ struct CursorInfoCache {
   uint64_t revision = 0;
   size_t cursor = static_cast<size_t>(-1);
   CursorInfo info;
+  // Byte offsets of the bracket next to the caret and of its partner, while they match (the
+  // widget outlines both).
+  std::optional<std::pair<size_t, size_t>> bracket_bytes;
   // A known (byte, characters before it) pair of some revision; still right while every
   // later change lies after it.
   uint64_t mark_revision = 0;

@@ -151,6 +151,22 @@ void editor_draw_text(EditorFrame& f) {
     if (sel.begin != sel.end) draw_selection(f, dl, row, line, lay, begin, sel, sel_color);
     draw_glyphs(f, dl, quads, row, line, lay);
   }
+  // The bracket next to the caret and its partner, outlined.
+  const auto& brackets = f.cache->cursor_info.bracket_bytes;
+  if (f.focused && brackets && f.cache->cursor_info.revision == doc.revision &&
+      f.cache->cursor_info.cursor == std::min(st.cursor, doc.text.size())) {
+    ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    const ImU32 outline = ImGui::GetColorU32(ImVec4(text.x, text.y, text.z, text.w * 0.45f));
+    for (size_t byte : {brackets->first, brackets->second}) {
+      CaretSpot spot = view_caret_spot(*f.cache, doc, byte);
+      for (const ShownRow& row : f.rows) {
+        if (row.line != spot.line || row.subrow != spot.subrow) continue;
+        float x = std::round(f.text_left() + static_cast<float>(spot.col) * f.cell_w);
+        dl->AddRect(ImVec2(x, row.y), ImVec2(x + f.cell_w, row.y + f.row_h), outline);
+        break;
+      }
+    }
+  }
   // The caret: 2 points wide, half a second on and half off while the editor has the keyboard.
   bool blink_on = std::fmod(std::max(0.0, f.now - st.blink_start), 2 * EDITOR_BLINK_HALF) < EDITOR_BLINK_HALF;
   if (f.focused && blink_on) {

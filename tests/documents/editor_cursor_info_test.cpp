@@ -40,7 +40,13 @@ TEST(EditorCursorInfo, LineColumnAndBracketCases) {
     EXPECT_EQ(info.column, c.column) << c.text;
     EXPECT_EQ(info.bracket_match, c.match) << c.text;
     if (c.match) EXPECT_EQ(info.bracket_pos, c.partner) << c.text;
+    EXPECT_EQ(cache.bracket_bytes.has_value(), c.match) << c.text;
   }
+  // The byte offsets of both brackets are kept for the widget to outline.
+  Document doc = doc_with("x\xC3\xA9(ab)");
+  CursorInfoCache cache;
+  compute_cursor_info(doc, 7, cache);
+  EXPECT_EQ(cache.bracket_bytes, std::make_optional(std::make_pair(size_t{6}, size_t{3})));
 }
 
 TEST(EditorCursorInfo, CachedUntilTheTextOrTheCaretMoves) {
