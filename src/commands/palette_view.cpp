@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/utf8.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
 
@@ -27,16 +28,30 @@ std::string from_field(const std::string& shown) {
   return glyphs ? glyphs->from_display(shown) : shown;
 }
 
-void palette_input(PaletteState& palette, std::optional<std::string>& picked, bool& close, const FrameInput& input) {
+void palette_input(PaletteState& palette, std::optional<std::string>& picked, bool& close, FrameInput& input) {
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(INPUT_WIDTH);
   // Every frame, so typing always goes to the query; but not while the pointer's button is
   // held, or the field would take the active item from a row and the click would never land.
   if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
+  // A field that is not active yet (it takes the keyboard from the next frame on, and ImGui
+  // drops what is typed in the frame it becomes active) gets this frame's typing appended
+  // here, so nothing typed right after opening is lost.
+  bool field_active = ImGui::GetActiveID() == ImGui::GetID("##palette_query");
+  if (!field_active) {
+    bool typed = false;
+    for (auto& e : input.events) {
+      if (e.taken || e.kind != InputEvent::Kind::Text || e.text < 0x20 || e.text == 0x7F) continue;
+      palette.query += encode_utf8(e.text);
+      e.taken = true;
+      typed = true;
+    }
+    if (typed) filter_commands(palette);
+  }
   std::string shown = display(palette.query);
   // A field that (re)gains the keyboard puts its caret at the end, so typing appends.
-  bool move_to_end = ImGui::GetActiveID() != ImGui::GetID("##palette_query");
+  bool move_to_end = !field_active;
   auto caret_to_end = [](ImGuiInputTextCallbackData* data) {
     bool* pending = static_cast<bool*>(data->UserData);
     if (*pending) {

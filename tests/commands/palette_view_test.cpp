@@ -80,6 +80,17 @@ TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
   EXPECT_EQ(picked, "view.toggle_word_wrap");
 }
 
+TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
+  // The frame that opens the palette and the one in which its field takes the keyboard.
+  open_command_palette(app);
+  ImGui::ClearActiveID();
+  type("th");
+  type("em");
+  type("e");
+  EXPECT_EQ(app.palette.query, "theme");
+  EXPECT_EQ(app.palette.results.front().command.id, "theme.monokai");
+}
+
 TEST_F(PaletteViewTest, EnterRightAfterOpeningPicksTheFirstCommand) {
   keys({Key::Enter});
   EXPECT_EQ(picked, "file.new");
