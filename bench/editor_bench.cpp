@@ -147,12 +147,14 @@ void BM_Memory(benchmark::State& state) {
   for (auto _ : state) {
     Session empty(0, state.range(0) != 0);
     size_t before = heap_in_use();
+    size_t document_only = before;
     {
       Document& doc = empty.app.active();
       std::string text = code_text(HUGE);
       set_document_text(doc, text);
       set_saved_text(doc, std::move(text));
       recompute_document_lines(doc);
+      document_only = heap_in_use();
       empty.app.pending_jump = doc.text.size() / 2;
       for (int i = 0; i < 4; ++i) empty.frame();
     }
@@ -160,6 +162,8 @@ void BM_Memory(benchmark::State& state) {
     double over = static_cast<double>(after) - static_cast<double>(before);
     state.counters["MiB_over_empty"] = over / (1024.0 * 1024.0);
     state.counters["x_file_size"] = over / static_cast<double>(HUGE);
+    // What the frames added on top of the document's own data (the editor's caches and more).
+    state.counters["frames_MiB"] = (static_cast<double>(after) - static_cast<double>(document_only)) / (1024.0 * 1024.0);
   }
   state.SetLabel(state.range(0) ? "wrap" : "no wrap");
 }

@@ -57,9 +57,12 @@ void rebalance_blocks(EditorViewCache& cache) {
 
 void rebuild_index(EditorViewCache& cache, const Document& doc) {
   size_t n = editor_line_count(doc);
-  cache.rows.assign(n, 0);
   cache.blocks.clear();
-  if (!wrapped(cache)) return;
+  if (!wrapped(cache)) {
+    std::vector<uint32_t>().swap(cache.rows);  // no index without wrap
+    return;
+  }
+  cache.rows.assign(n, 0);
   bool exact = doc.text.size() <= EXACT_ROWS_LIMIT;
   for (size_t first = 0; first < n; first += ROW_BLOCK) {
     EditorViewCache::Block b;
