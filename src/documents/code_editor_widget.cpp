@@ -127,7 +127,7 @@ void update_focus(EditorFrame& f) {
   f.focused = app.ui.focused_widget == f.id;
 }
 
-// Step 13: select from the jump's offset over the find query's length, show it with a margin.
+// The jump: select from the jump's offset over the find query's length, show it with a margin.
 void apply_jump(EditorFrame& f, size_t jump, size_t query_chars) {
   const Document& doc = *f.doc;
   EditorState& st = *f.state;
