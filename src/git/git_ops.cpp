@@ -1,15 +1,36 @@
-// FIXME(source control step): the full porcelain parser, branch listing and the panel come with
-// source control; until then refresh_git_status fills only the branch.
+// Git status and the git operations the commands run. FIXME(source control step): the branch
+// listing of the switcher comes with the source-control panel.
 #include "git/git_ops.h"
 
 #include <chrono>
 #include <ctime>
 
+#include "core/path_key.h"
 #include "core/utf8.h"
 #include "git/git_runner.h"
 #include "main/app_state.h"
 
 namespace tarn {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  size_t b = 0, e = s.size();
+  while (b < e && is_space(s[b])) ++b;
+  while (e > b && is_space(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Push and pull report what git printed on both streams, or a fixed text when it said nothing.
+Result<std::string> run_remote(const std::filesystem::path& root, const char* verb, const char* quiet_text) {
+  auto r = run_git(root, {verb});
+  if (!r) return make_error(r.error());
+  std::string text = trimmed(utf8_lossy(r->out) + "\n" + utf8_lossy(r->err));
+  return text.empty() ? std::string(quiet_text) : text;
+}
+
+}  // namespace
 
 void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::path>& root) {
   git = GitStatus{};
@@ -17,14 +38,51 @@ void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::pat
   auto out = run_git(*root, {"status", "--porcelain=v1", "-b"}, GitMode::Background);
   if (!out) return;
   std::string text = utf8_lossy(out->out);
-  if (text.rfind("## ", 0) == 0) {
-    std::string head = text.substr(3, text.find('\n') - 3);
-    auto dots = head.find("...");
-    if (dots != std::string::npos) head = head.substr(0, dots);
-    auto space = head.find(' ');
-    if (head.rfind("No commits yet on ", 0) == 0) head = head.substr(18);
-    else if (space != std::string::npos) head = head.substr(0, space);
-    if (!head.empty()) git.branch = head;
+  PathKey root_key(*root);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() < 3) continue;
+    if (line.substr(0, 3) == "## ") {
+      std::string_view head = line.substr(3);
+      head = head.substr(0, head.find("..."));
+      std::string name = trimmed(head);
+      if (!name.empty()) git.branch = name;
+      continue;
+    }
+    if (line.size() == 3) continue;
+    char x = line[0], y = line[1];
+    std::string_view rest = line.substr(3);
+    if (size_t arrow = rest.find(" -> "); arrow != std::string_view::npos) {
+      rest = rest.substr(arrow + 4);
+      rest = rest.substr(0, rest.find(" -> "));
+    }
+    std::string rel = trimmed(rest);
+    std::filesystem::path path = *root / rel;
+    if (x != ' ' && x != '?') {
+      GitFileStatus st = x == 'M' ? GitFileStatus::Modified
+                         : x == 'D' ? GitFileStatus::Deleted
+                         : x == 'R' ? GitFileStatus::Renamed
+                                    : GitFileStatus::Added;
+      git.staged.push_back({path, rel, st});
+    }
+    if (y != ' ') {
+      GitFileStatus st = y == '?' ? GitFileStatus::Untracked : y == 'D' ? GitFileStatus::Deleted : GitFileStatus::Modified;
+      git.unstaged.push_back({path, rel, st});
+    }
+    git.file_states[PathKey(path)] = (x != ' ' && x != '?') ? GitFileStatus::Added
+                                     : y == '?'              ? GitFileStatus::Untracked
+                                     : y == 'D'              ? GitFileStatus::Deleted
+                                                             : GitFileStatus::Modified;
+    for (std::filesystem::path dir = PathKey(path).str(); ; ) {
+      std::filesystem::path parent = dir.parent_path();
+      if (parent.empty() || parent == dir || PathKey(parent) == root_key) break;
+      git.dirty_dirs[PathKey(parent)] = true;
+      dir = parent;
+    }
   }
 }
 
@@ -60,10 +118,16 @@ Status git_unstage_all(const std::filesystem::path& root) {
   return Ok{};
 }
 
-Result<std::string> git_commit(const std::filesystem::path&, const std::string&) {
-  return make_error("not available yet");
+
+Result<std::string> git_commit(const std::filesystem::path& root, const std::string& message) {
+  std::string m = trimmed(message);
+  if (m.empty()) return make_error("Commit message cannot be empty");
+  auto r = run_git(root, {"commit", "-m", m});
+  if (!r) return make_error(r.error());
+  return trimmed(utf8_lossy(r->out));
 }
-Result<std::string> git_push(const std::filesystem::path&) { return make_error("not available yet"); }
-Result<std::string> git_pull(const std::filesystem::path&) { return make_error("not available yet"); }
+
+Result<std::string> git_push(const std::filesystem::path& root) { return run_remote(root, "push", "Everything up-to-date"); }
+Result<std::string> git_pull(const std::filesystem::path& root) { return run_remote(root, "pull", "Already up to date."); }
 
 }  // namespace tarn
