@@ -7,6 +7,7 @@
 
 #include "bar_row.h"
 #include "main/status_line.h"
+#include "navigator/project.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {
@@ -138,6 +139,24 @@ TEST_F(StatusBar, BranchOpensTheSwitcher) {
   app.terminal.visible = false;
   click(status_line_centre(), id("##status_line"));
   EXPECT_TRUE(app.terminal.visible);
+}
+
+TEST_F(StatusBar, BranchOfARealRepositoryWithAChangedFile) {
+  TempDir repo;
+  init_git_repo(repo.path());
+  repo.write("a.txt", "a\n");
+  run_ok({"git", "add", "a.txt"}, repo.path());
+  run_ok({"git", "commit", "-q", "-m", "first"}, repo.path());
+  repo.write("b.txt", "untracked\n");
+  set_project_root(app, repo.path());
+  auto branch = branch_item(app.git);
+  ASSERT_TRUE(branch);
+  EXPECT_EQ(branch->text, "\uE0A0 main *");
+  EXPECT_EQ(branch->color, COLOR_WARNING);
+  frames();
+  RowWalker r = left_row();
+  click(r.next(text_w(branch->text) + 1.0f), id("##branch"));
+  EXPECT_TRUE(app.branch_switcher_open);
 }
 
 TEST_F(StatusBar, ReadOnlyAndBracketItemsComeBeforeTheStatusLine) {
