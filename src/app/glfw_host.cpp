@@ -106,6 +106,16 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwSetCharCallback(window_, &GlfwHost::on_char);
   glfwSetDropCallback(window_, &GlfwHost::on_drop);
   glfwSetWindowCloseCallback(window_, &GlfwHost::on_close);
+  // Pointer events go on to ImGui's backend; we only note them, so a click or a hover gets
+  // its frames at once instead of at the next blink.
+  glfwSetMouseButtonCallback(window_, &GlfwHost::on_mouse_button);
+  glfwSetScrollCallback(window_, &GlfwHost::on_scroll);
+  glfwSetCursorPosCallback(window_, &GlfwHost::on_cursor_pos);
+  glfwSetWindowSizeCallback(window_, &GlfwHost::on_window_changed);
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+    ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+    if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+  });
 
   glyphs_ = std::make_unique<GlyphLayer>();
   glyphs_->install_in_current_context();
@@ -143,6 +153,24 @@ void GlfwHost::on_close(GLFWwindow* w) {
   if (GlfwHost* h = host_of(w)) h->pending_.close_requested = true;
 }
 
+void GlfwHost::on_mouse_button(GLFWwindow* w, int button, int action, int mods) {
+  ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+}
+
+void GlfwHost::on_scroll(GLFWwindow* w, double dx, double dy) {
+  ImGui_ImplGlfw_ScrollCallback(w, dx, dy);
+  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+}
+
+void GlfwHost::on_cursor_pos(GLFWwindow* w, double, double) {
+  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+}
+
+void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
+  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+}
+
 void GlfwHost::set_title(const std::string& title) {
   if (title == title_) return;
   title_ = title;
@@ -174,7 +202,9 @@ void GlfwHost::run(AppState& app) {
       }
       glfwWaitEventsTimeout(timeout);
     }
-    bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested;
+    bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||
+                     pointer_activity_;
+    pointer_activity_ = false;
     if (deadline && clock::now() >= *deadline) deadline.reset();
     settle_frames = had_input ? 2 : std::max(0, settle_frames - 1);
 

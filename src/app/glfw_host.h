@@ -51,12 +51,17 @@ class GlfwHost : public WindowHost {
   static void on_char(GLFWwindow* w, unsigned int cp);
   static void on_drop(GLFWwindow* w, int count, const char** paths);
   static void on_close(GLFWwindow* w);
+  static void on_mouse_button(GLFWwindow* w, int button, int action, int mods);
+  static void on_scroll(GLFWwindow* w, double dx, double dy);
+  static void on_cursor_pos(GLFWwindow* w, double x, double y);
+  static void on_window_changed(GLFWwindow* w, int a, int b);
 
   GLFWwindow* window_ = nullptr;
   GuiContextRef ctx_ = std::make_shared<GuiHandle>();
   std::unique_ptr<GlyphLayer> glyphs_;
   FrameInput pending_;
   std::string title_;
+  bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool imgui_ready_ = false;
 };
 
