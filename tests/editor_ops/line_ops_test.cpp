@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf8.h"
+
 namespace tarn {
 namespace {
 
@@ -208,6 +210,180 @@ TEST(DeleteEmptyPair, RemovesBothHalves) {
 TEST(IndentString, Spaces) {
   EXPECT_EQ(indent_string(4), "    ");
   EXPECT_EQ(indent_string(0), "");
+}
+
+// ---- byte-offset forms: the same results as the character forms, position by position ----------
+
+const std::vector<std::string>& sample_texts() {
+  static const std::vector<std::string> texts = {
+      "",
+      "a",
+      "ab\ncd",
+      "ab\ncd\n",
+      "\n\n",
+      "  x\n\ty {\n}",
+      "\u00E9\u20AC\n\U0001F600(x)\n  // c",
+      "a\r\nb\r\n",
+      "<!-- a -->\r\nb",
+      "/* a */ b */  \n\u3000x",
+      "\u3000// x\n#y\n    \t\u00E9",
+      "()[]{}''\"\"``",
+      "don't\n\u00E9'x\n9",
+      "\u2160\u00B2 ([{",
+  };
+  return texts;
+}
+
+// Every character boundary of the text, as (character offset, byte offset).
+std::vector<std::pair<size_t, size_t>> boundaries(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> out;
+  size_t chars = 0;
+  for (size_t b = 0;; b = next_char(text, b), ++chars) {
+    out.emplace_back(chars, b);
+    if (b >= text.size()) break;
+  }
+  return out;
+}
+
+std::string where(const std::string& text, size_t a, size_t b) {
+  return testing::PrintToString(text) + " a=" + std::to_string(a) + " b=" + std::to_string(b);
+}
+
+TEST(ByteForms, DuplicateAndMoveMatchTheCharacterForms) {
+  for (const std::string& text : sample_texts()) {
+    for (auto [a, ab] : boundaries(text)) {
+      SCOPED_TRACE(where(text, a, a));
+      TextAndCursor dup = duplicate_line(text, a);
+      ByteEdit e = duplicate_line_bytes(text, ab);
+      std::string got = apply_byte_edit(text, e);
+      EXPECT_EQ(got, dup.text);
+      EXPECT_EQ(e.caret, char_to_byte(got, dup.cursor));
+      for (bool up : {true, false}) {
+        TextAndCursor moved = move_line(text, a, up);
+        e = move_line_bytes(text, ab, up);
+        got = apply_byte_edit(text, e);
+        EXPECT_EQ(got, moved.text) << (up ? "up" : "down");
+        EXPECT_EQ(e.caret, char_to_byte(got, moved.cursor)) << (up ? "up" : "down");
+        EXPECT_EQ(e.caret, e.anchor);
+      }
+    }
+  }
+}
+
+TEST(ByteForms, CommentAndIndentMatchTheCharacterFormsAndKeepCharacterOffsets) {
+  const char* languages[] = {"C", "Python", "HTML", "CSS"};
+  for (const std::string& text : sample_texts()) {
+    for (auto [a, ab] : boundaries(text)) {
+      for (auto [b, bb] : boundaries(text)) {
+        SCOPED_TRACE(where(text, a, b));
+        for (const char* language : languages) {
+          TextAndSelection want = toggle_line_comment(text, a, b, language);
+          ByteEdit e = toggle_line_comment_bytes(text, ab, bb, language);
+          std::string got = apply_byte_edit(text, e);
+          EXPECT_EQ(got, want.text) << language;
+          EXPECT_EQ(e.caret, char_to_byte(got, a)) << language;
+          EXPECT_EQ(e.anchor, char_to_byte(got, b)) << language;
+        }
+        for (size_t tab : {0u, 2u, 4u}) {
+          for (bool outdent : {false, true}) {
+            TextAndSelection want = indent_lines(text, a, b, outdent, tab);
+            ByteEdit e = indent_lines_bytes(text, ab, bb, outdent, tab);
+            std::string got = apply_byte_edit(text, e);
+            EXPECT_EQ(got, want.text) << tab << (outdent ? " outdent" : " indent");
+            EXPECT_EQ(e.caret, char_to_byte(got, a));
+            EXPECT_EQ(e.anchor, char_to_byte(got, b));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteForms, PairsMatchTheCharacterForms) {
+  const char32_t typed[] = {U'"', U'\'', U'`', U'(', U')', U'[', U']', U'{', U'}', U'x'};
+  for (const std::string& text : sample_texts()) {
+    for (auto [a, ab] : boundaries(text)) {
+      for (char32_t c : typed) EXPECT_EQ(char_at_is_bytes(text, ab, c), char_at_is(text, a, c)) << where(text, a, a);
+      std::optional<TextAndCursor> want_del = delete_empty_pair(text, a);
+      std::optional<ByteEdit> del = delete_empty_pair_bytes(text, ab);
+      ASSERT_EQ(del.has_value(), want_del.has_value()) << where(text, a, a);
+      if (del) {
+        std::string got = apply_byte_edit(text, *del);
+        EXPECT_EQ(got, want_del->text);
+        EXPECT_EQ(del->caret, char_to_byte(got, want_del->cursor));
+      }
+      for (auto [b, bb] : boundaries(text)) {
+        for (char32_t c : typed) {
+          SCOPED_TRACE(where(text, a, b) + " typed " + encode_utf8(c));
+          std::optional<TextAndSelection> want = auto_close_pair(text, a, b, c);
+          std::optional<ByteEdit> e = auto_close_pair_bytes(text, ab, bb, c);
+          ASSERT_EQ(e.has_value(), want.has_value());
+          if (!e) continue;
+          std::string got = apply_byte_edit(text, *e);
+          EXPECT_EQ(got, want->text);
+          // The caret at the later end, as the editor keys put a wrapped selection.
+          EXPECT_EQ(e->caret, char_to_byte(got, want->b));
+          EXPECT_EQ(e->anchor, char_to_byte(got, want->a));
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteForms, NewLineAndReplacement) {
+  struct Case {
+    const char* text;
+    size_t caret, anchor, tab;
+    const char* expected;
+    size_t expected_caret;
+  };
+  const Case cases[] = {
+      {"  if x {", 8, 8, 4, "  if x {\n      ", 15},
+      {"  a]", 4, 4, 4, "  a]\n  ", 7},
+      {"\t{  \u00A0", 6, 6, 4, "\t{  \u00A0\n\t    ", 12},  // trailing white space is ignored
+      {"x\n  y:\nz", 6, 6, 2, "x\n  y:\n    \nz", 11},     // only the caret's line counts
+      {"    x", 2, 2, 4, "  \n    x", 5},                   // only the part before the caret
+      {"abc", 2, 1, 4, "a\nc", 2},                          // a selection is replaced
+      {"\u00E9{", 3, 3, 4, "\u00E9{\n    ", 8},
+      {"(", 9, 9, 4, "(\n    ", 6},                         // past the end counts as the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ByteEdit e = new_line_bytes(c.text, c.caret, c.anchor, c.tab);
+    EXPECT_EQ(apply_byte_edit(c.text, e), c.expected);
+    EXPECT_EQ(e.caret, c.expected_caret);
+    EXPECT_EQ(e.anchor, c.expected_caret);
+  }
+  ByteEdit tab = replace_selection_bytes("\u00E9ab", 2, 3, "  ");
+  EXPECT_EQ(apply_byte_edit("\u00E9ab", tab), "\u00E9  b");
+  EXPECT_EQ(tab.caret, 4u);
+}
+
+// A key in a long text reads and replaces only the lines it works on.
+TEST(ByteForms, EditOnlyTheLinesInvolved) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " {\n";
+  size_t mid = text.find("line 10000 ");
+  size_t line = text.find('\n', mid) - mid;  // without its line feed
+  struct Case {
+    const char* name;
+    ByteEdit edit;
+    size_t max_removed;
+  };
+  const Case cases[] = {
+      {"duplicate", duplicate_line_bytes(text, mid + 3), 0},
+      {"move up", move_line_bytes(text, mid + 3, true), 2 * line + 1},
+      {"move down", move_line_bytes(text, mid + 3, false), 2 * line + 1},
+      {"comment", toggle_line_comment_bytes(text, mid + 3, mid + 3, "C"), line},
+      {"indent two lines", indent_lines_bytes(text, mid, mid + line + 2, false, 4), 2 * line + 1},
+      {"enter", new_line_bytes(text, mid + line, mid + line, 4), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(c.edit.removed, c.max_removed);
+    EXPECT_LE(c.edit.inserted.size(), 2 * line + 9);  // two lines, a line feed, two indents
+    EXPECT_GE(c.edit.pos + line + 1, mid);
+  }
 }
 
 }  // namespace
