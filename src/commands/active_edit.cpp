@@ -4,6 +4,7 @@
 
 #include "core/utf8.h"
 #include "documents/document_edit.h"
+#include "documents/editor_viewport.h"
 #include "documents/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
@@ -94,6 +95,48 @@ bool commit_active_text(AppState& app, std::string new_text, bool whole) {
   }
   recompute_document_lines(doc);
   return state && state->history.undo.size() > steps_before;
+}
+
+bool commit_active_edit(AppState& app, size_t pos, size_t removed, std::string_view inserted) {
+  Document& doc = app.active();
+  pos = std::min(pos, doc.text.size());
+  removed = std::min(removed, doc.text.size() - pos);
+  std::string_view old(doc.text.data() + pos, removed);
+  size_t prefix = 0, max_prefix = std::min(old.size(), inserted.size());
+  while (prefix < max_prefix && old[prefix] == inserted[prefix]) ++prefix;
+  size_t suffix = 0, max_suffix = max_prefix - prefix;
+  while (suffix < max_suffix && old[old.size() - 1 - suffix] == inserted[inserted.size() - 1 - suffix]) ++suffix;
+  pos += prefix;
+  removed -= prefix + suffix;
+  inserted = inserted.substr(prefix, inserted.size() - prefix - suffix);
+  if (removed == 0 && inserted.empty()) {
+    recompute_document_lines(doc);
+    return false;
+  }
+  EditorState* state = active_editor_state(app);
+  if (state) {
+    UndoStep step;
+    step.edits.push_back(TextEdit{pos, doc.text.substr(pos, removed), std::string(inserted)});
+    step.cursor_before = step.cursor_after = state->cursor;
+    step.anchor_before = step.anchor_after = state->anchor;
+    step.size_after = doc.text.size() - removed + inserted.size();
+    state->history.undo.push_back(std::move(step));
+    state->history.redo.clear();
+    state->history.group_open = false;
+  }
+  const uint64_t before = doc.revision;
+  const size_t first_line = line_of(doc, pos);
+  const std::string_view gone(doc.text.data() + pos, removed);
+  const size_t removed_lines = static_cast<size_t>(std::count(gone.begin(), gone.end(), '\n'));
+  const size_t inserted_lines = static_cast<size_t>(std::count(inserted.begin(), inserted.end(), '\n'));
+  edit_document_text(doc, pos, removed, inserted);
+  if (state) {
+    // The widget's row index and layouts follow the edit instead of being rebuilt.
+    view_note_edit(editor_view_cache(*state), doc, before, first_line, removed_lines, inserted_lines);
+    state->seen_revision = doc.revision;
+  }
+  recompute_document_lines(doc);
+  return state != nullptr;
 }
 
 void set_char_selection(AppState& app, size_t caret, size_t anchor, bool in_last_step) {

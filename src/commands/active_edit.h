@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "main/app_state.h"
 
@@ -31,6 +32,13 @@ void unfold_lines_for_edit(AppState& app, size_t from, size_t to, size_t lines_a
 // path); otherwise only the changed middle of the text is edited, which keeps per-line caches
 // such as highlighting warm (the editor keys' path). True when an undo step was recorded.
 bool commit_active_text(AppState& app, std::string new_text, bool whole);
+
+// Commits one replacement of bytes [pos, pos + removed) of the active text by `inserted`, edited
+// in place: one undo step of its editor (what the replacement leaves as it was is trimmed off
+// first), the editor's view caches kept in step, then the document's lines are recomputed.
+// Costs the size of the change, not of the text (the editor keys' path). True when an undo
+// step was recorded; an edit that changes nothing records none.
+bool commit_active_edit(AppState& app, size_t pos, size_t removed, std::string_view inserted);
 
 // Puts the stored selection at character offsets of the active text (clamped to it), when the
 // editor has a stored state; with `in_last_step` the last undo step's "after" selection follows,

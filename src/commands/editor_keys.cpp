@@ -1,8 +1,11 @@
 // The editor keys, one event at a time: each event reads the stored selection afresh, so the
-// events of one frame act in the order they arrived whatever the frame rate. No ImGui here.
+// events of one frame act in the order they arrived whatever the frame rate. Each key edits
+// the bytes around the caret in place (a line or a character or two) as one undo step: a key
+// costs the same in a 20 MiB file as in a small one. No ImGui here.
 #include "commands/editor_keys.h"
 
 #include <string>
+#include <utility>
 
 #include "commands/active_edit.h"
 #include "commands/line_commands.h"
@@ -14,12 +17,6 @@ namespace tarn {
 namespace {
 
 bool matches(const InputEvent& e, Key key, Mods mods) { return chord_matches(Chord{key, mods}, e); }
-
-// Unicode White_Space, for the trailing white space the Enter rule ignores.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 bool is_pair_character(char32_t c) {
   switch (c) {
@@ -37,84 +34,88 @@ bool source_hidden(const Document& doc) {
   return doc.language == "Markdown" && doc.markdown_mode == MarkdownMode::Preview;
 }
 
-// Replaces bytes [lo, hi) of the active text with `insert` and puts the caret after it.
-void replace_range(AppState& app, size_t lo, size_t hi, const std::string& insert) {
-  const std::string& text = app.active().text;
-  std::string next;
-  next.reserve(text.size() - (hi - lo) + insert.size());
-  next.append(text, 0, lo).append(insert).append(text, hi, std::string::npos);
-  bool step = commit_active_text(app, std::move(next), false);
-  set_byte_selection(app, lo + insert.size(), lo + insert.size(), step);
+// Commits an edit computed on the active text and puts the selection where it says.
+void commit(AppState& app, const ByteEdit& edit) {
+  bool step = commit_active_edit(app, edit.pos, edit.removed, edit.inserted);
+  set_byte_selection(app, edit.caret, edit.anchor, step);
+}
+
+// Comment, duplicate, move and indent on the lines the selection touches. The same rules as
+// the palette's commands (run_line_command), but edited in place over those lines only.
+void line_key(AppState& app, LineCommand command) {
+  const bool indenting = command == LineCommand::Indent || command == LineCommand::Outdent;
+  if (indenting && app.active().read_only) return;
+  ByteSelection sel = stored_selection(app);
+  const size_t above = command == LineCommand::MoveUp ? 1 : 0;
+  const size_t below = command == LineCommand::MoveDown ? 1 : 0;
+  const bool whole_selection = command == LineCommand::ToggleComment || indenting;
+  unfold_lines_for_edit(app, whole_selection ? sel.lo() : sel.caret, whole_selection ? sel.hi() : sel.caret, above,
+                        below, sel);
+  const Document& doc = app.active();
+  switch (command) {
+    case LineCommand::ToggleComment:
+      commit(app, toggle_line_comment_bytes(doc.text, sel.caret, sel.anchor, doc.language));
+      break;
+    case LineCommand::Duplicate:
+      commit(app, duplicate_line_bytes(doc.text, sel.caret));
+      break;
+    case LineCommand::MoveUp:
+    case LineCommand::MoveDown:
+      commit(app, move_line_bytes(doc.text, sel.caret, command == LineCommand::MoveUp));
+      break;
+    case LineCommand::Indent:
+    case LineCommand::Outdent: {
+      ByteEdit edit = indent_lines_bytes(doc.text, sel.caret, sel.anchor, command == LineCommand::Outdent,
+                                         usable_tab_size(app.settings));
+      // The same offsets stay selected, with the moving end and the anchor exchanged.
+      std::swap(edit.caret, edit.anchor);
+      commit(app, edit);
+      break;
+    }
+  }
 }
 
 // Enter: a line feed, the line's own indentation, and one more level after "{", "(", "[", ":".
 void new_line(AppState& app) {
   ByteSelection sel = stored_selection(app);
   unfold_lines_for_edit(app, sel.lo(), sel.hi(), 0, 0, sel);
-  const std::string& text = app.active().text;
-  size_t line_start = 0;
-  if (sel.caret > 0) {
-    size_t nl = text.rfind('\n', sel.caret - 1);
-    if (nl != std::string::npos) line_start = nl + 1;
-  }
-  std::string_view line(text.data() + line_start, sel.caret - line_start);
-  size_t indent_end = line.find_first_not_of(" \t");
-  std::string insert = "\n";
-  insert += line.substr(0, indent_end == std::string_view::npos ? line.size() : indent_end);
-  size_t end = line.size();
-  while (end > 0) {
-    size_t start = prev_char(line, end);
-    if (!is_white_space(decode_utf8(line, start))) break;
-    end = start;
-  }
-  if (end > 0) {
-    char last = line[end - 1];
-    if (last == '{' || last == '(' || last == '[' || last == ':') insert += indent_string(usable_tab_size(app.settings));
-  }
-  replace_range(app, sel.lo(), sel.hi(), insert);
+  commit(app, new_line_bytes(app.active().text, sel.caret, sel.anchor, usable_tab_size(app.settings)));
 }
 
 // Tab: spaces at the caret, or the touched lines indented when there is a selection.
 void indent(AppState& app) {
   ByteSelection sel = stored_selection(app);
   if (sel.caret != sel.anchor) {
-    run_line_command(app, LineCommand::Indent, EditPath::Key);
+    line_key(app, LineCommand::Indent);
     return;
   }
   unfold_lines_for_edit(app, sel.caret, sel.caret, 0, 0, sel);
-  replace_range(app, sel.caret, sel.caret, indent_string(usable_tab_size(app.settings)));
+  std::string spaces = indent_string(usable_tab_size(app.settings));
+  commit(app, replace_selection_bytes(app.active().text, sel.caret, sel.caret, spaces));
 }
 
 void type_pair_character(AppState& app, char32_t c) {
   ByteSelection sel = stored_selection(app);
   const std::string* text = &app.active().text;
-  if (is_closer(c) && sel.caret == sel.anchor && char_at_is(*text, byte_to_char(*text, sel.caret), c)) {
+  if (is_closer(c) && sel.caret == sel.anchor && char_at_is_bytes(*text, sel.caret, c)) {
     set_byte_selection(app, next_char(*text, sel.caret), next_char(*text, sel.caret), false);
     return;
   }
   unfold_lines_for_edit(app, sel.lo(), sel.hi(), 0, 0, sel);
   text = &app.active().text;
-  size_t a = byte_to_char(*text, sel.caret);
-  size_t b = byte_to_char(*text, sel.anchor);
-  if (auto r = auto_close_pair(*text, a, b, c)) {
-    bool step = commit_active_text(app, std::move(r->text), false);
-    set_char_selection(app, r->b, r->a, step);  // a wrapped selection keeps its caret at its end
-    return;
-  }
-  replace_range(app, sel.lo(), sel.hi(), encode_utf8(c));
+  if (auto edit = auto_close_pair_bytes(*text, sel.caret, sel.anchor, c)) commit(app, *edit);
+  else commit(app, replace_selection_bytes(*text, sel.caret, sel.anchor, encode_utf8(c)));
 }
 
 // Backspace between an empty pair deletes both halves. False when there is no such pair.
 bool delete_pair(AppState& app) {
   ByteSelection sel = stored_selection(app);
   if (sel.caret != sel.anchor) return false;
-  if (!delete_empty_pair(app.active().text, byte_to_char(app.active().text, sel.caret))) return false;
+  if (!delete_empty_pair_bytes(app.active().text, sel.caret)) return false;
   unfold_lines_for_edit(app, prev_char(app.active().text, sel.caret), sel.caret, 0, 0, sel);
-  const std::string& text = app.active().text;
-  auto r = delete_empty_pair(text, byte_to_char(text, sel.caret));
-  if (!r) return false;
-  bool step = commit_active_text(app, std::move(r->text), false);
-  set_char_selection(app, r->cursor, r->cursor, step);
+  auto edit = delete_empty_pair_bytes(app.active().text, sel.caret);
+  if (!edit) return false;
+  commit(app, *edit);
   return true;
 }
 
@@ -148,24 +149,24 @@ bool apply_editor_key(AppState& app, InputEvent& e) {
   if (!e.is_key_down()) return false;
 
   if (matches(e, Key::Slash, {.cmd = true})) {
-    run_line_command(app, LineCommand::ToggleComment, EditPath::Key);
+    line_key(app, LineCommand::ToggleComment);
     return take(e);
   }
   if (matches(e, Key::D, {.cmd = true, .shift = true})) {
-    run_line_command(app, LineCommand::Duplicate, EditPath::Key);
+    line_key(app, LineCommand::Duplicate);
     return take(e);
   }
   if (matches(e, Key::ArrowUp, {.alt = true})) {
-    run_line_command(app, LineCommand::MoveUp, EditPath::Key);
+    line_key(app, LineCommand::MoveUp);
     return take(e);
   }
   if (matches(e, Key::ArrowDown, {.alt = true})) {
-    run_line_command(app, LineCommand::MoveDown, EditPath::Key);
+    line_key(app, LineCommand::MoveDown);
     return take(e);
   }
   if (hidden) return false;
   if (matches(e, Key::Tab, {.shift = true})) {
-    if (!read_only) run_line_command(app, LineCommand::Outdent, EditPath::Key);
+    if (!read_only) line_key(app, LineCommand::Outdent);
     return take(e);
   }
   if (matches(e, Key::Tab, {})) {

@@ -5,7 +5,7 @@
 //  3 focus bookkeeping, the jump, pointer, wheel and keyboard (first draw of the id only)
 //  4 scroll the caret into view; scroll bars; rows on screen; highlighting up to the last one
 //  5 draw gutter and text
-//  6 act: fold click, focus and active document, caret blink, CursorInfo
+//  6 act: fold click, focus and active document, caret blink, waiting fold regions, CursorInfo
 #include "documents/code_editor_widget.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "documents/git_marks.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
+#include "main/frame_steps.h"
 #include "main/settings.h"
 #include "main/theme.h"
 #include "ui/glyphs/glyphs.h"
@@ -127,6 +128,22 @@ void update_focus(EditorFrame& f) {
   f.focused = app.ui.focused_widget == f.id;
 }
 
+// When its document has just become the active one (start-up, a tab click, ⌃Tab, a file
+// opened, a tab closed), the editor takes the keyboard, so typing goes into the document
+// without a click; but never from a text field, the terminal or a window that takes the keys.
+void focus_if_newly_active(EditorFrame& f) {
+  AppState& app = *f.app;
+  EditorState& st = *f.state;
+  if (!f.primary || f.index != app.active_document) return;
+  const bool newly_active = st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame;
+  st.last_active_frame = app.ui.frame;
+  if (!newly_active || f.focused) return;
+  ImGuiID active = ImGui::GetActiveID();
+  const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
+  if (field_active || app.terminal.focused || app.find_focus_request || blocking_window_open(app)) return;
+  editor_take_focus(f, false);
+}
+
 // The jump: select from the jump's offset over the find query's length, show it with a margin.
 void apply_jump(EditorFrame& f, size_t jump, size_t query_chars) {
   const Document& doc = *f.doc;
@@ -170,6 +187,14 @@ void clamp_scroll(EditorFrame& f) {
   }
   if (f.params.wrap_cells != 0) st.scroll_x = 0.0f;
   st.scroll_x = std::clamp(st.scroll_x, 0.0f, std::max(0.0f, std::max(editor_max_scroll_x(f), 0.0f)));
+}
+
+// A large text's fold regions wait for its edits to settle; a frame must come when they are due
+// even if nothing else happens.
+void schedule_fold_regions(const AppState& app, const Document& doc) {
+  if (!doc.fold_regions_due || !app.ctx) return;
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(*doc.fold_regions_due - std::chrono::steady_clock::now());
+  app.ctx->request_repaint_after(std::max(wait, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1));
 }
 
 void schedule_blink(EditorFrame& f) {
@@ -249,6 +274,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
 
   // 3. Focus, the jump, input.
   update_focus(f);
+  focus_if_newly_active(f);
   if (jump) apply_jump(f, *jump, query_chars);
   if (f.primary) {
     const uint64_t before = doc.revision;
@@ -279,6 +305,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   if (f.fold_click_line) fold_column_click(app, index, *f.fold_click_line);
   if (f.clicked) editor_take_focus(f, true);
   schedule_blink(f);
+  if (index < app.documents.size()) schedule_fold_regions(app, app.documents[index]);
   if (index == app.active_document && index < app.documents.size())
     app.cursor_info = compute_cursor_info(app.documents[index], st.cursor, f.cache->cursor_info);
 }

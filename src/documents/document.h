@@ -164,6 +164,9 @@ struct Document {
   mutable uint64_t modified_cache_revision = 0;
   mutable bool modified_cache = false;
   uint64_t lines_revision = 0;      // revision recompute_document_lines last saw
+  // Set while the fold regions of a large text wait for its edits to settle: when they are
+  // due (folding/fold_regions.h).
+  std::optional<std::chrono::steady_clock::time_point> fold_regions_due;
   // Sorted start lines of the fold stack, for the fold column (folding.h).
   mutable uint64_t fold_lines_revision = 0;
   mutable std::vector<size_t> fold_start_lines;

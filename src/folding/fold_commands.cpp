@@ -52,6 +52,7 @@ void fold_column_click(AppState& app, size_t index, size_t line) {
     if (unfold_one(app, index, *block)) app.status_message = "Unfolded block at line " + std::to_string(line);
     return;
   }
+  ensure_fold_regions(doc);  // a large text's regions may still be waiting for its edits to settle
   for (const FoldRegion& region : doc.fold_regions) {
     if (region.start_line != line) continue;
     FoldRegion copy = region;  // folding rebuilds the region list
@@ -62,6 +63,7 @@ void fold_column_click(AppState& app, size_t index, size_t line) {
 
 void fold_at_cursor(AppState& app) {
   Document& doc = app.active();
+  ensure_fold_regions(doc);
   size_t line = app.cursor_info.line;
   const FoldRegion* smallest = nullptr;
   for (const FoldRegion& r : doc.fold_regions) {
@@ -95,6 +97,7 @@ void unfold_at_cursor(AppState& app) {
 
 void fold_all(AppState& app) {
   Document& doc = app.active();
+  ensure_fold_regions(doc);
   // Last region first, each with the line numbers it had before any of these folds.
   std::vector<FoldRegion> regions(doc.fold_regions.rbegin(), doc.fold_regions.rend());
   if (fold_regions_into(doc, regions) > 0) cut_undo_history(app, app.active_document);

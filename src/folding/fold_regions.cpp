@@ -177,28 +177,83 @@ std::vector<FoldRegion> find_fold_regions(const std::vector<std::string_view>& l
   return regions;
 }
 
-std::string line_number_text(size_t line_count) {
+namespace {
+
+size_t digits_of(size_t n, char* out) {
+  return static_cast<size_t>(std::to_chars(out, out + 24, n).ptr - out);
+}
+
+size_t gutter_width(size_t line_count) {
   char digits[24];
-  size_t width = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, line_count).ptr - digits);
-  width = std::max<size_t>(width, 3);
-  std::string out(line_count * (width + 1), ' ');
-  char* p = out.data();
-  for (size_t i = 1; i <= line_count; ++i) {
-    size_t len = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
+  return std::max<size_t>(digits_of(line_count, digits), 3);
+}
+
+// Appends the gutter lines first..last (1-based, inclusive), each `width` characters wide.
+void append_gutter_lines(std::string& out, size_t first, size_t last, size_t width) {
+  if (first > last) return;
+  size_t at = out.size();
+  out.resize(at + (last - first + 1) * (width + 1), ' ');
+  char digits[24];
+  char* p = out.data() + at;
+  for (size_t i = first; i <= last; ++i) {
+    size_t len = digits_of(i, digits);
     std::memcpy(p + width - len, digits, len);
     p[width] = '\n';
     p += width + 1;
   }
+}
+
+bool defer_regions(const Document& doc) { return doc.text.size() > FOLD_DEFER_BYTES && doc.lines_revision != 0; }
+
+void find_regions_now(Document& doc) {
+  doc.fold_regions = find_fold_regions(split_fold_lines(doc.text), doc.language);
+  doc.fold_regions_due.reset();
+}
+
+}  // namespace
+
+std::string line_number_text(size_t line_count) {
+  std::string out;
+  append_gutter_lines(out, 1, line_count, gutter_width(line_count));
   return out;
 }
 
-void recompute_document_lines(Document& doc) {
+void update_line_number_text(std::string& gutter, size_t old_count, size_t new_count) {
+  size_t width = gutter_width(new_count);
+  if (gutter_width(old_count) != width || gutter.size() != old_count * (width + 1)) {
+    gutter = line_number_text(new_count);
+  } else if (new_count > old_count) {
+    append_gutter_lines(gutter, old_count + 1, new_count, width);
+  } else {
+    gutter.resize(new_count * (width + 1));
+  }
+}
+
+void recompute_document_lines(Document& doc, std::chrono::steady_clock::time_point now) {
+  const bool deferring = defer_regions(doc);
+  const bool text_changed = doc.lines_revision != doc.revision;
   doc.lines_revision = doc.revision;
   size_t count = doc.line_starts.size();  // one more than the line feeds in the text
-  if (count == doc.line_count && !doc.line_numbers.empty()) return;
-  doc.line_count = count;
-  doc.fold_regions = find_fold_regions(split_fold_lines(doc.text), doc.language);
-  doc.line_numbers = line_number_text(count);
+  if (count != doc.line_count || doc.line_numbers.empty()) {
+    update_line_number_text(doc.line_numbers, doc.line_count, count);
+    doc.line_count = count;
+    if (deferring) doc.fold_regions_due = now + FOLD_SETTLE;
+    else find_regions_now(doc);
+    return;
+  }
+  if (!doc.fold_regions_due) return;
+  // Waiting: every change starts the wait again; a wait that is over, or a text that shrank
+  // below the limit, finds the regions now.
+  if (!deferring) find_regions_now(doc);
+  else if (text_changed) doc.fold_regions_due = now + FOLD_SETTLE;
+  else if (now >= *doc.fold_regions_due) find_regions_now(doc);
+}
+
+void recompute_document_lines(Document& doc) { recompute_document_lines(doc, std::chrono::steady_clock::now()); }
+
+void ensure_fold_regions(Document& doc) {
+  recompute_document_lines(doc);
+  if (doc.fold_regions_due) find_regions_now(doc);
 }
 
 }  // namespace tarn

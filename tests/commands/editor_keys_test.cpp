@@ -5,8 +5,11 @@
 
 #include "command_fixture.h"
 #include "commands/editor_keys.h"
+#include "commands/line_commands.h"
 #include "commands/shortcuts.h"
 #include "core/utf8.h"
+#include "documents/editor_edit.h"
+#include "folding/fold_regions.h"
 
 namespace tarn::test {
 namespace {
@@ -388,6 +391,93 @@ TEST_F(EditorKeysTest, EachEditIsOneUndoStepEndingAtTheNewCaret) {
   EXPECT_EQ(undo[0].cursor_after, 6u);
   EXPECT_EQ(undo[1].cursor_after, 7u);
   EXPECT_EQ(doc().text, "{\n    ()");
+}
+
+// The keys edit in place over the lines they touch; the palette's commands rebuild the text.
+// Both must come out the same, characters wider than a byte included.
+TEST_F(EditorKeysTest, LineKeysAgreeWithThePaletteCommands) {
+  struct Case {
+    LineCommand command;
+    InputEvent event;
+  };
+  const Case commands[] = {
+      {LineCommand::ToggleComment, key(Key::Slash, CMD)},
+      {LineCommand::Duplicate, key(Key::D, {.cmd = true, .shift = true})},
+      {LineCommand::MoveUp, key(Key::ArrowUp, ALT)},
+      {LineCommand::MoveDown, key(Key::ArrowDown, ALT)},
+      {LineCommand::Indent, key(Key::Tab)},
+      {LineCommand::Outdent, key(Key::Tab, SHIFT)},
+  };
+  const std::string texts[] = {"ab\ncd", "  \u00E9\u20AC\n\t\U0001F600 x\n// y\n", "\u3000a\r\n    b", ""};
+  for (const std::string& text : texts) {
+    std::vector<size_t> positions;  // every character boundary
+    for (size_t p = 0;; p = next_char(text, p)) {
+      positions.push_back(p);
+      if (p >= text.size()) break;
+    }
+    for (size_t caret : positions) {
+      for (size_t anchor : {caret, size_t{0}, text.size()}) {
+        for (const Case& c : commands) {
+          // Tab without a selection inserts spaces instead: not a line command.
+          if (c.command == LineCommand::Indent && anchor == caret) continue;
+          SCOPED_TRACE(testing::PrintToString(text) + " caret " + std::to_string(caret) + " anchor " +
+                       std::to_string(anchor) + " command " + std::to_string(static_cast<int>(c.command)));
+          start(text, caret, anchor);
+          run_line_command(app, c.command, EditPath::Command);
+          const std::string want_text = doc().text;
+          const size_t want_caret = this->caret(), want_anchor = this->anchor();
+          start(text, caret, anchor);
+          EXPECT_TRUE(offer(c.event));
+          EXPECT_EQ(doc().text, want_text);
+          EXPECT_EQ(this->caret(), want_caret);
+          EXPECT_EQ(this->anchor(), want_anchor);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(EditorKeysTest, KeysInALargeTextEditOnlyAroundTheCaret) {
+  std::string text;
+  while (text.size() <= 2 * FOLD_DEFER_BYTES) text += "int f() {\n    return 0;\n}\n";
+  set_text(text, "C");
+  ensure_fold_regions(doc());
+  const size_t brace = text.find("{\n", text.size() / 2) + 1;
+  struct Step {
+    const char* name;
+    InputEvent event;
+    size_t removed, inserted;
+    size_t caret_after;
+  };
+  const Step steps[] = {
+      {"enter", key(Key::Enter), 0, 5, brace + 5},
+      {"pair", text_event(U'('), 0, 2, brace + 6},
+      {"backspace between the pair", key(Key::Backspace), 2, 0, brace + 5},
+      {"tab", key(Key::Tab), 0, 4, brace + 9},
+  };
+  caret_at(brace);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint64_t revision = doc().revision;
+    const size_t steps_before = editor().history.undo.size();
+    EXPECT_TRUE(offer(step.event));
+    ASSERT_EQ(doc().revision, revision + 1) << "one edit in place";
+    const TextChange& change = doc().changes.back();
+    EXPECT_EQ(change.removed, step.removed);
+    EXPECT_EQ(change.inserted, step.inserted);
+    EXPECT_EQ(caret(), step.caret_after);
+    ASSERT_EQ(editor().history.undo.size(), steps_before + 1);
+    EXPECT_EQ(editor().history.undo.back().edits.at(0).removed.size() +
+                  editor().history.undo.back().edits.at(0).inserted.size(),
+              step.removed + step.inserted);
+    EXPECT_EQ(doc().line_count, doc().line_starts.size());
+    EXPECT_EQ(doc().line_numbers, line_number_text(doc().line_count));
+  }
+  EXPECT_TRUE(doc().fold_regions_due) << "the regions of a large text wait for the edits to settle";
+  while (editor_undo(doc(), editor())) {
+  }
+  EXPECT_EQ(doc().text, text);
+  EXPECT_EQ(caret(), brace);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <functional>
+
+#include "folding/fold_regions.h"
+
 #include "documents/code_editor_widget.h"
 #include "documents/editor_widget_harness.h"
 
@@ -109,6 +113,107 @@ TEST(EditorFocusWidget, FoldColumnClicksFoldAndUnfold) {
   h.frame();
   EXPECT_EQ(h.geometry(0).fold_left, 0.0f);
   EXPECT_FLOAT_EQ(h.geometry(0).min_x, h.geometry(0).widget_left);
+}
+
+// Start-up, a tab click or ⌃Tab, opening and closing documents: the new active editor has the
+// keyboard without a click.
+TEST(EditorFocusWidget, TheActiveEditorTakesTheKeyboardWhenItsDocumentBecomesActive) {
+  EditorHarness h("first");
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app)) << "at start-up";
+  h.type("A");
+  EXPECT_EQ(h.doc(0).text, "Afirst");
+
+  h.app.documents.push_back(new_untitled_document());
+  h.set_text("second", 1);
+  h.app.active_document = 1;  // what a tab click or ⌃Tab does
+  h.frame();
+  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+  h.type("B");
+  EXPECT_EQ(h.doc(1).text, "Bsecond");
+  EXPECT_EQ(h.doc(0).text, "Afirst");
+
+  h.app.active_document = 0;
+  h.frame();
+  h.type("C");
+  EXPECT_EQ(h.doc(0).text, "ACfirst");
+
+  // The first tab closes: the other document moves to index 0 under a new editor id.
+  h.app.documents.erase(h.app.documents.begin());
+  h.frame();
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));
+  h.type("D");
+  EXPECT_NE(h.doc(0).text.find('D'), std::string::npos) << h.doc(0).text;
+}
+
+TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithTheTerminalOrAWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(AppState&)> set;
+  };
+  const Case cases[] = {
+      {"terminal", [](AppState& app) { app.terminal.focused = true; }},
+      {"palette", [](AppState& app) { app.palette.open = true; }},
+      {"quick open", [](AppState& app) { app.quick_open.open = true; }},
+      {"go to line", [](AppState& app) { app.goto_line_open = true; }},
+      {"find bar asked for the keyboard", [](AppState& app) { app.find_focus_request = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h("first");
+    h.app.documents.push_back(new_untitled_document());
+    h.set_text("second", 1);
+    h.app.ui.focused_widget = 0;
+    c.set(h.app);
+    h.app.active_document = 1;
+    h.frame();
+    EXPECT_NE(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+    EXPECT_EQ(h.doc(1).text, "second");
+  }
+}
+
+TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithATextField) {
+  EditorHarness h("first");
+  h.app.documents.push_back(new_untitled_document());
+  h.set_text("second", 1);
+  char buf[64] = "";
+  ImGuiID field = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) h.app.active_document = 1;
+    ++h.app.ui.frame;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+    if (i == 0) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("##find", buf, sizeof buf);
+    field = ImGui::GetItemID();
+    code_editor(h.app, h.app.active_document, h.input);
+    ImGui::End();
+    ImGui::Render();
+  }
+  EXPECT_EQ(h.app.ui.focused_widget, field);
+  EXPECT_EQ(ImGui::GetActiveID(), field);
+}
+
+// A large text's fold regions wait for its edits to settle; the editor asks for the frame that
+// finds them.
+TEST(EditorFocusWidget, WaitingFoldRegionsAskForARepaint) {
+  std::string text;
+  while (text.size() <= FOLD_DEFER_BYTES) text += "f() {\n}\n";
+  EditorHarness h(text);
+  ensure_fold_regions(h.doc());
+  h.app.ui.focused_widget = 0;  // no caret blink: its repaints would hide the one looked for
+  h.frame();
+  ASSERT_EQ(h.app.ui.focused_widget, 0u);
+  h.app.ctx->take_deadline();
+  edit_document_text(h.doc(), 0, 0, "\n");
+  const auto before = std::chrono::steady_clock::now();
+  h.frame();
+  ASSERT_TRUE(h.doc().fold_regions_due);
+  auto deadline = h.app.ctx->take_deadline();
+  ASSERT_TRUE(deadline);
+  EXPECT_GE(*deadline, before + FOLD_SETTLE);
+  EXPECT_EQ(h.doc().line_numbers, line_number_text(h.doc().line_count));  // the gutter at once
 }
 
 }  // namespace

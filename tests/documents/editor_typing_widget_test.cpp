@@ -9,6 +9,8 @@ namespace {
 
 TEST(EditorTypingWidget, TypedTextGoesInAtTheCaretOnlyWhileFocused) {
   EditorHarness h("world");
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));  // the active editor has it from the start
+  h.app.ui.focused_widget = 0;  // as after a click on the file tree
   h.type("x");
   EXPECT_EQ(h.doc().text, "world");  // no focus: the typing is not ours
   h.focus();

@@ -227,5 +227,91 @@ TEST(FoldRegions, LinearFindersAgreeWithTheirDefinitionOnRandomText) {
   }
 }
 
+// ---- the gutter follows the line count; large texts find their regions late ---------------------
+
+TEST(LineNumberText, UpdatesByAppendingOrCuttingLines) {
+  struct Case {
+    size_t from, to;
+  };
+  const Case cases[] = {{1, 1}, {1, 2}, {5, 12}, {12, 5}, {998, 999}, {999, 1000}, {1000, 999},
+                        {1000, 9999}, {10000, 9999}, {3, 1}, {120, 7}};
+  for (const Case& c : cases) {
+    std::string gutter = line_number_text(c.from);
+    update_line_number_text(gutter, c.from, c.to);
+    EXPECT_EQ(gutter, line_number_text(c.to)) << c.from << " -> " << c.to;
+  }
+  // A gutter that is not the text of the count it is said to have is built anew.
+  std::string odd = "x\n";
+  update_line_number_text(odd, 7, 8);
+  EXPECT_EQ(odd, line_number_text(8));
+  std::string empty;
+  update_line_number_text(empty, 1, 3);
+  EXPECT_EQ(empty, line_number_text(3));
+}
+
+// A text over the limit: `blocks` brace blocks of three lines each.
+std::string large_text(size_t blocks) {
+  std::string t;
+  for (size_t i = 0; t.size() <= FOLD_DEFER_BYTES || i < blocks; ++i) t += "block " + std::to_string(i) + " {\n  x;\n}\n";
+  return t;
+}
+
+using Clock = std::chrono::steady_clock;
+
+TEST(RecomputeDocumentLines, LargeTextsFindTheirRegionsOnceEditsSettle) {
+  const Clock::time_point t0 = Clock::now();
+  Document doc = text_document(large_text(0), "C");
+  // The first computation is done at once, whatever the size.
+  ASSERT_FALSE(doc.fold_regions.empty());
+  EXPECT_FALSE(doc.fold_regions_due);
+  const std::vector<FoldRegion> before = doc.fold_regions;
+
+  // A line break at the top: the count and the gutter follow at once, the regions wait.
+  edit_document_text(doc, 0, 0, "\n");
+  recompute_document_lines(doc, t0);
+  EXPECT_EQ(doc.line_count, doc.line_starts.size());
+  EXPECT_EQ(doc.line_numbers, line_number_text(doc.line_count));
+  EXPECT_EQ(doc.fold_regions, before);
+  ASSERT_TRUE(doc.fold_regions_due);
+  EXPECT_EQ(*doc.fold_regions_due, t0 + FOLD_SETTLE);
+
+  // Typing inside a line (the count stays) starts the wait again.
+  edit_document_text(doc, 0, 0, "z");
+  recompute_document_lines(doc, t0 + std::chrono::milliseconds(300));
+  EXPECT_EQ(*doc.fold_regions_due, t0 + std::chrono::milliseconds(800));
+  recompute_document_lines(doc, t0 + std::chrono::milliseconds(700));  // no change, not due yet
+  EXPECT_EQ(doc.fold_regions, before);
+
+  recompute_document_lines(doc, t0 + std::chrono::milliseconds(800));
+  EXPECT_FALSE(doc.fold_regions_due);
+  EXPECT_EQ(doc.fold_regions, find_fold_regions(split_fold_lines(doc.text), "C"));
+  EXPECT_EQ(doc.fold_regions.front().start_line, before.front().start_line + 1);
+}
+
+TEST(RecomputeDocumentLines, WaitingRegionsCanBeForcedAndSmallTextsNeverWait) {
+  Document doc = text_document(large_text(0), "C");
+  edit_document_text(doc, 0, 0, "\n\n");
+  recompute_document_lines(doc);
+  ASSERT_TRUE(doc.fold_regions_due);
+  ensure_fold_regions(doc);
+  EXPECT_FALSE(doc.fold_regions_due);
+  EXPECT_EQ(doc.fold_regions.front().start_line, 3u);
+
+  // A large text cut below the limit while its regions wait finds them at the next call.
+  edit_document_text(doc, 0, 0, "\n");
+  recompute_document_lines(doc);
+  ASSERT_TRUE(doc.fold_regions_due);
+  edit_document_text(doc, 0, doc.text.size() - 30, "");
+  recompute_document_lines(doc);
+  EXPECT_FALSE(doc.fold_regions_due);
+  EXPECT_EQ(doc.fold_regions, find_fold_regions(split_fold_lines(doc.text), "C"));
+
+  Document small = text_document("a {\n}\n", "C");
+  edit_document_text(small, 0, 0, "\n");
+  recompute_document_lines(small);
+  EXPECT_FALSE(small.fold_regions_due);
+  EXPECT_EQ(small.fold_regions.front().start_line, 2u);
+}
+
 }  // namespace
 }  // namespace tarn
