@@ -1,8 +1,8 @@
 // Code editor costs in headless frames (HeadlessUi): a whole frame (run_frame) and the editor
 // widget alone, with a 10 KiB file and with a 20 MiB file scrolled to its middle, word wrap
 // off and on; a keystroke in the 20 MiB file; the heap a 20 MiB file takes over an empty
-// editor. Goals: a 20 MiB frame at most 1.5 × a 10 KiB frame; a keystroke no more than a
-// frame; memory under 4 × the file's size. Run from a Release build:
+// editor. Goals: a 20 MiB frame at most 1.5 × a 10 KiB frame; every keystroke (line breaks
+// included) well under a 16 ms frame; memory under 4 × the file's size. Run from a Release build:
 //   build-*/bench/editor_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -140,6 +140,42 @@ void BM_Keystroke(benchmark::State& state) {
 BENCHMARK(BM_Keystroke)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// One line break per measured frame in the middle of the 20 MiB text, caret at a line start:
+// Enter (through the editor keys), or Backspace over the line break (the editor keys' pair
+// check, then the widget's own deletion). The other key of the pair runs untimed in between,
+// so the text keeps its size. Both change the line count: the gutter follows at once, the fold
+// regions wait for the typing to settle.
+void BM_LineBreak(benchmark::State& state) {
+  Session s(HUGE, state.range(0) != 0);
+  const bool enter = state.range(1) == 0;
+  Document& doc = s.app.active();
+  EditorState& st = s.app.editors[editor_id(s.app)];
+  st.cursor = st.anchor = doc.text.find('\n', doc.text.size() / 2) + 1;
+  s.frame();
+  auto key = [&](Key k) {
+    s.input.events.push_back(key_event(k));
+    s.frame();
+  };
+  const size_t size = doc.text.size();
+  for (auto _ : state) {
+    if (enter) {
+      key(Key::Enter);
+      state.PauseTiming();
+      key(Key::Backspace);
+      state.ResumeTiming();
+    } else {
+      state.PauseTiming();
+      key(Key::Enter);
+      state.ResumeTiming();
+      key(Key::Backspace);
+    }
+  }
+  if (doc.text.size() != size) state.SkipWithError("the text changed size");
+  state.SetLabel(std::string(enter ? "Enter" : "Backspace over a line break") + ", whole frame" +
+                 (state.range(0) ? ", wrap" : ""));
+}
+BENCHMARK(BM_LineBreak)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Heap taken by a 20 MiB file (its text and saved copy, line index, gutter text, fold regions,
 // the editor's caches) over an empty editor.

@@ -97,13 +97,15 @@ void BM_FoldAllC20MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldAllC20MiB)->Unit(benchmark::kMillisecond);
 
-// A change of the line count: gutter and regions rebuilt.
+// Everything built anew: the whole gutter, and the regions (which a large text finds once its
+// edits settle; ensure_fold_regions finds them now).
 void BM_RecomputeLinesC20MiB(benchmark::State& state) {
   AppState app = app_with(c_20mib(), "C");
   Document& doc = app.active();
   for (auto _ : state) {
     doc.line_numbers.clear();
     recompute_document_lines(doc);
+    ensure_fold_regions(doc);
   }
   state.counters["regions"] = static_cast<double>(doc.fold_regions.size());
 }
@@ -115,9 +117,28 @@ void BM_RecomputeLinesJson5MiB(benchmark::State& state) {
   for (auto _ : state) {
     doc.line_numbers.clear();
     recompute_document_lines(doc);
+    ensure_fold_regions(doc);
   }
 }
 BENCHMARK(BM_RecomputeLinesJson5MiB)->Unit(benchmark::kMillisecond);
+
+// What a keystroke that adds or removes a line costs here in a 20 MiB text: the gutter gains or
+// loses one line, the regions wait.
+void BM_LineCountChangeC20MiB(benchmark::State& state) {
+  AppState app = app_with(c_20mib(), "C");
+  Document& doc = app.active();
+  const size_t mid = doc.text.find('\n', doc.text.size() / 2) + 1;
+  bool add = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (add) edit_document_text(doc, mid, 0, "\n");
+    else edit_document_text(doc, mid, 1, "");
+    add = !add;
+    state.ResumeTiming();
+    recompute_document_lines(doc);
+  }
+}
+BENCHMARK(BM_LineCountChangeC20MiB)->Unit(benchmark::kMicrosecond);
 
 // What every frame asks of the drawn document, before and after fold all: the line recompute,
 // the modified test and the fold markers of 60 visible lines.
