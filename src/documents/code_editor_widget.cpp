@@ -131,16 +131,23 @@ void update_focus(EditorFrame& f) {
 // When its document has just become the active one (start-up, a tab click, ⌃Tab, a file
 // opened, a tab closed), the editor takes the keyboard, so typing goes into the document
 // without a click; but never from a text field, the terminal or a window that takes the keys.
+// It keeps trying for two frames: a field of a window that closed when the document changed
+// (quick open, the palette) stays ImGui's active item until the frame after it was last drawn.
+constexpr uint64_t FOCUS_RETRY_FRAMES = 2;
+
 void focus_if_newly_active(EditorFrame& f) {
   AppState& app = *f.app;
   EditorState& st = *f.state;
   if (!f.primary || f.index != app.active_document) return;
-  const bool newly_active = st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame;
+  if (st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame)
+    st.focus_until_frame = app.ui.frame + FOCUS_RETRY_FRAMES;
   st.last_active_frame = app.ui.frame;
-  if (!newly_active || f.focused) return;
+  if (f.focused) st.focus_until_frame = 0;
+  if (app.ui.frame > st.focus_until_frame) return;
   ImGuiID active = ImGui::GetActiveID();
   const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
   if (field_active || app.terminal.focused || app.find_focus_request || blocking_window_open(app)) return;
+  st.focus_until_frame = 0;
   editor_take_focus(f, false);
 }
 

@@ -65,8 +65,10 @@ struct EditorState {
   uint64_t seen_revision = 0;  // document revision the widget last saw
   uint64_t last_drawn_frame = 0;
   // The frame in which the widget last drew this editor as the active document's (0: never);
-  // a gap means its document has just become the active one.
+  // a gap means its document has just become the active one. The editor then takes the
+  // keyboard as soon as nothing else holds it, up to frame `focus_until_frame`.
   uint64_t last_active_frame = 0;
+  uint64_t focus_until_frame = 0;
 
   // Vertical scroll, exact for any text size: the visual row at the top of the view (a line
   // and the wrapped row inside it) and how many points of that row are scrolled away.

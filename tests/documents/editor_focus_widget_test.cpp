@@ -177,7 +177,7 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithATextField) {
   h.set_text("second", 1);
   char buf[64] = "";
   ImGuiID field = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     if (i == 2) h.app.active_document = 1;
     ++h.app.ui.frame;
     ImGui::NewFrame();
@@ -193,6 +193,40 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithATextField) {
   }
   EXPECT_EQ(h.app.ui.focused_widget, field);
   EXPECT_EQ(ImGui::GetActiveID(), field);
+}
+
+// Quick open and the palette close in the frame that opens a file or switches tabs; their field
+// stays ImGui's active item for one more frame, and the editor takes the keyboard after it.
+TEST(EditorFocusWidget, AFieldThatWentAwayWithItsWindowGivesTheKeyboardToTheNewActiveEditor) {
+  EditorHarness h("first");
+  h.app.documents.push_back(new_untitled_document());
+  h.set_text("second", 1);
+  char buf[64] = "";
+  ImGuiID field = 0;
+  for (int i = 0; i < 6; ++i) {
+    const bool window_open = i <= 2;
+    ++h.app.ui.frame;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration);
+    code_editor(h.app, h.app.active_document, h.input);
+    ImGui::End();
+    if (window_open) {
+      ImGui::Begin("picker");
+      if (i == 0) ImGui::SetKeyboardFocusHere();
+      ImGui::InputText("##query", buf, sizeof buf);
+      field = ImGui::GetItemID();
+      ImGui::End();
+      if (i == 2) {
+        ASSERT_EQ(h.app.ui.focused_widget, field);  // the field has the keyboard
+        h.app.active_document = 1;  // the pick, after the panes were drawn
+      }
+    }
+    ImGui::Render();
+  }
+  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+  EXPECT_EQ(ImGui::GetActiveID(), 0u);
 }
 
 // A large text's fold regions wait for its edits to settle; the editor asks for the frame that
