@@ -1,6 +1,6 @@
 // The code editor in the real window under Xvfb: tarn opens a file given on the command line,
-// a click puts the caret into the text, typing goes into the document and Ctrl+S writes it;
-// the file is checked from outside.
+// typing goes into the document from the start (and where a click puts the caret) and Ctrl+S
+// writes it; the file is checked from outside.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,6 +63,27 @@ TEST(EditorWindow, TypingIntoAFileAndSavingItWithCtrlS) {
   auto shot = capture_window(x.display(), *win);
   ASSERT_TRUE(shot);
   EXPECT_TRUE(write_png(screenshot_dir() / "editor_typed.png", *shot));
+  ASSERT_TRUE(send_close_request(x.display(), *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
+
+// No click: the editor of the document opened at start-up has the keyboard.
+TEST(EditorWindow, TypingRightAfterStartUpGoesIntoTheDocument) {
+  XvfbServer x;
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+  TempDir home;
+  TempDir work;
+  auto file = work.write("start.txt", "line\n");
+  TarnProcess tarn(x.display(), home.path(), {file.string()});
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  std::this_thread::sleep_for(800ms);
+
+  ASSERT_TRUE(xdotool_type(x.display(), *win, "at once "));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
+  const std::string expected = "at once line\n";
+  EXPECT_EQ(wait_for_content(file, expected), expected) << tarn.stderr_text();
   ASSERT_TRUE(send_close_request(x.display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
 }
