@@ -1,7 +1,7 @@
 // Editing the active document on behalf of a command or an editor key: reading the stored
 // selection, unfolding the folds an edit would cut into, committing the new text as one undo
-// step and putting the selection back. The editor stores BYTE offsets; the line operations
-// count characters, so every conversion happens here. No ImGui here.
+// step and putting the selection back. The editor stores BYTE offsets; the character forms of
+// the line operations count characters, so their conversions happen here. No ImGui here.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -30,7 +30,8 @@ void unfold_lines_for_edit(AppState& app, size_t from, size_t to, size_t lines_a
 // Commits `new_text` as the active document's text: one undo step of its editor, then the
 // document's lines are recomputed. `whole` goes through replace_document_text (the commands'
 // path); otherwise only the changed middle of the text is edited, which keeps per-line caches
-// such as highlighting warm (the editor keys' path). True when an undo step was recorded.
+// such as highlighting warm. Either way the whole text is compared: the editor keys use
+// commit_active_edit instead. True when an undo step was recorded.
 bool commit_active_text(AppState& app, std::string new_text, bool whole);
 
 // Commits one replacement of bytes [pos, pos + removed) of the active text by `inserted`, edited
