@@ -13,15 +13,15 @@ namespace tarn {
 DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index) {
   const ThemePalette palette = theme_palette(app.settings.theme);
   const std::string id = "disk_alert" + std::to_string(index);
-  PanelSpec spec;
-  spec.id = id.c_str();
-  spec.side = PanelSide::Top;
-  spec.frame.fill = ui::to_imvec4(scale_color(palette.window, 0.9f));
-  spec.frame.edge_line = ui::to_imvec4(COLOR_WARNING);
-  spec.frame.margin = PanelMargins{8, 8, 4, 4};
-  spec.min_size = 20.0f;
+  PanelSpec layout;
+  layout.id = id.c_str();
+  layout.side = PanelSide::Top;
+  layout.frame.fill = ui::to_imvec4(scale_color(palette.window, 0.9f));
+  layout.frame.edge_line = ui::to_imvec4(COLOR_WARNING);
+  layout.frame.margin = PanelMargins{8, 8, 4, 4};
+  layout.min_size = 20.0f;
   DiskBarAnswer answer = DiskBarAnswer::None;
-  show_panel(area, spec, [&] {
+  show_panel(area, layout, [&] {
     ImGui::AlignTextToFramePadding();
     ui::text_colored(COLOR_WARNING, "\u26a0 File modified on disk by another program.");
     ImGui::SameLine();

@@ -35,11 +35,11 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
   const std::string suffix = std::to_string(index);
   {
     const std::string id = "md_toolbar" + suffix;
-    PanelSpec spec;
-    spec.id = id.c_str();
-    spec.side = PanelSide::Top;
-    spec.frame.margin = PanelMargins{4, 4, 2, 4};
-    show_panel(area, spec, [&] { markdown_mode_bar(app.documents[index].markdown_mode); });
+    PanelSpec layout;
+    layout.id = id.c_str();
+    layout.side = PanelSide::Top;
+    layout.frame.margin = PanelMargins{4, 4, 2, 4};
+    show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode); });
   }
   switch (app.documents[index].markdown_mode) {
     case MarkdownMode::Preview:
@@ -48,15 +48,15 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     case MarkdownMode::Split: {
       const std::string id = "md_preview" + suffix;
       PanelWidthRange width = markdown_preview_width(area.width());
-      PanelSpec spec;
-      spec.id = id.c_str();
-      spec.side = PanelSide::Right;
-      spec.resizable = true;
-      spec.min_size = width.min;
-      spec.max_size = width.max;
-      spec.default_size = width.initial;
-      spec.frame.margin = PanelMargins{8, 4, 4, 4};
-      show_panel(area, spec, [&] { markdown_preview(app.documents[index]); });
+      PanelSpec layout;
+      layout.id = id.c_str();
+      layout.side = PanelSide::Right;
+      layout.resizable = true;
+      layout.min_size = width.min;
+      layout.max_size = width.max;
+      layout.default_size = width.initial;
+      layout.frame.margin = PanelMargins{8, 4, 4, 4};
+      show_panel(area, layout, [&] { markdown_preview(app.documents[index]); });
       break;
     }
     case MarkdownMode::Source: break;

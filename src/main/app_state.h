@@ -43,7 +43,7 @@ class WindowHost {
   virtual void start_drag() = 0;  // no-op where the window system has no such request
 };
 
-// Interface state that is not the spec'd AppState proper: focus, the frame clock, hooks.
+// Interface state beside the records of the program proper: focus, the frame clock, hooks.
 struct UiState {
   // The widget that holds keyboard focus (ImGui id or an EditorId); 0 for none.
   uint32_t focused_widget = 0;

@@ -58,13 +58,13 @@ void draw_update_banner(AppState& app, PanelArea& area) {
   else if (std::holds_alternative<UpdateDownloading>(state)) look = {rgb(0x282c34), rgb(0xe5c07b)};
   else if (std::holds_alternative<UpdateReady>(state)) look = {rgb(0x1e3228), rgb(0x98c379)};
   else return;
-  PanelSpec spec;
-  spec.id = "update_banner##panel";
-  spec.side = PanelSide::Top;
-  spec.frame.fill = straight(look.fill);
-  spec.frame.border = straight(look.border);
-  spec.frame.margin = PanelMargins{12, 12, 6, 6};
-  show_panel(area, spec, [&] {
+  PanelSpec layout;
+  layout.id = "update_banner##panel";
+  layout.side = PanelSide::Top;
+  layout.frame.fill = straight(look.fill);
+  layout.frame.border = straight(look.border);
+  layout.frame.margin = PanelMargins{12, 12, 6, 6};
+  show_panel(area, layout, [&] {
     if (std::holds_alternative<UpdateAvailable>(state)) update_available_banner(app);
     else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner();
     else update_ready_banner(app);
@@ -79,16 +79,16 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
     PanelArea inner = current_region_area();
     if (std::optional<size_t> split_index = correct_split_index(app)) {
       const float avail = inner.width();
-      PanelSpec spec;
-      spec.id = "split_pane##panel";
-      spec.side = PanelSide::Right;
-      spec.frame = default_frame(p);
-      spec.resizable = true;
-      spec.min_size = 180.0f;
-      spec.max_size = std::max(avail - 180.0f, 180.0f);
-      spec.default_size = std::clamp((avail - 8.0f) / 2.0f, spec.min_size, spec.max_size);
+      PanelSpec layout;
+      layout.id = "split_pane##panel";
+      layout.side = PanelSide::Right;
+      layout.frame = default_frame(p);
+      layout.resizable = true;
+      layout.min_size = 180.0f;
+      layout.max_size = std::max(avail - 180.0f, 180.0f);
+      layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
-      show_panel(inner, spec, [&] { split_pane(app, *split_index, split_close_requested, input); });
+      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
       if (split_close_requested) app.split_view = false;
     }
     PanelFrame plain;
@@ -104,55 +104,55 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
   PanelArea area = viewport_area();
 
   if (app.terminal.visible) {
-    PanelSpec spec;
-    spec.id = "drawer##panel";
-    spec.side = PanelSide::Bottom;
-    spec.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
-    spec.resizable = true;
-    spec.min_size = 120.0f;
-    spec.max_size = 600.0f;
-    spec.default_size = std::clamp(app.terminal.height, 120.0f, 600.0f);
-    show_panel(area, spec, [&] { drawer_body(app, input); });
+    PanelSpec layout;
+    layout.id = "drawer##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
+    layout.resizable = true;
+    layout.min_size = 120.0f;
+    layout.max_size = 600.0f;
+    layout.default_size = std::clamp(app.terminal.height, 120.0f, 600.0f);
+    show_panel(area, layout, [&] { drawer_body(app, input); });
   }
   {
-    PanelSpec spec;
-    spec.id = "status_bar##panel";
-    spec.side = PanelSide::Bottom;
-    spec.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
-    show_panel(area, spec, [&] { status_bar(app, input); });
+    PanelSpec layout;
+    layout.id = "status_bar##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
+    show_panel(area, layout, [&] { status_bar(app, input); });
   }
   {
-    PanelSpec spec;
-    spec.id = "toolbar##panel";
-    spec.side = PanelSide::Top;
-    spec.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
-    show_panel(area, spec, [&] { toolbar_panel(app, input); });
+    PanelSpec layout;
+    layout.id = "toolbar##panel";
+    layout.side = PanelSide::Top;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
+    show_panel(area, layout, [&] { toolbar_panel(app, input); });
   }
   if (app.sidebar_visible) {
-    PanelSpec spec;
-    spec.id = "sidebar##panel";
-    spec.side = PanelSide::Left;
-    spec.frame = themed_frame(p, p.window, PanelMargins{10, 10, 8, 8});
-    spec.resizable = true;
-    spec.min_size = 140.0f;
-    spec.max_size = 600.0f;
-    spec.default_size = std::clamp(app.sidebar_width, 140.0f, 600.0f);
-    show_panel(area, spec, [&] { sidebar_panel(app, input); });
+    PanelSpec layout;
+    layout.id = "sidebar##panel";
+    layout.side = PanelSide::Left;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 8, 8});
+    layout.resizable = true;
+    layout.min_size = 140.0f;
+    layout.max_size = 600.0f;
+    layout.default_size = std::clamp(app.sidebar_width, 140.0f, 600.0f);
+    show_panel(area, layout, [&] { sidebar_panel(app, input); });
   }
   {
-    PanelSpec spec;
-    spec.id = "tab_strip##panel";
-    spec.side = PanelSide::Top;
-    spec.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
-    show_panel(area, spec, [&] { tab_strip(app, input); });
+    PanelSpec layout;
+    layout.id = "tab_strip##panel";
+    layout.side = PanelSide::Top;
+    layout.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
+    show_panel(area, layout, [&] { tab_strip(app, input); });
   }
   draw_update_banner(app, area);
   if (app.find_bar_visible) {
-    PanelSpec spec;
-    spec.id = "find_bar##panel";
-    spec.side = PanelSide::Bottom;
-    spec.frame = default_frame(p);
-    show_panel(area, spec, [&] { find_bar_panel(app, input); });
+    PanelSpec layout;
+    layout.id = "find_bar##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = default_frame(p);
+    show_panel(area, layout, [&] { find_bar_panel(app, input); });
   }
   draw_central_area(app, area, p, input);
 }

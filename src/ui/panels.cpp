@@ -60,10 +60,10 @@ void open_window(const char* id, bool nested, ImVec2 min, ImVec2 max, const Pane
 }
 
 // The drag zone along the inner edge; a drag moves the edge to the pointer.
-void resize_edge(const PanelSpec& spec, ImVec2 min, ImVec2 max, float& size) {
+void resize_edge(const PanelSpec& layout, ImVec2 min, ImVec2 max, float& size) {
   ImGuiWindow* w = ImGui::GetCurrentWindow();
   ImRect bb;
-  switch (spec.side) {
+  switch (layout.side) {
     case PanelSide::Left: bb = ImRect(max.x - GRAB_WIDTH, min.y, max.x, max.y); break;
     case PanelSide::Right: bb = ImRect(min.x, min.y, min.x + GRAB_WIDTH, max.y); break;
     case PanelSide::Top: bb = ImRect(min.x, max.y - GRAB_WIDTH, max.x, max.y); break;
@@ -76,24 +76,24 @@ void resize_edge(const PanelSpec& spec, ImVec2 min, ImVec2 max, float& size) {
   ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_FlattenChildren);
   ImGui::PopClipRect();
   if (hovered || held)
-    ImGui::SetMouseCursor(horizontal(spec.side) ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+    ImGui::SetMouseCursor(horizontal(layout.side) ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
   if (!held) return;
   ImVec2 mouse = ImGui::GetIO().MousePos;
-  switch (spec.side) {
+  switch (layout.side) {
     case PanelSide::Left: size = mouse.x - min.x; break;
     case PanelSide::Right: size = max.x - mouse.x; break;
     case PanelSide::Top: size = mouse.y - min.y; break;
     case PanelSide::Bottom: size = max.y - mouse.y; break;
   }
-  size = clamp_range(size, spec.min_size, spec.max_size);
+  size = clamp_range(size, layout.min_size, layout.max_size);
 }
 
-void draw_edge_line(const PanelSpec& spec, ImVec2 min, ImVec2 max) {
-  if (!spec.frame.edge_line) return;
+void draw_edge_line(const PanelSpec& layout, ImVec2 min, ImVec2 max) {
+  if (!layout.frame.edge_line) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  ImU32 col = ImGui::GetColorU32(*spec.frame.edge_line);
+  ImU32 col = ImGui::GetColorU32(*layout.frame.edge_line);
   ImGui::PushClipRect(min, max, false);
-  switch (spec.side) {
+  switch (layout.side) {
     case PanelSide::Left: dl->AddLine(ImVec2(max.x - 0.5f, min.y), ImVec2(max.x - 0.5f, max.y), col); break;
     case PanelSide::Right: dl->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), col); break;
     case PanelSide::Top: dl->AddLine(ImVec2(min.x, max.y - 0.5f), ImVec2(max.x, max.y - 0.5f), col); break;
@@ -124,47 +124,47 @@ PanelArea current_region_area() {
   return area;
 }
 
-float panel_size(const PanelArea& area, const PanelSpec& spec) {
-  const float extent = horizontal(spec.side) ? area.width() : area.height();
+float panel_size(const PanelArea& area, const PanelSpec& layout) {
+  const float extent = horizontal(layout.side) ? area.width() : area.height();
   float size = 0.0f;
-  if (spec.resizable) {
-    float stored = area.storage ? area.storage->GetFloat(size_key(spec.id), -1.0f) : -1.0f;
-    size = stored >= 0.0f ? stored : spec.default_size.value_or(spec.min_size);
+  if (layout.resizable) {
+    float stored = area.storage ? area.storage->GetFloat(size_key(layout.id), -1.0f) : -1.0f;
+    size = stored >= 0.0f ? stored : layout.default_size.value_or(layout.min_size);
   } else {
-    const PanelMargins& m = spec.frame.margin;
-    float pad = horizontal(spec.side) ? m.left + m.right : m.top + m.bottom;
-    float content = area.storage ? area.storage->GetFloat(content_key(spec.id), -1.0f) : -1.0f;
+    const PanelMargins& m = layout.frame.margin;
+    float pad = horizontal(layout.side) ? m.left + m.right : m.top + m.bottom;
+    float content = area.storage ? area.storage->GetFloat(content_key(layout.id), -1.0f) : -1.0f;
     if (content >= 0.0f) size = content + pad;
-    else size = spec.default_size.value_or(ImGui::GetFrameHeight() + pad);
+    else size = layout.default_size.value_or(ImGui::GetFrameHeight() + pad);
   }
-  size = clamp_range(size, spec.min_size, spec.max_size);
+  size = clamp_range(size, layout.min_size, layout.max_size);
   return std::max(0.0f, std::min(size, extent));
 }
 
-PanelScope begin_panel(PanelArea& area, const PanelSpec& spec) {
+PanelScope begin_panel(PanelArea& area, const PanelSpec& layout) {
   PanelScope scope;
-  scope.side = spec.side;
+  scope.side = layout.side;
   scope.storage = area.storage;
-  scope.content_key = content_key(spec.id);
-  scope.measure = !spec.resizable;
-  float size = panel_size(area, spec);
+  scope.content_key = content_key(layout.id);
+  scope.measure = !layout.resizable;
+  float size = panel_size(area, layout);
   ImVec2 min = area.min, max = area.max;
-  switch (spec.side) {
+  switch (layout.side) {
     case PanelSide::Left: max.x = min.x + size; area.min.x = max.x; break;
     case PanelSide::Right: min.x = max.x - size; area.max.x = min.x; break;
     case PanelSide::Top: max.y = min.y + size; area.min.y = max.y; break;
     case PanelSide::Bottom: min.y = max.y - size; area.max.y = min.y; break;
   }
-  open_window(spec.id, area.nested, min, max, spec.frame, spec.frame.border.has_value(), scope);
+  open_window(layout.id, area.nested, min, max, layout.frame, layout.frame.border.has_value(), scope);
   // The window's own rectangle: a child may have been placed on whole points.
   ImGuiWindow* w = ImGui::GetCurrentWindow();
   min = w->Pos;
   max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
-  draw_edge_line(spec, min, max);
-  if (spec.resizable) {
+  draw_edge_line(layout, min, max);
+  if (layout.resizable) {
     float new_size = size;
-    resize_edge(spec, min, max, new_size);
-    if (area.storage) area.storage->SetFloat(size_key(spec.id), new_size);
+    resize_edge(layout, min, max, new_size);
+    if (area.storage) area.storage->SetFloat(size_key(layout.id), new_size);
   }
   return scope;
 }
