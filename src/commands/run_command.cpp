@@ -3,6 +3,7 @@
 // command_actions.h. No ImGui here: the clipboard text is left for the frame, and a theme
 // change is applied to the style by the host's sync_appearance.
 #include "commands/run_command.h"
+#include "core/white_space.h"
 
 #include <functional>
 #include <string>
@@ -65,12 +66,6 @@ void unstage_all(AppState& app) {
   app.status_message = "Unstaged all changes";
 }
 
-std::string trimmed(const std::string& s) {
-  const char* ws = " \t\n\r\f\v";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
 
 void commit_staged(AppState& app) {
   if (!app.root) return;
@@ -78,7 +73,7 @@ void commit_staged(AppState& app) {
     app.status_message = "No staged changes to commit";
     return;
   }
-  if (trimmed(app.commit_message).empty()) {
+  if (trim(app.commit_message).empty()) {
     app.sidebar_visible = true;
     app.sidebar_git_mode = true;
     app.status_message = "Please enter a commit message";

@@ -5,7 +5,7 @@
 #include "core/path_key.h"
 #include "core/utf8.h"
 #include "documents/decimal.h"
-#include "folding/white_space.h"
+#include "core/white_space.h"
 #include "git/git_runner.h"
 
 namespace tarn {

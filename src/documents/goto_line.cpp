@@ -2,7 +2,7 @@
 
 #include "core/utf8.h"
 #include "documents/decimal.h"
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 namespace tarn {
 

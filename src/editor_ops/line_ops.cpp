@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/utf8.h"
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 namespace tarn {
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 namespace tarn {
 namespace {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/path_key.h"
+#include "core/white_space.h"
 #include "core/utf8.h"
 #include "git/git_runner.h"
 #include "main/app_state.h"
@@ -14,19 +15,12 @@ namespace tarn {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // Push and pull report what git printed on both streams, or a fixed text when it said nothing.
 Result<std::string> run_remote(const std::filesystem::path& root, const char* verb, const char* quiet_text) {
   auto r = run_git(root, {verb});
   if (!r) return make_error(r.error());
-  std::string text = trimmed(utf8_lossy(r->out) + "\n" + utf8_lossy(r->err));
+  std::string text(trim(utf8_lossy(r->out) + "\n" + utf8_lossy(r->err)));
   return text.empty() ? std::string(quiet_text) : text;
 }
 
@@ -49,7 +43,7 @@ void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::pat
     if (line.substr(0, 3) == "## ") {
       std::string_view head = line.substr(3);
       head = head.substr(0, head.find("..."));
-      std::string name = trimmed(head);
+      std::string name(trim(head));
       if (!name.empty()) git.branch = name;
       continue;
     }
@@ -60,7 +54,7 @@ void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::pat
       rest = rest.substr(arrow + 4);
       rest = rest.substr(0, rest.find(" -> "));
     }
-    std::string rel = trimmed(rest);
+    std::string rel(trim(rest));
     std::filesystem::path path = *root / rel;
     if (x != ' ' && x != '?') {
       GitFileStatus st = x == 'M' ? GitFileStatus::Modified
@@ -120,11 +114,11 @@ Status git_unstage_all(const std::filesystem::path& root) {
 
 
 Result<std::string> git_commit(const std::filesystem::path& root, const std::string& message) {
-  std::string m = trimmed(message);
+  std::string m(trim(message));
   if (m.empty()) return make_error("Commit message cannot be empty");
   auto r = run_git(root, {"commit", "-m", m});
   if (!r) return make_error(r.error());
-  return trimmed(utf8_lossy(r->out));
+  return std::string(trim(utf8_lossy(r->out)));
 }
 
 Result<std::string> git_push(const std::filesystem::path& root) { return run_remote(root, "push", "Everything up-to-date"); }

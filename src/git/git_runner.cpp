@@ -1,17 +1,11 @@
 #include "git/git_runner.h"
+#include "core/white_space.h"
 
 #include "core/utf8.h"
 
 namespace tarn {
 namespace {
 
-std::string trim(std::string s) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 }  // namespace
 
@@ -25,7 +19,7 @@ ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<s
   return req;
 }
 
-std::string git_failure_text(const ProcessOutput& output) { return trim(utf8_lossy(output.err)); }
+std::string git_failure_text(const ProcessOutput& output) { return std::string(trim(utf8_lossy(output.err))); }
 
 Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
   auto out = run_process(git_request(cwd, args, mode));

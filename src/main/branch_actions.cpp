@@ -1,4 +1,5 @@
 #include "main/branch_actions.h"
+#include "core/white_space.h"
 
 #include "git/git_ops.h"
 #include "git/git_runner.h"
@@ -8,13 +9,6 @@
 namespace tarn {
 namespace {
 
-std::string trim(const std::string& s) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 void after_branch_change(AppState& app) {
   refresh_git_status(app.git, app.root);
@@ -24,7 +18,7 @@ void after_branch_change(AppState& app) {
 }  // namespace
 
 Result<std::string> git_create_branch(const std::filesystem::path& root, const std::string& name) {
-  std::string trimmed = trim(name);
+  std::string trimmed(trim(name));
   if (trimmed.empty()) return make_error("Branch name cannot be empty");
   // "-b" takes the next word as its value whatever it looks like, and git checks it as a branch
   // name; the "--" ends the command, so nothing after could be read as a path.

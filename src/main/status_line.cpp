@@ -1,7 +1,7 @@
 #include "main/status_line.h"
 
 #include "core/utf8.h"
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 namespace tarn {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "documents/document_edit.h"
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 namespace tarn {
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/process.h"
+#include "core/white_space.h"
 #include "core/utf8.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -17,12 +18,6 @@ constexpr const char* MISSING_ZENITY = "zenity is not installed: file dialogs ne
 // its own: the ASCII unit separator, a control character no one puts in a file name.
 constexpr char FILE_SEPARATOR = '\x1f';
 
-std::string trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\n' || s[b] == '\r' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\n' || s[e - 1] == '\r' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // zenity ends its answer with exactly one line feed; a file name may end with one too, so only
 // that one is dropped.
@@ -40,7 +35,7 @@ Result<std::optional<std::string>> run_zenity(std::vector<std::string> args) {
   auto run = run_process(req);
   if (!run) return make_error(run.error());
   const ProcessOutput& r = *run;
-  std::string err = trimmed(utf8_lossy(r.err));
+  std::string err(trim(utf8_lossy(r.err)));
   // Without a display zenity also exits with 1; that is a failure, not a cancel.
   if (r.exit_code == 1 && err.find("cannot open display") != std::string::npos) return make_error("zenity: " + err);
   if (r.exit_code == 1) return std::optional<std::string>();

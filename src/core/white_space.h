@@ -1,4 +1,4 @@
-// Unicode White_Space trimming over UTF-8, as the fold finders and the line operations see it.
+// Unicode White_Space trimming over UTF-8: fold finders, line operations, command output.
 // No ImGui here.
 #pragma once
 #include <cstddef>

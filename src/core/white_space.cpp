@@ -1,4 +1,4 @@
-#include "folding/white_space.h"
+#include "core/white_space.h"
 
 #include <unicode/uchar.h>
 
