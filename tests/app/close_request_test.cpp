@@ -19,22 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool xdotool_click(const std::string& display, unsigned long window, ImVec2 at) {
-  auto run = [&](std::vector<std::string> args) {
-    ProcessRequest req;
-    req.argv = {"xdotool"};
-    req.argv.insert(req.argv.end(), args.begin(), args.end());
-    req.env = {{"DISPLAY", display}};
-    req.timeout = 10s;
-    auto r = run_process(req);
-    return r && r->success();
-  };
-  std::string w = std::to_string(window);
-  if (!run({"mousemove", "--window", w, std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y))}))
-    return false;
-  std::this_thread::sleep_for(300ms);  // a frame to see the pointer over the button
-  return run({"click", "1"});
-}
 
 // Where the prompt's button `index` sits in a 1100 × 720 window with the default look, for
 // "1 file(s) have unsaved changes…": the same frame code drawn headless.
@@ -120,7 +104,7 @@ TEST_F(RealClose, ModifiedAsksThenEscapeCancelsThenDontSaveQuits) {
   close_and_expect_prompt(*win);
   auto shot = capture_window(x.display(), *win);
   if (shot) write_png(screenshot_dir() / "close_prompt.png", *shot);
-  ASSERT_TRUE(xdotool_click(x.display(), *win, dont_save));
+  ASSERT_TRUE(xdotool_click(x.display(), *win, static_cast<int>(dont_save.x), static_cast<int>(dont_save.y)));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   EXPECT_EQ(read_file(file), "saved\n");
   EXPECT_TRUE(fs::exists(session()));
@@ -134,7 +118,7 @@ TEST_F(RealClose, ModifiedSaveWritesTheFileThenQuits) {
   std::this_thread::sleep_for(500ms);
   modify_through_palette(tarn, *win);
   close_and_expect_prompt(*win);
-  ASSERT_TRUE(xdotool_click(x.display(), *win, save));
+  ASSERT_TRUE(xdotool_click(x.display(), *win, static_cast<int>(save.x), static_cast<int>(save.y)));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   EXPECT_EQ(read_file(file), "saved\nsaved\n");
   EXPECT_TRUE(fs::exists(session()));

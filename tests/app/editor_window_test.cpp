@@ -15,15 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool click_in_window(const std::string& display, unsigned long window, int x, int y) {
-  ProcessRequest req;
-  req.argv = {"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
-              "click", "1"};
-  req.env = {{"DISPLAY", display}};
-  req.timeout = 10s;
-  auto r = run_process(req);
-  return r && r->success();
-}
 
 // Waits until the file holds `expected` (the save happens a frame after the key arrives).
 std::string wait_for_content(const std::filesystem::path& file, const std::string& expected) {
@@ -48,7 +39,7 @@ TEST(EditorWindow, TypingIntoAFileAndSavingItWithCtrlS) {
   std::this_thread::sleep_for(800ms);
 
   // Below the text: the caret goes to the end of the text.
-  ASSERT_TRUE(click_in_window(x.display(), *win, 700, 400));
+  ASSERT_TRUE(xdotool_click(x.display(), *win, 700, 400));
   std::this_thread::sleep_for(300ms);
   // ASCII only: xdotool's borrowed key codes for other characters do not reach GLFW's text
   // input under a bare Xvfb (the headless tests cover other characters).

@@ -16,15 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool click_in_window(const std::string& display, unsigned long window, int x, int y) {
-  ProcessRequest req;
-  req.argv = {"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
-              "click", "1"};
-  req.env = {{"DISPLAY", display}};
-  req.timeout = 10s;
-  auto r = run_process(req);
-  return r && r->success();
-}
 
 struct Rgb {
   uint8_t r, g, b;
@@ -85,7 +76,7 @@ TEST(GitBarsWindow, EditedFileShowsItsChangeBars) {
   EXPECT_FALSE(has_bar(*before, AMBER));
 
   // Below the text: the caret goes to the end, on the empty line after the last line feed.
-  ASSERT_TRUE(click_in_window(x.display(), *win, 700, 600));
+  ASSERT_TRUE(xdotool_click(x.display(), *win, 700, 600));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(xdotool_type(x.display(), *win, "added"));
   std::this_thread::sleep_for(300ms);

@@ -10,8 +10,6 @@
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
-// Xlib last: its macros (Status, None, Bool) clash with ordinary names.
-#include <X11/Xlib.h>
 
 namespace tarn::test {
 namespace {
@@ -38,37 +36,14 @@ std::string quoted(const std::string& text) {
   return out;
 }
 
-// One X server for the whole file; each test starts its own Tarn on it. The suite holds a
-// connection of its own for as long as the server runs: an X server resets when its last
-// client leaves, and a Tarn started during that reset could not connect.
-class Startup : public ::testing::Test {
+// One X server for the whole file; each test starts its own Tarn on it.
+class Startup : public SharedXvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    x_ = new XvfbServer();
-    if (x_->ok()) keepalive_ = XOpenDisplay(x_->display().c_str());
-  }
-  static void TearDownTestSuite() {
-    if (keepalive_) XCloseDisplay(keepalive_);
-    keepalive_ = nullptr;
-    delete x_;
-    x_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
-    ASSERT_TRUE(keepalive_) << "cannot connect to " << x_->display();
-  }
-  const std::string& display() const { return x_->display(); }
-
   void close_and_expect_exit_0(TarnProcess& tarn, unsigned long win) {
     ASSERT_TRUE(send_close_request(display(), win));
     EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   }
-
-  static XvfbServer* x_;
-  static Display* keepalive_;
 };
-XvfbServer* Startup::x_ = nullptr;
-Display* Startup::keepalive_ = nullptr;
 
 TEST_F(Startup, FreshHomeOpensWithDefaultsAndCloseWritesTheSession) {
   TempDir home;

@@ -12,8 +12,6 @@
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
-// Xlib last: its macros clash with ordinary names.
-#include <X11/Xlib.h>
 
 namespace tarn::test {
 namespace {
@@ -43,27 +41,9 @@ Pixel over_clear(Rgba c) {
 
 std::ostream& operator<<(std::ostream& os, Pixel p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
 
-class ThemesWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    x_ = new XvfbServer();
-    if (x_->ok()) keepalive_ = XOpenDisplay(x_->display().c_str());
-  }
-  static void TearDownTestSuite() {
-    if (keepalive_) XCloseDisplay(keepalive_);
-    keepalive_ = nullptr;
-    delete x_;
-    x_ = nullptr;
-  }
-  static XvfbServer* x_;
-  static Display* keepalive_;
-};
-XvfbServer* ThemesWindow::x_ = nullptr;
-Display* ThemesWindow::keepalive_ = nullptr;
+class ThemesWindow : public SharedXvfbTest {};
 
 TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
-  ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
-  ASSERT_TRUE(keepalive_);
   struct Case {
     Theme theme;
     const char* name;
@@ -88,7 +68,7 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
     session.active_file = file;
     home.write(".config/tarn/session.json", session_to_json(session));
 
-    TarnProcess tarn(x_->display(), home.path());
+    TarnProcess tarn(display(), home.path());
     auto win = tarn.wait_for_window();
     ASSERT_TRUE(win) << tarn.stderr_text();
     const ThemePalette p = theme_palette(c.theme);
@@ -97,7 +77,7 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
     std::optional<RgbaImage> shot;
     for (int attempt = 0; attempt < 40; ++attempt) {
       std::this_thread::sleep_for(250ms);
-      shot = capture_window(x_->display(), *win);
+      shot = capture_window(display(), *win);
       ASSERT_TRUE(shot);
       if (attempt >= 4 && near(pixel_at(*shot, 5, 3), toolbar_want, 2)) break;
     }
@@ -111,7 +91,7 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
       EXPECT_TRUE(near(pixel_at(*shot, x, h - 3), status_want, 3))
           << "status bar at x " << x << ": " << pixel_at(*shot, x, h - 3) << " want " << status_want;
     }
-    ASSERT_TRUE(send_close_request(x_->display(), *win));
+    ASSERT_TRUE(send_close_request(display(), *win));
     EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   }
 }
@@ -139,35 +119,34 @@ RgbaImage shot_after_change(const std::string& display, unsigned long win, const
 
 // The settings and About windows in the real window, saved as settings.png and about.png.
 TEST_F(ThemesWindow, SettingsAndAboutWindowsOpenAndClose) {
-  ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
   TempDir home;
-  TarnProcess tarn(x_->display(), home.path());
+  TarnProcess tarn(display(), home.path());
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
   std::this_thread::sleep_for(1s);
-  auto plain = capture_window(x_->display(), *win);
+  auto plain = capture_window(display(), *win);
   ASSERT_TRUE(plain);
 
-  ASSERT_TRUE(xdotool_key(x_->display(), *win, "ctrl+comma"));
-  RgbaImage settings = shot_after_change(x_->display(), *win, *plain, 20000);
+  ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+comma"));
+  RgbaImage settings = shot_after_change(display(), *win, *plain, 20000);
   EXPECT_TRUE(write_png(screenshot_dir() / "settings.png", settings));
   EXPECT_GT(pixels_differing(settings, *plain), 20000u) << "the settings window shows";
-  ASSERT_TRUE(xdotool_key(x_->display(), *win, "Escape"));
-  RgbaImage closed = shot_after_change(x_->display(), *win, settings, 20000);
+  ASSERT_TRUE(xdotool_key(display(), *win, "Escape"));
+  RgbaImage closed = shot_after_change(display(), *win, settings, 20000);
   EXPECT_LT(pixels_differing(closed, *plain), 2000u) << "Escape closes it";
 
-  ASSERT_TRUE(xdotool_key(x_->display(), *win, "ctrl+shift+p"));
+  ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+shift+p"));
   std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(xdotool_type(x_->display(), *win, "About"));
+  ASSERT_TRUE(xdotool_type(display(), *win, "About"));
   std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(xdotool_key(x_->display(), *win, "Return"));
-  RgbaImage about = shot_after_change(x_->display(), *win, *plain, 20000);
+  ASSERT_TRUE(xdotool_key(display(), *win, "Return"));
+  RgbaImage about = shot_after_change(display(), *win, *plain, 20000);
   std::this_thread::sleep_for(500ms);
-  if (auto later = capture_window(x_->display(), *win)) about = *later;
+  if (auto later = capture_window(display(), *win)) about = *later;
   EXPECT_TRUE(write_png(screenshot_dir() / "about.png", about));
   EXPECT_GT(pixels_differing(about, *plain), 20000u) << "the About window shows";
 
-  ASSERT_TRUE(send_close_request(x_->display(), *win));
+  ASSERT_TRUE(send_close_request(display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
 }
 

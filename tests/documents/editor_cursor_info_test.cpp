@@ -4,15 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "documents/document_edit.h"
+#include "support/fixtures.h"
 
 namespace tarn {
 namespace {
-
-Document doc_with(const std::string& text) {
-  Document doc;
-  set_document_text(doc, text);
-  return doc;
-}
 
 TEST(EditorCursorInfo, LineColumnAndBracketCases) {
   struct Case {
@@ -33,7 +28,7 @@ TEST(EditorCursorInfo, LineColumnAndBracketCases) {
       {"((x)", 0, 1, 1, false, 0},
   };
   for (const auto& c : cases) {
-    Document doc = doc_with(c.text);
+    Document doc = test::document_with_text(c.text);
     CursorInfoCache cache;
     CursorInfo info = compute_cursor_info(doc, c.caret, cache);
     EXPECT_EQ(info.line, c.line) << c.text;
@@ -43,14 +38,14 @@ TEST(EditorCursorInfo, LineColumnAndBracketCases) {
     EXPECT_EQ(cache.bracket_bytes.has_value(), c.match) << c.text;
   }
   // The byte offsets of both brackets are kept for the widget to outline.
-  Document doc = doc_with("x\xC3\xA9(ab)");
+  Document doc = test::document_with_text("x\xC3\xA9(ab)");
   CursorInfoCache cache;
   compute_cursor_info(doc, 7, cache);
   EXPECT_EQ(cache.bracket_bytes, std::make_optional(std::make_pair(size_t{6}, size_t{3})));
 }
 
 TEST(EditorCursorInfo, CachedUntilTheTextOrTheCaretMoves) {
-  Document doc = doc_with("f(x)");
+  Document doc = test::document_with_text("f(x)");
   CursorInfoCache cache;
   CursorInfo a = compute_cursor_info(doc, 2, cache);
   EXPECT_TRUE(a.bracket_match);
@@ -65,7 +60,7 @@ TEST(EditorCursorInfo, CachedUntilTheTextOrTheCaretMoves) {
 }
 
 TEST(EditorCursorInfo, CharacterIndexStaysRightAcrossEditsBeforeAndAfterTheCaret) {
-  Document doc = doc_with("\xC3\xA9\xC3\xA9(ab)");  // éé(ab)
+  Document doc = test::document_with_text("\xC3\xA9\xC3\xA9(ab)");  // éé(ab)
   CursorInfoCache cache;
   EXPECT_EQ(compute_cursor_info(doc, 5, cache).bracket_pos, 5u);  // ( at 2, ) at 5
   edit_document_text(doc, 8, 0, "\xC3\xA9");                       // after the caret: mark stays valid
@@ -76,10 +71,10 @@ TEST(EditorCursorInfo, CharacterIndexStaysRightAcrossEditsBeforeAndAfterTheCaret
 
 TEST(EditorCursorInfo, TheBracketScanIsBounded) {
   std::string text = "(" + std::string(BRACKET_SCAN_LIMIT + 10, 'x') + ")";
-  Document doc = doc_with(text);
+  Document doc = test::document_with_text(text);
   CursorInfoCache cache;
   EXPECT_FALSE(compute_cursor_info(doc, 0, cache).bracket_match);
-  Document near = doc_with("(" + std::string(1000, 'x') + ")");
+  Document near = test::document_with_text("(" + std::string(1000, 'x') + ")");
   EXPECT_TRUE(compute_cursor_info(near, 0, cache).bracket_match);
 }
 

@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "documents/document_edit.h"
+#include "support/fixtures.h"
 #include "documents/editor_model.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 
 namespace tarn {
 namespace {
-
-Document doc_with(const std::string& text) {
-  Document doc;
-  set_document_text(doc, text);
-  return doc;
-}
 
 void type(Document& doc, EditorState& st, const std::string& s, double& now, double step = 0.1) {
   for (char c : s) {
@@ -25,7 +20,7 @@ void type(Document& doc, EditorState& st, const std::string& s, double& now, dou
 }
 
 TEST(EditorEdit, TypingReplacesTheSelectionAndMovesTheCaret) {
-  Document doc = doc_with("hello world");
+  Document doc = test::document_with_text("hello world");
   EditorState st;
   st.anchor = 6;
   st.cursor = 11;
@@ -56,7 +51,7 @@ TEST(EditorEdit, BackspaceAndDeleteByCharacterAndWord) {
       {"abc", 3, false, false, "abc", 3},                         // nothing after it
   };
   for (const auto& c : cases) {
-    Document doc = doc_with(c.text);
+    Document doc = test::document_with_text(c.text);
     EditorState st;
     st.cursor = st.anchor = c.caret;
     if (c.backwards) editor_backspace(doc, st, c.word, 0.0);
@@ -67,7 +62,7 @@ TEST(EditorEdit, BackspaceAndDeleteByCharacterAndWord) {
 }
 
 TEST(EditorEdit, ReadOnlyDocumentsRefuseEveryEdit) {
-  Document doc = doc_with("fixed");
+  Document doc = test::document_with_text("fixed");
   doc.read_only = true;
   EditorState st;
   st.cursor = st.anchor = 2;
@@ -79,7 +74,7 @@ TEST(EditorEdit, ReadOnlyDocumentsRefuseEveryEdit) {
 }
 
 TEST(EditorEdit, TypingGroupsUntilAPauseAMoveALineBreakOrAKindChange) {
-  Document doc = doc_with("");
+  Document doc = test::document_with_text("");
   EditorState st;
   double now = 0.0;
   type(doc, st, "abc", now);             // one group
@@ -101,7 +96,7 @@ TEST(EditorEdit, TypingGroupsUntilAPauseAMoveALineBreakOrAKindChange) {
 }
 
 TEST(EditorEdit, BackspaceAndDeleteRunsAreOneStepEach) {
-  Document doc = doc_with("0123456789");
+  Document doc = test::document_with_text("0123456789");
   EditorState st;
   st.cursor = st.anchor = 8;
   for (int i = 0; i < 3; ++i) editor_backspace(doc, st, false, 0.1 * i);
@@ -115,7 +110,7 @@ TEST(EditorEdit, BackspaceAndDeleteRunsAreOneStepEach) {
 }
 
 TEST(EditorEdit, UndoRestoresTheSelectionAndRedoTheCaret) {
-  Document doc = doc_with("select me");
+  Document doc = test::document_with_text("select me");
   EditorState st;
   st.anchor = 0;
   st.cursor = 6;
@@ -131,7 +126,7 @@ TEST(EditorEdit, UndoRestoresTheSelectionAndRedoTheCaret) {
 }
 
 TEST(EditorEdit, NewEditsDropTheRedoSteps) {
-  Document doc = doc_with("");
+  Document doc = test::document_with_text("");
   EditorState st;
   editor_type(doc, st, "a", 0.0);
   editor_undo(doc, st);
@@ -142,7 +137,7 @@ TEST(EditorEdit, NewEditsDropTheRedoSteps) {
 
 TEST(EditorEdit, UndoStoresEditsNotCopiesOfTheText) {
   std::string big(100000, 'x');
-  Document doc = doc_with(big);
+  Document doc = test::document_with_text(big);
   EditorState st;
   st.cursor = st.anchor = 50000;
   double now = 0;
@@ -155,7 +150,7 @@ TEST(EditorEdit, UndoStoresEditsNotCopiesOfTheText) {
 }
 
 TEST(EditorEdit, AStepThatNoLongerFitsTheTextIsRefusedNotMisapplied) {
-  Document doc = doc_with("abc");
+  Document doc = test::document_with_text("abc");
   EditorState st;
   st.cursor = st.anchor = 3;
   editor_type(doc, st, "d", 0.0);
@@ -174,7 +169,7 @@ TEST(EditorEdit, AStepThatNoLongerFitsTheTextIsRefusedNotMisapplied) {
 }
 
 TEST(EditorEdit, TypingOnAFoldPlaceholderUnfoldsItFirst) {
-  Document doc = doc_with("f() {\n    a;\n    b;\n}\nafter\n");
+  Document doc = test::document_with_text("f() {\n    a;\n    b;\n}\nafter\n");
   recompute_document_lines(doc);
   ASSERT_FALSE(doc.fold_regions.empty());
   ASSERT_EQ(fold_regions_into(doc, {doc.fold_regions[0]}), 1u);
@@ -192,7 +187,7 @@ TEST(EditorEdit, TypingOnAFoldPlaceholderUnfoldsItFirst) {
 }
 
 TEST(EditorEdit, TabAndShiftTabWhenTheyReachTheEditor) {
-  Document doc = doc_with("a\nb\nc");
+  Document doc = test::document_with_text("a\nb\nc");
   EditorState st;
   st.cursor = st.anchor = 0;
   editor_indent(doc, st, 4, false, 0.0);  // no selection: spaces at the caret

@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "documents/document_edit.h"
+#include "support/fixtures.h"
 #include "documents/editor_state.h"
 
 namespace tarn {
 namespace {
 
-Document doc_with(const std::string& text) {
-  Document doc;
-  set_document_text(doc, text);
-  return doc;
-}
-
 TEST(EditorModel, LinesWithCrLfEndBeforeTheCarriageReturn) {
-  Document doc = doc_with("ab\r\ncd\nef");
+  Document doc = test::document_with_text("ab\r\ncd\nef");
   EXPECT_EQ(editor_line_count(doc), 3u);
   EXPECT_EQ(editor_line_text(doc, 0), "ab");
   EXPECT_EQ(editor_line_text(doc, 1), "cd");
@@ -26,7 +21,7 @@ TEST(EditorModel, LinesWithCrLfEndBeforeTheCarriageReturn) {
 }
 
 TEST(EditorModel, CharacterMovesStepOverMultiByteCharactersAndCrLf) {
-  Document doc = doc_with("a\xC3\xA9\xF0\x9F\x98\x80\r\nb");  // a é 😀 CRLF b
+  Document doc = test::document_with_text("a\xC3\xA9\xF0\x9F\x98\x80\r\nb");  // a é 😀 CRLF b
   size_t p = 0;
   std::vector<size_t> rights;
   for (int i = 0; i < 6; ++i) rights.push_back(p = move_char_right(doc, p));
@@ -37,7 +32,7 @@ TEST(EditorModel, CharacterMovesStepOverMultiByteCharactersAndCrLf) {
 }
 
 TEST(EditorModel, ClampPositionLeavesNoCaretInsideACharacterOrCrLf) {
-  Document doc = doc_with("x\xE4\xB8\xAD\r\ny");  // x 中 CRLF y
+  Document doc = test::document_with_text("x\xE4\xB8\xAD\r\ny");  // x 中 CRLF y
   struct Case {
     size_t in, out;
   } cases[] = {{0, 0}, {2, 1}, {3, 1}, {4, 4}, {5, 4}, {6, 6}, {99, 7}};
@@ -45,7 +40,7 @@ TEST(EditorModel, ClampPositionLeavesNoCaretInsideACharacterOrCrLf) {
 }
 
 TEST(EditorModel, WordMovesSkipBlanksThenOneRun) {
-  Document doc = doc_with("foo_bar  (x)  \n  baz");
+  Document doc = test::document_with_text("foo_bar  (x)  \n  baz");
   std::vector<size_t> right;
   size_t p = 0;
   for (int i = 0; i < 8; ++i) right.push_back(p = move_word_right(doc, p));
@@ -57,26 +52,26 @@ TEST(EditorModel, WordMovesSkipBlanksThenOneRun) {
 }
 
 TEST(EditorModel, WordMovesTreatLettersOfAnyScriptAsWords) {
-  Document doc = doc_with("h\xC3\xA9llo w\xC3\xB6rld");  // héllo wörld
+  Document doc = test::document_with_text("h\xC3\xA9llo w\xC3\xB6rld");  // héllo wörld
   EXPECT_EQ(move_word_right(doc, 0), 6u);
   EXPECT_EQ(move_word_right(doc, 6), 13u);
   EXPECT_EQ(move_word_left(doc, 13), 7u);
 }
 
 TEST(EditorModel, WordAndLineRanges) {
-  Document doc = doc_with("let x = foo.bar;\nnext");
+  Document doc = test::document_with_text("let x = foo.bar;\nnext");
   EXPECT_EQ(word_range_at(doc, 9), (ByteRange{8, 11}));    // inside foo
   EXPECT_EQ(word_range_at(doc, 8), (ByteRange{8, 11}));    // at its start
   EXPECT_EQ(word_range_at(doc, 11), (ByteRange{11, 12}));  // the dot
   EXPECT_EQ(word_range_at(doc, 16), (ByteRange{15, 16}));  // at line end: the run before
   EXPECT_EQ(line_range_at(doc, 3), (ByteRange{0, 17}));
   EXPECT_EQ(line_range_at(doc, 19), (ByteRange{17, 21}));
-  Document empty = doc_with("a\n\nb");
+  Document empty = test::document_with_text("a\n\nb");
   EXPECT_EQ(word_range_at(empty, 2), (ByteRange{2, 2}));
 }
 
 TEST(EditorModel, SelectedTextAndMoveCaret) {
-  Document doc = doc_with("hello world");
+  Document doc = test::document_with_text("hello world");
   EditorState st;
   move_caret(st, 6, false);
   move_caret(st, 11, true);

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "documents/document_edit.h"
+#include "support/fixtures.h"
 #include "documents/editor_edit.h"
 #include "documents/editor_model.h"
 
 namespace tarn {
 namespace {
-
-Document doc_with(const std::string& text) {
-  Document doc;
-  set_document_text(doc, text);
-  return doc;
-}
 
 // Rows of every line as a fresh, fully exact layout gives them.
 std::vector<size_t> exact_rows(const Document& doc, const LayoutParams& p) {
@@ -27,7 +22,7 @@ std::vector<size_t> exact_rows(const Document& doc, const LayoutParams& p) {
 }
 
 TEST(EditorViewport, WithoutWrapEveryLineIsOneRow) {
-  Document doc = doc_with("a\nbb\nccc");
+  Document doc = test::document_with_text("a\nbb\nccc");
   EditorViewCache cache;
   view_sync(cache, doc, {0, 4});
   EXPECT_EQ(view_total_rows(cache, doc), 3u);
@@ -36,7 +31,7 @@ TEST(EditorViewport, WithoutWrapEveryLineIsOneRow) {
 }
 
 TEST(EditorViewport, SmallTextsAreLaidOutExactly) {
-  Document doc = doc_with("one two three four\nx\nalpha beta gamma delta epsilon");
+  Document doc = test::document_with_text("one two three four\nx\nalpha beta gamma delta epsilon");
   LayoutParams p{10, 4};
   EditorViewCache cache;
   view_sync(cache, doc, p);
@@ -57,7 +52,7 @@ TEST(EditorViewport, BigTextsStartFromEstimatesAndBecomeExactWhenLaidOut) {
     text += tabs + "\n";
     ++lines;
   }
-  Document doc = doc_with(text);
+  Document doc = test::document_with_text(text);
   LayoutParams p{10, 4};
   EditorViewCache cache;
   view_sync(cache, doc, p);
@@ -76,7 +71,7 @@ TEST(EditorViewport, EditsPatchTheIndexLikeAFreshBuild) {
   LayoutParams p{8, 4};
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "word " + std::string(static_cast<size_t>(i % 23), 'x') + "\n";
-  Document doc = doc_with(text);
+  Document doc = test::document_with_text(text);
   EditorState st;
   EditorViewCache& cache = editor_view_cache(st);
   view_sync(cache, doc, p);
@@ -105,7 +100,7 @@ TEST(EditorViewport, EditsPatchTheIndexLikeAFreshBuild) {
 
 TEST(EditorViewport, OutsideChangesAreCaughtUp) {
   LayoutParams p{10, 4};
-  Document doc = doc_with("aaaa bbbb cccc dddd\nshort\n");
+  Document doc = test::document_with_text("aaaa bbbb cccc dddd\nshort\n");
   EditorViewCache cache;
   view_sync(cache, doc, p);
   edit_document_text(doc, 20, 0, "a new line that wraps a lot\n");  // one change: patched
@@ -120,7 +115,7 @@ TEST(EditorViewport, OutsideChangesAreCaughtUp) {
 }
 
 TEST(EditorViewport, StepRowsClampsAtBothEnds) {
-  Document doc = doc_with("one two three four\nx\nalpha beta gamma delta epsilon");
+  Document doc = test::document_with_text("one two three four\nx\nalpha beta gamma delta epsilon");
   EditorViewCache cache;
   view_sync(cache, doc, {10, 4});
   VisualRow r{0, 0};
@@ -136,7 +131,7 @@ TEST(EditorViewport, AMillionLinesScrollToTheEndWithoutDrift) {
   std::string text;
   text.reserve(2'000'000);
   for (int i = 0; i < 1'000'000; ++i) text += "x\n";
-  Document doc = doc_with(text);  // 1,000,001 lines
+  Document doc = test::document_with_text(text);  // 1,000,001 lines
   EditorState st;
   EditorViewCache& cache = editor_view_cache(st);
   view_sync(cache, doc, {0, 4});
@@ -159,7 +154,7 @@ TEST(EditorViewport, AMillionLinesScrollToTheEndWithoutDrift) {
 TEST(EditorViewport, RevealScrollsTheLeastWithMargins) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line\n";
-  Document doc = doc_with(text);
+  Document doc = test::document_with_text(text);
   EditorState st;
   EditorViewCache& cache = editor_view_cache(st);
   view_sync(cache, doc, {0, 4});
@@ -181,7 +176,7 @@ TEST(EditorViewport, RevealScrollsTheLeastWithMargins) {
 }
 
 TEST(EditorViewport, VerticalMovesKeepTheColumnAcrossShortAndWrappedLines) {
-  Document doc = doc_with("abcdefghij\nab\n\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\nabcdefghijklmnop");
+  Document doc = test::document_with_text("abcdefghij\nab\n\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\nabcdefghijklmnop");
   EditorState st;
   EditorViewCache& cache = editor_view_cache(st);
   view_sync(cache, doc, {0, 4});
@@ -201,7 +196,7 @@ TEST(EditorViewport, VerticalMovesKeepTheColumnAcrossShortAndWrappedLines) {
 }
 
 TEST(EditorViewport, VerticalMovesWalkWrappedRows) {
-  Document doc = doc_with("hello world foo\nbar");  // "hello world " | "foo", then "bar"
+  Document doc = test::document_with_text("hello world foo\nbar");  // "hello world " | "foo", then "bar"
   EditorState st;
   EditorViewCache& cache = editor_view_cache(st);
   view_sync(cache, doc, {11, 4});

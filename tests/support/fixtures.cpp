@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/process.h"
+#include "documents/document_edit.h"
 #include "main/create_app.h"
 
 namespace tarn::test {
@@ -62,6 +63,12 @@ void init_git_repo(const std::filesystem::path& dir) {
   run_ok({"git", "config", "user.email", "test@example.com"}, dir);
   run_ok({"git", "config", "user.name", "Test"}, dir);
   run_ok({"git", "config", "commit.gpgsign", "false"}, dir);
+}
+
+Document document_with_text(const std::string& text) {
+  Document doc;
+  set_document_text(doc, text);
+  return doc;
 }
 
 AppState make_test_app() {

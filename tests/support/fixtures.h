@@ -32,6 +32,9 @@ std::string run_ok(const std::vector<std::string>& argv, const std::filesystem::
 // `git init` with a fixed identity, in `dir`.
 void init_git_repo(const std::filesystem::path& dir);
 
+// A text document holding `text` (line index and revision kept as the editor expects).
+Document document_with_text(const std::string& text);
+
 // An AppState as create_app would make it with default settings, no files, a GuiHandle and an
 // exit hook that throws ProcessExit instead of ending the test process.
 struct ProcessExit {

@@ -271,6 +271,26 @@ bool xdotool_type(const std::string& display, unsigned long window, const std::s
          xdotool(display, {"type", "--delay", "30", text});
 }
 
+bool xdotool_click(const std::string& display, unsigned long window, int x, int y) {
+  if (!xdotool(display, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}))
+    return false;
+  std::this_thread::sleep_for(300ms);
+  return xdotool(display, {"click", "1"});
+}
+
+XvfbServer* SharedXvfbTest::server_ = nullptr;
+
+void SharedXvfbTest::SetUpTestSuite() { server_ = new XvfbServer(); }
+
+void SharedXvfbTest::TearDownTestSuite() {
+  delete server_;
+  server_ = nullptr;
+}
+
+void SharedXvfbTest::SetUp() { ASSERT_TRUE(server_ && server_->ok()) << "Xvfb did not start"; }
+
+const std::string& SharedXvfbTest::display() { return server_->display(); }
+
 std::filesystem::path screenshot_dir() {
   std::filesystem::path dir = std::filesystem::path(TARN_BINARY).parent_path().parent_path().parent_path().parent_path() /
                               "test-screenshots";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/rgba_image.h"
 
 namespace tarn::test {
@@ -55,6 +57,22 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image);
 // Types with xdotool: a key chord ("ctrl+shift+p") or text.
 bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord);
 bool xdotool_type(const std::string& display, unsigned long window, const std::string& text);
+
+// Moves the pointer into the window at (x, y), waits a frame's worth for the hover to register,
+// and clicks the primary button.
+bool xdotool_click(const std::string& display, unsigned long window, int x, int y);
+
+// A test suite whose tests share one Xvfb server, started before the first test of the suite.
+class SharedXvfbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  static const std::string& display();
+
+ private:
+  static XvfbServer* server_;
+};
 
 // Where screenshots go (build/test-screenshots), created on demand.
 std::filesystem::path screenshot_dir();
