@@ -129,7 +129,8 @@ void update_focus(EditorFrame& f) {
 }
 
 // When its document has just become the active one (start-up, a tab click, ⌃Tab, a file
-// opened, a tab closed), the editor takes the keyboard, so typing goes into the document
+// opened, a tab closed), or a window that took the keyboard has closed (the palette, quick
+// open, go to line, a prompt), the editor takes the keyboard, so typing goes into the document
 // without a click; but never from a text field, the terminal or a window that takes the keys.
 // It keeps trying for two frames: a field of a window that closed when the document changed
 // (quick open, the palette) stays ImGui's active item until the frame after it was last drawn.
@@ -139,7 +140,8 @@ void focus_if_newly_active(EditorFrame& f) {
   AppState& app = *f.app;
   EditorState& st = *f.state;
   if (!f.primary || f.index != app.active_document) return;
-  if (st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame)
+  if (st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame ||
+      app.ui.keyboard_returned_frame == app.ui.frame)
     st.focus_until_frame = app.ui.frame + FOCUS_RETRY_FRAMES;
   st.last_active_frame = app.ui.frame;
   if (f.focused) st.focus_until_frame = 0;

@@ -49,6 +49,10 @@ struct UiState {
   uint32_t focused_widget = 0;
   // The editor that asked for focus this frame (applied by the widget).
   uint32_t focus_request = 0;
+  // Whether a window that takes the keyboard was open when the last frame drew, and the
+  // frame in which the keyboard came back from one (the active editor then takes it again).
+  bool keyboard_window_open = false;
+  uint64_t keyboard_returned_frame = 0;
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;

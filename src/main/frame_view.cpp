@@ -43,6 +43,7 @@ void run_frame(AppState& app, FrameInput& input) {
   // Otherwise a key typed into the palette or the prompt would also land in the document.
   FrameInput nothing;
   const bool keyboard_taken = blocking_window_open(app);
+  if (app.ui.keyboard_window_open && !keyboard_taken) app.ui.keyboard_returned_frame = app.ui.frame;
   FrameInput& panel_input = keyboard_taken ? nothing : input;
   FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
   feed_imgui_input(input, !keyboard_taken && editor_has_focus(app));
@@ -53,6 +54,7 @@ void run_frame(AppState& app, FrameInput& input) {
   if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
   // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
   flush_clipboard_request(app);
+  app.ui.keyboard_window_open = keyboard_taken;
   ImGui::Render();
 }
 

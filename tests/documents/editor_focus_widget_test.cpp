@@ -252,3 +252,26 @@ TEST(EditorFocusWidget, WaitingFoldRegionsAskForARepaint) {
 
 }  // namespace
 }  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// Closing a window that took the keyboard (here the palette, with Escape) gives it back to the
+// active editor, so typing goes on into the document without a click.
+TEST(EditorFocusWidget, TheKeyboardComesBackWhenAWindowThatTookItCloses) {
+  EditorHarness h("abc");
+  h.focus();
+  h.key(Key::End);
+  h.key(Key::P, Mods{.cmd = true, .ctrl = true, .shift = true});
+  ASSERT_TRUE(h.app.palette.open);
+  h.frame();
+  h.key(Key::Escape);
+  ASSERT_FALSE(h.app.palette.open);
+  h.frame();
+  h.frame();
+  h.type("d");
+  EXPECT_EQ(h.doc().text, "abcd");
+}
+
+}  // namespace
+}  // namespace tarn::test
