@@ -31,14 +31,15 @@ void prepare_display(const LineLayout& lay, std::string_view line) {
   GlyphLayer* glyphs = GlyphLayer::current();
   for (size_t pos = 0; pos < line.size();) {
     unsigned char b = static_cast<unsigned char>(line[pos]);
-    if (b < 0xEE) {  // below U+E000 in UTF-8: nothing to stand in for
-      pos += b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+    if (b < 0x80) {
+      ++pos;
       continue;
     }
     size_t len = 0;
     char32_t cp = decode_at(line, pos, &len);
     char32_t shown = visible_char(cp);
     if (needs_display_slot(shown)) lay.display_subst.emplace_back(pos, glyphs ? glyphs->to_display(shown) : 0xFFFD);
+    else if (glyphs) glyphs->to_display(shown);  // a character the atlas lacks is added next frame
     pos += len;
   }
 }
