@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "core/files.h"
-#include "documents/pixel_formats.h"
-#include "documents/poppler_errors.h"
+#include "viewers/pixel_formats.h"
+#include "viewers/poppler_errors.h"
 
 namespace tarn {
 namespace {

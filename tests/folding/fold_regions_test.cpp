@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "core/white_space.h"
 
 namespace tarn {

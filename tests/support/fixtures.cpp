@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "core/process.h"
-#include "documents/document_edit.h"
-#include "main/create_app.h"
+#include "document/document_edit.h"
+#include "window/create_app.h"
 
 namespace tarn::test {
 

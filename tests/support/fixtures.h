@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn::test {
 
