@@ -13,7 +13,7 @@ namespace tarn {
 DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index) {
   const ThemePalette palette = theme_palette(app.settings.theme);
   const std::string id = "disk_alert" + std::to_string(index);
-  PanelSpec layout;
+  PanelLayout layout;
   layout.id = id.c_str();
   layout.side = PanelSide::Top;
   layout.frame.fill = ui::to_imvec4(scale_color(palette.window, 0.9f));

@@ -18,7 +18,7 @@
 #include "git/git_marks.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 #include "window/settings.h"
 #include "window/theme.h"
 #include "ui/glyphs/glyphs.h"

@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/paths/paths.h"
+
 namespace tarn {
 namespace {
 
@@ -233,16 +235,14 @@ const SyntaxDefinition* find_syntax_by_first_line(std::string_view line) {
 
 std::string find_resource_dir() {
   namespace fs = std::filesystem;
+  auto exe = executable_path();
+  if (!exe) return {};
   std::error_code ec;
-  // Where /proc is missing (macOS) this fails and the source tree's folder serves.
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path bundled = exe.parent_path().parent_path() / "Resources";
-    if (fs::is_directory(bundled / "themes", ec)) return bundled.string();
-  }
-#ifdef TARN_RESOURCE_DIR
-  if (fs::is_directory(fs::path(TARN_RESOURCE_DIR) / "themes", ec)) return TARN_RESOURCE_DIR;
-#endif
+  // Installed: Tarn.app/Contents/MacOS/tarn beside Tarn.app/Contents/Resources. A program in the
+  // build tree (tests, benchmarks) finds the bundle the build made next to its own folder.
+  for (const fs::path& candidate : {exe->parent_path().parent_path() / "Resources",
+                                    exe->parent_path().parent_path() / "Tarn.app" / "Contents" / "Resources"})
+    if (fs::is_directory(candidate / "themes", ec)) return candidate.string();
   return {};
 }
 

@@ -35,7 +35,7 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
   const std::string suffix = std::to_string(index);
   {
     const std::string id = "md_toolbar" + suffix;
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = id.c_str();
     layout.side = PanelSide::Top;
     layout.frame.margin = PanelMargins{4, 4, 2, 4};
@@ -48,7 +48,7 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     case MarkdownMode::Split: {
       const std::string id = "md_preview" + suffix;
       PanelWidthRange width = markdown_preview_width(area.width());
-      PanelSpec layout;
+      PanelLayout layout;
       layout.id = id.c_str();
       layout.side = PanelSide::Right;
       layout.resizable = true;

@@ -1,6 +1,6 @@
 // The right-hand pane of split view: a header (the shown document's title, a menu to pick
 // another document, a button that ends split view), a separator, and the same document view
-// the main pane uses. The frame corrects the shown index before the call (main/frame_steps.h:
+// the main pane uses. The frame corrects the shown index before the call (main/frame_logic.h:
 // correct_split_index) and turns split view off when the close flag comes back set.
 #pragma once
 #include <cstddef>

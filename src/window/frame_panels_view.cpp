@@ -7,7 +7,7 @@
 #include "tabs/document_view.h"
 #include "tabs/split_pane_view.h"
 #include "tabs/tab_strip_view.h"
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 #include "window/status_bar_view.h"
 #include "window/theme.h"
 #include "window/toolbar_view.h"
@@ -58,7 +58,7 @@ void draw_update_banner(AppState& app, PanelArea& area) {
   else if (std::holds_alternative<UpdateDownloading>(state)) look = {rgb(0x282c34), rgb(0xe5c07b)};
   else if (std::holds_alternative<UpdateReady>(state)) look = {rgb(0x1e3228), rgb(0x98c379)};
   else return;
-  PanelSpec layout;
+  PanelLayout layout;
   layout.id = "update_banner##panel";
   layout.side = PanelSide::Top;
   layout.frame.fill = straight(look.fill);
@@ -79,7 +79,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
     PanelArea inner = current_region_area();
     if (std::optional<size_t> split_index = correct_split_index(app)) {
       const float avail = inner.width();
-      PanelSpec layout;
+      PanelLayout layout;
       layout.id = "split_pane##panel";
       layout.side = PanelSide::Right;
       layout.frame = default_frame(p);
@@ -104,7 +104,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
   PanelArea area = viewport_area();
 
   if (app.terminal.visible) {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "drawer##panel";
     layout.side = PanelSide::Bottom;
     layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
@@ -115,21 +115,21 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     show_panel(area, layout, [&] { drawer_body(app, input); });
   }
   {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "status_bar##panel";
     layout.side = PanelSide::Bottom;
     layout.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
     show_panel(area, layout, [&] { status_bar(app, input); });
   }
   {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "toolbar##panel";
     layout.side = PanelSide::Top;
     layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
     show_panel(area, layout, [&] { toolbar_panel(app, input); });
   }
   if (app.sidebar_visible) {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "sidebar##panel";
     layout.side = PanelSide::Left;
     layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 8, 8});
@@ -140,7 +140,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     show_panel(area, layout, [&] { sidebar_panel(app, input); });
   }
   {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "tab_strip##panel";
     layout.side = PanelSide::Top;
     layout.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
@@ -148,7 +148,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
   }
   draw_update_banner(app, area);
   if (app.find_bar_visible) {
-    PanelSpec layout;
+    PanelLayout layout;
     layout.id = "find_bar##panel";
     layout.side = PanelSide::Bottom;
     layout.frame = default_frame(p);

@@ -13,7 +13,7 @@
 #include "commands/shortcuts.h"
 #include "document/disk_check.h"
 #include "window/frame_panels_view.h"
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 #include "window/modals_view.h"
 #include "ui/imgui_input.h"
 

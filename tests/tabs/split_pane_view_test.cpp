@@ -14,7 +14,7 @@
 #include "document/document_edit.h"
 #include "document/open_path.h"
 #include "tabs/split_menu.h"
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 #include "support/fixtures.h"
 #include "ui/glyphs/glyphs.h"
 
@@ -48,7 +48,7 @@ TEST(SplitMenu, LabelShowsTheModifiedMarker) {
   EXPECT_EQ(split_pane_label(Document{}), "\u25EB untitled");
 }
 
-// The correction the frame applies before drawing the pane (one place: main/frame_steps).
+// The correction the frame applies before drawing the pane (one place: main/frame_logic).
 TEST(SplitIndex, Correction) {
   struct Case {
     size_t docs, active, split;

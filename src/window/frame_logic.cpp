@@ -1,4 +1,4 @@
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 
 #include "core/files.h"
 #include "document/document.h"

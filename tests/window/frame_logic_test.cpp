@@ -1,6 +1,6 @@
 // The logic steps of the per-frame method, without a frame: update messages, dropped paths,
 // the close request, the shortcut gate and the split pane's index correction.
-#include "window/frame_steps.h"
+#include "window/frame_logic.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
