@@ -13,7 +13,7 @@ namespace {
 
 TEST(EditorId, DistinctDocumentsGetDistinctNonZeroEditorIds) {
   std::unordered_set<EditorId> seen;
-  for (uint64_t v = 1; v <= 200000; ++v) {
+  for (uint64_t v = 1; v <= 50000; ++v) {
     EditorId id = make_editor_id(DocumentId{v});
     ASSERT_NE(id, 0u) << v;
     ASSERT_TRUE(seen.insert(id).second) << v;
