@@ -18,6 +18,7 @@ struct GLFWwindow;
 
 namespace tarn {
 
+class FramePresenter;
 class GlyphLayer;
 
 struct WindowOptions {
@@ -59,6 +60,8 @@ class GlfwHost : public WindowHost {
   GLFWwindow* window_ = nullptr;
   GuiContextRef ctx_ = std::make_shared<GuiHandle>();
   std::unique_ptr<GlyphLayer> glyphs_;
+  std::unique_ptr<FramePresenter> presenter_;
+  std::optional<Theme> shown_theme_;
   FrameInput pending_;
   std::string title_;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame

@@ -72,8 +72,10 @@ void draw_update_banner(AppState& app, PanelArea& area) {
 }
 
 void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, FrameInput& input) {
+  // The largest area shows the window's clear colour (window_clear_color) instead of being
+  // painted over it.
   PanelFrame central;
-  central.fill = straight(p.panel);
+  central.fill = ImVec4(0, 0, 0, 0);
   central.margin = PanelMargins{8, 8, 8, 8};
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
@@ -83,6 +85,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.id = "split_pane##panel";
       layout.side = PanelSide::Right;
       layout.frame = default_frame(p);
+      layout.frame.fill = ImVec4(0, 0, 0, 0);  // the clear colour already
       layout.resizable = true;
       layout.min_size = 180.0f;
       layout.max_size = std::max(avail - 180.0f, 180.0f);
@@ -98,6 +101,12 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
 }
 
 }  // namespace
+
+ImVec4 window_clear_color(const AppState& app) {
+  ImVec4 c = straight(theme_palette(app.settings.theme).panel);
+  c.w = 1.0f;
+  return c;
+}
 
 void draw_frame_panels(AppState& app, FrameInput& input) {
   const ThemePalette p = theme_palette(app.settings.theme);

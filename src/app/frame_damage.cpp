@@ -1,0 +1,150 @@
+#include "app/frame_damage.h"
+
+#include <algorithm>
+
+namespace tarn {
+namespace {
+
+struct Keyed {
+  uint64_t key;
+  uint32_t index;
+  bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+};
+
+std::vector<Keyed> sorted_keys(const std::vector<DrawPrimitive>& prims, size_t begin, size_t end) {
+  std::vector<Keyed> out;
+  out.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) out.push_back({prims[i].key, uint32_t(i)});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Marks the entries of `seq` (old positions, in new order) that lie on one longest increasing
+// subsequence: those kept their relative order, the others moved.
+std::vector<bool> on_longest_increasing(const std::vector<uint32_t>& seq) {
+  std::vector<size_t> tails;  // index into seq of the smallest tail of each length
+  std::vector<int64_t> parent(seq.size(), -1);
+  for (size_t i = 0; i < seq.size(); ++i) {
+    auto it = std::lower_bound(tails.begin(), tails.end(), seq[i],
+                               [&](size_t t, uint32_t v) { return seq[t] < v; });
+    size_t len = size_t(it - tails.begin());
+    if (len > 0) parent[i] = int64_t(tails[len - 1]);
+    if (it == tails.end()) tails.push_back(i);
+    else *it = i;
+  }
+  std::vector<bool> kept(seq.size(), false);
+  for (int64_t i = tails.empty() ? -1 : int64_t(tails.back()); i >= 0; i = parent[size_t(i)]) kept[size_t(i)] = true;
+  return kept;
+}
+
+bool near(const PixelRect& a, const PixelRect& b, int gap) {
+  return a.x0 <= b.x1 + gap && b.x0 <= a.x1 + gap && a.y0 <= b.y1 + gap && b.y0 <= a.y1 + gap;
+}
+
+}  // namespace
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  PixelRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? PixelRect{} : r;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+std::vector<PixelRect> merge_rects(std::vector<PixelRect> rects, const DamageLimits& limits) {
+  std::vector<PixelRect> out;
+  for (const PixelRect& r : rects) {
+    if (r.empty()) continue;
+    // Most damage comes as runs of neighbouring glyph quads: the last rectangle usually takes it.
+    bool merged = false;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      if (near(*it, r, limits.merge_gap)) {
+        *it = unite(*it, r);
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) out.push_back(r);
+  }
+  // Growing rectangles may now reach each other.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < out.size() && !changed; ++i)
+      for (size_t j = i + 1; j < out.size(); ++j)
+        if (near(out[i], out[j], limits.merge_gap)) {
+          out[i] = unite(out[i], out[j]);
+          out.erase(out.begin() + std::ptrdiff_t(j));
+          changed = true;
+          break;
+        }
+  }
+  while (out.size() > std::max<size_t>(1, limits.max_rects)) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < out.size(); ++i)
+      for (size_t j = i + 1; j < out.size(); ++j) {
+        int64_t cost = unite(out[i], out[j]).area() - out[i].area() - out[j].area();
+        if (cost < best) best = cost, bi = i, bj = j;
+      }
+    out[bi] = unite(out[bi], out[bj]);
+    out.erase(out.begin() + std::ptrdiff_t(bj));
+  }
+  return out;
+}
+
+Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits) {
+  Damage damage;
+  if (shown.width != next.width || shown.height != next.height || next.width <= 0 || next.height <= 0) {
+    damage.full = true;
+    return damage;
+  }
+  const auto& a = shown.primitives;
+  const auto& b = next.primitives;
+  // What stayed at the start and at the end is not looked at again.
+  size_t prefix = 0;
+  while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+         a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+    ++suffix;
+  const size_t a_end = a.size() - suffix, b_end = b.size() - suffix;
+
+  std::vector<PixelRect> raw;
+  std::vector<Keyed> ka = sorted_keys(a, prefix, a_end), kb = sorted_keys(b, prefix, b_end);
+  std::vector<int64_t> old_of(b_end - prefix, -1);
+  size_t i = 0, j = 0;
+  while (i < ka.size() || j < kb.size()) {
+    if (j == kb.size() || (i < ka.size() && ka[i].key < kb[j].key)) {
+      raw.push_back(a[ka[i++].index].bounds);
+    } else if (i == ka.size() || kb[j].key < ka[i].key) {
+      raw.push_back(b[kb[j++].index].bounds);
+    } else {
+      old_of[kb[j].index - prefix] = ka[i].index;
+      ++i, ++j;
+    }
+  }
+  // Triangles drawn in both frames but in another order relative to each other.
+  std::vector<uint32_t> seq;
+  std::vector<size_t> seq_at;
+  for (size_t k = 0; k < old_of.size(); ++k)
+    if (old_of[k] >= 0) seq.push_back(uint32_t(old_of[k])), seq_at.push_back(prefix + k);
+  std::vector<bool> kept = on_longest_increasing(seq);
+  for (size_t k = 0; k < seq.size(); ++k)
+    if (!kept[k]) raw.push_back(b[seq_at[k]].bounds);
+
+  const PixelRect window{0, 0, next.width, next.height};
+  for (PixelRect& r : raw) r = intersect(r, window);
+  damage.rects = merge_rects(std::move(raw), limits);
+  int64_t area = 0;
+  for (const PixelRect& r : damage.rects) area += r.area();
+  if (double(area) > limits.full_fraction * double(window.area())) {
+    damage.full = true;
+    damage.rects.clear();
+  }
+  return damage;
+}
+
+}  // namespace tarn

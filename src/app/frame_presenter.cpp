@@ -1,0 +1,187 @@
+#include "app/frame_presenter.h"
+
+#define GLFW_INCLUDE_GLEXT
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "app/draw_record.h"
+
+namespace tarn {
+namespace {
+
+// Framebuffer objects are core in OpenGL 3 but not in the 1.x symbols libGL exports everywhere.
+struct FboApi {
+  PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
+  PFNGLGENRENDERBUFFERSPROC gen_renderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bind_renderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blit_framebuffer = nullptr;
+};
+FboApi gl;
+
+template <class F>
+bool load(F& fn, const char* name) {
+  fn = reinterpret_cast<F>(glfwGetProcAddress(name));
+  return fn != nullptr;
+}
+
+// The command clip rectangle that makes the backend's scissor exactly `r` (framebuffer pixels).
+ImVec4 clip_for(const ImDrawData& data, const PixelRect& r) {
+  const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
+  return ImVec4(float(r.x0) / scale.x + off.x, float(r.y0) / scale.y + off.y, float(r.x1) / scale.x + off.x,
+                float(r.y1) / scale.y + off.y);
+}
+
+}  // namespace
+
+FramePresenter::FramePresenter() = default;
+
+FramePresenter::~FramePresenter() {
+  release(frame_);
+  release(check_);
+}
+
+bool FramePresenter::init() {
+  if (const char* v = std::getenv("TARN_FULL_FRAMES")) always_full_ = *v && *v != '0';
+  if (const char* v = std::getenv("TARN_FRAME_CHECK")) check_file_ = v;
+  fbo_ok_ = load(gl.gen_framebuffers, "glGenFramebuffers") && load(gl.delete_framebuffers, "glDeleteFramebuffers") &&
+            load(gl.bind_framebuffer, "glBindFramebuffer") &&
+            load(gl.framebuffer_renderbuffer, "glFramebufferRenderbuffer") &&
+            load(gl.check_framebuffer_status, "glCheckFramebufferStatus") &&
+            load(gl.gen_renderbuffers, "glGenRenderbuffers") && load(gl.delete_renderbuffers, "glDeleteRenderbuffers") &&
+            load(gl.bind_renderbuffer, "glBindRenderbuffer") &&
+            load(gl.renderbuffer_storage, "glRenderbufferStorage") && load(gl.blit_framebuffer, "glBlitFramebuffer");
+  return fbo_ok_;
+}
+
+void FramePresenter::release(Target& t) {
+  if (!fbo_ok_) return;
+  if (t.fbo) gl.delete_framebuffers(1, &t.fbo);
+  if (t.color) gl.delete_renderbuffers(1, &t.color);
+  t = Target{};
+}
+
+bool FramePresenter::ensure_target(Target& t, int w, int h) {
+  if (t.fbo) return true;
+  gl.gen_renderbuffers(1, &t.color);
+  gl.bind_renderbuffer(GL_RENDERBUFFER, t.color);
+  gl.renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  gl.gen_framebuffers(1, &t.fbo);
+  gl.bind_framebuffer(GL_FRAMEBUFFER, t.fbo);
+  gl.framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  bool ok = gl.check_framebuffer_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) release(t);
+  return ok;
+}
+
+void FramePresenter::draw_full(ImDrawData& data, const ImVec4& clear, int w, int h) {
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(&data);
+}
+
+void FramePresenter::draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h) {
+  glViewport(0, 0, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  // Every command is clipped to the rectangle for this pass; those outside it are skipped by
+  // the backend (an empty clip rectangle).
+  std::vector<ImVec4> saved;
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) {
+      saved.push_back(cmd.ClipRect);
+      PixelRect s = intersect(command_scissor(data, cmd, h), r);
+      cmd.ClipRect = s.empty() ? ImVec4(0, 0, 0, 0) : clip_for(data, s);
+    }
+  ImGui_ImplOpenGL3_RenderDrawData(&data);
+  size_t k = 0;
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) cmd.ClipRect = saved[k++];
+}
+
+void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h) {
+  if (!ensure_target(check_, w, h)) return;
+  gl.bind_framebuffer(GL_FRAMEBUFFER, check_.fbo);
+  draw_full(data, clear, w, h);
+  std::vector<unsigned char> full(size_t(w) * h * 4), ours(size_t(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+  gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ours.data());
+  size_t mismatched = 0;
+  for (size_t i = 0; i < full.size(); i += 4)
+    if (full[i] != ours[i] || full[i + 1] != ours[i + 1] || full[i + 2] != ours[i + 2]) ++mismatched;
+  int64_t area = 0;
+  for (const PixelRect& r : damage.rects) area += r.area();
+  std::ofstream out(check_file_, std::ios::app);
+  out << "damaged rects " << damage.rects.size() << " area " << area << " of " << int64_t(w) * h << " mismatched "
+      << mismatched << "\n";
+}
+
+bool FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
+  const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
+  const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
+  if (w <= 0 || h <= 0) return false;
+  uint64_t hash = draw_data_hash(data);
+  for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
+  if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) {
+    ++counts_.skipped;
+    return false;
+  }
+  if (w != width_ || h != height_) {
+    release(frame_);
+    release(check_);
+    width_ = w;
+    height_ = h;
+    force_full = true;
+  }
+  DrawRecord next = record_draw_data(data);
+  Damage damage;
+  if (force_full || always_full_ || !shown_hash_ || next.width == 0) damage.full = true;
+  else damage = frame_damage(shown_, next);
+  if (damage.none()) {  // other draw data, same pixels
+    shown_hash_ = hash;
+    shown_ = std::move(next);
+    ++counts_.skipped;
+    return false;
+  }
+
+  if (!fbo_ok_ || !ensure_target(frame_, w, h)) {
+    draw_full(data, clear, w, h);
+    ++counts_.full;
+  } else {
+    gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    if (damage.full) {
+      draw_full(data, clear, w, h);
+      ++counts_.full;
+    } else {
+      for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
+      ++counts_.damaged;
+      if (!check_file_.empty()) check_against_full(data, clear, damage, w, h);
+    }
+    gl.bind_framebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blit_framebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+  }
+  shown_hash_ = hash;
+  shown_ = std::move(next);
+  return true;
+}
+
+}  // namespace tarn

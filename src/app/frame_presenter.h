@@ -1,0 +1,63 @@
+// Puts ImGui's draw data on screen at the least cost: a frame equal to the one shown is not
+// drawn at all; a changed frame is drawn again only inside its damaged rectangles, into a
+// framebuffer we keep (the window's back buffer is undefined after a swap), then copied to the
+// window. Main thread, with the window's GL context current.
+//   TARN_FULL_FRAMES=1   every changed frame is drawn in full (for comparisons)
+//   TARN_FRAME_CHECK=F   each damaged frame is also drawn in full aside and compared pixel by
+//                        pixel; one line per frame is appended to file F
+#pragma once
+#include <imgui.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/frame_damage.h"
+
+namespace tarn {
+
+struct PresentCounts {
+  uint64_t skipped = 0;   // equal to the frame shown
+  uint64_t full = 0;
+  uint64_t damaged = 0;
+};
+
+class FramePresenter {
+ public:
+  FramePresenter();
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // Loads the GL entry points it needs; false when the context lacks framebuffer objects (then
+  // every changed frame is drawn straight into the window in full).
+  bool init();
+  // Draws `data` over `clear`; true when the window's back buffer holds a new frame to swap.
+  // `force_full` after a change the draw data does not show (fonts, textures, theme).
+  bool present(ImDrawData& data, const ImVec4& clear, bool force_full);
+  const PresentCounts& counts() const { return counts_; }
+
+ private:
+  struct Target {
+    unsigned fbo = 0;
+    unsigned color = 0;
+  };
+  bool ensure_target(Target& t, int w, int h);
+  void release(Target& t);
+  void draw_full(ImDrawData& data, const ImVec4& clear, int w, int h);
+  void draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h);
+  void check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h);
+
+  bool fbo_ok_ = false;
+  bool always_full_ = false;
+  std::string check_file_;
+  Target frame_;
+  Target check_;
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<uint64_t> shown_hash_;
+  DrawRecord shown_;
+  PresentCounts counts_;
+};
+
+}  // namespace tarn
