@@ -6,7 +6,7 @@ and are driven from outside with xdotool. CPU is the on-CPU time of every thread
 editor's process tree (/proc/<pid>/task/<tid>/schedstat), from the first input until the
 editor is quiet again. Kate is only run and measured, as a peer.
 
-usage: frame_cost.py TARN_BINARY [--no-kate]
+usage: frame_cost.py TARN_BINARY [--no-kate] [--small-only]
 """
 import os
 import shutil
@@ -190,8 +190,11 @@ def main():
     files = {"10 KiB": os.path.join(work, "small.rs"), "20 MiB": os.path.join(work, "large.rs")}
     with open(files["10 KiB"], "w") as f:
         f.write(rust_text(10 * 1024))
-    with open(files["20 MiB"], "w") as f:
-        f.write(rust_text(20 * 1024 * 1024))
+    if "--small-only" in sys.argv:
+        del files["20 MiB"]
+    else:
+        with open(files["20 MiB"], "w") as f:
+            f.write(rust_text(20 * 1024 * 1024))
     results = {}
     for label, path in files.items():
         results[("tarn", label)] = run_editor("tarn", tarn, path)
@@ -210,6 +213,8 @@ def main():
             peer_s = f"{peer[k]:9.1f} " if peer else f"{'-':>10}"
             ratio = f"{ours / peer[k]:9.2f}x" if peer and peer[k] > 0 else f"{'-':>10}"
             print(f"{name:<40} {label:>7} {ours:9.1f}  {peer_s}{ratio}")
+    if ("tarn", "20 MiB") not in results:
+        return 0
     small, large = results[("tarn", "10 KiB")], results[("tarn", "20 MiB")]
     print("\nTarn, 20 MiB / 10 KiB: " + ", ".join(f"{l / s:.2f}x" if s > 0 else "-" for s, l in zip(small, large)))
     return 0

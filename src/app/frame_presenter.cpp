@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/draw_record.h"
+#include "platform/present/present.h"
 
 namespace tarn {
 namespace {
@@ -176,6 +177,19 @@ bool FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_f
     }
     gl.bind_framebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A damaged frame goes to the window rectangle by rectangle where the driver can copy part
+    // of the back buffer: a swap would copy, and first blit, the whole window.
+    if (!damage.full && back_buffer_rect_copy_available()) {
+      for (const PixelRect& r : damage.rects)
+        gl.blit_framebuffer(r.x0, h - r.y1, r.x1, h - r.y0, r.x0, h - r.y1, r.x1, h - r.y0, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
+      gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+      glFlush();
+      for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      shown_hash_ = hash;
+      shown_ = std::move(next);
+      return false;
+    }
     gl.blit_framebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
   }

@@ -32,7 +32,8 @@ class FramePresenter {
   // Loads the GL entry points it needs; false when the context lacks framebuffer objects (then
   // every changed frame is drawn straight into the window in full).
   bool init();
-  // Draws `data` over `clear`; true when the window's back buffer holds a new frame to swap.
+  // Draws `data` over `clear`; true when the window's back buffer holds a new frame to swap
+  // (false when nothing changed, or the damage went to the window already).
   // `force_full` after a change the draw data does not show (fonts, textures, theme).
   bool present(ImDrawData& data, const ImVec4& clear, bool force_full);
   const PresentCounts& counts() const { return counts_; }
