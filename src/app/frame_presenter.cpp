@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -100,49 +101,96 @@ void FramePresenter::draw_rect(ImDrawData& data, const ImVec4& clear, const Pixe
   glClearColor(clear.x, clear.y, clear.z, clear.w);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  // Every command is clipped to the rectangle for this pass; those outside it are skipped by
-  // the backend (an empty clip rectangle).
-  std::vector<ImVec4> saved;
-  for (int n = 0; n < data.CmdListsCount; ++n)
-    for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) {
-      saved.push_back(cmd.ClipRect);
+  // Only the triangles that reach the rectangle are drawn, each command clipped to it: the
+  // software renderer's cost follows the triangles it is given, not the pixels it fills.
+  std::vector<ImDrawList*> lists;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& src = *data.CmdLists[n];
+    if (scratch_.size() <= lists.size()) scratch_.push_back(std::make_unique<ImDrawList>(nullptr));
+    ImDrawList& part = *scratch_[lists.size()];
+    part.CmdBuffer.resize(0);
+    part.IdxBuffer.resize(0);
+    for (const ImDrawCmd& cmd : src.CmdBuffer) {
       PixelRect s = intersect(command_scissor(data, cmd, h), r);
-      cmd.ClipRect = s.empty() ? ImVec4(0, 0, 0, 0) : clip_for(data, s);
+      if (s.empty()) continue;
+      ImDrawCmd out = cmd;
+      out.ClipRect = clip_for(data, s);
+      out.IdxOffset = unsigned(part.IdxBuffer.Size);
+      const ImDrawIdx* idx = src.IdxBuffer.Data + cmd.IdxOffset;
+      const ImDrawVert* vtx = src.VtxBuffer.Data + cmd.VtxOffset;
+      for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+        const ImVec2 a = vtx[idx[t]].pos, b = vtx[idx[t + 1]].pos, c = vtx[idx[t + 2]].pos;
+        const float x0 = (std::min({a.x, b.x, c.x}) - data.DisplayPos.x) * data.FramebufferScale.x;
+        const float x1 = (std::max({a.x, b.x, c.x}) - data.DisplayPos.x) * data.FramebufferScale.x;
+        const float y0 = (std::min({a.y, b.y, c.y}) - data.DisplayPos.y) * data.FramebufferScale.y;
+        const float y1 = (std::max({a.y, b.y, c.y}) - data.DisplayPos.y) * data.FramebufferScale.y;
+        if (x1 + 1.0f < float(s.x0) || x0 - 1.0f > float(s.x1) || y1 + 1.0f < float(s.y0) || y0 - 1.0f > float(s.y1))
+          continue;
+        part.IdxBuffer.push_back(idx[t]);
+        part.IdxBuffer.push_back(idx[t + 1]);
+        part.IdxBuffer.push_back(idx[t + 2]);
+      }
+      out.ElemCount = unsigned(part.IdxBuffer.Size) - out.IdxOffset;
+      if (out.ElemCount > 0) part.CmdBuffer.push_back(out);
     }
-  ImGui_ImplOpenGL3_RenderDrawData(&data);
-  size_t k = 0;
-  for (int n = 0; n < data.CmdListsCount; ++n)
-    for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) cmd.ClipRect = saved[k++];
+    if (part.CmdBuffer.empty()) continue;
+    // The vertices are the source list's, lent for this pass.
+    part.VtxBuffer.Data = src.VtxBuffer.Data;
+    part.VtxBuffer.Size = src.VtxBuffer.Size;
+    part.VtxBuffer.Capacity = src.VtxBuffer.Size;
+    lists.push_back(&part);
+  }
+  ImDrawData pass = data;
+  pass.CmdLists = lists.data();
+  pass.CmdListsCount = int(lists.size());
+  ImGui_ImplOpenGL3_RenderDrawData(&pass);
+  for (ImDrawList* part : lists) {
+    part->VtxBuffer.Data = nullptr;
+    part->VtxBuffer.Size = part->VtxBuffer.Capacity = 0;
+  }
 }
 
-void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h) {
-  if (!ensure_target(check_, w, h)) return;
-  gl.bind_framebuffer(GL_FRAMEBUFFER, check_.fbo);
-  draw_full(data, clear, w, h);
+void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
+                                        unsigned drawn_in) {
   std::vector<unsigned char> full(size_t(w) * h * 4), ours(size_t(w) * h * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
-  gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  gl.bind_framebuffer(GL_FRAMEBUFFER, drawn_in);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ours.data());
+  // The reference is drawn into the same kind of framebuffer: a window's may be stored upside
+  // down, which moves the pixels on a triangle's edge. Over the back buffer it leaves the same
+  // frame there when the check passes.
+  if (drawn_in != 0) {
+    if (!ensure_target(check_, w, h)) return;
+    gl.bind_framebuffer(GL_FRAMEBUFFER, check_.fbo);
+  }
+  draw_full(data, clear, w, h);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+  gl.bind_framebuffer(GL_FRAMEBUFFER, drawn_in);
   size_t mismatched = 0;
+  std::string first;
   for (size_t i = 0; i < full.size(); i += 4)
-    if (full[i] != ours[i] || full[i + 1] != ours[i + 1] || full[i + 2] != ours[i + 2]) ++mismatched;
+    if (full[i] != ours[i] || full[i + 1] != ours[i + 1] || full[i + 2] != ours[i + 2]) {
+      if (mismatched++ == 0) {
+        const size_t px = i / 4;
+        first = " first at " + std::to_string(px % size_t(w)) + "," + std::to_string(size_t(h) - 1 - px / size_t(w));
+      }
+    }
   int64_t area = 0;
   for (const PixelRect& r : damage.rects) area += r.area();
   std::ofstream out(check_file_, std::ios::app);
-  out << "damaged rects " << damage.rects.size() << " area " << area << " of " << int64_t(w) * h << " mismatched "
-      << mismatched << "\n";
+  out << (damage.full ? "full" : "damaged") << " rects " << damage.rects.size() << " area " << area << " of " << int64_t(w) * h << " mismatched "
+      << mismatched << first << "\n";
 }
 
-bool FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
+Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
   const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
   const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) return Presented::Unchanged;
   uint64_t hash = draw_data_hash(data);
   for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
   if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) {
     ++counts_.skipped;
-    return false;
+    return Presented::Unchanged;
   }
   if (w != width_ || h != height_) {
     release(frame_);
@@ -159,43 +207,40 @@ bool FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_f
     shown_hash_ = hash;
     shown_ = std::move(next);
     ++counts_.skipped;
-    return false;
+    return Presented::Unchanged;
   }
 
-  if (!fbo_ok_ || !ensure_target(frame_, w, h)) {
+  // Where the driver copies part of the back buffer to the window, the back buffer is never
+  // swapped and so keeps the last frame itself; otherwise our framebuffer keeps it and is
+  // copied to the back buffer whole before a swap.
+  const bool retained = back_buffer_rect_copy_available();
+  const bool own = !retained && fbo_ok_ && ensure_target(frame_, w, h);
+  if (!retained && !own) damage = Damage{true, {}};
+  if (own) gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  if (damage.full) {
     draw_full(data, clear, w, h);
     ++counts_.full;
+    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
   } else {
-    gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
-    if (damage.full) {
-      draw_full(data, clear, w, h);
-      ++counts_.full;
-    } else {
-      for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
-      ++counts_.damaged;
-      if (!check_file_.empty()) check_against_full(data, clear, damage, w, h);
-    }
-    gl.bind_framebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
-    gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // A damaged frame goes to the window rectangle by rectangle where the driver can copy part
-    // of the back buffer: a swap would copy, and first blit, the whole window.
-    if (!damage.full && back_buffer_rect_copy_available()) {
-      for (const PixelRect& r : damage.rects)
-        gl.blit_framebuffer(r.x0, h - r.y1, r.x1, h - r.y0, r.x0, h - r.y1, r.x1, h - r.y0, GL_COLOR_BUFFER_BIT,
-                            GL_NEAREST);
-      gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
-      glFlush();
-      for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
-      shown_hash_ = hash;
-      shown_ = std::move(next);
-      return false;
-    }
-    gl.blit_framebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+    for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
+    ++counts_.damaged;
+    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
   }
   shown_hash_ = hash;
   shown_ = std::move(next);
-  return true;
+  if (retained) {
+    glFlush();
+    if (damage.full) copy_back_buffer_rect(0, 0, w, h);
+    for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    return Presented::OnScreen;
+  }
+  if (own) {
+    gl.bind_framebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blit_framebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return Presented::NeedsSwap;
 }
 
 }  // namespace tarn

@@ -1,7 +1,9 @@
 // Puts ImGui's draw data on screen at the least cost: a frame equal to the one shown is not
 // drawn at all; a changed frame is drawn again only inside its damaged rectangles, into a
-// framebuffer we keep (the window's back buffer is undefined after a swap), then copied to the
-// window. Main thread, with the window's GL context current.
+// framebuffer that keeps the last frame, then copied to the window. That framebuffer is the
+// window's back buffer where the driver can copy part of it to the window (it is then never
+// swapped), else one of our own (a back buffer is undefined after a swap).
+// Main thread, with the window's GL context current.
 //   TARN_FULL_FRAMES=1   every changed frame is drawn in full (for comparisons)
 //   TARN_FRAME_CHECK=F   each damaged frame is also drawn in full aside and compared pixel by
 //                        pixel; one line per frame is appended to file F
@@ -9,8 +11,10 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_damage.h"
 
@@ -20,6 +24,12 @@ struct PresentCounts {
   uint64_t skipped = 0;   // equal to the frame shown
   uint64_t full = 0;
   uint64_t damaged = 0;
+};
+
+enum class Presented : uint8_t {
+  Unchanged,  // equal to the frame shown: nothing drawn
+  OnScreen,   // the damage went to the window already
+  NeedsSwap,  // the back buffer holds the new frame
 };
 
 class FramePresenter {
@@ -32,10 +42,9 @@ class FramePresenter {
   // Loads the GL entry points it needs; false when the context lacks framebuffer objects (then
   // every changed frame is drawn straight into the window in full).
   bool init();
-  // Draws `data` over `clear`; true when the window's back buffer holds a new frame to swap
-  // (false when nothing changed, or the damage went to the window already).
-  // `force_full` after a change the draw data does not show (fonts, textures, theme).
-  bool present(ImDrawData& data, const ImVec4& clear, bool force_full);
+  // Draws `data` over `clear`. `force_full` after a change the draw data does not show (fonts,
+  // textures, theme).
+  Presented present(ImDrawData& data, const ImVec4& clear, bool force_full);
   const PresentCounts& counts() const { return counts_; }
 
  private:
@@ -47,7 +56,9 @@ class FramePresenter {
   void release(Target& t);
   void draw_full(ImDrawData& data, const ImVec4& clear, int w, int h);
   void draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h);
-  void check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h);
+  // `drawn_in`: the framebuffer the damaged frame went to (0: the window's back buffer).
+  void check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
+                          unsigned drawn_in);
 
   bool fbo_ok_ = false;
   bool always_full_ = false;
@@ -59,6 +70,7 @@ class FramePresenter {
   std::optional<uint64_t> shown_hash_;
   DrawRecord shown_;
   PresentCounts counts_;
+  std::vector<std::unique_ptr<ImDrawList>> scratch_;  // the triangles of one damaged rectangle
 };
 
 }  // namespace tarn

@@ -120,6 +120,10 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwSetScrollCallback(window_, &GlfwHost::on_scroll);
   glfwSetCursorPosCallback(window_, &GlfwHost::on_cursor_pos);
   glfwSetWindowSizeCallback(window_, &GlfwHost::on_window_changed);
+  // The window system lost what the window showed: the next frame goes out whole.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
+    if (GlfwHost* h = host_of(w)) h->pointer_activity_ = h->window_exposed_ = true;
+  });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
     ImGui_ImplGlfw_WindowFocusCallback(w, focused);
     if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
@@ -221,7 +225,8 @@ void GlfwHost::run(AppState& app) {
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);
     // The draw data does not show a new font texture or theme: those frames are drawn in full.
-    bool full_frame = textures_uploaded || app.settings.theme != shown_theme_;
+    bool full_frame = textures_uploaded || window_exposed_ || app.settings.theme != shown_theme_;
+    window_exposed_ = false;
     shown_theme_ = app.settings.theme;
     if (glyphs_->rebuild_if_needed(io.Fonts)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -245,8 +250,11 @@ void GlfwHost::run(AppState& app) {
     textures_uploaded = false;
     // Settle frames and key releases mostly draw what is shown already: nothing is swapped.
     ImDrawData* data = ImGui::GetDrawData();
-    if (data && data->Valid && presenter_->present(*data, window_clear_color(app), full_frame))
-      glfwSwapBuffers(window_);
+    Presented shown = data && data->Valid ? presenter_->present(*data, window_clear_color(app), full_frame)
+                                          : Presented::Unchanged;
+    if (shown == Presented::NeedsSwap) glfwSwapBuffers(window_);
+    // ImGui has settled once a frame after the input draws what is on screen already.
+    if (shown == Presented::Unchanged && !had_input && !glyphs_->needs_rebuild()) settle_frames = 0;
   }
 }
 

@@ -65,6 +65,7 @@ class GlfwHost : public WindowHost {
   FrameInput pending_;
   std::string title_;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
+  bool window_exposed_ = false;    // the window's contents must be put on screen again
   bool imgui_ready_ = false;
 };
 
