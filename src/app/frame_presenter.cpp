@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -177,9 +178,19 @@ void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, c
     }
   int64_t area = 0;
   for (const PixelRect& r : damage.rects) area += r.area();
+  // The frame itself, top row first, for a comparison with what reached the window; replaced
+  // whole, never seen half written.
+  {
+    const std::string tmp = check_file_ + ".rgba.tmp";
+    std::ofstream pixels(tmp, std::ios::binary | std::ios::trunc);
+    for (int y = h - 1; y >= 0; --y)
+      pixels.write(reinterpret_cast<const char*>(ours.data() + size_t(y) * size_t(w) * 4), std::streamsize(w) * 4);
+    pixels.close();
+    std::rename(tmp.c_str(), (check_file_ + ".rgba").c_str());
+  }
   std::ofstream out(check_file_, std::ios::app);
-  out << (damage.full ? "full" : "damaged") << " rects " << damage.rects.size() << " area " << area << " of " << int64_t(w) * h << " mismatched "
-      << mismatched << first << "\n";
+  out << (damage.full ? "full" : "damaged") << " size " << w << "x" << h << " rects " << damage.rects.size()
+      << " area " << area << " mismatched " << mismatched << first << "\n";
 }
 
 Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {

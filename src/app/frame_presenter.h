@@ -5,8 +5,10 @@
 // swapped), else one of our own (a back buffer is undefined after a swap).
 // Main thread, with the window's GL context current.
 //   TARN_FULL_FRAMES=1   every changed frame is drawn in full (for comparisons)
-//   TARN_FRAME_CHECK=F   each damaged frame is also drawn in full aside and compared pixel by
-//                        pixel; one line per frame is appended to file F
+//   TARN_FRAME_CHECK=F   each frame drawn is also drawn in full and compared pixel by pixel;
+//                        one line per frame is appended to file F ("damaged|full size WxH
+//                        rects N area A mismatched M"), and the frame's pixels (RGBA, top row
+//                        first) replace file F.rgba
 #pragma once
 #include <imgui.h>
 
