@@ -28,6 +28,14 @@ ImVec4 straight(Rgba c) {
   return ImVec4(ch(c.r), ch(c.g), ch(c.b), a);
 }
 
+// The status bar and the tab strip are the window colour at 90% and 80% over near black (the
+// window's clear colour once); as opaque fills they keep that shade whatever lies beneath.
+Rgba over_near_black(Rgba c) {
+  const float keep = 1.0f - c.a / 255.0f;
+  auto ch = [keep](uint8_t v) { return static_cast<uint8_t>(std::min(255.0f, v + 25.5f * keep + 0.5f)); };
+  return Rgba{ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
 PanelFrame themed_frame(const ThemePalette& p, Rgba fill, PanelMargins margin) {
   PanelFrame f;
   f.fill = straight(fill);
@@ -127,7 +135,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     PanelSpec layout;
     layout.id = "status_bar##panel";
     layout.side = PanelSide::Bottom;
-    layout.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
+    layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.9f)), PanelMargins{12, 12, 5, 5});
     show_panel(area, layout, [&] { status_bar(app, input); });
   }
   {
@@ -152,7 +160,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     PanelSpec layout;
     layout.id = "tab_strip##panel";
     layout.side = PanelSide::Top;
-    layout.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
+    layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.8f)), PanelMargins{8, 8, 4, 0});
     show_panel(area, layout, [&] { tab_strip(app, input); });
   }
   draw_update_banner(app, area);
