@@ -110,6 +110,19 @@ def find_window(display, pid, deadline=60.0):
     return None
 
 
+def dismiss_dialogs(display, pid, main_window):
+    """Escape closes what an editor asks at start (Kate offers to start a language server, and
+    its dialog holds the keyboard until answered)."""
+    for _ in range(10):
+        others = [w for w in xdo(display, "search", "--onlyvisible", "--pid", str(pid)).split() if w != main_window]
+        if not others:
+            return
+        for w in others:
+            xdo(display, "windowfocus", "--sync", w)
+            xdo(display, "key", "Escape")
+        time.sleep(0.3)
+
+
 def run_editor(kind, binary, file):
     """The three measures for one editor and one file, in ms: (per Down key, click/pages/typing, idle 5 s)."""
     display = Display()
@@ -131,6 +144,8 @@ def run_editor(kind, binary, file):
             raise RuntimeError(f"{kind}: no window")
         xdo(display.name, "windowmove", win, "0", "0")
         xdo(display.name, "windowsize", "--sync", win, str(WIDTH), str(HEIGHT))
+        wait_quiet(proc.pid)
+        dismiss_dialogs(display.name, proc.pid, win)
         xdo(display.name, "windowfocus", "--sync", win)
         wait_quiet(proc.pid)
 

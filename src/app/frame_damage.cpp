@@ -37,6 +37,25 @@ std::vector<bool> on_longest_increasing(const std::vector<uint32_t>& seq) {
   return kept;
 }
 
+// The area of the 32-pixel tiles the rectangles touch: at least the area they cover, found in
+// one pass whatever their number.
+double tiles_covered(const std::vector<PixelRect>& rects, const PixelRect& window) {
+  constexpr int TILE = 32;
+  const int cols = (window.x1 + TILE - 1) / TILE, rows = (window.y1 + TILE - 1) / TILE;
+  std::vector<uint8_t> hit(size_t(cols) * size_t(rows), 0);
+  size_t count = 0;
+  for (const PixelRect& r : rects) {
+    if (r.empty()) continue;
+    for (int ty = r.y0 / TILE; ty <= (r.y1 - 1) / TILE; ++ty)
+      for (int tx = r.x0 / TILE; tx <= (r.x1 - 1) / TILE; ++tx) {
+        uint8_t& h = hit[size_t(ty) * size_t(cols) + size_t(tx)];
+        count += h == 0;
+        h = 1;
+      }
+  }
+  return double(count) * TILE * TILE;
+}
+
 bool near(const PixelRect& a, const PixelRect& b, int gap) {
   return a.x0 <= b.x1 + gap && b.x0 <= a.x1 + gap && a.y0 <= b.y1 + gap && b.y0 <= a.y1 + gap;
 }
@@ -137,6 +156,10 @@ Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const Damag
 
   const PixelRect window{0, 0, next.width, next.height};
   for (PixelRect& r : raw) r = intersect(r, window);
+  if (raw.size() > 64 && tiles_covered(raw, window) > limits.full_fraction * double(window.area())) {
+    damage.full = true;  // a scroll or a new layout: merging thousands of glyphs would be wasted
+    return damage;
+  }
   damage.rects = merge_rects(std::move(raw), limits);
   int64_t area = 0;
   for (const PixelRect& r : damage.rects) area += r.area();

@@ -248,6 +248,18 @@ void GlfwHost::run(AppState& app) {
 
     full_frame = full_frame || textures_uploaded;
     textures_uploaded = false;
+    // What an input changes shows fully a frame later (the status bar reads the caret the editor
+    // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
+    // screen, the settle frame after it is. Never two frames running, so a drag still shows.
+    if (had_input && !deferred_input_frame_) {
+      deferred_input_frame_ = true;
+      pending_full_frame_ = pending_full_frame_ || full_frame;
+      settle_frames = std::max(settle_frames, 1);
+      continue;
+    }
+    deferred_input_frame_ = false;
+    full_frame = full_frame || pending_full_frame_;
+    pending_full_frame_ = false;
     // Settle frames and key releases mostly draw what is shown already: nothing is swapped.
     ImDrawData* data = ImGui::GetDrawData();
     Presented shown = data && data->Valid ? presenter_->present(*data, window_clear_color(app), full_frame)

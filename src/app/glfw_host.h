@@ -66,6 +66,8 @@ class GlfwHost : public WindowHost {
   std::string title_;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool window_exposed_ = false;    // the window's contents must be put on screen again
+  bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen
+  bool pending_full_frame_ = false;    // a full frame was due at the deferred frame
   bool imgui_ready_ = false;
 };
 
