@@ -44,13 +44,17 @@ struct Hasher {
 
 }  // namespace
 
-uint64_t draw_data_hash(const ImDrawData& data) {
-  Hasher hs;
-  hs.f(data.DisplayPos.x), hs.f(data.DisplayPos.y), hs.f(data.DisplaySize.x), hs.f(data.DisplaySize.y);
-  hs.f(data.FramebufferScale.x), hs.f(data.FramebufferScale.y);
-  hs.word(uint64_t(data.CmdListsCount));
+DrawDataHashes hash_draw_data(const ImDrawData& data) {
+  DrawDataHashes out;
+  Hasher frame;
+  frame.f(data.DisplayPos.x), frame.f(data.DisplayPos.y), frame.f(data.DisplaySize.x), frame.f(data.DisplaySize.y);
+  frame.f(data.FramebufferScale.x), frame.f(data.FramebufferScale.y);
+  frame.word(uint64_t(data.CmdListsCount));
+  const Hasher seed = frame;
+  out.lists.reserve(size_t(std::max(0, data.CmdListsCount)));
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
+    Hasher hs = seed;
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       hs.f(cmd.ClipRect.x), hs.f(cmd.ClipRect.y), hs.f(cmd.ClipRect.z), hs.f(cmd.ClipRect.w);
       hs.word(uint64_t(reinterpret_cast<uintptr_t>(cmd.TextureId)));
@@ -60,9 +64,14 @@ uint64_t draw_data_hash(const ImDrawData& data) {
     }
     hs.bytes(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
     hs.bytes(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    out.lists.push_back(hs.done());
+    frame.word(out.lists.back());
   }
-  return hs.done();
+  out.frame = frame.done();
+  return out;
 }
+
+uint64_t draw_data_hash(const ImDrawData& data) { return hash_draw_data(data).frame; }
 
 PixelRect command_scissor(const ImDrawData& data, const ImDrawCmd& cmd, int fb_height) {
   // The same projection and truncation as imgui_impl_opengl3, turned back to top-left origin.
@@ -76,14 +85,28 @@ PixelRect command_scissor(const ImDrawData& data, const ImDrawCmd& cmd, int fb_h
   return PixelRect{x, top, x + w, top + h};
 }
 
-DrawRecord record_draw_data(const ImDrawData& data) {
+DrawRecord record_draw_data(const ImDrawData& data, const DrawDataHashes& hashes, const DrawRecord* previous) {
   DrawRecord rec;
   const int fb_w = int(data.DisplaySize.x * data.FramebufferScale.x);
   const int fb_h = int(data.DisplaySize.y * data.FramebufferScale.y);
+  const bool reuse = previous && previous->width == fb_w && previous->height == fb_h;
   rec.primitives.reserve(size_t(std::max(0, data.TotalIdxCount / 3)));
   const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
+    DrawListSpan span{hashes.lists[size_t(n)], rec.primitives.size(), 0};
+    // A list drawn the same as in the previous record has the same triangles.
+    const DrawListSpan* same = nullptr;
+    if (reuse)
+      for (const DrawListSpan& p : previous->lists)
+        if (p.hash == span.hash) same = &p;
+    if (same) {
+      rec.primitives.insert(rec.primitives.end(), previous->primitives.begin() + std::ptrdiff_t(same->begin),
+                            previous->primitives.begin() + std::ptrdiff_t(same->end));
+      span.end = rec.primitives.size();
+      rec.lists.push_back(span);
+      continue;
+    }
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) return DrawRecord{};
       const PixelRect scissor = intersect(command_scissor(data, cmd, fb_h), PixelRect{0, 0, fb_w, fb_h});
@@ -110,10 +133,14 @@ DrawRecord record_draw_data(const ImDrawData& data) {
         rec.primitives.push_back({hs.done(), bounds});
       }
     }
+    span.end = rec.primitives.size();
+    rec.lists.push_back(span);
   }
   rec.width = fb_w;
   rec.height = fb_h;
   return rec;
 }
+
+DrawRecord record_draw_data(const ImDrawData& data) { return record_draw_data(data, hash_draw_data(data), nullptr); }
 
 }  // namespace tarn

@@ -60,6 +60,35 @@ bool near(const PixelRect& a, const PixelRect& b, int gap) {
   return a.x0 <= b.x1 + gap && b.x0 <= a.x1 + gap && a.y0 <= b.y1 + gap && b.y0 <= a.y1 + gap;
 }
 
+// Adds to `raw` the bounds of what differs between a[a_begin, a_end) and b[b_begin, b_end):
+// triangles in one and not the other, and triangles that changed order relative to the rest.
+void diff_range(const std::vector<DrawPrimitive>& a, size_t a_begin, size_t a_end, const std::vector<DrawPrimitive>& b,
+                size_t b_begin, size_t b_end, std::vector<PixelRect>& raw) {
+  // What stayed at the start and at the end is not looked at again.
+  while (a_begin < a_end && b_begin < b_end && a[a_begin] == b[b_begin]) ++a_begin, ++b_begin;
+  while (a_begin < a_end && b_begin < b_end && a[a_end - 1] == b[b_end - 1]) --a_end, --b_end;
+  std::vector<Keyed> ka = sorted_keys(a, a_begin, a_end), kb = sorted_keys(b, b_begin, b_end);
+  std::vector<int64_t> old_of(b_end - b_begin, -1);
+  size_t i = 0, j = 0;
+  while (i < ka.size() || j < kb.size()) {
+    if (j == kb.size() || (i < ka.size() && ka[i].key < kb[j].key)) {
+      raw.push_back(a[ka[i++].index].bounds);
+    } else if (i == ka.size() || kb[j].key < ka[i].key) {
+      raw.push_back(b[kb[j++].index].bounds);
+    } else {
+      old_of[kb[j].index - b_begin] = ka[i].index;
+      ++i, ++j;
+    }
+  }
+  std::vector<uint32_t> seq;
+  std::vector<size_t> seq_at;
+  for (size_t k = 0; k < old_of.size(); ++k)
+    if (old_of[k] >= 0) seq.push_back(uint32_t(old_of[k])), seq_at.push_back(b_begin + k);
+  std::vector<bool> kept = on_longest_increasing(seq);
+  for (size_t k = 0; k < seq.size(); ++k)
+    if (!kept[k]) raw.push_back(b[seq_at[k]].bounds);
+}
+
 }  // namespace
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
@@ -120,39 +149,18 @@ Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const Damag
     damage.full = true;
     return damage;
   }
-  const auto& a = shown.primitives;
-  const auto& b = next.primitives;
-  // What stayed at the start and at the end is not looked at again.
-  size_t prefix = 0;
-  while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
-  size_t suffix = 0;
-  while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
-         a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
-    ++suffix;
-  const size_t a_end = a.size() - suffix, b_end = b.size() - suffix;
-
   std::vector<PixelRect> raw;
-  std::vector<Keyed> ka = sorted_keys(a, prefix, a_end), kb = sorted_keys(b, prefix, b_end);
-  std::vector<int64_t> old_of(b_end - prefix, -1);
-  size_t i = 0, j = 0;
-  while (i < ka.size() || j < kb.size()) {
-    if (j == kb.size() || (i < ka.size() && ka[i].key < kb[j].key)) {
-      raw.push_back(a[ka[i++].index].bounds);
-    } else if (i == ka.size() || kb[j].key < ka[i].key) {
-      raw.push_back(b[kb[j++].index].bounds);
-    } else {
-      old_of[kb[j].index - prefix] = ka[i].index;
-      ++i, ++j;
-    }
+  const auto& sa = shown.lists;
+  const auto& sb = next.lists;
+  if (!sa.empty() && sa.size() == sb.size()) {
+    // The same lists in the same order: a list equal in both frames keeps its triangles and
+    // their place among the others, so only the lists that changed are compared.
+    for (size_t k = 0; k < sa.size(); ++k)
+      if (sa[k].hash != sb[k].hash || sa[k].end - sa[k].begin != sb[k].end - sb[k].begin)
+        diff_range(shown.primitives, sa[k].begin, sa[k].end, next.primitives, sb[k].begin, sb[k].end, raw);
+  } else {
+    diff_range(shown.primitives, 0, shown.primitives.size(), next.primitives, 0, next.primitives.size(), raw);
   }
-  // Triangles drawn in both frames but in another order relative to each other.
-  std::vector<uint32_t> seq;
-  std::vector<size_t> seq_at;
-  for (size_t k = 0; k < old_of.size(); ++k)
-    if (old_of[k] >= 0) seq.push_back(uint32_t(old_of[k])), seq_at.push_back(prefix + k);
-  std::vector<bool> kept = on_longest_increasing(seq);
-  for (size_t k = 0; k < seq.size(); ++k)
-    if (!kept[k]) raw.push_back(b[seq_at[k]].bounds);
 
   const PixelRect window{0, 0, next.width, next.height};
   for (PixelRect& r : raw) r = intersect(r, window);

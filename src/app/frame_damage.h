@@ -30,11 +30,20 @@ struct DrawPrimitive {
   bool operator==(const DrawPrimitive&) const = default;
 };
 
-// A frame's draw data in drawing order.
+// One draw list's triangles, primitives[begin, end), and a hash of the list as drawn.
+struct DrawListSpan {
+  uint64_t hash = 0;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// A frame's draw data in drawing order. `lists` may be empty (then the frame is compared as
+// one sequence).
 struct DrawRecord {
   int width = 0;  // framebuffer pixels
   int height = 0;
   std::vector<DrawPrimitive> primitives;
+  std::vector<DrawListSpan> lists;
 };
 
 struct Damage {
@@ -51,7 +60,9 @@ struct DamageLimits {
 
 // The pixels that differ between `shown` and `next`: triangles drawn in one and not in the
 // other, and triangles whose order relative to the others changed (blending depends on it).
-// Full when the framebuffer size differs or the damage covers most of the window.
+// With the same number of lists in both, lists with equal hashes are skipped and the others
+// compared pairwise; else the frames are compared whole. Full when the framebuffer size
+// differs or the damage covers most of the window.
 Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits = {});
 
 // Merges rectangles that overlap or nearly touch, then the cheapest pairs until at most

@@ -178,26 +178,37 @@ void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, c
     }
   int64_t area = 0;
   for (const PixelRect& r : damage.rects) area += r.area();
-  // The frame itself, top row first, for a comparison with what reached the window; replaced
-  // whole, never seen half written.
+  // Written once the frame is on screen (on_screen), so a reader never sees a verdict ahead
+  // of the window.
+  pending_check_.pixels.resize(ours.size());
+  for (int y = 0; y < h; ++y)  // top row first
+    std::copy_n(ours.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4,
+                pending_check_.pixels.data() + size_t(y) * size_t(w) * 4);
+  pending_check_.line = std::string(damage.full ? "full" : "damaged") + " size " + std::to_string(w) + "x" +
+                        std::to_string(h) + " rects " + std::to_string(damage.rects.size()) + " area " +
+                        std::to_string(area) + " mismatched " + std::to_string(mismatched) + first;
+}
+
+void FramePresenter::on_screen() {
+  if (pending_check_.line.empty()) return;
+  glFinish();
+  const std::string tmp = check_file_ + ".rgba.tmp";
   {
-    const std::string tmp = check_file_ + ".rgba.tmp";
     std::ofstream pixels(tmp, std::ios::binary | std::ios::trunc);
-    for (int y = h - 1; y >= 0; --y)
-      pixels.write(reinterpret_cast<const char*>(ours.data() + size_t(y) * size_t(w) * 4), std::streamsize(w) * 4);
-    pixels.close();
-    std::rename(tmp.c_str(), (check_file_ + ".rgba").c_str());
+    pixels.write(reinterpret_cast<const char*>(pending_check_.pixels.data()),
+                 std::streamsize(pending_check_.pixels.size()));
   }
-  std::ofstream out(check_file_, std::ios::app);
-  out << (damage.full ? "full" : "damaged") << " size " << w << "x" << h << " rects " << damage.rects.size()
-      << " area " << area << " mismatched " << mismatched << first << "\n";
+  std::rename(tmp.c_str(), (check_file_ + ".rgba").c_str());  // replaced whole, never half written
+  std::ofstream(check_file_, std::ios::app) << pending_check_.line << "\n";
+  pending_check_.line.clear();
 }
 
 Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
   const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
   const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
   if (w <= 0 || h <= 0) return Presented::Unchanged;
-  uint64_t hash = draw_data_hash(data);
+  const DrawDataHashes hashes = hash_draw_data(data);
+  uint64_t hash = hashes.frame;
   for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
   if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) {
     ++counts_.skipped;
@@ -210,7 +221,7 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
     height_ = h;
     force_full = true;
   }
-  DrawRecord next = record_draw_data(data);
+  DrawRecord next = record_draw_data(data, hashes, shown_hash_ ? &shown_ : nullptr);
   Damage damage;
   if (force_full || always_full_ || !shown_hash_ || next.width == 0) damage.full = true;
   else damage = frame_damage(shown_, next);
@@ -243,6 +254,7 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
     glFlush();
     if (damage.full) copy_back_buffer_rect(0, 0, w, h);
     for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    on_screen();
     return Presented::OnScreen;
   }
   if (own) {

@@ -47,6 +47,8 @@ class FramePresenter {
   // Draws `data` over `clear`. `force_full` after a change the draw data does not show (fonts,
   // textures, theme).
   Presented present(ImDrawData& data, const ImVec4& clear, bool force_full);
+  // After the swap of a NeedsSwap frame: the frame is on screen (the frame check is written).
+  void on_screen();
   const PresentCounts& counts() const { return counts_; }
 
  private:
@@ -72,7 +74,11 @@ class FramePresenter {
   std::optional<uint64_t> shown_hash_;
   DrawRecord shown_;
   PresentCounts counts_;
-  std::vector<std::unique_ptr<ImDrawList>> scratch_;  // the triangles of one damaged rectangle
+  std::vector<std::unique_ptr<ImDrawList>> scratch_;
+  struct PendingCheck {
+    std::string line;
+    std::vector<unsigned char> pixels;
+  } pending_check_;  // the triangles of one damaged rectangle
 };
 
 }  // namespace tarn

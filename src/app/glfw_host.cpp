@@ -264,7 +264,10 @@ void GlfwHost::run(AppState& app) {
     ImDrawData* data = ImGui::GetDrawData();
     Presented shown = data && data->Valid ? presenter_->present(*data, window_clear_color(app), full_frame)
                                           : Presented::Unchanged;
-    if (shown == Presented::NeedsSwap) glfwSwapBuffers(window_);
+    if (shown == Presented::NeedsSwap) {
+      glfwSwapBuffers(window_);
+      presenter_->on_screen();
+    }
     // ImGui has settled once a frame after the input draws what is on screen already.
     if (shown == Presented::Unchanged && !had_input && !glyphs_->needs_rebuild()) settle_frames = 0;
   }

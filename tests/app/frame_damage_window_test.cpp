@@ -120,8 +120,17 @@ TEST_F(FrameDamageWindow, DamagedFramesShowWhatFullFramesShow) {
 
   // What reached the window is the last frame drawn: compare once no frame came in between.
   bool compared = false;
+  size_t last_count = 0;
+  auto last_change = std::chrono::steady_clock::now();
   ASSERT_TRUE(wait_until([&] {
+    // Between two blinks: no frame for a while before the capture and none during it.
     const size_t n = lines_of(log).size();
+    if (n != last_count) {
+      last_count = n;
+      last_change = std::chrono::steady_clock::now();
+      return false;
+    }
+    if (std::chrono::steady_clock::now() - last_change < 100ms) return false;
     auto shot = capture_window(display(), *win);
     std::string frame = read_file(log.string() + ".rgba");
     if (!shot || lines_of(log).size() != n || frame.size() != shot->pixels.size()) return false;
