@@ -101,6 +101,33 @@ TEST(FrameDamage, RepeatedTrianglesAreMatchedOneForOne) {
   EXPECT_EQ(d.rects[0], (PixelRect{10, 10, 12, 12}));
 }
 
+TEST(FrameDamage, ListsEqualInBothFramesAreSkippedAndTheOthersComparedPairwise) {
+  // Two windows: a text area and a status bar below it.
+  auto text = text_rows(20, 50);
+  std::vector<DrawPrimitive> status{prim(uint64_t(1) << 61, {0, 700, 1000, 720})};
+  auto two_lists = [](std::vector<DrawPrimitive> first, uint64_t h1, std::vector<DrawPrimitive> second, uint64_t h2) {
+    DrawRecord r = record({});
+    r.primitives = first;
+    r.primitives.insert(r.primitives.end(), second.begin(), second.end());
+    r.lists = {{h1, 0, first.size()}, {h2, first.size(), r.primitives.size()}};
+    return r;
+  };
+  auto edited = text;
+  edited[7].key = 4242;
+  std::vector<DrawPrimitive> new_status{prim(uint64_t(1) << 62, {0, 700, 1000, 720})};
+  Damage d = frame_damage(two_lists(text, 1, status, 2), two_lists(edited, 3, new_status, 4));
+  EXPECT_EQ(d.rects, (std::vector<PixelRect>{text[7].bounds, {0, 700, 1000, 720}}));
+  // An equal hash means an equal list: nothing in it is looked at.
+  d = frame_damage(two_lists(text, 1, status, 2), two_lists(edited, 1, new_status, 4));
+  EXPECT_EQ(d.rects, (std::vector<PixelRect>{{0, 700, 1000, 720}}));
+  // Another number of lists (a popup opened): the frames are compared whole.
+  DrawRecord three = two_lists(edited, 3, status, 2);
+  three.primitives.push_back(prim(uint64_t(1) << 63, {500, 400, 510, 410}));
+  three.lists.push_back({9, three.primitives.size() - 1, three.primitives.size()});
+  d = frame_damage(two_lists(text, 1, status, 2), three);
+  EXPECT_EQ(d.rects, (std::vector<PixelRect>{text[7].bounds, {500, 400, 510, 410}}));
+}
+
 TEST(MergeRects, NeighboursJoinAndTheCountIsCapped) {
   DamageLimits limits;
   limits.max_rects = 3;
@@ -165,6 +192,24 @@ TEST_F(DrawRecordTest, TrianglesAreBoundedByTheirPixelsAndClip) {
   // As the backend truncates the clip rectangle: 100.5 wide ends at column 99; its rows are
   // counted from the bottom, so 100.5 high ends at row 100.
   EXPECT_EQ(second, (PixelRect{90, 90, 100, 101}));
+}
+
+TEST_F(DrawRecordTest, ListsTakenFromThePreviousRecordAreTheSameAsRecordedAgain) {
+  auto scene = [](float x) {
+    return [=](ImDrawList* dl) {
+      dl->AddText(ImVec2(10, 10), IM_COL32_WHITE, "unchanged");
+      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(x, 50), ImVec2(x + 20, 60), IM_COL32_WHITE);
+    };
+  };
+  DrawRecord first = record_draw_data(frame(scene(10)));
+  ImDrawData& second = frame(scene(40));
+  DrawRecord reused = record_draw_data(second, hash_draw_data(second), &first);
+  DrawRecord fresh = record_draw_data(second);
+  EXPECT_EQ(reused.primitives, fresh.primitives);
+  ASSERT_EQ(reused.lists.size(), fresh.lists.size());
+  ASSERT_GE(fresh.lists.size(), 2u);
+  EXPECT_EQ(fresh.lists[0].hash, first.lists[0].hash);  // the text's window
+  EXPECT_NE(fresh.lists.back().hash, first.lists.back().hash);  // the moved rectangle's
 }
 
 TEST_F(DrawRecordTest, AMovedCaretDamagesItsOldAndNewPlacesOnly) {
