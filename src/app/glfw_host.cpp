@@ -10,9 +10,9 @@
 
 #include "app/frame_presenter.h"
 #include "app/glfw_keys.h"
-#include "main/appearance_view.h"
-#include "main/frame_panels_view.h"
-#include "main/frame_view.h"
+#include "window/appearance_view.h"
+#include "window/frame_panels_view.h"
+#include "window/frame_view.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"

@@ -6,7 +6,7 @@
 
 #include "app/draw_record.h"
 #include "app/headless.h"
-#include "ui/ui_test_frame.h"
+#include "support/ui_test_frame.h"
 
 namespace tarn::test {
 namespace {
