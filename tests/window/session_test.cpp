@@ -502,6 +502,16 @@ TEST(SessionFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(read_file(file), session_to_json(bigger));
 }
 
+TEST(SessionFile, TemporaryLeftByAKilledSaveGoesAtTheNextSave) {
+  TempDir dir;
+  auto file = dir.write("tarn/session.json", minimal());
+  dir.write("tarn/.session.json.tarn-0123abcd.tmp", "left by a save that was killed");
+  ASSERT_TRUE(save_session_to(full_session(), file));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir / "tarn")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"session.json"});
+}
+
 TEST(SessionFile, SaveThroughALinkKeepsTheLink) {
   TempDir dir;
   auto real = dir.write("dotfiles/tarn-session.json", "old");
