@@ -626,5 +626,23 @@ TEST(SettingsRanges, InitialWindowSize) {
   }
 }
 
+TEST(SettingsRanges, WindowFitsTheWorkArea) {
+  struct Case {
+    std::array<int, 2> size, work_area, fitted;
+  };
+  const std::vector<Case> cases = {
+      {{16384, 16384}, {1920, 1200}, {1920, 1200}},  // a saved [1e30, 1e30]
+      {{1280, 800}, {1920, 1200}, {1280, 800}},
+      {{1920, 1200}, {1920, 1200}, {1920, 1200}},
+      {{2560, 700}, {1920, 1160}, {1920, 700}},
+      {{1100, 720}, {1024, 600}, {1024, 600}},
+      {{1100, 720}, {0, 0}, {1100, 720}},  // no work area known: the size as asked
+      {{1100, 720}, {-1, 500}, {1100, 500}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fit_window_to_work_area(c.size, c.work_area), c.fitted)
+        << c.size[0] << "x" << c.size[1] << " in " << c.work_area[0] << "x" << c.work_area[1];
+}
+
 }  // namespace
 }  // namespace tarn::test
