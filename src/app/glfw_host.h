@@ -47,6 +47,7 @@ class GlfwHost : public WindowHost {
   void start_drag() override {}
 
  private:
+  void show_title();
   static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void on_char(GLFWwindow* w, unsigned int cp);
   static void on_drop(GLFWwindow* w, int count, const char** paths);
@@ -60,7 +61,8 @@ class GlfwHost : public WindowHost {
   GuiContextRef ctx_ = std::make_shared<GuiHandle>();
   std::unique_ptr<GlyphLayer> glyphs_;
   FrameInput pending_;
-  std::string title_;
+  std::string title_;        // as the last frame asked
+  std::string shown_title_;  // as the window shows it
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool imgui_ready_ = false;
 };
