@@ -12,6 +12,7 @@
 #include "main/appearance_view.h"
 #include "main/frame_view.h"
 #include "platform/keys/keys.h"
+#include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 #include "ui/textures.h"
@@ -206,6 +207,7 @@ void GlfwHost::run(AppState& app) {
         auto wait = std::chrono::duration<double>(*deadline - clock::now()).count();
         timeout = std::clamp(wait, 0.0, timeout);
       }
+      mark_window_idle(window_, ++idle_marks_);
       glfwWaitEventsTimeout(timeout);
     }
     bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||

@@ -1,6 +1,7 @@
 // The window host: GLFW + OpenGL 3.2 core + ImGui 1.86, and our run loop. It waits for events
 // with a timeout (an idle editor uses no CPU), keeps the repaint deadlines of GuiHandle,
-// collects keyboard events into our queue in arrival order, and calls run_frame.
+// collects keyboard events into our queue in arrival order, and calls run_frame. Each time it
+// goes idle it marks the window (platform/window_idle), for whatever drives it from outside.
 #pragma once
 #include <array>
 #include <memory>
@@ -63,6 +64,7 @@ class GlfwHost : public WindowHost {
   FrameInput pending_;
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it
+  uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool imgui_ready_ = false;
 };
