@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/headless.h"
-#include "documents/code_editor_widget.h"
-#include "documents/document_edit.h"
-#include "documents/editor_viewport.h"
+#include "editor/code_editor_widget.h"
+#include "document/document_edit.h"
+#include "editor/editor_viewport.h"
 #include "folding/fold_regions.h"
-#include "main/create_app.h"
+#include "window/create_app.h"
 #include "ui/imgui_input.h"
 
 namespace tarn {

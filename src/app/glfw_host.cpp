@@ -9,8 +9,8 @@
 #include <chrono>
 
 #include "app/glfw_keys.h"
-#include "main/appearance_view.h"
-#include "main/frame_view.h"
+#include "window/appearance_view.h"
+#include "window/frame_view.h"
 #include "platform/keys/keys.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"

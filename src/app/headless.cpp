@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include "main/appearance_view.h"
-#include "main/frame_view.h"
+#include "window/appearance_view.h"
+#include "window/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 #include "ui/textures.h"

@@ -4,8 +4,8 @@
 // headless twin of the same frame lays them out.
 #include <gtest/gtest.h>
 
-#include "main/frame_driver.h"
-#include "main/modals_view.h"
+#include "support/frame_driver.h"
+#include "window/modals_view.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

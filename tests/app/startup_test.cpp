@@ -3,8 +3,8 @@
 // and command-line arguments (only the first counts; any bytes are a path).
 #include <gtest/gtest.h>
 
-#include "main/json_text.h"
-#include "main/session.h"
+#include "window/json_text.h"
+#include "window/session.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

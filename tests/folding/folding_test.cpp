@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "folding/fold_regions.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "support/fixtures.h"
 
 namespace tarn {
