@@ -2,11 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-// GLFW's X11 accessors, declared here as glfw3native.h declares them: that header also wants
-// the XRandR development headers, which nothing else needs.
-extern "C" Display* glfwGetX11Display(void);
-extern "C" Window glfwGetX11Window(GLFWwindow* window);
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
 
 namespace tarn {
 
