@@ -3,18 +3,17 @@
 #include "commands/palette.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
-#include "document/open_path.h"
-#include "syntax/language.h"
-#include "platform/shell/shell.h"
-#include "updater/update_check.h"
-#include "window/command_registry.h"
 #include "document/save_close.h"
 #include "git/git_ops.h"
-#include "window/session.h"
 #include "navigator/project.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/shell/shell.h"
 #include "search/quick_open_index.h"
+#include "syntax/language.h"
 #include "terminal/terminal.h"
+#include "updater/update_check.h"
+#include "window/command_registry.h"
+#include "window/session.h"
 
 namespace tarn {
 

@@ -37,7 +37,9 @@ TEST(CommandRegistry, FortySevenListedRowsFirstThenTheUnlisted) {
     EXPECT_EQ(&registry_row(c.id), &c);
     EXPECT_EQ(c.listed, i < 47);
     listed += c.listed;
-    if (!c.not_after.empty()) EXPECT_NE(find_command(rows, c.not_after), nullptr);
+    if (!c.not_after.empty()) {
+      EXPECT_NE(find_command(rows, c.not_after), nullptr);
+    }
     // A row borrows keys only from a row that has some, and then has none of its own.
     if (!c.keys_of.empty()) {
       EXPECT_TRUE(c.mac_keys.empty() && c.linux_keys.empty());

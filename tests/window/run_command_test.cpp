@@ -369,8 +369,10 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
   std::set<std::string_view> covered;
   for (const auto& row : rows) covered.insert(row.id);
   ASSERT_EQ(covered.size(), 47u);
-  for (const auto& c : command_registry())
-    if (c.listed) EXPECT_TRUE(covered.count(c.id)) << c.id;
+  for (const auto& c : command_registry()) {
+    if (!c.listed) continue;
+    EXPECT_TRUE(covered.count(c.id)) << c.id;
+  }
 
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
