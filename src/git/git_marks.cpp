@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
 #include "core/decimal.h"
 #include "core/white_space.h"
 #include "git/git_runner.h"
+#include "git/line_diff.h"
 
 namespace tarn {
 namespace {
@@ -80,12 +82,11 @@ std::optional<std::filesystem::path> path_below_root(const std::filesystem::path
   return relative;
 }
 
-std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative) {
-  // `git diff` rewrites the index to refresh stat data of unchanged files even without optional
-  // locks; diff.autoRefreshIndex=false stops that (such a file then shows no hunk either way).
-  // The path goes to git as its bytes: a name that is not UTF-8 still names the same file.
-  return {"-c", "diff.autoRefreshIndex=false", "diff", "--no-color", "--no-ext-diff", "--no-textconv",
-          "--inter-hunk-context=0", "-U0", "--", relative.native()};
+std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relative) {
+  // ":0:./path" is the index entry of a path relative to the working folder. cat-file prints the
+  // stored bytes: no filter, text conversion or diff driver is involved. The path goes to git as
+  // its bytes: a name that is not UTF-8 still names the same file.
+  return {"cat-file", "blob", ":0:./" + relative.native()};
 }
 
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root) {
@@ -102,12 +103,18 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
     doc.git_marks.clear();
     return;
   }
-  auto out = run_git(*root, git_marks_diff_args(*relative), GitMode::Background);
-  if (!out) {
+  // The saved file (not the buffer) against the index, as `git diff` compares them; a link or
+  // anything else that is not a regular file gets no bars.
+  auto entry = link_info(*doc.path);
+  auto saved = entry && entry->is_regular ? read_regular_file(*doc.path, GIT_MARKS_FILE_LIMIT)
+                                          : Result<std::string>(make_error("not a regular file"));
+  auto indexed = saved ? run_git(*root, git_marks_blob_args(*relative), GitMode::Background)
+                       : Result<ProcessOutput>(make_error(saved.error()));
+  if (!indexed) {
     doc.git_marks.clear();
     return;
   }
-  doc.git_marks = parse_git_marks(utf8_lossy(out->out));
+  doc.git_marks = diff_line_marks(indexed->out, *saved);
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {
