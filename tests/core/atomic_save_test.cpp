@@ -3,6 +3,7 @@
 // file while a save that is still running keeps its own.
 #include "core/atomic_save.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -48,6 +49,9 @@ int killed_save(const std::filesystem::path& path, SaveTemp kind) {
 
 TEST(AtomicSaveTest, KilledSaveLeavesNothingBeside) {
   TempDir dir;
+  int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files; the named fallback is tested below";
+  ::close(probe);
   write_bytes(dir / "f.txt", "old");
   ASSERT_EQ(killed_save(dir / "f.txt", SaveTemp::Unnamed), SIGXFSZ);
   EXPECT_EQ(read_file(dir / "f.txt"), "old");
