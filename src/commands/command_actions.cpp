@@ -3,9 +3,10 @@
 #include "commands/palette.h"
 #include "document/save_close.h"
 #include "git/git_ops.h"
+#include "window/background_git.h"
 #include "window/session.h"
 #include "navigator/project.h"
-#include "platform/dialogs/dialogs.h"
+#include "window/background_dialogs.h"
 #include "search/quick_open_index.h"
 #include "terminal/terminal.h"
 
@@ -42,16 +43,7 @@ void close_active_tab(AppState& app) {
   close_document(app, app.active_document);
 }
 
-void open_folder_with_picker(AppState& app) {
-  auto picked = pick_folder();
-  if (!picked) {
-    app.status_message = picked.error();
-    return;
-  }
-  if (!picked->has_value()) return;
-  set_project_root(app, **picked);
-  save_session(app);
-}
+void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 
 void toggle_split_view(AppState& app) {
   app.split_view = !app.split_view;
@@ -75,7 +67,7 @@ void toggle_terminal_drawer(AppState& app) {
 void show_git_panel(AppState& app) {
   app.sidebar_visible = true;
   app.sidebar_git_mode = true;
-  refresh_git_status(app.git, app.root);
+  request_git_status(app);
 }
 
 void show_find_bar(AppState& app) {

@@ -22,6 +22,7 @@
 #include "platform/shell/shell.h"
 #include "terminal/terminal.h"
 #include "updater/update_check.h"
+#include "window/background_git.h"
 
 namespace tarn {
 namespace {
@@ -52,20 +53,10 @@ void copy_active_path(AppState& app) {
   app.status_message = "Copied path: " + text;
 }
 
-void stage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_stage_all(*app.root);  // reported with a fixed text whatever git says
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Staged all changes";
-}
-
-void unstage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_unstage_all(*app.root);
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Unstaged all changes";
-}
-
+// The git commands start their job on the task runner; what git says arrives in a later frame
+// (window/background_git.h). Each refuses while another git operation runs.
+void stage_all(AppState& app) { start_git_operation(app, GitOperation::StageAll); }
+void unstage_all(AppState& app) { start_git_operation(app, GitOperation::UnstageAll); }
 
 void commit_staged(AppState& app) {
   if (!app.root) return;
@@ -79,34 +70,11 @@ void commit_staged(AppState& app) {
     app.status_message = "Please enter a commit message";
     return;
   }
-  auto r = git_commit(*app.root, app.commit_message);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git commit: " + *r);
-    app.commit_message.clear();
-    refresh_git_status(app.git, app.root);
-  } else {
-    append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
-  }
+  start_git_operation(app, GitOperation::Commit, app.commit_message);
 }
 
-void push(AppState& app) {
-  if (!app.root) return;
-  auto r = git_push(*app.root);
-  if (r) append_log(app, LogLevel::Info, "Git push: " + *r);
-  else append_log(app, LogLevel::Error, "Git push failed:\n" + r.error());
-}
-
-void pull(AppState& app) {
-  if (!app.root) return;
-  auto r = git_pull(*app.root);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git pull: " + *r);
-    refresh_git_status(app.git, app.root);
-    clear_tree_cache(app);
-  } else {
-    append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
-  }
-}
+void push(AppState& app) { start_git_operation(app, GitOperation::Push); }
+void pull(AppState& app) { start_git_operation(app, GitOperation::Pull); }
 
 void open_drawer_tab(AppState& app, DrawerTab tab) {
   app.terminal.visible = true;

@@ -5,6 +5,7 @@
 #include "document/open_path.h"
 #include "git/diff_file.h"
 #include "git/git_ops.h"
+#include "window/background_git.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -94,7 +95,7 @@ void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& cop
     // Their outcome shows in the refreshed status and diff, not as a message.
     if (requests.unstage) (void)git_unstage_file(root, copy.rel_path);
     else if (requests.stage) (void)git_stage_file(root, copy.rel_path);
-    if (requests.unstage || requests.stage) refresh_git_status(app.git, app.root);
+    if (requests.unstage || requests.stage) request_git_status(app);
     if (index < app.documents.size())
       if (auto* diff = std::get_if<DiffPayload>(&app.documents[index].kind)) diff->lines = git_diff_file(root, copy.rel_path);
   }

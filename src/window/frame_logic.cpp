@@ -64,7 +64,9 @@ bool answer_close_request(AppState& app) {
   return false;
 }
 
-bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }
+bool modal_dialog_open(const AppState& app) {
+  return prompt_pending(app.pending_prompt) || app.file_dialog.has_value() || app.background.dialog.has_value();
+}
 
 bool blocking_window_open(const AppState& app) {
   return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.goto_line_open ||
