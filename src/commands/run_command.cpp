@@ -42,7 +42,7 @@ void flip_setting(AppState& app, bool Settings::*field) {
 void reveal_active(AppState& app) {
   const Document& doc = app.active();
   // A failure to start the file manager is dropped: nothing waits for it.
-  if (doc.path) (void)reveal_in_file_manager(*doc.path);
+  if (doc.path) reveal_in_background(app, *doc.path);
 }
 
 void copy_active_path(AppState& app) {

@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "core/task_runner.h"
 #include "document/document.h"
+#include "git/diff_line.h"
 #include "git/git_status.h"
 
 namespace tarn {
@@ -48,6 +49,17 @@ struct GitOperationDone {
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
 };
 
+// A diff document's file after a stage, unstage or refresh.
+struct GitDiffRead {
+  std::filesystem::path root;
+  std::string rel_path;
+  bool index_changed = false;  // staged or unstaged: the status is read again
+  std::vector<DiffLine> lines;
+};
+
+// A job whose effect is outside the program (the file manager asked to show a file).
+struct NothingToApply {};
+
 enum class DialogPurpose : uint8_t { OpenFiles, OpenFolder, SaveAs };
 
 struct DialogDone {
@@ -57,7 +69,8 @@ struct DialogDone {
   Result<std::vector<std::filesystem::path>> picked;  // empty when cancelled
 };
 
-using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, DialogDone>;
+using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead,
+                                       DialogDone, NothingToApply>;
 
 // ---- the record in AppState ----------------------------------------------------------------
 
@@ -72,6 +85,7 @@ struct BackgroundWork {
   bool branches_loading = false;
   std::optional<DialogPurpose> dialog;
   std::vector<std::filesystem::path> marks_running;
+  std::vector<std::string> diffs_running;  // rel_path of diff documents being read
 };
 
 // How long each kind of job may take before its child is killed.
@@ -87,6 +101,9 @@ void stop_background_work(AppState& app);
 // Runs `job` on the runner, or here and applied at once when there is none.
 void run_in_background(AppState& app, std::optional<std::chrono::milliseconds> timeout,
                        std::function<BackgroundMessage()> job);
+
+// Asks the file manager to show `path` (a D-Bus call that may take a while).
+void reveal_in_background(AppState& app, const std::filesystem::path& path);
 
 // Applies every result that arrived (main thread, once per frame, before drawing).
 void apply_background_results(AppState& app);

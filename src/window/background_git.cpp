@@ -5,6 +5,7 @@
 #include "core/path_key.h"
 #include "core/white_space.h"
 #include "git/branch_actions.h"
+#include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"
 #include "navigator/project.h"
@@ -112,6 +113,19 @@ void request_git_branches(AppState& app) {
   });
 }
 
+void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change) {
+  if (!app.root) return;
+  auto& running = app.background.diffs_running;
+  if (std::find(running.begin(), running.end(), rel_path) != running.end()) return;
+  running.push_back(rel_path);
+  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, rel_path, change]() -> BackgroundMessage {
+    // Their outcome shows in the refreshed status and diff, not as a message.
+    if (change == DiffIndexChange::Unstage) (void)git_unstage_file(root, rel_path);
+    else if (change == DiffIndexChange::Stage) (void)git_stage_file(root, rel_path);
+    return GitDiffRead{root, rel_path, change != DiffIndexChange::None, git_diff_file(root, rel_path)};
+  });
+}
+
 bool git_operation_running(const AppState& app) { return app.background.git_operation.has_value(); }
 
 bool start_git_operation(AppState& app, GitOperation operation, std::string argument) {
@@ -205,6 +219,16 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
   }
   const bool staging = done.operation == GitOperation::StageAll || done.operation == GitOperation::UnstageAll;
   if (current && done.operation != GitOperation::Push && (r || staging)) request_git_status(app);
+}
+
+void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
+  auto& running = app.background.diffs_running;
+  running.erase(std::remove(running.begin(), running.end(), read.rel_path), running.end());
+  if (!same_root(app.root, read.root)) return;
+  if (read.index_changed) request_git_status(app);
+  if (timed_out) return;
+  for (Document& doc : app.documents)
+    if (auto* diff = std::get_if<DiffPayload>(&doc.kind); diff && diff->rel_path == read.rel_path) diff->lines = read.lines;
 }
 
 }  // namespace tarn

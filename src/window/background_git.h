@@ -20,6 +20,10 @@ void request_shown_git_marks(AppState& app);
 // The local branches into app.branches.
 void request_git_branches(AppState& app);
 
+// Stages or unstages (or neither) a diff document's file, then reads its diff again.
+enum class DiffIndexChange : uint8_t { None, Stage, Unstage };
+void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change);
+
 // Starts a user git operation in the project folder (`argument`: the commit message or the
 // branch name). False, with the reason on the status line, without a project folder or while
 // another operation runs.
@@ -30,5 +34,6 @@ void apply_git_result(AppState& app, GitStatusRead read, bool timed_out);
 void apply_git_result(AppState& app, GitMarksRead read, bool timed_out);
 void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out);
 void apply_git_result(AppState& app, GitOperationDone done, bool timed_out);
+void apply_git_result(AppState& app, GitDiffRead read, bool timed_out);
 
 }  // namespace tarn
