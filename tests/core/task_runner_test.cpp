@@ -10,23 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "core/process.h"
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Scratch;
+using test::TempDir;
 
-// Waits for `done` with a generous deadline; false when it never came.
+// Waits for `done` with a generous deadline.
 template <class F>
-bool eventually(F done, std::chrono::seconds limit = 60s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
+bool eventually(F done) {
+  return test::eventually(done, 60s);
 }
 
 // Counts live copies, so a test can see that every job's inputs were freed.
@@ -80,7 +75,7 @@ TEST(TaskRunner, ResultsArriveOffTheMainThreadAndEachJobWakesTheLoop) {
 }
 
 TEST(TaskRunner, TimeoutKillsTheJobsChildrenAndIsReported) {
-  Scratch scratch;
+  TempDir scratch;
   const std::string pid_file = (scratch.path() / "pid").string();
   auto [tx, rx] = make_channel<TaskDone<ProcessOutput>>();
   TaskRunner runner(nullptr, 1);
@@ -126,7 +121,7 @@ TEST(TaskRunner, RunHereKeepsTheSameLimits) {
 }
 
 TEST(TaskRunner, ShutdownKillsRunningChildrenDropsQueuedJobsAndJoins) {
-  Scratch scratch;
+  TempDir scratch;
   const std::string started = (scratch.path() / "started").string();
   std::atomic<int> ran{0};
   {

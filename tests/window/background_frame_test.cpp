@@ -20,16 +20,10 @@ using namespace std::chrono;
 using namespace std::chrono_literals;
 
 // Puts a folder first on PATH for the life of the object.
-class ScopedPathFront {
- public:
-  explicit ScopedPathFront(const std::filesystem::path& dir) {
-    old_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir.string() + ":" + old_).c_str(), 1);
-  }
-  ~ScopedPathFront() { ::setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
+struct ScopedPathFront {
+  explicit ScopedPathFront(const std::filesystem::path& dir)
+      : env("PATH", dir.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {}
+  ScopedEnv env;
 };
 
 std::filesystem::path write_script(const TempDir& dir, const std::string& name, const std::string& body) {
