@@ -12,14 +12,12 @@ thread_local TaskLimits* current_limits = nullptr;
 TaskLimits* current_task_limits() { return current_limits; }
 
 void run_under_limits(TaskLimits& limits, const std::function<void()>& body) {
-  TaskLimits* outer = current_limits;
-  current_limits = &limits;
-  try {
-    body();
-  } catch (...) {
-    // A job that throws (out of memory) reports nothing; the worker goes on.
-  }
-  current_limits = outer;
+  struct Scope {
+    TaskLimits* outer;
+    explicit Scope(TaskLimits* inner) : outer(current_limits) { current_limits = inner; }
+    ~Scope() { current_limits = outer; }
+  } scope(&limits);
+  body();
 }
 
 TaskRunner::TaskRunner(GuiContextRef wake, size_t workers) : wake_(std::move(wake)) {
@@ -59,7 +57,11 @@ void TaskRunner::work() {
     TaskLimits limits;
     if (entry.timeout) limits.deadline = std::chrono::steady_clock::now() + *entry.timeout;
     limits.cancelled = &cancelled_;
-    run_under_limits(limits, [&] { entry.run(limits); });
+    try {
+      run_under_limits(limits, [&] { entry.run(limits); });
+    } catch (...) {
+      // A job that throws (out of memory) reports nothing; the worker goes on.
+    }
     entry.run = nullptr;  // the job's inputs and sender go before the loop hears of it
     {
       std::lock_guard lock(mutex_);

@@ -41,7 +41,8 @@ struct TaskLimits {
 // The running job's limits on this thread, or none outside a job.
 TaskLimits* current_task_limits();
 
-// Runs `body` under `limits` on the calling thread (the workers do this for every job).
+// Runs `body` under `limits` on the calling thread (the workers do this for every job); what
+// it throws goes on to the caller.
 void run_under_limits(TaskLimits& limits, const std::function<void()>& body);
 
 class TaskRunner {
@@ -64,7 +65,8 @@ class TaskRunner {
     });
   }
 
-  // The same job on the calling thread with the same limits, for callers without a runner.
+  // The same job on the calling thread with the same limits, for callers without a runner
+  // (what it throws goes on to the caller).
   template <class T, class Job>
   static TaskDone<T> run_here(std::optional<std::chrono::milliseconds> timeout, Job job) {
     TaskLimits limits;

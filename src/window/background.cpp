@@ -21,7 +21,7 @@ void stop_background_work(AppState& app) {
 void run_in_background(AppState& app, std::optional<std::chrono::milliseconds> timeout,
                        std::function<BackgroundMessage()> job) {
   if (app.background.runner &&
-      app.background.runner->submit<BackgroundMessage>(app.background.sender, timeout, std::move(job)))
+      app.background.runner->submit<BackgroundMessage>(app.background.sender, timeout, job))
     return;
   // No runner (or one shut down): the caller waits, as before there was one.
   apply_background_result(app, TaskRunner::run_here<BackgroundMessage>(timeout, std::move(job)));

@@ -52,6 +52,9 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 
 bool answer_close_request(AppState& app) {
   if (app.quit_confirmed) return false;
+  // While a native dialog is up the window takes no input, its close button included: the
+  // dialog would outlive the editor.
+  if (app.background.dialog) return false;
   bool any_modified = false;
   for (const auto& doc : app.documents) any_modified = any_modified || is_modified(doc);
   if (!any_modified) {

@@ -150,6 +150,12 @@ TEST_F(BackgroundFrames, AFileDialogKeepsTheWindowDrawingAndTakesItsInputUntilIt
   // Keys go nowhere meanwhile: a typed letter does not reach the document.
   type(U'x');
   EXPECT_EQ(app.active().text, "a");
+  // Nor does the window's close button: the dialog would outlive the editor (with the modified
+  // document a quit would otherwise ask first).
+  FrameInput close;
+  close.close_requested = true;
+  ui.frame(app, close);
+  EXPECT_FALSE(prompt_pending(app.pending_prompt));
 
   bin.write("answer", (repo / "a.txt").string() + "\n");
   ASSERT_TRUE(frames_until([&] { return !native_dialog_open(app); }));
