@@ -18,6 +18,7 @@ struct GLFWwindow;
 
 namespace tarn {
 
+class FramePresenter;
 class GlyphLayer;
 
 struct WindowOptions {
@@ -59,9 +60,14 @@ class GlfwHost : public WindowHost {
   GLFWwindow* window_ = nullptr;
   GuiContextRef ctx_ = std::make_shared<GuiHandle>();
   std::unique_ptr<GlyphLayer> glyphs_;
+  std::unique_ptr<FramePresenter> presenter_;
+  std::optional<Theme> shown_theme_;
   FrameInput pending_;
   std::string title_;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
+  bool window_exposed_ = false;    // the window's contents must be put on screen again
+  bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen
+  bool pending_full_frame_ = false;    // a full frame was due at the deferred frame
   bool imgui_ready_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/rgba_image.h"
 #include "core/texture.h"
+#include "document/document_id.h"
 #include "git/diff_line.h"
 #include "viewers/pdf_page_message.h"
 
@@ -136,6 +137,8 @@ using MarkdownCacheRef = std::unique_ptr<MarkdownCache, MarkdownCacheDeleter>;
 // ---- the document ----------------------------------------------------------------------------
 
 struct Document {
+  // Stays with the document through moves between tabs; a Document cannot be copied.
+  DocumentId id = next_document_id();
   std::optional<std::filesystem::path> path;
   DocumentKind kind = TextKind{};
   MarkdownCacheRef markdown_cache;
