@@ -14,7 +14,7 @@
 #include "folding/fold_regions.h"
 #include "window/app_state.h"
 #include "window/session.h"
-#include "platform/dialogs/dialogs.h"
+#include "window/background_dialogs.h"
 #include "viewers/pdf_render.h"
 
 namespace tarn {
@@ -174,13 +174,6 @@ void open_path(AppState& app, const std::filesystem::path& given) {
   save_session(app);
 }
 
-void open_file_dialog(AppState& app) {
-  auto picked = pick_files(app.root);
-  if (!picked) {
-    app.status_message = picked.error();
-    return;
-  }
-  for (const std::filesystem::path& p : *picked) open_path(app, p);
-}
+void open_file_dialog(AppState& app) { ask_open_files(app); }
 
 }  // namespace tarn

@@ -8,7 +8,8 @@
 #include "document/open_path.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "git/git_ops.h"
+#include "window/background_dialogs.h"
+#include "window/background_git.h"
 #include "window/app_state.h"
 #include "window/session.h"
 #include "platform/dialogs/dialogs.h"
@@ -38,14 +39,30 @@ std::optional<std::filesystem::path> save_target(AppState& app, const Document& 
 
 }  // namespace
 
-bool save_document(AppState& app, size_t index, bool save_as) {
+bool save_document(AppState& app, size_t index, bool save_as, bool close_after_dialog) {
   if (index >= app.documents.size()) return false;
   if (app.documents[index].read_only) {
     app.status_message = "File is read-only";
     return false;
   }
+  const bool needs_dialog = save_as || !app.documents[index].path;
+  if (needs_dialog && app.background.runner) {
+    // The frame goes on while the dialog is up; the save happens when it ends.
+    ask_save_path(app, index, close_after_dialog);
+    return false;
+  }
   std::optional<std::filesystem::path> target = save_target(app, app.documents[index], save_as);
   if (!target) return false;
+  return save_document_to(app, index, *target);
+}
+
+bool save_document_to(AppState& app, size_t index, const std::filesystem::path& path) {
+  if (index >= app.documents.size()) return false;
+  if (app.documents[index].read_only) {
+    app.status_message = "File is read-only";
+    return false;
+  }
+  const std::optional<std::filesystem::path> target = path;
   Document& doc = app.documents[index];
   std::string text = expanded_text(doc);
   // Atomic: a failed write leaves the old file whole, and an existing file keeps its mode.
@@ -61,7 +78,7 @@ bool save_document(AppState& app, size_t index, bool save_as) {
   doc.failed_reload_time.reset();
   app.status_message = "Saved " + utf8_lossy(target->native());
   if (target->has_parent_path()) app.tree_cache.erase(PathKey(target->parent_path()));
-  refresh_git_status(app.git, app.root);
+  request_git_status(app);
   save_session(app);
   return true;
 }

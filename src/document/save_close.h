@@ -2,6 +2,7 @@
 // asking before a modified document closes is the unsaved-changes prompt's job. No ImGui here.
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace tarn {
@@ -13,7 +14,11 @@ struct AppState;
 // was written; "File is read-only" / "Save failed: {}" otherwise, the document unchanged. On
 // success: "Saved {}", the language detected again only when the path changed, the target's
 // folder dropped from the tree cache, the git status refreshed and the session saved.
-bool save_document(AppState& app, size_t index, bool save_as);
+// With a task runner the dialog does not hold up the frame: the call returns false at once and
+// the document is saved (then closed, when `close_after_dialog`) once the user has chosen.
+bool save_document(AppState& app, size_t index, bool save_as, bool close_after_dialog = false);
+// The same save to `path`, without a dialog.
+bool save_document_to(AppState& app, size_t index, const std::filesystem::path& path);
 void close_document(AppState& app, size_t index);
 void close_other_documents(AppState& app, size_t index);
 

@@ -15,7 +15,6 @@
 #include "core/utf8.h"
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
-#include "git/git_marks.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/frame_logic.h"
@@ -261,7 +260,6 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
 
   // 2. Lines, marks, geometry, caches.
   recompute_document_lines(doc);
-  refresh_git_marks(doc, app.root);
   setup_metrics(f);
   ImVec2 avail = ImGui::GetContentRegionAvail();
   ImVec2 size(std::max(avail.x, f.cell_w * 8.0f), std::max(avail.y, f.row_h * 2.0f));

@@ -1,21 +1,14 @@
 #include "git/branch_actions.h"
+#include "core/utf8.h"
 #include "core/white_space.h"
 
 #include "git/git_ops.h"
+#include "window/background_git.h"
 #include "git/git_runner.h"
 #include "window/app_state.h"
 #include "navigator/project.h"
 
 namespace tarn {
-namespace {
-
-
-void after_branch_change(AppState& app) {
-  refresh_git_status(app.git, app.root);
-  clear_tree_cache(app);
-}
-
-}  // namespace
 
 Result<std::string> git_create_branch(const std::filesystem::path& root, const std::string& name) {
   std::string trimmed(trim(name));
@@ -38,31 +31,33 @@ Status git_switch_branch(const std::filesystem::path& root, const std::string& n
   return Ok{};
 }
 
+Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root) {
+  auto out = run_git(root, {"for-each-ref", "--sort=refname", "--format=%(refname:short)", "refs/heads"},
+                     GitMode::Background);
+  if (!out) return make_error(out.error());
+  std::vector<std::string> names;
+  const std::string text = utf8_lossy(out->out);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string name(trim(std::string_view(text).substr(pos, nl - pos)));
+    if (!name.empty()) names.push_back(std::move(name));
+    pos = nl + 1;
+  }
+  return names;
+}
+
 void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
                             const std::optional<std::string>& switch_to, bool close) {
+  // The checkout runs on the task runner; its outcome reaches the status line when git answers.
   if (create) {
-    if (app.root) {
-      auto made = git_create_branch(*app.root, *create);
-      if (made) {
-        app.status_message = "Created and switched to new branch '" + *made + "'";
-        after_branch_change(app);
-      } else {
-        app.status_message = "Failed to create branch: " + made.error();
-      }
-    }
+    start_git_operation(app, GitOperation::CreateBranch, *create);
     app.branch_switcher_open = false;
     return;
   }
   if (switch_to) {
-    if (app.root) {
-      auto switched = git_switch_branch(*app.root, *switch_to);
-      if (switched) {
-        app.status_message = "Switched to branch '" + *switch_to + "'";
-        after_branch_change(app);
-      } else {
-        app.status_message = "Failed to switch branch: " + switched.error();
-      }
-    }
+    start_git_operation(app, GitOperation::SwitchBranch, *switch_to);
     app.branch_switcher_open = false;
     return;
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 
@@ -18,6 +19,9 @@ Result<std::string> git_create_branch(const std::filesystem::path& root, const s
 // `git checkout <name> --` with the name as given. The name must pass git's own branch-name
 // rule first (`git check-ref-format --branch`), so "-f" can never become an option.
 Status git_switch_branch(const std::filesystem::path& root, const std::string& name);
+
+// The local branches, sorted by name (`git for-each-ref refs/heads`); git's text on failure.
+Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root);
 
 // The switcher's replies, acted on after it is drawn: a create request first, else a switch
 // request, else the close flag. Outcomes go to the status line; the window closes.

@@ -103,18 +103,21 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
     doc.git_marks.clear();
     return;
   }
+  doc.git_marks = read_git_marks(*root, *relative).value_or(std::vector<GitLineMark>{});
+}
+
+std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
+                                                       const std::filesystem::path& relative) {
   // The saved file (not the buffer) against the index, as `git diff` compares them; a link or
   // anything else that is not a regular file gets no bars.
-  auto entry = link_info(*doc.path);
-  auto saved = entry && entry->is_regular ? read_regular_file(*doc.path, GIT_MARKS_FILE_LIMIT)
-                                          : Result<std::string>(make_error("not a regular file"));
-  auto indexed = saved ? run_git(*root, git_marks_blob_args(*relative), GitMode::Background)
-                       : Result<ProcessOutput>(make_error(saved.error()));
-  if (!indexed) {
-    doc.git_marks.clear();
-    return;
-  }
-  doc.git_marks = diff_line_marks(indexed->out, *saved);
+  const std::filesystem::path file = root / relative;
+  auto entry = link_info(file);
+  if (!entry || !entry->is_regular) return std::nullopt;
+  auto saved = read_regular_file(file, GIT_MARKS_FILE_LIMIT);
+  if (!saved) return std::nullopt;
+  auto indexed = run_git(root, git_marks_blob_args(relative), GitMode::Background);
+  if (!indexed) return std::nullopt;
+  return diff_line_marks(indexed->out, *saved);
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {

@@ -1,7 +1,8 @@
 // The editor's git change bars: the saved file against its index entry (read with
 // `git cat-file`, compared in-process, so no filter, diff driver or tool of the repository
-// runs), refreshed at most every 1.5 s per drawn document. Runs git on the main thread;
-// reports nothing. No ImGui here.
+// runs), refreshed at most every 1.5 s per shown document. The frame asks for them through the
+// task runner (window/background_git.h); refresh_git_marks is the same on the calling thread.
+// No ImGui here.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -31,6 +32,11 @@ inline constexpr uint64_t GIT_MARKS_FILE_LIMIT = 64ull * 1024 * 1024;
 // The arguments of the git run that prints the index entry of a path relative to the project
 // folder (after git's own global options).
 std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relative);
+
+// The marks of the file's unstaged changes (`relative` below `root`), by value so a background
+// job can run it; none when git cannot start or fails. Never writes to the repository.
+std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
+                                                       const std::filesystem::path& relative);
 
 // When due: stamps the refresh time, then replaces the marks with those of the file's unstaged
 // changes, or empties them (no project folder, no path, a path outside the folder, git missing

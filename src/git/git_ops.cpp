@@ -10,6 +10,7 @@
 #include "core/utf8.h"
 #include "git/git_runner.h"
 #include "window/app_state.h"
+#include "window/background_git.h"
 
 namespace tarn {
 
@@ -91,6 +92,7 @@ void open_branch_switcher(AppState& app) {
   app.branch_filter.clear();
   app.new_branch_name.clear();
   app.branch_selected = 0;
+  request_git_branches(app);
 }
 
 void append_log(AppState& app, LogLevel level, const std::string& message) {

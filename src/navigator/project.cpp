@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "git/git_ops.h"
+#include "window/background_git.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -23,7 +24,7 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
   if (recent.size() > 10) recent.resize(10);
   app.root = *path;
   app.tree_cache.clear();
-  refresh_git_status(app.git, app.root);
+  request_git_status(app);
 }
 
 void clear_tree_cache(AppState& app) { app.tree_cache.clear(); }

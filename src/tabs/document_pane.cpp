@@ -4,7 +4,7 @@
 
 #include "document/open_path.h"
 #include "git/diff_file.h"
-#include "git/git_ops.h"
+#include "window/background_git.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -89,15 +89,12 @@ DiffCounts count_diff_lines(const std::vector<DiffLine>& lines) {
 }
 
 void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {
-  if (app.root && (requests.unstage || requests.stage || requests.refresh)) {
-    const std::filesystem::path root = *app.root;
-    // Their outcome shows in the refreshed status and diff, not as a message.
-    if (requests.unstage) (void)git_unstage_file(root, copy.rel_path);
-    else if (requests.stage) (void)git_stage_file(root, copy.rel_path);
-    if (requests.unstage || requests.stage) refresh_git_status(app.git, app.root);
-    if (index < app.documents.size())
-      if (auto* diff = std::get_if<DiffPayload>(&app.documents[index].kind)) diff->lines = git_diff_file(root, copy.rel_path);
-  }
+  (void)index;  // the answer finds the diff documents by their file
+  if (requests.unstage || requests.stage || requests.refresh)
+    request_git_diff(app, copy.rel_path,
+                     requests.unstage ? DiffIndexChange::Unstage
+                     : requests.stage ? DiffIndexChange::Stage
+                                      : DiffIndexChange::None);
   if (requests.open_file) open_path(app, copy.path);
 }
 

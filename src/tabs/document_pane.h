@@ -69,8 +69,9 @@ struct DiffRequests {
   bool refresh = false;
 };
 // With a project folder: at most one git request, the first of unstage, stage, refresh (stage
-// and unstage refresh the git status), each followed by a rebuild of the diff at `index` while
-// it is still a diff document. Then "open file" opens the working file.
+// and unstage refresh the git status), each followed by a rebuild of the rows of the file's
+// diff documents; git runs on the task runner, so the rows change when it answers (`index`,
+// the diff asking, may have moved by then). Then "open file" opens the working file.
 void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests);
 
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "document/save_close.h"
 #include "window/app_state.h"
+#include "window/background.h"
 #include "platform/shell/shell.h"
 
 namespace tarn {
@@ -81,7 +82,7 @@ void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t ind
     case TabMenuAction::SaveAs: requests.save = TabSaveRequest{index, true}; break;
     case TabMenuAction::Reveal:
       if (index < app.documents.size() && app.documents[index].path)
-        (void)reveal_in_file_manager(*app.documents[index].path);
+        reveal_in_background(app, *app.documents[index].path);
       break;
     case TabMenuAction::Close: requests.close = index; break;
     case TabMenuAction::CloseOthers: requests.close_others = index; break;

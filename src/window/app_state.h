@@ -29,6 +29,7 @@
 #include "search/quick_open.h"
 #include "terminal/terminal_panel.h"
 #include "updater/update_state.h"
+#include "window/background.h"
 
 namespace tarn {
 
@@ -93,6 +94,7 @@ struct AppState {
   std::vector<LogEntry> logs;
   std::optional<size_t> pending_jump;
   PendingPrompt pending_prompt = PromptNone{};
+  BackgroundWork background;
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;

@@ -6,12 +6,13 @@
 #include "document/save_close.h"
 #include "git/git_ops.h"
 #include "navigator/project.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/shell/shell.h"
 #include "search/quick_open_index.h"
 #include "syntax/language.h"
 #include "terminal/terminal.h"
 #include "updater/update_check.h"
+#include "window/background_dialogs.h"
+#include "window/background_git.h"
 #include "window/command_registry.h"
 #include "window/session.h"
 
@@ -48,16 +49,7 @@ void close_active_tab(AppState& app) {
   close_document(app, app.active_document);
 }
 
-void open_folder_with_picker(AppState& app) {
-  auto picked = pick_folder();
-  if (!picked) {
-    app.status_message = picked.error();
-    return;
-  }
-  if (!picked->has_value()) return;
-  set_project_root(app, **picked);
-  save_session(app);
-}
+void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 
 void toggle_split_view(AppState& app) {
   app.split_view = !app.split_view;
@@ -81,7 +73,7 @@ void toggle_terminal_drawer(AppState& app) {
 void show_git_panel(AppState& app) {
   app.sidebar_visible = true;
   app.sidebar_git_mode = true;
-  refresh_git_status(app.git, app.root);
+  request_git_status(app);
 }
 
 void show_find_bar(AppState& app) {
@@ -154,22 +146,13 @@ void flip_setting(AppState& app, bool Settings::*field) {
 void reveal_active(AppState& app) {
   const Document& doc = app.active();
   // A failure to start the file manager is dropped: nothing waits for it.
-  if (doc.path) (void)reveal_in_file_manager(*doc.path);
+  if (doc.path) reveal_in_background(app, *doc.path);
 }
 
-void stage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_stage_all(*app.root);  // reported with a fixed text whatever git says
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Staged all changes";
-}
-
-void unstage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_unstage_all(*app.root);
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Unstaged all changes";
-}
+// The git commands start their job on the task runner; what git says arrives in a later frame
+// (window/background_git.h). Each refuses while another git operation runs.
+void stage_all(AppState& app) { start_git_operation(app, GitOperation::StageAll); }
+void unstage_all(AppState& app) { start_git_operation(app, GitOperation::UnstageAll); }
 
 void commit_staged(AppState& app) {
   if (!app.root) return;
@@ -183,34 +166,11 @@ void commit_staged(AppState& app) {
     app.status_message = "Please enter a commit message";
     return;
   }
-  auto r = git_commit(*app.root, app.commit_message);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git commit: " + *r);
-    app.commit_message.clear();
-    refresh_git_status(app.git, app.root);
-  } else {
-    append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
-  }
+  start_git_operation(app, GitOperation::Commit, app.commit_message);
 }
 
-void push(AppState& app) {
-  if (!app.root) return;
-  auto r = git_push(*app.root);
-  if (r) append_log(app, LogLevel::Info, "Git push: " + *r);
-  else append_log(app, LogLevel::Error, "Git push failed:\n" + r.error());
-}
-
-void pull(AppState& app) {
-  if (!app.root) return;
-  auto r = git_pull(*app.root);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git pull: " + *r);
-    refresh_git_status(app.git, app.root);
-    clear_tree_cache(app);
-  } else {
-    append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
-  }
-}
+void push(AppState& app) { start_git_operation(app, GitOperation::Push); }
+void pull(AppState& app) { start_git_operation(app, GitOperation::Pull); }
 
 void open_drawer_tab(AppState& app, DrawerTab tab) {
   app.terminal.visible = true;

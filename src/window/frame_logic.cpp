@@ -55,6 +55,9 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 
 bool answer_close_request(AppState& app) {
   if (app.quit_confirmed) return false;
+  // While a native dialog is up the window takes no input, its close button included: the
+  // dialog would outlive the editor.
+  if (app.background.dialog) return false;
   // The same as the quit command. Asked, the window stays: the host never closes it by
   // itself, so cancelling is not closing.
   return quit_or_ask(app);
@@ -70,7 +73,9 @@ void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& request
   if (requests.new_tab) run_command(app, "file.new");
 }
 
-bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }
+bool modal_dialog_open(const AppState& app) {
+  return prompt_pending(app.pending_prompt) || app.file_dialog.has_value() || app.background.dialog.has_value();
+}
 
 bool blocking_window_open(const AppState& app) {
   return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.goto_line_open ||

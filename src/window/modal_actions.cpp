@@ -97,7 +97,7 @@ bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
   if (const auto* close = std::get_if<PromptCloseDocument>(&prompt)) {
     // An index that names no document any more: the prompt is simply dropped.
     if (close->index >= app.documents.size()) return false;
-    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false)) close_document(app, close->index);
+    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false, true)) close_document(app, close->index);
     return false;
   }
   if (std::holds_alternative<PromptQuit>(prompt)) {

@@ -1,4 +1,4 @@
-// The git commands Tarn runs by itself (status, change bars) in a repository whose
+// The git commands Tarn runs by itself (status, branch listing, change bars) in a repository whose
 // configuration names programs: an fsmonitor hook and clean / process filters named from
 // .git/info/attributes. Each program leaves a marker when it runs; none may appear.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "git/branch_actions.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"
 #include "git/git_runner.h"
@@ -63,13 +64,17 @@ class HostileRepo : public ::testing::Test {
   fs::path root, file;
 };
 
-TEST_F(HostileRepo, StatusAndChangeBarsRunNothingTheRepositoryNames) {
+TEST_F(HostileRepo, StatusBranchesAndChangeBarsRunNothingTheRepositoryNames) {
   touch_work_tree();
   GitStatus status;
   refresh_git_status(status, root);
   EXPECT_EQ(status.branch, "main");
   ASSERT_EQ(status.unstaged.size(), 1u);
   EXPECT_EQ(status.unstaged[0].rel_path, "src/f.txt");
+
+  auto branches = git_list_branches(root);
+  ASSERT_TRUE(branches) << branches.error();
+  EXPECT_EQ(*branches, std::vector<std::string>{"main"});
 
   Document doc;
   doc.path = file;
