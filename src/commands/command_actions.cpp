@@ -36,7 +36,7 @@ void new_document(AppState& app) {
 
 void close_active_tab(AppState& app) {
   if (app.active_document < app.documents.size() && is_modified(app.active())) {
-    app.pending_prompt = PromptCloseDocument{app.active_document};
+    app.windows.pending_prompt = PromptCloseDocument{app.active_document};
     return;
   }
   close_document(app, app.active_document);
@@ -54,10 +54,10 @@ void open_folder_with_picker(AppState& app) {
 }
 
 void toggle_split_view(AppState& app) {
-  app.split_view = !app.split_view;
+  app.layout.split_view = !app.layout.split_view;
   size_t n = app.documents.size();
-  if (app.split_view && n >= 2 && app.split_document == app.active_document)
-    app.split_document = (app.active_document + 1) % n;
+  if (app.layout.split_view && n >= 2 && app.layout.split_document == app.active_document)
+    app.layout.split_document = (app.active_document + 1) % n;
 }
 
 void toggle_terminal_drawer(AppState& app) {
@@ -73,19 +73,19 @@ void toggle_terminal_drawer(AppState& app) {
 }
 
 void show_git_panel(AppState& app) {
-  app.sidebar_visible = true;
-  app.sidebar_git_mode = true;
+  app.layout.sidebar_visible = true;
+  app.layout.sidebar_git_mode = true;
   refresh_git_status(app.git, app.root);
 }
 
 void show_find_bar(AppState& app) {
-  app.find_bar_visible = true;
-  app.find_focus_request = true;
+  app.find.bar_visible = true;
+  app.find.focus_request = true;
 }
 
 void open_goto_line(AppState& app) {
-  app.goto_line_open = true;
-  app.goto_line_input.clear();
+  app.windows.goto_line_open = true;
+  app.windows.goto_line_input.clear();
 }
 
 }  // namespace tarn

@@ -73,16 +73,16 @@ void commit_staged(AppState& app) {
     app.status_message = "No staged changes to commit";
     return;
   }
-  if (trim(app.commit_message).empty()) {
-    app.sidebar_visible = true;
-    app.sidebar_git_mode = true;
+  if (trim(app.git_panel.commit_message).empty()) {
+    app.layout.sidebar_visible = true;
+    app.layout.sidebar_git_mode = true;
     app.status_message = "Please enter a commit message";
     return;
   }
-  auto r = git_commit(*app.root, app.commit_message);
+  auto r = git_commit(*app.root, app.git_panel.commit_message);
   if (r) {
     append_log(app, LogLevel::Info, "Git commit: " + *r);
-    app.commit_message.clear();
+    app.git_panel.commit_message.clear();
     refresh_git_status(app.git, app.root);
   } else {
     append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
@@ -110,7 +110,7 @@ void pull(AppState& app) {
 
 void open_drawer_tab(AppState& app, DrawerTab tab) {
   app.terminal.visible = true;
-  app.drawer_tab = tab;
+  app.layout.drawer_tab = tab;
 }
 
 void check_updates(AppState& app) {
@@ -118,7 +118,7 @@ void check_updates(AppState& app) {
   bool busy = std::holds_alternative<UpdateDownloading>(app.updater.status) ||
               std::holds_alternative<UpdateReady>(app.updater.status);
   if (!busy) start_update_check(app.updater);
-  app.settings_open = true;
+  app.windows.settings_open = true;
 }
 
 void autodetect_syntax(AppState& app) {
@@ -148,7 +148,7 @@ const std::unordered_map<std::string_view, Action>& actions() {
       {"edit.move_line_down", [](AppState& app) { run_line_command(app, LineCommand::MoveDown, EditPath::Command); }},
       {"edit.indent", [](AppState& app) { run_line_command(app, LineCommand::Indent, EditPath::Command); }},
       {"edit.outdent", [](AppState& app) { run_line_command(app, LineCommand::Outdent, EditPath::Command); }},
-      {"view.toggle_sidebar", [](AppState& app) { app.sidebar_visible = !app.sidebar_visible; }},
+      {"view.toggle_sidebar", [](AppState& app) { app.layout.sidebar_visible = !app.layout.sidebar_visible; }},
       {"view.toggle_split", toggle_split_view},
       {"view.toggle_terminal", toggle_terminal_drawer},
       {"view.open_logs", [](AppState& app) { open_drawer_tab(app, DrawerTab::Logs); }},
@@ -176,9 +176,9 @@ const std::unordered_map<std::string_view, Action>& actions() {
       {"theme.githubdark", [](AppState& app) { set_theme(app, Theme::GitHubDark); }},
       {"theme.monokai", [](AppState& app) { set_theme(app, Theme::Monokai); }},
       {"syntax.autodetect", autodetect_syntax},
-      {"preferences.open", [](AppState& app) { app.settings_open = true; }},
+      {"preferences.open", [](AppState& app) { app.windows.settings_open = true; }},
       {"app.check_updates", check_updates},
-      {"help.about", [](AppState& app) { app.about_open = true; }},
+      {"help.about", [](AppState& app) { app.windows.about_open = true; }},
   };
   return table;
 }

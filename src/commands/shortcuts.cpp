@@ -72,7 +72,7 @@ void cycle_markdown_mode(AppState& app) {
 void quit(AppState& app) {
   for (const auto& d : app.documents) {
     if (is_modified(d)) {
-      app.pending_prompt = PromptQuit{};
+      app.windows.pending_prompt = PromptQuit{};
       return;
     }
   }
@@ -96,7 +96,7 @@ void handle_shortcuts(AppState& app, FrameInput& input) {
   if (m.take(Key::F, CMD_SHIFT)) app.project_search.open = true;
   if (m.take(Key::G, CMD_SHIFT)) show_git_panel(app);
   if (m.take(Key::B, CMD_SHIFT)) open_branch_switcher(app);
-  if (m.take(Key::Comma, CMD)) app.settings_open = !app.settings_open;
+  if (m.take(Key::Comma, CMD)) app.windows.settings_open = !app.windows.settings_open;
   if (m.take(Key::S, CMD_SHIFT)) (void)save_document(app, app.active_document, true);
   if (m.take(Key::S, CMD)) (void)save_document(app, app.active_document, false);
   if (m.take(Key::O, CMD_SHIFT)) open_folder_with_picker(app);
@@ -104,14 +104,14 @@ void handle_shortcuts(AppState& app, FrameInput& input) {
   if (m.take(Key::N, CMD)) new_document(app);
   if (m.take(Key::W, CMD)) close_active_tab(app);
   if (m.take(Key::Q, CMD)) quit(app);
-  if (m.take(Key::B, CMD) || m.take(Key::Backslash, CMD)) app.sidebar_visible = !app.sidebar_visible;
+  if (m.take(Key::B, CMD) || m.take(Key::Backslash, CMD)) app.layout.sidebar_visible = !app.layout.sidebar_visible;
   if (m.take(Key::F, CMD)) show_find_bar(app);
   if (m.take(Key::G, CMD)) find_next(app, false);
   if (linux_keys) {
     if (m.take(Key::F3, SHIFT)) find_next(app, true);
     if (m.take(Key::F3, NONE)) find_next(app, false);
   }
-  if (app.find_bar_visible && m.take(Key::Escape, NONE)) app.find_bar_visible = false;
+  if (app.find.bar_visible && m.take(Key::Escape, NONE)) app.find.bar_visible = false;
   if (m.take(Key::M, CTRL_SHIFT)) cycle_markdown_mode(app);
   size_t n = app.documents.size();
   if (m.take(Key::Tab, CTRL_SHIFT)) app.active_document = (app.active_document + n - 1) % n;

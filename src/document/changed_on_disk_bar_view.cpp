@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/save_close.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {

@@ -111,7 +111,7 @@ Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& 
 }
 
 void remember_recent(AppState& app, const std::filesystem::path& path) {
-  auto& recent = app.recent_files;
+  auto& recent = app.recent.files;
   recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& p) { return same_path(p, path); }),
                recent.end());
   recent.insert(recent.begin(), path);

@@ -50,7 +50,7 @@ void act_on_branch_switcher(AppState& app, const std::optional<std::string>& cre
         app.status_message = "Failed to create branch: " + made.error();
       }
     }
-    app.branch_switcher_open = false;
+    app.git_panel.branch_switcher_open = false;
     return;
   }
   if (switch_to) {
@@ -63,10 +63,10 @@ void act_on_branch_switcher(AppState& app, const std::optional<std::string>& cre
         app.status_message = "Failed to switch branch: " + switched.error();
       }
     }
-    app.branch_switcher_open = false;
+    app.git_panel.branch_switcher_open = false;
     return;
   }
-  if (close) app.branch_switcher_open = false;
+  if (close) app.git_panel.branch_switcher_open = false;
 }
 
 }  // namespace tarn

@@ -6,7 +6,7 @@
 
 #include "tabs/document_pane.h"
 #include "git/diff_view.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {

@@ -81,11 +81,11 @@ void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::pat
 }
 
 void open_branch_switcher(AppState& app) {
-  app.branch_switcher_open = true;
-  app.new_branch_mode = false;
-  app.branch_filter.clear();
-  app.new_branch_name.clear();
-  app.branch_selected = 0;
+  app.git_panel.branch_switcher_open = true;
+  app.git_panel.new_branch_mode = false;
+  app.git_panel.branch_filter.clear();
+  app.git_panel.new_branch_name.clear();
+  app.git_panel.branch_selected = 0;
 }
 
 void append_log(AppState& app, LogLevel level, const std::string& message) {
@@ -94,7 +94,7 @@ void append_log(AppState& app, LogLevel level, const std::string& message) {
   gmtime_r(&now, &tm);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  app.logs.push_back(LogEntry{buf, "Git", message, level});
+  app.git_panel.logs.push_back(LogEntry{buf, "Git", message, level});
   std::string first = message.substr(0, message.find('\n'));
   if (utf8_length(first) > 70) first = std::string(utf8_prefix(first, 70)) + "\u2026";
   app.status_message = first;

@@ -16,7 +16,7 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
     return;
   }
   std::filesystem::path canonical = canonical_or_same(*path);
-  auto& recent = app.recent_projects;
+  auto& recent = app.recent.projects;
   recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& p) { return same_path(p, canonical); }),
                recent.end());
   recent.insert(recent.begin(), canonical);

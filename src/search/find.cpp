@@ -121,11 +121,11 @@ std::vector<MatchRange> find_matches(std::string_view text, std::string_view que
 }
 
 void find_next(AppState& app, bool backwards) {
-  if (app.find_query.empty()) return;
+  if (app.find.query.empty()) return;
   const Document& doc = app.active();
-  auto matches = find_matches(doc.text, app.find_query, app.find_case_sensitive, app.find_regex);
+  auto matches = find_matches(doc.text, app.find.query, app.find.case_sensitive, app.find.regex);
   if (matches.empty()) {
-    app.status_message = "\"" + app.find_query + "\" not found";
+    app.status_message = "\"" + app.find.query + "\" not found";
     return;
   }
   // The reference is the start of the editor's selection, so repeated finds step through the

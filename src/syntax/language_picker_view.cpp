@@ -28,7 +28,7 @@ std::vector<const std::string*> filter_language_names(std::string_view filter) {
 
 void apply_language_pick(AppState& app, const std::string& language) {
   if (!app.documents.empty()) app.active().language = language;
-  app.language_filter.clear();
+  app.windows.language_filter.clear();
 }
 
 void language_picker(AppState& app, const std::string& current_language) {
@@ -36,10 +36,10 @@ void language_picker(AppState& app, const std::string& current_language) {
   // use. Asking for it in every frame would also take it while an entry or the scrollbar is
   // being clicked, and ImGui would then drop that click.
   if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-  ui::input_text("##language_filter", app.language_filter, "Filter languages…", 200.0f);
+  ui::input_text("##language_filter", app.windows.language_filter, "Filter languages…", 200.0f);
   ImGui::Separator();
 
-  const std::vector<const std::string*> shown = filter_language_names(app.language_filter);
+  const std::vector<const std::string*> shown = filter_language_names(app.windows.language_filter);
   const ImGuiStyle& style = ImGui::GetStyle();
   const float row = ImGui::GetTextLineHeightWithSpacing();
   // The widest name sets the list's width, measured again only when the font size changes.

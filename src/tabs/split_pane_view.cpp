@@ -23,7 +23,7 @@ void split_pane_document_menu(AppState& app, size_t split_index) {
     const bool picked = ImGui::Selectable("##row", row.selected, 0, ImVec2(ImGui::CalcTextSize(shown.c_str()).x, 0));
     ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
     ImGui::PopID();
-    if (picked) app.split_document = row.index;
+    if (picked) app.layout.split_document = row.index;
   }
   ImGui::EndPopup();
 }

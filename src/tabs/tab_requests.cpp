@@ -45,14 +45,14 @@ void carry_out_tab_requests(AppState& app, const TabStripRequests& requests) {
     if (!doc.path) {
       save_document(app, *requests.rename, true);
     } else {
-      app.file_dialog = FileDialogRename{*doc.path};
-      app.file_dialog_input = rename_field_text(*doc.path);
+      app.windows.file_dialog = FileDialogRename{*doc.path};
+      app.windows.file_dialog_input = rename_field_text(*doc.path);
     }
   }
   if (requests.close_others && valid(*requests.close_others)) close_other_documents(app, *requests.close_others);
   if (requests.close && valid(*requests.close)) {
     if (is_modified(app.documents[*requests.close]))
-      app.pending_prompt = PromptCloseDocument{*requests.close};
+      app.windows.pending_prompt = PromptCloseDocument{*requests.close};
     else
       close_document(app, *requests.close);
   }

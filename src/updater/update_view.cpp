@@ -10,7 +10,7 @@
 
 #include "window/bar_items_view.h"
 #include "window/links.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/widgets.h"
 #include "updater/update_check.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tabs/document_pane.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/textures.h"
 #include "ui/widgets.h"
 #include "viewers/image_view.h"

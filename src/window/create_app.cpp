@@ -75,11 +75,11 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   app.ctx = std::move(ctx);
   app.updater = make_update_manager();
   if (session.settings.auto_check_updates) start_update_check(app.updater);
-  app.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
+  app.layout.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
   app.palette = PaletteState{};
   filter_commands(app.palette);
-  app.recent_files = session.recent_files;
-  app.recent_projects = session.recent_projects;
+  app.recent.files = session.recent_files;
+  app.recent.projects = session.recent_projects;
   app.terminal.created = std::chrono::steady_clock::now();
 
   if (cli_path) restore_cli_path(app, *cli_path);

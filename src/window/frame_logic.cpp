@@ -51,7 +51,7 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 }
 
 bool answer_close_request(AppState& app) {
-  if (app.quit_confirmed) return false;
+  if (app.windows.quit_confirmed) return false;
   bool any_modified = false;
   for (const auto& doc : app.documents) any_modified = any_modified || is_modified(doc);
   if (!any_modified) {
@@ -60,15 +60,15 @@ bool answer_close_request(AppState& app) {
     return true;
   }
   // The window stays: the host never closes it by itself, so cancelling is not closing.
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   return false;
 }
 
-bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }
+bool modal_dialog_open(const AppState& app) { return prompt_pending(app.windows.pending_prompt) || app.windows.file_dialog.has_value(); }
 
 bool blocking_window_open(const AppState& app) {
-  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.goto_line_open ||
-         app.project_search.open || app.branch_switcher_open;
+  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.windows.goto_line_open ||
+         app.project_search.open || app.git_panel.branch_switcher_open;
 }
 
 std::string window_title(const AppState& app) {
@@ -78,10 +78,10 @@ std::string window_title(const AppState& app) {
 
 std::optional<size_t> correct_split_index(AppState& app) {
   const size_t n = app.documents.size();
-  if (!app.split_view || n < 2) return std::nullopt;
-  if (app.split_document >= n || app.split_document == app.active_document)
-    app.split_document = (app.active_document + 1) % n;
-  return app.split_document;
+  if (!app.layout.split_view || n < 2) return std::nullopt;
+  if (app.layout.split_document >= n || app.layout.split_document == app.active_document)
+    app.layout.split_document = (app.active_document + 1) % n;
+  return app.layout.split_document;
 }
 
 }  // namespace tarn

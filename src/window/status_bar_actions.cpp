@@ -12,11 +12,11 @@ void run_status_bar_action(AppState& app, StatusBarAction action) {
     case StatusBarAction::SwitchBranch: open_branch_switcher(app); return;
     case StatusBarAction::OpenStatusTarget:
       app.terminal.visible = true;
-      app.drawer_tab = status_line_target(app.logs);
+      app.layout.drawer_tab = status_line_target(app.git_panel.logs);
       return;
     case StatusBarAction::OpenErrors:
       app.terminal.visible = true;
-      app.drawer_tab = DrawerTab::Errors;
+      app.layout.drawer_tab = DrawerTab::Errors;
       return;
     case StatusBarAction::ToggleDrawer: toggle_terminal_drawer(app); return;
   }

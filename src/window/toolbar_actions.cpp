@@ -23,15 +23,15 @@ void run_toolbar_action(AppState& app, ToolbarAction action) {
       if (toolbar_save_enabled(app)) save_document(app, app.active_document, false);
       return;
     case ToolbarAction::Find:
-      app.find_bar_visible = !app.find_bar_visible;
-      app.find_focus_request = app.find_bar_visible;
+      app.find.bar_visible = !app.find.bar_visible;
+      app.find.focus_request = app.find.bar_visible;
       return;
     case ToolbarAction::Search: app.project_search.open = !app.project_search.open; return;
     case ToolbarAction::QuickOpen: open_quick_open(app); return;
     case ToolbarAction::Split: toggle_split_view(app); return;
     case ToolbarAction::Terminal: toggle_terminal_drawer(app); return;
-    case ToolbarAction::Sidebar: app.sidebar_visible = !app.sidebar_visible; return;
-    case ToolbarAction::Settings: app.settings_open = !app.settings_open; return;
+    case ToolbarAction::Sidebar: app.layout.sidebar_visible = !app.layout.sidebar_visible; return;
+    case ToolbarAction::Settings: app.windows.settings_open = !app.windows.settings_open; return;
   }
 }
 

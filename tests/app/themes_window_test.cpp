@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "window/session.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

@@ -200,16 +200,16 @@ TEST_F(OpenPath, AlreadyOpenOnlyActivatesAndMovesToTheFrontOfRecentFiles) {
   EXPECT_EQ(app.active_document, 0u);
   EXPECT_EQ(app.documents[0].text, "local a\n");  // not read again
   EXPECT_EQ(app.status_message, "before");
-  EXPECT_TRUE(same_path(app.recent_files.front(), canonical_or_same(a)));
-  EXPECT_EQ(app.recent_files.size(), 2u);
+  EXPECT_TRUE(same_path(app.recent.files.front(), canonical_or_same(a)));
+  EXPECT_EQ(app.recent.files.size(), 2u);
 }
 
 TEST_F(OpenPath, FailedPathIsStillRecordedAndTheListKeepsTwenty) {
   for (int i = 0; i < 25; ++i) open_path(app, dir.write("f" + std::to_string(i) + ".txt", "x"));
   open_path(app, dir / "nope.txt");
-  EXPECT_EQ(app.recent_files.size(), 20u);
-  EXPECT_TRUE(same_path(app.recent_files.front(), dir / "nope.txt"));
-  EXPECT_TRUE(same_path(app.recent_files[1], canonical_or_same(dir / "f24.txt")));
+  EXPECT_EQ(app.recent.files.size(), 20u);
+  EXPECT_TRUE(same_path(app.recent.files.front(), dir / "nope.txt"));
+  EXPECT_TRUE(same_path(app.recent.files[1], canonical_or_same(dir / "f24.txt")));
 }
 
 TEST_F(OpenPath, FreshUntitledTabIsReplacedOtherwiseAppended) {

@@ -20,7 +20,7 @@ struct Branches : ::testing::Test {
     run_ok({"git", "add", "-A"}, dir.path());
     run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
     app.root = dir.path();
-    app.branch_switcher_open = true;
+    app.git_panel.branch_switcher_open = true;
   }
   std::string current_branch() {
     std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, dir.path());
@@ -36,7 +36,7 @@ TEST_F(Branches, CreateTrimsTheNameAndSwitches) {
   EXPECT_EQ(current_branch(), "feature/x");
   EXPECT_EQ(app.git.branch, std::optional<std::string>("feature/x"));
   EXPECT_TRUE(app.tree_cache.empty());
-  EXPECT_FALSE(app.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
 }
 
 TEST_F(Branches, CreateFailures) {
@@ -53,10 +53,10 @@ TEST_F(Branches, CreateFailures) {
       {"bad..name", "Failed to create branch: fatal: 'bad..name' is not a valid branch name"},
   };
   for (const auto& c : cases) {
-    app.branch_switcher_open = true;
+    app.git_panel.branch_switcher_open = true;
     act_on_branch_switcher(app, c.name, std::nullopt, false);
     EXPECT_EQ(app.status_message.rfind(c.message_start, 0), 0u) << c.name << " -> " << app.status_message;
-    EXPECT_FALSE(app.branch_switcher_open);
+    EXPECT_FALSE(app.git_panel.branch_switcher_open);
     EXPECT_EQ(current_branch(), "main") << c.name;
   }
 }
@@ -67,7 +67,7 @@ TEST_F(Branches, SwitchToAnExistingBranch) {
   EXPECT_EQ(app.status_message, "Switched to branch 'other'");
   EXPECT_EQ(current_branch(), "other");
   EXPECT_EQ(app.git.branch, std::optional<std::string>("other"));
-  EXPECT_FALSE(app.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
 }
 
 TEST_F(Branches, SwitchToAMissingBranchReportsGitsText) {
@@ -89,7 +89,7 @@ TEST_F(Branches, SwitchNeverTakesTheNameAsAnOption) {
   // `git checkout -f` would discard every local change.
   dir.write("README", "local change\n");
   for (std::string name : {"-f", "--force", "-", "--"}) {
-    app.branch_switcher_open = true;
+    app.git_panel.branch_switcher_open = true;
     act_on_branch_switcher(app, std::nullopt, name, false);
     EXPECT_EQ(app.status_message.rfind("Failed to switch branch: ", 0), 0u) << name << " -> " << app.status_message;
     EXPECT_EQ(read_file(dir / "README"), "local change\n") << name;
@@ -101,22 +101,22 @@ TEST_F(Branches, CreateComesBeforeSwitchAndSwitchBeforeClose) {
   run_ok({"git", "branch", "other"}, dir.path());
   act_on_branch_switcher(app, std::string("made"), std::string("other"), true);
   EXPECT_EQ(current_branch(), "made");
-  app.branch_switcher_open = true;
+  app.git_panel.branch_switcher_open = true;
   act_on_branch_switcher(app, std::nullopt, std::nullopt, false);
-  EXPECT_TRUE(app.branch_switcher_open);
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
   act_on_branch_switcher(app, std::nullopt, std::nullopt, true);
-  EXPECT_FALSE(app.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
 }
 
 TEST_F(Branches, WithoutAProjectOnlyTheWindowCloses) {
   app.root.reset();
   app.status_message = "before";
   act_on_branch_switcher(app, std::string("x"), std::nullopt, false);
-  EXPECT_FALSE(app.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
   EXPECT_EQ(app.status_message, "before");
-  app.branch_switcher_open = true;
+  app.git_panel.branch_switcher_open = true;
   act_on_branch_switcher(app, std::nullopt, std::string("main"), false);
-  EXPECT_FALSE(app.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
   EXPECT_EQ(app.status_message, "before");
 }
 

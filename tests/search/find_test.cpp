@@ -62,7 +62,7 @@ TEST_F(FindNextTest, EmptyQueryChangesNothing) {
 }
 
 TEST_F(FindNextTest, ForwardAndBackwardWrap) {
-  app.find_query = "one";
+  app.find.query = "one";
   set_cursor(0);  // a match at the reference itself is skipped going forward
   find_next(app, false);
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
@@ -78,7 +78,7 @@ TEST_F(FindNextTest, ForwardAndBackwardWrap) {
 }
 
 TEST_F(FindNextTest, NoEditorStateCountsAsTheStart) {
-  app.find_query = "one";
+  app.find.query = "one";
   app.status_message = "\"x\" not found";
   find_next(app, false);
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
@@ -86,8 +86,8 @@ TEST_F(FindNextTest, NoEditorStateCountsAsTheStart) {
 }
 
 TEST_F(FindNextTest, NotFoundNamesTheQueryAsTyped) {
-  app.find_query = "[";
-  app.find_regex = true;
+  app.find.query = "[";
+  app.find.regex = true;
   find_next(app, false);
   EXPECT_EQ(app.status_message, "\"[\" not found");
   EXPECT_FALSE(app.pending_jump);

@@ -102,18 +102,18 @@ TEST(LanguagePicker, TypingFiltersAndTheFilterSurvivesClosing) {
   ASSERT_TRUE(host.frame(app));  // the field takes focus
   host.frame(app, false, "SC");
   host.frame(app, false, "RI");
-  EXPECT_EQ(app.language_filter, "SCRI");
+  EXPECT_EQ(app.windows.language_filter, "SCRI");
   // Closed without a pick: the filter stays for the next opening.
   ImGui::NewFrame();
   ImGui::Render();
-  EXPECT_EQ(app.language_filter, "SCRI");
+  EXPECT_EQ(app.windows.language_filter, "SCRI");
   EXPECT_EQ(app.active().language, "Plain Text");
 }
 
 TEST(LanguagePicker, PickingANameSetsItEmptiesTheFilterAndCloses) {
   PickerHost host;
   AppState app = app_with_document(std::filesystem::path("/tmp/notes.txt"), "{}", "Plain Text");
-  app.language_filter = "json";
+  app.windows.language_filter = "json";
   ASSERT_TRUE(host.frame(app, true));
   auto shown = filter_language_names("json");
   ASSERT_FALSE(shown.empty());
@@ -121,7 +121,7 @@ TEST(LanguagePicker, PickingANameSetsItEmptiesTheFilterAndCloses) {
   host.click_row(app, 0);
   host.frame(app);
   EXPECT_EQ(app.active().language, "JSON");
-  EXPECT_EQ(app.language_filter, "");
+  EXPECT_EQ(app.windows.language_filter, "");
   EXPECT_FALSE(host.frame(app)) << "the menu closes after a pick";
   EXPECT_EQ(app.active().text, "{}");
 }
@@ -129,12 +129,12 @@ TEST(LanguagePicker, PickingANameSetsItEmptiesTheFilterAndCloses) {
 TEST(LanguagePicker, AutoDetectUsesPathAndFirstLine) {
   PickerHost host;
   AppState app = app_with_document(std::nullopt, "#!/usr/bin/env python3\nprint(1)\n", "Plain Text");
-  app.language_filter = "ruby";
+  app.windows.language_filter = "ruby";
   ASSERT_TRUE(host.frame(app, true));
   host.click_row(app, -1);
   host.frame(app);
   EXPECT_EQ(app.active().language, "Python");
-  EXPECT_EQ(app.language_filter, "");
+  EXPECT_EQ(app.windows.language_filter, "");
 
   app.active().language = "Plain Text";
   set_document_text(app.active(), "plain words");
@@ -146,13 +146,13 @@ TEST(LanguagePicker, AutoDetectUsesPathAndFirstLine) {
 
 TEST(LanguagePicker, PickingTheCurrentLanguageAgainStillCloses) {
   AppState app = app_with_document(std::nullopt, "", "Rust");
-  app.language_filter = "rust";
+  app.windows.language_filter = "rust";
   apply_language_pick(app, "Rust");
   EXPECT_EQ(app.active().language, "Rust");
-  EXPECT_EQ(app.language_filter, "");
+  EXPECT_EQ(app.windows.language_filter, "");
 
   PickerHost host;
-  app.language_filter = "Rust";
+  app.windows.language_filter = "Rust";
   ASSERT_TRUE(host.frame(app, true));
   host.click_row(app, 0);
   host.frame(app);

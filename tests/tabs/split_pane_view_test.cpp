@@ -64,10 +64,10 @@ TEST(SplitIndex, Correction) {
     AppState app;
     app.documents.resize(c.docs);
     app.active_document = c.active;
-    app.split_document = c.split;
-    app.split_view = c.on;
+    app.layout.split_document = c.split;
+    app.layout.split_view = c.on;
     EXPECT_EQ(correct_split_index(app), c.shown) << c.docs << " " << c.active << " " << c.split;
-    EXPECT_TRUE(app.split_view == c.on) << "split view keeps its value";
+    EXPECT_TRUE(app.layout.split_view == c.on) << "split view keeps its value";
   }
 }
 
@@ -124,11 +124,11 @@ struct SplitPane : ::testing::Test {
 
 TEST_F(SplitPane, MenuPicksTheShownDocumentFromTheNextFrame) {
   app.active_document = 1;
-  app.split_document = 0;
-  app.split_view = true;
+  app.layout.split_document = 0;
+  app.layout.split_view = true;
   frame(3);
   ASSERT_TRUE(pane_shown());
-  EXPECT_EQ(app.split_document, 0u);
+  EXPECT_EQ(app.layout.split_document, 0u);
   const ImVec2 button = menu_button_center(0);
   ui.mouse_move(button.x, button.y);
   frame();
@@ -147,7 +147,7 @@ TEST_F(SplitPane, MenuPicksTheShownDocumentFromTheNextFrame) {
   const int index = 2;
   EXPECT_EQ(g.HoveredId, ImHashStr("##row", 0, ImHashData(&index, sizeof(index), menu->ID)));
   click(third);
-  EXPECT_EQ(app.split_document, 2u);
+  EXPECT_EQ(app.layout.split_document, 2u);
   EXPECT_EQ(app.active_document, 1u);
   EXPECT_EQ(g.OpenPopupStack.Size, 0);
   frame();
@@ -156,8 +156,8 @@ TEST_F(SplitPane, MenuPicksTheShownDocumentFromTheNextFrame) {
 
 TEST_F(SplitPane, CloseButtonEndsSplitViewAndKeepsTheDocument) {
   app.active_document = 0;
-  app.split_document = 2;
-  app.split_view = true;
+  app.layout.split_document = 2;
+  app.layout.split_view = true;
   frame(3);
   ASSERT_TRUE(pane_shown());
   const ImVec2 close = close_center();
@@ -167,28 +167,28 @@ TEST_F(SplitPane, CloseButtonEndsSplitViewAndKeepsTheDocument) {
   ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
   EXPECT_TRUE(tip && tip->Active) << "hover text";
   click(close);
-  EXPECT_FALSE(app.split_view);
-  EXPECT_EQ(app.split_document, 2u);
+  EXPECT_FALSE(app.layout.split_view);
+  EXPECT_EQ(app.layout.split_document, 2u);
   frame();
   EXPECT_FALSE(pane_shown());
   // Switched on again, the pane shows the same document.
-  app.split_view = true;
+  app.layout.split_view = true;
   frame(2);
   EXPECT_TRUE(pane_shown());
-  EXPECT_EQ(app.split_document, 2u);
+  EXPECT_EQ(app.layout.split_document, 2u);
 }
 
 TEST_F(SplitPane, NoPaneWithOneDocumentUntilASecondOpens) {
   while (app.documents.size() > 1) app.documents.pop_back();
   app.active_document = 0;
-  app.split_view = true;
+  app.layout.split_view = true;
   frame(2);
   EXPECT_FALSE(pane_shown());
-  EXPECT_TRUE(app.split_view);
+  EXPECT_TRUE(app.layout.split_view);
   open_path(app, dir.write("d.txt", "d\n"));
   frame(2);
   EXPECT_TRUE(pane_shown());
-  EXPECT_EQ(app.split_document, 0u);
+  EXPECT_EQ(app.layout.split_document, 0u);
 }
 
 }  // namespace

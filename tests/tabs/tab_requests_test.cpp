@@ -59,7 +59,7 @@ struct PointerCase {
 
 TEST_F(TabRequests, PointerRules) {
   const auto prompt_of = [](const AppState& s) -> std::optional<size_t> {
-    if (const auto* p = std::get_if<PromptCloseDocument>(&s.pending_prompt)) return p->index;
+    if (const auto* p = std::get_if<PromptCloseDocument>(&s.windows.pending_prompt)) return p->index;
     return std::nullopt;
   };
   TabPointer close_button;
@@ -98,12 +98,12 @@ TEST_F(TabRequests, PointerRules) {
     EXPECT_EQ(titles(), c.titles) << c.name;
     EXPECT_EQ(app.active_document, c.active) << c.name;
     EXPECT_EQ(prompt_of(app), c.prompt) << c.name;
-    EXPECT_FALSE(app.file_dialog.has_value()) << c.name;
+    EXPECT_FALSE(app.windows.file_dialog.has_value()) << c.name;
   }
 }
 
 TEST_F(TabRequests, DoubleClickRenamesAFileWithItsNameFilledIn) {
-  app.file_dialog = FileDialogNewFile{dir.path()};  // a pending dialog is replaced
+  app.windows.file_dialog = FileDialogNewFile{dir.path()};  // a pending dialog is replaced
   TabPointer first;
   first.tab_clicked = true;
   first.primary_click = true;
@@ -116,11 +116,11 @@ TEST_F(TabRequests, DoubleClickRenamesAFileWithItsNameFilledIn) {
   TabStripRequests r2;
   apply_tab_pointer(app, r2, 1, second);
   carry_out_tab_requests(app, r2);
-  ASSERT_TRUE(app.file_dialog.has_value());
-  const auto* rename = std::get_if<FileDialogRename>(&*app.file_dialog);
+  ASSERT_TRUE(app.windows.file_dialog.has_value());
+  const auto* rename = std::get_if<FileDialogRename>(&*app.windows.file_dialog);
   ASSERT_NE(rename, nullptr);
   EXPECT_EQ(rename->path, app.documents[1].path);
-  EXPECT_EQ(app.file_dialog_input, "b.txt");
+  EXPECT_EQ(app.windows.file_dialog_input, "b.txt");
   EXPECT_EQ(titles().size(), 3u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(TabRequests, RenamingAnUntitledTabIsSaveAs) {
   requests.rename = 2;
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(dialog.calls(), 1);
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
   EXPECT_EQ(read_file(target), "typed\n");
   EXPECT_EQ(document_title(app.documents[2]), "named.txt");
 }
@@ -153,7 +153,7 @@ TEST_F(TabRequests, CloseOthersKeepsModifiedTabsWithoutAsking) {
   apply_tab_menu_action(app, requests, 2, TabMenuAction::CloseOthers);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled", "b.txt"}));
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 // Save runs before close: a modified tab that is saved and closed in one call closes without a
@@ -165,7 +165,7 @@ TEST_F(TabRequests, RequestsRunInTheirFixedOrder) {
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(read_file(b), "beta\nmore\n");
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "untitled"}));
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 TEST_F(TabRequests, MenuActionsFillTheirSlotsAndTheLastOneWins) {
@@ -189,7 +189,7 @@ TEST_F(TabRequests, StaleIndexesAreIgnored) {
   r.close = 7;
   carry_out_tab_requests(app, r);
   EXPECT_EQ(titles().size(), 3u);
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
 }
 
 TEST_F(TabRequests, NewTabIsActiveAndTheSessionSavedWithoutIt) {

@@ -49,7 +49,7 @@ struct TabStrip : ::testing::Test {
 
   void SetUp() override {
     ui.attach(app);
-    app.sidebar_visible = false;
+    app.layout.sidebar_visible = false;
   }
   void frame(int n = 1) {
     for (int i = 0; i < n; ++i) ui.frame(app);
@@ -186,7 +186,7 @@ TEST_F(TabStrip, ClosingTheOnlyUntitledTabLeavesAFreshOne) {
   edit_document_text(app.documents[0], 0, 0, "");  // untouched
   click(geometry(0).close.GetCenter());
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled"}));
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 TEST_F(TabStrip, CloseButtonOnAnInactiveModifiedTabAsksForThatTab) {
@@ -198,7 +198,7 @@ TEST_F(TabStrip, CloseButtonOnAnInactiveModifiedTabAsksForThatTab) {
   click(geometry(b).close.GetCenter());
   EXPECT_EQ(titles().size(), 2u);
   EXPECT_EQ(app.active_document, 0u);
-  const auto* prompt = std::get_if<PromptCloseDocument>(&app.pending_prompt);
+  const auto* prompt = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt);
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->index, b);
 }
@@ -211,7 +211,7 @@ TEST_F(TabStrip, ClicksAroundTheCloseButton) {
   for (const Case c : {Case{1.0f, true}, Case{2.0f, true}, Case{3.0f, false}}) {
     app = make_test_app();
     ui.attach(app);
-    app.sidebar_visible = false;
+    app.layout.sidebar_visible = false;
     open("a.txt");
     open("b.txt");
     app.active_document = 0;
@@ -249,9 +249,9 @@ TEST_F(TabStrip, DoubleClickOnAFileTabOpensTheRenameWindow) {
   click(at);
   press_release(0);
   EXPECT_EQ(app.active_document, 0u);
-  ASSERT_TRUE(app.file_dialog.has_value());
-  EXPECT_TRUE(std::holds_alternative<FileDialogRename>(*app.file_dialog));
-  EXPECT_EQ(app.file_dialog_input, "a.txt");
+  ASSERT_TRUE(app.windows.file_dialog.has_value());
+  EXPECT_TRUE(std::holds_alternative<FileDialogRename>(*app.windows.file_dialog));
+  EXPECT_EQ(app.windows.file_dialog_input, "a.txt");
 }
 
 TEST_F(TabStrip, DoubleClickOnAnUntitledTabAsksWhereToSave) {
@@ -264,7 +264,7 @@ TEST_F(TabStrip, DoubleClickOnAnUntitledTabAsksWhereToSave) {
   press_release(0);
   EXPECT_EQ(app.active_document, 1u);
   EXPECT_EQ(dialog.calls(), 1);
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
 }
 
 TEST_F(TabStrip, DoubleClickEndingNearTheCloseButtonNeverRenames) {
@@ -276,7 +276,7 @@ TEST_F(TabStrip, DoubleClickEndingNearTheCloseButtonNeverRenames) {
   click(ImVec2(g.close.Min.x - 3, g.close.GetCenter().y));  // activates
   ASSERT_EQ(app.active_document, 1u);
   click(ImVec2(g.close.Min.x - 1, g.close.GetCenter().y));  // a double click within reach: closes
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt"}));
 }
 
@@ -330,7 +330,7 @@ TEST_F(TabStrip, ContextMenuCopiesThePathAndClosesOtherTabs) {
   EXPECT_EQ(hovered(), m.popup->GetID(m.rows[6].first.c_str()));
   press_release(0);
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "c.txt"}));
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   (void)b;
 }
 
@@ -368,10 +368,10 @@ TEST_F(TabStrip, ClickOnAMenuOverACloseButtonLeavesThatTabOpen) {
   press_release(0);
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "b"}));
   // The menu's top entry took the click: the rename window for the first tab.
-  ASSERT_TRUE(app.file_dialog.has_value());
-  EXPECT_EQ(app.file_dialog_input, "a.txt");
+  ASSERT_TRUE(app.windows.file_dialog.has_value());
+  EXPECT_EQ(app.windows.file_dialog_input, "a.txt");
   // Without the menu (and the window it opened) the same click closes that tab.
-  app.file_dialog.reset();
+  app.windows.file_dialog.reset();
   frame(2);
   click(second.close.GetCenter());
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt"}));

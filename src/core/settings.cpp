@@ -1,4 +1,4 @@
-#include "window/settings.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// Settings and the saved session record. No ImGui here.
+// Settings and the saved session record: plain values read by every layer. No ImGui here.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "window/settings.h"
+#include "core/settings.h"
 
 namespace tarn {
 

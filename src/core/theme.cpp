@@ -1,4 +1,4 @@
-#include "window/theme.h"
+#include "core/theme.h"
 
 #include <algorithm>
 #include <cmath>
