@@ -4,10 +4,12 @@
 #include "document/save_close.h"
 #include "git/git_ops.h"
 #include "window/session.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "platform/dialogs/dialogs.h"
 #include "search/quick_open_index.h"
 #include "terminal/terminal.h"
+#include "folding/folding.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 

@@ -13,15 +13,18 @@
 #include "editor/line_commands.h"
 #include "core/utf8.h"
 #include "syntax/language.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
 #include "folding/folding.h"
 #include "git/git_ops.h"
 #include "window/session.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "platform/shell/shell.h"
 #include "terminal/terminal.h"
 #include "updater/update_check.h"
+#include "window/document_actions.h"
+#include "window/git_actions.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {

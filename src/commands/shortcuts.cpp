@@ -9,12 +9,15 @@
 
 #include "commands/command_actions.h"
 #include "editor/editor_keys.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
 #include "folding/folding.h"
 #include "git/git_ops.h"
 #include "window/session.h"
-#include "search/find.h"
+#include "window/find.h"
+#include "window/document_actions.h"
+#include "window/git_actions.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {

@@ -1,19 +1,10 @@
 #include "document/document.h"
 
 #include "core/utf8.h"
-#include "folding/folding.h"
 
 namespace tarn {
 
 Document new_untitled_document() { return Document{}; }
-
-bool is_modified(const Document& doc) {
-  if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
-  // Compared piece by piece: the expanded text is never built just to ask this.
-  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
-  doc.modified_cache_revision = doc.revision;
-  return doc.modified_cache;
-}
 
 std::string document_title(const Document& doc) {
   if (const auto* diff = std::get_if<DiffPayload>(&doc.kind)) return "Diff: " + diff->rel_path;

@@ -17,10 +17,14 @@
 #include "core/files.h"
 #include "core/rgba_image.h"
 #include "core/texture.h"
-#include "git/diff_line.h"
-#include "viewers/pdf_page_message.h"
+#include "core/diff_line.h"
+#include "core/pdf_page_message.h"
 
 namespace tarn {
+
+// The largest files opened as text and in a viewer.
+inline constexpr uint64_t TEXT_FILE_LIMIT = 20ull * 1024 * 1024;     // 20 MiB
+inline constexpr uint64_t VIEWER_FILE_LIMIT = 512ull * 1024 * 1024;  // 512 MiB
 
 // ---- viewer payloads ------------------------------------------------------------------------
 
@@ -179,8 +183,6 @@ struct Document {
 
 // A fresh untitled text document (not added anywhere).
 Document new_untitled_document();
-// True when the expanded text differs from the saved text. Cached per revision.
-bool is_modified(const Document& doc);
 // The tab title: "Diff: {rel_path}", the file name, or "untitled".
 std::string document_title(const Document& doc);
 

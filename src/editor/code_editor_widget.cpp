@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/shell/shell.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 namespace {

@@ -9,8 +9,8 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "syntax/language.h"
-#include "document/open_path.h"
-#include "navigator/project.h"
+#include "window/open_path.h"
+#include "window/project.h"
 #include "updater/update_check.h"
 
 namespace tarn {

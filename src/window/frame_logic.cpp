@@ -2,9 +2,10 @@
 
 #include "core/files.h"
 #include "document/document.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "window/session.h"
-#include "navigator/project.h"
+#include "window/project.h"
+#include "folding/folding.h"
 
 namespace tarn {
 

@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "tabs/document_view.h"
-#include "tabs/split_pane_view.h"
-#include "tabs/tab_strip_view.h"
+#include "window/document_view.h"
+#include "window/split_pane_view.h"
+#include "window/tab_strip_view.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
 #include "core/theme.h"
 #include "window/toolbar_view.h"
-#include "navigator/sidebar_view.h"
-#include "search/find_bar_view.h"
-#include "terminal/drawer_view.h"
+#include "window/sidebar_view.h"
+#include "window/find_bar_view.h"
+#include "window/drawer_view.h"
 #include "ui/panels.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "commands/clipboard_view.h"
 #include "commands/shortcuts.h"
-#include "document/disk_check.h"
+#include "window/disk_check.h"
 #include "window/frame_panels_view.h"
 #include "window/frame_logic.h"
 #include "window/modals_view.h"

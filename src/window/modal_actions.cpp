@@ -4,9 +4,11 @@
 
 #include "commands/run_command.h"
 #include "tabs/goto_line.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
 #include "window/session.h"
+#include "folding/folding.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 

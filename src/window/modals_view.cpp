@@ -8,15 +8,15 @@
 
 #include "commands/palette_view.h"
 #include "tabs/goto_line_view.h"
-#include "git/branch_switcher_view.h"
+#include "window/branch_switcher_view.h"
 #include "window/about_view.h"
 #include "window/appearance_view.h"
-#include "git/branch_actions.h"
+#include "window/branch_actions.h"
 #include "window/modal_actions.h"
 #include "window/session.h"
 #include "window/settings_view.h"
 #include "platform/keys/keys.h"
-#include "search/project_search_view.h"
+#include "window/project_search_view.h"
 #include "search/quick_open_view.h"
 #include "ui/glyphs/glyphs.h"
 

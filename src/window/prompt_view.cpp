@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "window/modal_actions.h"
 #include "window/modals_view.h"
-#include "navigator/file_dialog_view.h"
+#include "window/file_dialog_view.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {

@@ -10,7 +10,7 @@
 #include "window/bar_items_view.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 

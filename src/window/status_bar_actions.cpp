@@ -3,6 +3,7 @@
 #include "commands/command_actions.h"
 #include "git/git_ops.h"
 #include "window/status_line.h"
+#include "window/git_actions.h"
 
 namespace tarn {
 

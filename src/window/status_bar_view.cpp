@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "syntax/language_picker_view.h"
+#include "window/language_picker_view.h"
 #include "window/bar_items_view.h"
 #include "window/platform_label.h"
 #include "window/status_bar_actions.h"

@@ -1,8 +1,10 @@
 #include "window/toolbar_actions.h"
 
 #include "commands/command_actions.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
+#include "folding/folding.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 

@@ -15,6 +15,7 @@
 #include "document/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
+#include "window/fold_commands.h"
 
 namespace tarn::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "document/document_edit.h"
 #include "folding/fold_regions.h"
 #include "window/app_state.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {

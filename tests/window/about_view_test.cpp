@@ -7,7 +7,7 @@
 #include "support/bar_row.h"
 #include "window/links.h"
 #include "support/fixtures.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn::test {
 namespace {

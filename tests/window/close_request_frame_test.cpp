@@ -5,6 +5,7 @@
 
 #include "support/frame_driver.h"
 #include "window/modals_view.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {

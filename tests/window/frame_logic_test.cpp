@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {

@@ -6,8 +6,9 @@
 
 #include "document/document_edit.h"
 #include "tabs/goto_line.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {

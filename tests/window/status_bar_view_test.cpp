@@ -7,7 +7,7 @@
 
 #include "support/bar_row.h"
 #include "window/status_line.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {

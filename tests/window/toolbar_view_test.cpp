@@ -6,8 +6,9 @@
 
 #include "support/bar_row.h"
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {
