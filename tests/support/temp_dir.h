@@ -1,5 +1,6 @@
-// Small fixtures for the core and platform tests, which link tarn_core only: a scratch folder,
-// whole-file reads and writes, executable scripts, and environment changes undone at the end.
+// Fixtures every test can use, since they need only the standard library: a temporary folder,
+// whole-file reads and writes, executable scripts, environment changes undone at the end, and
+// waiting for a condition. The core and platform tests, which link tarn_core only, use these.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,15 +19,16 @@
 
 namespace tarn::test {
 
-class Scratch {
+// A temporary folder removed with everything in it when the object dies.
+class TempDir {
  public:
-  Scratch() {
+  TempDir() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/tarn-core-XXXXXX";
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/tarn-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
   }
-  ~Scratch() {
+  ~TempDir() {
     // Folders a test made read-only must become writable again to be removed.
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
@@ -36,11 +38,13 @@ class Scratch {
     ::chmod(path_.c_str(), 0700);
     std::filesystem::remove_all(path_, ec);
   }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+  // Writes `bytes` to `rel` (folders made as needed) and returns the full path.
+  std::filesystem::path write(const std::string& rel, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
@@ -52,11 +56,16 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
   f << bytes;
 }
 
-inline std::string slurp(const std::filesystem::path& path) {
+inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+inline std::filesystem::path TempDir::write(const std::string& rel, const std::string& bytes) const {
+  write_bytes(path_ / rel, bytes);
+  return path_ / rel;
 }
 
 // Writes an executable /bin/sh script.
