@@ -128,12 +128,16 @@ struct TextChange {
 };
 inline constexpr size_t TEXT_CHANGE_LOG = 256;
 
-class HighlightCache;  // per-document highlighting state (documents/highlighting.h)
+class HighlightCache;  // per-document highlighting state (syntax/highlighting.h)
 
-// Opaque per-document state of the Markdown preview (owned by the viewers).
+// Opaque per-document state of the Markdown preview (owned by the viewers). Whoever makes one
+// hands over how to destroy it, so the document model links without the viewers.
 struct MarkdownCache;
 struct MarkdownCacheDeleter {
-  void operator()(MarkdownCache* cache) const;
+  void (*destroy)(MarkdownCache*) = nullptr;
+  void operator()(MarkdownCache* cache) const {
+    if (destroy) destroy(cache);
+  }
 };
 using MarkdownCacheRef = std::unique_ptr<MarkdownCache, MarkdownCacheDeleter>;
 
