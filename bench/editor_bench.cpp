@@ -150,7 +150,7 @@ void BM_LineBreak(benchmark::State& state) {
   Session s(HUGE, state.range(0) != 0);
   const bool enter = state.range(1) == 0;
   Document& doc = s.app.active();
-  EditorState& st = s.app.editors[editor_id(s.app)];
+  EditorState& st = s.app.editors[s.app.active().id];
   st.cursor = st.anchor = doc.text.find('\n', doc.text.size() / 2) + 1;
   s.frame();
   auto key = [&](Key k) {

@@ -1,8 +1,21 @@
 #include "document/document.h"
 
+#include <atomic>
+#include <type_traits>
+
 #include "core/utf8.h"
 
 namespace tarn {
+
+DocumentId next_document_id() {
+  // The one process-wide counter: ids must stay unique across every document the process
+  // makes, in whatever AppState or thread.
+  static std::atomic<uint64_t> next{1};
+  return DocumentId{next.fetch_add(1, std::memory_order_relaxed)};
+}
+
+// A copy would be a second document under the same id.
+static_assert(!std::is_copy_constructible_v<Document>);
 
 Document new_untitled_document() { return Document{}; }
 

@@ -19,6 +19,7 @@
 #include "core/texture.h"
 #include "core/diff_line.h"
 #include "core/pdf_page_message.h"
+#include "document/document_id.h"
 
 namespace tarn {
 
@@ -144,6 +145,8 @@ using MarkdownCacheRef = std::unique_ptr<MarkdownCache, MarkdownCacheDeleter>;
 // ---- the document ----------------------------------------------------------------------------
 
 struct Document {
+  // Stays with the document through moves between tabs; a Document cannot be copied.
+  DocumentId id = next_document_id();
   std::optional<std::filesystem::path> path;
   DocumentKind kind = TextKind{};
   MarkdownCacheRef markdown_cache;

@@ -28,7 +28,7 @@ size_t line_end(const Document& doc, size_t line) {
 }  // namespace
 
 ByteSelection stored_selection(const AppState& app) {
-  auto it = app.editors.find(editor_id(app));
+  auto it = app.editors.find(app.active().id);
   if (it == app.editors.end()) return {};
   const std::string& text = app.active().text;
   return ByteSelection{clamp_to_char(text, it->second.cursor), clamp_to_char(text, it->second.anchor)};

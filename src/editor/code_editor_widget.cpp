@@ -120,7 +120,7 @@ void update_focus(EditorFrame& f) {
   ImGuiID active = ImGui::GetActiveID();
   bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
   if (field_active) app.ui.focused_widget = active;
-  else if (app.ui.focused_widget != 0 && app.ui.focused_widget != active && !app.editors.count(app.ui.focused_widget))
+  else if (app.ui.focused_widget != active && !is_editor_widget(app.editors, app.ui.focused_widget))
     app.ui.focused_widget = 0;
   if (f.primary && app.ui.focus_request == f.id) {
     app.ui.focus_request = 0;
@@ -244,8 +244,8 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   f.app = &app;
   f.doc = &doc;
   f.index = index;
-  f.id = make_editor_id(index, doc.path);
-  EditorState& st = app.editors[f.id];
+  f.id = make_editor_id(doc.id);
+  EditorState& st = app.editors[doc.id];
   f.state = &st;
   f.cache = &editor_view_cache(st);
   f.primary = st.last_drawn_frame != app.ui.frame;

@@ -85,9 +85,9 @@ size_t count_chars(const char* from, const char* to) {
 
 CursorInfo compute_cursor_info(const Document& doc, size_t cursor, CursorInfoCache& cache) {
   cursor = std::min(cursor, doc.text.size());
-  if (cache.text_data != doc.text.data()) {
+  if (cache.document != doc.id) {
     cache = CursorInfoCache{};
-    cache.text_data = doc.text.data();
+    cache.document = doc.id;
   }
   if (cache.revision == doc.revision && cache.cursor == cursor) return cache.info;
   const std::string& text = doc.text;

@@ -16,9 +16,8 @@ namespace tarn {
 inline constexpr size_t BRACKET_SCAN_LIMIT = 1024 * 1024;  // bytes scanned for a partner
 
 struct CursorInfoCache {
-  // Which text the answers belong to: an editor id can be handed to another untitled document
-  // of the same revision when tabs close, but never with the same text buffer.
-  const char* text_data = nullptr;
+  // The document the answers belong to (revisions of two documents may be equal).
+  DocumentId document;
   uint64_t revision = 0;
   size_t cursor = static_cast<size_t>(-1);
   CursorInfo info;

@@ -130,13 +130,13 @@ bool editor_keys_gate(const AppState& app) {
   if (app.documents.empty() || app.terminal.focused) return false;
   EditorId id = editor_id(app);
   bool has_keyboard = app.ui.focused_widget == id || (app.ui.focused_widget == 0 && !app.terminal.visible);
-  return has_keyboard && app.editors.count(id) != 0;
+  return has_keyboard && app.editors.count(app.active().id) != 0;
 }
 
 bool apply_editor_key(AppState& app, InputEvent& e) {
   if (e.taken || app.documents.empty()) return false;
   const Document& doc = app.active();
-  if (!doc.is_text() || app.editors.count(editor_id(app)) == 0) return false;
+  if (!doc.is_text() || app.editors.count(doc.id) == 0) return false;
   const bool hidden = source_hidden(doc);
   const bool read_only = doc.read_only;
   const bool pairs = app.settings.auto_close_pairs;

@@ -1,28 +1,37 @@
 #include "editor/editor_state.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/utf8.h"
+#include "document/document.h"
 
 namespace tarn {
 
-EditorId make_editor_id(size_t index, const std::optional<std::filesystem::path>& path) {
-  // FNV-1a over the tagged triple; stable across runs.
-  uint32_t h = 2166136261u;
-  auto mix = [&h](const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 16777619u;
-    }
-  };
-  mix("editor", 6);
-  uint64_t idx = index;
-  mix(&idx, sizeof idx);
-  unsigned char tag = path ? 1 : 0;
-  mix(&tag, 1);
-  if (path) mix(path->native().data(), path->native().size());
+EditorId make_editor_id(DocumentId document) {
+  // A bijection of 32-bit words (xor-shifts and odd multipliers) that keeps 0 at 0: distinct
+  // ids below 2^32 give distinct editor ids, and ids start at 1. Spread out so they rarely
+  // meet ImGui's hashed ids, which share the focus slot.
+  auto h = static_cast<uint32_t>(document.value ^ (document.value >> 32));
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
   return h == 0 ? 1u : h;
+}
+
+void drop_closed_editor_states(EditorStates& editors, const std::vector<Document>& documents) {
+  std::unordered_set<DocumentId> open;
+  for (const Document& doc : documents) open.insert(doc.id);
+  std::erase_if(editors, [&](const auto& entry) { return !open.count(entry.first); });
+}
+
+bool is_editor_widget(const EditorStates& editors, uint32_t widget) {
+  if (widget == 0) return false;
+  for (const auto& entry : editors)
+    if (make_editor_id(entry.first) == widget) return true;
+  return false;
 }
 
 void record_replacement(EditorState& state, std::string_view old_text, std::string_view new_text) {

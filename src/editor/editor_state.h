@@ -1,25 +1,29 @@
-// The code editor's stored state, kept outside the widget under a fixed id so that commands,
-// the editor keys and the find bar can read and move the selection before or after the widget
-// draws in the same frame. No ImGui here.
+// The code editor's stored state, kept outside the widget under its document's id so that
+// commands, the editor keys and the find bar can read and move the selection before or after
+// the widget draws in the same frame. It lives as long as its document. No ImGui here.
 //
 // Positions are stored as byte offsets into Document.text (the widget works in bytes so that a
 // frame never walks a large text); the *_chars accessors give and take character offsets, the
 // unit the line-editing operations and commands use.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "document/document_id.h"
 
 namespace tarn {
 
-// Hash of ("editor", document index, path or no path); stable across frames and runs, made
-// without ImGui's ID stack. Never 0.
+struct Document;
+
+// The editor widget's id (ImGui item and keyboard focus) for a document: a mix of its id, made
+// without ImGui's ID stack. Never 0; two documents never share one.
 using EditorId = uint32_t;
-EditorId make_editor_id(size_t index, const std::optional<std::filesystem::path>& path);
+EditorId make_editor_id(DocumentId document);
 
 // One change of the text: `removed` replaced by `inserted` at `pos` (bytes).
 struct TextEdit {
@@ -91,6 +95,16 @@ struct EditorState {
 
   bool has_selection() const { return cursor != anchor; }
 };
+
+// Every open document's editor state, by document id. A state is made when its editor first
+// draws and dropped when its document closes.
+using EditorStates = std::unordered_map<DocumentId, EditorState>;
+
+// Drops the state of every document that is not among `documents` (closed or replaced): its
+// caret, scroll, caches and undo texts are freed.
+void drop_closed_editor_states(EditorStates& editors, const std::vector<Document>& documents);
+// True when `widget` is the editor id of a document that has a stored state.
+bool is_editor_widget(const EditorStates& editors, uint32_t widget);
 
 // The selection as character offsets, the unit of the commands, the editor keys and the find
 // bar. Reading clamps to the text; positions inside a character count as its start.

@@ -110,7 +110,7 @@ void full_rebuild(EditorViewCache& cache, const Document& doc, const LayoutParam
   cache.widest_cells = 0;
   rebuild_index(cache, doc);
   cache.revision = doc.revision;
-  cache.text_data = doc.text.data();
+  cache.document = doc.id;
   cache.line_count = editor_line_count(doc);
   cache.valid = true;
 }
@@ -190,13 +190,12 @@ void view_note_edit(EditorViewCache& cache, const Document& doc, uint64_t revisi
   cache.layouts = std::move(kept);
   if (wrapped(cache)) splice_index(cache, doc, first_line, removed_lines, inserted_lines);
   cache.revision = doc.revision;
-  cache.text_data = doc.text.data();
+  cache.document = doc.id;
   cache.line_count = expected;
 }
 
 void view_sync(EditorViewCache& cache, const Document& doc, const LayoutParams& params) {
-  constexpr size_t SHORT_TEXT = 16;
-  if (!cache.valid || !(cache.params == params) || doc.text.size() < SHORT_TEXT || cache.text_data != doc.text.data())
+  if (!cache.valid || !(cache.params == params) || cache.document != doc.id)
     return full_rebuild(cache, doc, params);
   if (cache.layouts.size() > LAYOUT_CACHE_MAX) cache.layouts.clear();
   if (cache.revision == doc.revision) return;

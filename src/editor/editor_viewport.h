@@ -42,10 +42,8 @@ struct CaretSpot {
 struct EditorViewCache {
   LayoutParams params;
   bool valid = false;
-  // The text the cache was built for. An editor id can pass to another untitled document of
-  // the same revision when tabs close; a heap text buffer is never shared, and texts short
-  // enough to live inside the string are laid out again every time (it costs nothing).
-  const char* text_data = nullptr;
+  // The document the cache was built for (revisions of two documents may be equal).
+  DocumentId document;
   uint64_t revision = 0;
   size_t line_count = 0;
   std::unordered_map<size_t, LineLayout> layouts;  // lines laid out lately

@@ -7,13 +7,12 @@
 namespace tarn {
 
 EditorId editor_id(const AppState& app) {
-  const Document& doc = app.documents[app.active_document];
-  return make_editor_id(app.active_document, doc.path);
+  return make_editor_id(app.documents[app.active_document].id);
 }
 
 EditorState* active_editor_state(AppState& app) {
   if (app.documents.empty()) return nullptr;
-  auto it = app.editors.find(editor_id(app));
+  auto it = app.editors.find(app.active().id);
   return it == app.editors.end() ? nullptr : &it->second;
 }
 

@@ -120,7 +120,7 @@ struct AppState {
   LayoutState layout;
 
   // ---- the editors' stored state and what the active editor publishes ----------------------
-  std::unordered_map<EditorId, EditorState> editors;
+  EditorStates editors;
   CursorInfo cursor_info;
 
   UiState ui;
@@ -132,7 +132,7 @@ struct AppState {
   const Document& active() const { return documents[active_document]; }
 };
 
-// The editor id of the active document ("editor", active index, its path).
+// The editor id of the active document.
 EditorId editor_id(const AppState& app);
 // The stored state of the active document's editor, when the editor has been drawn.
 EditorState* active_editor_state(AppState& app);

@@ -54,8 +54,11 @@ void close_document(AppState& app, size_t index) {
   if (index >= app.documents.size()) return;
   app.documents.erase(app.documents.begin() + static_cast<long>(index));
   if (app.documents.empty()) app.documents.push_back(new_untitled_document());
+  drop_closed_editor_states(app.editors, app.documents);
   if (app.active_document > 0 && app.active_document >= index) --app.active_document;
   if (app.active_document >= app.documents.size()) app.active_document = app.documents.size() - 1;
+  // The split pane keeps showing its document when a tab before it closes.
+  if (app.layout.split_document > index) --app.layout.split_document;
   save_session(app);
 }
 
@@ -66,6 +69,7 @@ void close_other_documents(AppState& app, size_t index) {
   for (size_t i = 0; i < app.documents.size(); ++i)
     if (i != index && is_modified(app.documents[i])) kept.push_back(std::move(app.documents[i]));
   app.documents = std::move(kept);
+  drop_closed_editor_states(app.editors, app.documents);
   app.active_document = 0;
   save_session(app);
 }
@@ -86,14 +90,14 @@ void keep_local_changes(AppState& app, size_t index) {
 
 void cut_undo_history(AppState& app, size_t index) {
   if (index >= app.documents.size()) return;
-  auto it = app.editors.find(make_editor_id(index, app.documents[index].path));
+  auto it = app.editors.find(app.documents[index].id);
   if (it != app.editors.end()) it->second.history.clear();
 }
 
 void replace_document_text(AppState& app, size_t index, std::string new_text) {
   if (index >= app.documents.size()) return;
   Document& doc = app.documents[index];
-  auto it = app.editors.find(make_editor_id(index, doc.path));
+  auto it = app.editors.find(doc.id);
   if (it != app.editors.end()) record_replacement(it->second, doc.text, new_text);
   set_document_text(doc, std::move(new_text));
 }

@@ -21,7 +21,7 @@ namespace tarn {
 namespace {
 
 bool editor_has_focus(const AppState& app) {
-  return app.ui.focused_widget != 0 && app.editors.count(app.ui.focused_widget) > 0;
+  return is_editor_widget(app.editors, app.ui.focused_widget);
 }
 
 }  // namespace

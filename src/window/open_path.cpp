@@ -168,6 +168,7 @@ void open_path(AppState& app, const std::filesystem::path& given) {
   // A fresh untitled tab gives way to the file rather than staying beside it.
   if (app.documents.size() == 1 && !app.documents[0].path && app.documents[0].text.empty()) app.documents.clear();
   app.documents.push_back(std::move(built).value());
+  drop_closed_editor_states(app.editors, app.documents);
   app.active_document = app.documents.size() - 1;
   if (lossy) app.status_message = "Non-UTF-8 file opened read-only";
   save_session(app);

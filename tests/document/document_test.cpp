@@ -1,7 +1,11 @@
-// The document record: the untitled values, is_modified and document_title.
+// The document record: its id, the untitled values, is_modified and document_title.
 #include "document/document.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "document/document_edit.h"
 #include "folding/fold_regions.h"
@@ -9,6 +13,31 @@
 
 namespace tarn {
 namespace {
+
+TEST(DocumentId, EachDocumentGetsItsOwnIdWhichStaysThroughMoves) {
+  // Made on several threads at once, as viewers and tests may: no id given twice, none 0.
+  std::vector<std::vector<DocumentId>> made(4);
+  std::vector<std::thread> threads;
+  for (auto& ids : made)
+    threads.emplace_back([&ids] {
+      for (int i = 0; i < 500; ++i) ids.push_back(new_untitled_document().id);
+    });
+  for (auto& t : threads) t.join();
+  std::set<DocumentId> seen;
+  for (const auto& ids : made)
+    for (DocumentId id : ids) {
+      EXPECT_NE(id, DocumentId{});
+      EXPECT_TRUE(seen.insert(id).second) << id.value;
+    }
+
+  std::vector<Document> tabs;
+  tabs.push_back(new_untitled_document());
+  tabs.push_back(new_untitled_document());
+  const DocumentId second = tabs[1].id;
+  tabs.erase(tabs.begin());  // the second tab moves into the first slot
+  EXPECT_EQ(tabs[0].id, second);
+  EXPECT_GT(new_untitled_document().id, second) << "ids are never given again";
+}
 
 TEST(NewUntitledDocument, HasTheUntitledValues) {
   Document doc = new_untitled_document();

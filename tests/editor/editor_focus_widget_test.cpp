@@ -26,7 +26,7 @@ TEST(EditorFocusWidget, SplitViewTypingGoesOnlyToTheClickedEditor) {
 
   h.click(h.point_at(5, 1));
   EXPECT_EQ(h.app.active_document, 1u);  // clicking the right pane makes its document active
-  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
   h.type("X");
   EXPECT_EQ(h.doc(1).text, "rightX text");
   EXPECT_EQ(h.doc(0).text, "left text");
@@ -127,7 +127,7 @@ TEST(EditorFocusWidget, TheActiveEditorTakesTheKeyboardWhenItsDocumentBecomesAct
   h.set_text("second", 1);
   h.app.active_document = 1;  // what a tab click or ⌃Tab does
   h.frame();
-  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
   h.type("B");
   EXPECT_EQ(h.doc(1).text, "Bsecond");
   EXPECT_EQ(h.doc(0).text, "Afirst");
@@ -166,7 +166,7 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithTheTerminalOrAWin
     c.set(h.app);
     h.app.active_document = 1;
     h.frame();
-    EXPECT_NE(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+    EXPECT_NE(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
     EXPECT_EQ(h.doc(1).text, "second");
   }
 }
@@ -225,7 +225,7 @@ TEST(EditorFocusWidget, AFieldThatWentAwayWithItsWindowGivesTheKeyboardToTheNewA
     }
     ImGui::Render();
   }
-  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(1, std::nullopt));
+  EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
   EXPECT_EQ(ImGui::GetActiveID(), 0u);
 }
 

@@ -50,7 +50,7 @@ class CommandFixture : public ::testing::Test {
   }
 
   // The active editor's stored state, made when missing (as a drawn editor has one).
-  EditorState& editor() { return app.editors[editor_id(app)]; }
+  EditorState& editor() { return app.editors[app.active().id]; }
   void select(size_t caret, size_t anchor) {
     editor().cursor = caret;
     editor().anchor = anchor;

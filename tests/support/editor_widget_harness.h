@@ -61,7 +61,7 @@ class EditorHarness {
 
   Document& doc(size_t index) { return app.documents[index]; }
   Document& doc() { return app.active(); }
-  EditorState& state(size_t index) { return app.editors[make_editor_id(index, app.documents[index].path)]; }
+  EditorState& state(size_t index) { return app.editors[app.documents[index].id]; }
   EditorState& state() { return state(app.active_document); }
   EditorViewCache::Geometry geometry(size_t index) { return editor_view_cache(state(index)).geometry; }
 

@@ -94,7 +94,7 @@ TEST_F(DiskCheck, ReloadEmptiesFoldStackAndUndoHistory) {
   ASSERT_EQ(fold_regions_into(doc(), {FoldRegion{"", 1, 2, 0}}), 1u);
   set_saved_text(doc(), expanded_text(doc()));
   ASSERT_FALSE(is_modified(doc()));
-  EditorState& editor = app.editors[make_editor_id(index, doc().path)];
+  EditorState& editor = app.editors[doc().id];
   editor.history.undo.push_back(UndoStep{{TextEdit{0, "", "x"}}});
   ASSERT_FALSE(doc().folded_blocks.empty());
 

@@ -213,11 +213,14 @@ TEST_F(SaveClose, ClosingMovesTheActiveTabAsTheTabStripExpects) {
     size_t active, closed;
     std::vector<std::string> left;
     size_t now_active;
+    size_t split = 2;               // the split pane shows "C" before
+    std::string now_split = "C";    // and keeps showing its document after
   } cases[] = {
       {2, 1, {"A", "C"}, 1},  // a tab left of the active one: the same document stays active
-      {2, 2, {"A", "B"}, 1},  // the active tab: its left neighbour
+      {2, 2, {"A", "B"}, 1, 0, "A"},  // the active tab: its left neighbour
       {0, 0, {"B", "C"}, 0},  // the first tab: the new first
       {1, 7, {"A", "B", "C"}, 1},
+      {2, 1, {"A", "C"}, 1, 0, "A"},  // a tab right of the split one
   };
   for (const Case& c : cases) {
     AppState a = make_test_app();
@@ -228,11 +231,14 @@ TEST_F(SaveClose, ClosingMovesTheActiveTabAsTheTabStripExpects) {
       a.documents.push_back(std::move(d));
     }
     a.active_document = c.active;
+    a.layout.split_document = c.split;
     close_document(a, c.closed);
     std::vector<std::string> left;
     for (const Document& d : a.documents) left.push_back(d.path->filename());
     EXPECT_EQ(left, c.left) << c.active << " " << c.closed;
     EXPECT_EQ(a.active_document, c.now_active) << c.active << " " << c.closed;
+    ASSERT_LT(a.layout.split_document, a.documents.size());
+    EXPECT_EQ(a.documents[a.layout.split_document].path->filename(), c.now_split) << c.active << " " << c.closed;
   }
 }
 
@@ -271,7 +277,7 @@ void rewrite_later(const fs::path& p, const std::string& bytes, int seconds) {
 TEST_F(SaveClose, ReloadTakesTheFileAndForgetsFoldsUndoAndTheFlag) {
   size_t i = open("r.cpp", "void f() {\n  a();\n}\n");
   ASSERT_EQ(fold_regions_into(doc(i), {doc(i).fold_regions[0]}), 1u);
-  EditorState& editor = app.editors[make_editor_id(i, doc(i).path)];
+  EditorState& editor = app.editors[doc(i).id];
   replace_document_text(app, i, doc(i).text + "// local\n");
   ASSERT_FALSE(editor.history.undo.empty());
   rewrite_later(dir / "r.cpp", "int theirs;\nint more;\n", 5);
@@ -282,7 +288,7 @@ TEST_F(SaveClose, ReloadTakesTheFileAndForgetsFoldsUndoAndTheFlag) {
   EXPECT_EQ(doc(i).text, "int theirs;\nint more;\n");
   EXPECT_EQ(doc(i).saved_text, doc(i).text);
   EXPECT_TRUE(doc(i).folded_blocks.empty());
-  EXPECT_TRUE(app.editors[make_editor_id(i, doc(i).path)].history.undo.empty());
+  EXPECT_TRUE(app.editors[doc(i).id].history.undo.empty());
   EXPECT_FALSE(doc(i).changed_on_disk);
   EXPECT_FALSE(is_modified(doc(i)));
   EXPECT_EQ(doc(i).line_count, 3u);

@@ -34,7 +34,7 @@ AppState app_with(std::string text, std::string language = "C") {
 
 // An editor with some undo history for the active document.
 EditorState& editor_with_history(AppState& app) {
-  EditorState& state = app.editors[editor_id(app)];
+  EditorState& state = app.editors[app.active().id];
   state.history.undo.push_back(UndoStep{});
   state.history.redo.push_back(UndoStep{});
   return state;
@@ -59,7 +59,7 @@ TEST(FoldCommands, FoldAndUnfoldAtCursorRoundTrip) {
   EXPECT_EQ(app.status_message, "Unfolded block at line 2");
   EXPECT_EQ(app.active().text, text);
   EXPECT_TRUE(app.active().folded_blocks.empty());
-  EXPECT_TRUE(app.editors[editor_id(app)].history.undo.empty());
+  EXPECT_TRUE(app.editors[app.active().id].history.undo.empty());
   EXPECT_FALSE(is_modified(app.active()));
 }
 
