@@ -1,5 +1,5 @@
 // The fold stack of a document: folding regions, unfolding blocks, the expanded text.
-// Commands over AppState are in fold_commands.cpp.
+// The fold commands over the window are in window/fold_commands.cpp.
 #include "folding/folding.h"
 
 #include <algorithm>

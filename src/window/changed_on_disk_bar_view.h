@@ -14,7 +14,7 @@ enum class DiskBarAnswer : uint8_t { None, Reload, Keep };
 // was clicked, for carry_out_disk_bar_answer after the pane is drawn.
 DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index);
 
-// Reload from disk or keep the local changes (documents/save_close.h).
+// Reload from disk or keep the local changes (window/document_actions.h).
 void carry_out_disk_bar_answer(AppState& app, size_t index, DiskBarAnswer answer);
 
 }  // namespace tarn
