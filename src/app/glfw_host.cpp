@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/frame_presenter.h"
 #include "app/glfw_keys.h"
 #include "window/appearance_view.h"
+#include "window/frame_panels_view.h"
 #include "window/frame_view.h"
 #include "platform/keys/keys.h"
+#include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 #include "ui/textures.h"
@@ -20,6 +23,10 @@ namespace tarn {
 namespace {
 
 GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
+
+// A texture name GL hands out again may come back under an unchanged picture's quad: any upload
+// makes the next frame a full one. Main thread only, like the uploads.
+bool textures_uploaded = false;
 
 // Pictures as GL textures: linear both ways, clamped, no mipmaps, labelled where the driver
 // offers glObjectLabel; larger than the GPU allows, they are scaled down first.
@@ -48,6 +55,7 @@ TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
     label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
   auto texture = std::make_shared<GpuTexture>();
   texture->id = id;
+  textures_uploaded = true;
   texture->width = image.width;
   texture->height = image.height;
   texture->release = [](uint64_t tex) {
@@ -62,6 +70,7 @@ TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
 GlfwHost::GlfwHost() = default;
 
 GlfwHost::~GlfwHost() {
+  presenter_.reset();  // its framebuffers go while the context is current
   if (imgui_ready_) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -80,7 +89,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   window_ = glfwCreateWindow(options.size[0], options.size[1], options.title.c_str(), nullptr, nullptr);
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
-  title_ = options.title;
+  title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
   if (options.icon && options.icon->width > 0) {
     GLFWimage img{static_cast<int>(options.icon->width), static_cast<int>(options.icon->height),
@@ -112,6 +121,10 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwSetScrollCallback(window_, &GlfwHost::on_scroll);
   glfwSetCursorPosCallback(window_, &GlfwHost::on_cursor_pos);
   glfwSetWindowSizeCallback(window_, &GlfwHost::on_window_changed);
+  // The window system lost what the window showed: the next frame goes out whole.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
+    if (GlfwHost* h = host_of(w)) h->pointer_activity_ = h->window_exposed_ = true;
+  });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
     ImGui_ImplGlfw_WindowFocusCallback(w, focused);
     if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
@@ -122,6 +135,8 @@ Status GlfwHost::open(const WindowOptions& options) {
   glyphs_->rebuild_if_needed(io.Fonts);
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
   set_texture_uploader(&upload_gl_texture);
+  presenter_ = std::make_unique<FramePresenter>();
+  presenter_->init();
   return Ok{};
 }
 
@@ -171,10 +186,13 @@ void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
   if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
 }
 
-void GlfwHost::set_title(const std::string& title) {
-  if (title == title_) return;
-  title_ = title;
-  glfwSetWindowTitle(window_, title.c_str());
+// The frame only notes the title; the loop shows it once that frame is on screen.
+void GlfwHost::set_title(const std::string& title) { title_ = title; }
+
+void GlfwHost::show_title() {
+  if (title_ == shown_title_) return;
+  shown_title_ = title_;
+  glfwSetWindowTitle(window_, title_.c_str());
 }
 
 bool GlfwHost::is_maximized() const { return glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE; }
@@ -191,7 +209,10 @@ void GlfwHost::run(AppState& app) {
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
   std::optional<clock::time_point> deadline;
   while (true) {
-    if (settle_frames > 0) {
+    // The title follows the picture: a title that names a document tells whoever watches the
+    // window that a frame showing it has been drawn.
+    show_title();
+    if (settle_frames > 0 || !pending_.events.empty()) {
       glfwPollEvents();
     } else {
       double timeout = 0.5;  // the caret blinks at 0.5 s
@@ -200,6 +221,7 @@ void GlfwHost::run(AppState& app) {
         auto wait = std::chrono::duration<double>(*deadline - clock::now()).count();
         timeout = std::clamp(wait, 0.0, timeout);
       }
+      mark_window_idle(window_, ++idle_marks_);
       glfwWaitEventsTimeout(timeout);
     }
     bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||
@@ -210,9 +232,14 @@ void GlfwHost::run(AppState& app) {
 
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);
+    // The draw data does not show a new font texture or theme: those frames are drawn in full.
+    bool full_frame = textures_uploaded || window_exposed_ || app.settings.theme != shown_theme_;
+    window_exposed_ = false;
+    shown_theme_ = app.settings.theme;
     if (glyphs_->rebuild_if_needed(io.Fonts)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
+      full_frame = true;
     }
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
@@ -220,20 +247,38 @@ void GlfwHost::run(AppState& app) {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    FrameInput input = std::move(pending_);
-    pending_ = FrameInput{};
+    // A burst that waited for a slow frame is read a command at a time (see take_frame_input);
+    // what is left runs in the next frames without waiting for new events.
+    FrameInput input = take_frame_input(pending_);
     run_frame(app, input);
     // Text drawn this frame may have asked for glyphs the atlas lacks: draw again soon with
     // them rather than wait for the next event.
     if (glyphs_->needs_rebuild()) settle_frames = std::max(settle_frames, 1);
 
-    int fw = 0, fh = 0;
-    glfwGetFramebufferSize(window_, &fw, &fh);
-    glViewport(0, 0, fw, fh);
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glfwSwapBuffers(window_);
+    full_frame = full_frame || textures_uploaded;
+    textures_uploaded = false;
+    // What an input changes shows fully a frame later (the status bar reads the caret the editor
+    // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
+    // screen, the settle frame after it is. Never two frames running, so a drag still shows.
+    if (had_input && !deferred_input_frame_) {
+      deferred_input_frame_ = true;
+      pending_full_frame_ = pending_full_frame_ || full_frame;
+      settle_frames = std::max(settle_frames, 1);
+      continue;
+    }
+    deferred_input_frame_ = false;
+    full_frame = full_frame || pending_full_frame_;
+    pending_full_frame_ = false;
+    // Settle frames and key releases mostly draw what is shown already: nothing is swapped.
+    ImDrawData* data = ImGui::GetDrawData();
+    Presented shown = data && data->Valid ? presenter_->present(*data, window_clear_color(app), full_frame)
+                                          : Presented::Unchanged;
+    if (shown == Presented::NeedsSwap) {
+      glfwSwapBuffers(window_);
+      presenter_->on_screen();
+    }
+    // ImGui has settled once a frame after the input draws what is on screen already.
+    if (shown == Presented::Unchanged && !had_input && !glyphs_->needs_rebuild()) settle_frames = 0;
   }
 }
 

@@ -28,6 +28,14 @@ ImVec4 straight(Rgba c) {
   return ImVec4(ch(c.r), ch(c.g), ch(c.b), a);
 }
 
+// The status bar and the tab strip are the window colour at 90% and 80% over near black (the
+// window's clear colour once); as opaque fills they keep that shade whatever lies beneath.
+Rgba over_near_black(Rgba c) {
+  const float keep = 1.0f - c.a / 255.0f;
+  auto ch = [keep](uint8_t v) { return static_cast<uint8_t>(std::min(255.0f, v + 25.5f * keep + 0.5f)); };
+  return Rgba{ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
 PanelFrame themed_frame(const ThemePalette& p, Rgba fill, PanelMargins margin) {
   PanelFrame f;
   f.fill = straight(fill);
@@ -72,8 +80,10 @@ void draw_update_banner(AppState& app, PanelArea& area) {
 }
 
 void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, FrameInput& input) {
+  // The largest area shows the window's clear colour (window_clear_color) instead of being
+  // painted over it.
   PanelFrame central;
-  central.fill = straight(p.panel);
+  central.fill = ImVec4(0, 0, 0, 0);
   central.margin = PanelMargins{8, 8, 8, 8};
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
@@ -83,6 +93,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.id = "split_pane##panel";
       layout.side = PanelSide::Right;
       layout.frame = default_frame(p);
+      layout.frame.fill = ImVec4(0, 0, 0, 0);  // the clear colour already
       layout.resizable = true;
       layout.min_size = 180.0f;
       layout.max_size = std::max(avail - 180.0f, 180.0f);
@@ -98,6 +109,12 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
 }
 
 }  // namespace
+
+ImVec4 window_clear_color(const AppState& app) {
+  ImVec4 c = straight(theme_palette(app.settings.theme).panel);
+  c.w = 1.0f;
+  return c;
+}
 
 void draw_frame_panels(AppState& app, FrameInput& input) {
   const ThemePalette p = theme_palette(app.settings.theme);
@@ -118,7 +135,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     PanelLayout layout;
     layout.id = "status_bar##panel";
     layout.side = PanelSide::Bottom;
-    layout.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
+    layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.9f)), PanelMargins{12, 12, 5, 5});
     show_panel(area, layout, [&] { status_bar(app, input); });
   }
   {
@@ -143,7 +160,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     PanelLayout layout;
     layout.id = "tab_strip##panel";
     layout.side = PanelSide::Top;
-    layout.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
+    layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.8f)), PanelMargins{8, 8, 4, 0});
     show_panel(area, layout, [&] { tab_strip(app, input); });
   }
   draw_update_banner(app, area);

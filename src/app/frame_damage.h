@@ -1,0 +1,72 @@
+// What a new frame must redraw, found by comparing its recorded draw data with the frame on
+// screen. Pure functions over plain records: no ImGui, no GL (the recording from ImGui's draw
+// data is in draw_record.h, the GL side in frame_presenter.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tarn {
+
+// A rectangle of framebuffer pixels, top-left origin, max exclusive.
+struct PixelRect {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelRect&) const = default;
+};
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
+PixelRect unite(const PixelRect& a, const PixelRect& b);
+
+// One triangle as drawn: `key` hashes its texture, its scissor box and its three vertices
+// (position, texture coordinates, colour); `bounds` is the pixels it can touch.
+struct DrawPrimitive {
+  uint64_t key = 0;
+  PixelRect bounds;
+  bool operator==(const DrawPrimitive&) const = default;
+};
+
+// One draw list's triangles, primitives[begin, end), and a hash of the list as drawn.
+struct DrawListSpan {
+  uint64_t hash = 0;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// A frame's draw data in drawing order. `lists` may be empty (then the frame is compared as
+// one sequence).
+struct DrawRecord {
+  int width = 0;  // framebuffer pixels
+  int height = 0;
+  std::vector<DrawPrimitive> primitives;
+  std::vector<DrawListSpan> lists;
+};
+
+struct Damage {
+  bool full = false;
+  std::vector<PixelRect> rects;  // when not full: disjoint enough to redraw one by one
+  bool none() const { return !full && rects.empty(); }
+};
+
+struct DamageLimits {
+  size_t max_rects = 6;
+  int merge_gap = 8;             // rectangles closer than this many pixels are redrawn as one
+  double full_fraction = 0.5;    // damage above this share of the window redraws all of it
+};
+
+// The pixels that differ between `shown` and `next`: triangles drawn in one and not in the
+// other, and triangles whose order relative to the others changed (blending depends on it).
+// With the same number of lists in both, lists with equal hashes are skipped and the others
+// compared pairwise; else the frames are compared whole. Full when the framebuffer size
+// differs or the damage covers most of the window.
+Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits = {});
+
+// Merges rectangles that overlap or nearly touch, then the cheapest pairs until at most
+// `limits.max_rects` remain.
+std::vector<PixelRect> merge_rects(std::vector<PixelRect> rects, const DamageLimits& limits);
+
+}  // namespace tarn

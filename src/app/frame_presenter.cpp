@@ -1,0 +1,269 @@
+#include "app/frame_presenter.h"
+
+#define GLFW_INCLUDE_GLEXT
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "app/draw_record.h"
+#include "platform/present/present.h"
+
+namespace tarn {
+namespace {
+
+// Framebuffer objects are core in OpenGL 3 but not in the 1.x symbols libGL exports everywhere.
+struct FboApi {
+  PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
+  PFNGLGENRENDERBUFFERSPROC gen_renderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bind_renderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blit_framebuffer = nullptr;
+};
+FboApi gl;
+
+template <class F>
+bool load(F& fn, const char* name) {
+  fn = reinterpret_cast<F>(glfwGetProcAddress(name));
+  return fn != nullptr;
+}
+
+// The command clip rectangle that makes the backend's scissor exactly `r` (framebuffer pixels).
+ImVec4 clip_for(const ImDrawData& data, const PixelRect& r) {
+  const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
+  return ImVec4(float(r.x0) / scale.x + off.x, float(r.y0) / scale.y + off.y, float(r.x1) / scale.x + off.x,
+                float(r.y1) / scale.y + off.y);
+}
+
+}  // namespace
+
+FramePresenter::FramePresenter() = default;
+
+FramePresenter::~FramePresenter() {
+  release(frame_);
+  release(check_);
+}
+
+bool FramePresenter::init() {
+  if (const char* v = std::getenv("TARN_FULL_FRAMES")) always_full_ = *v && *v != '0';
+  if (const char* v = std::getenv("TARN_FRAME_CHECK")) check_file_ = v;
+  fbo_ok_ = load(gl.gen_framebuffers, "glGenFramebuffers") && load(gl.delete_framebuffers, "glDeleteFramebuffers") &&
+            load(gl.bind_framebuffer, "glBindFramebuffer") &&
+            load(gl.framebuffer_renderbuffer, "glFramebufferRenderbuffer") &&
+            load(gl.check_framebuffer_status, "glCheckFramebufferStatus") &&
+            load(gl.gen_renderbuffers, "glGenRenderbuffers") && load(gl.delete_renderbuffers, "glDeleteRenderbuffers") &&
+            load(gl.bind_renderbuffer, "glBindRenderbuffer") &&
+            load(gl.renderbuffer_storage, "glRenderbufferStorage") && load(gl.blit_framebuffer, "glBlitFramebuffer");
+  return fbo_ok_;
+}
+
+void FramePresenter::release(Target& t) {
+  if (!fbo_ok_) return;
+  if (t.fbo) gl.delete_framebuffers(1, &t.fbo);
+  if (t.color) gl.delete_renderbuffers(1, &t.color);
+  t = Target{};
+}
+
+bool FramePresenter::ensure_target(Target& t, int w, int h) {
+  if (t.fbo) return true;
+  gl.gen_renderbuffers(1, &t.color);
+  gl.bind_renderbuffer(GL_RENDERBUFFER, t.color);
+  gl.renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  gl.gen_framebuffers(1, &t.fbo);
+  gl.bind_framebuffer(GL_FRAMEBUFFER, t.fbo);
+  gl.framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  bool ok = gl.check_framebuffer_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) release(t);
+  return ok;
+}
+
+void FramePresenter::draw_full(ImDrawData& data, const ImVec4& clear, int w, int h) {
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(&data);
+}
+
+void FramePresenter::draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h) {
+  glViewport(0, 0, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  // Only the triangles that reach the rectangle are drawn, each command clipped to it: the
+  // software renderer's cost follows the triangles it is given, not the pixels it fills.
+  std::vector<ImDrawList*> lists;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& src = *data.CmdLists[n];
+    if (scratch_.size() <= lists.size()) scratch_.push_back(std::make_unique<ImDrawList>(nullptr));
+    ImDrawList& part = *scratch_[lists.size()];
+    part.CmdBuffer.resize(0);
+    part.IdxBuffer.resize(0);
+    for (const ImDrawCmd& cmd : src.CmdBuffer) {
+      PixelRect s = intersect(command_scissor(data, cmd, h), r);
+      if (s.empty()) continue;
+      ImDrawCmd out = cmd;
+      out.ClipRect = clip_for(data, s);
+      out.IdxOffset = unsigned(part.IdxBuffer.Size);
+      const ImDrawIdx* idx = src.IdxBuffer.Data + cmd.IdxOffset;
+      const ImDrawVert* vtx = src.VtxBuffer.Data + cmd.VtxOffset;
+      for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+        const ImVec2 a = vtx[idx[t]].pos, b = vtx[idx[t + 1]].pos, c = vtx[idx[t + 2]].pos;
+        const float x0 = (std::min({a.x, b.x, c.x}) - data.DisplayPos.x) * data.FramebufferScale.x;
+        const float x1 = (std::max({a.x, b.x, c.x}) - data.DisplayPos.x) * data.FramebufferScale.x;
+        const float y0 = (std::min({a.y, b.y, c.y}) - data.DisplayPos.y) * data.FramebufferScale.y;
+        const float y1 = (std::max({a.y, b.y, c.y}) - data.DisplayPos.y) * data.FramebufferScale.y;
+        if (x1 + 1.0f < float(s.x0) || x0 - 1.0f > float(s.x1) || y1 + 1.0f < float(s.y0) || y0 - 1.0f > float(s.y1))
+          continue;
+        part.IdxBuffer.push_back(idx[t]);
+        part.IdxBuffer.push_back(idx[t + 1]);
+        part.IdxBuffer.push_back(idx[t + 2]);
+      }
+      out.ElemCount = unsigned(part.IdxBuffer.Size) - out.IdxOffset;
+      if (out.ElemCount > 0) part.CmdBuffer.push_back(out);
+    }
+    if (part.CmdBuffer.empty()) continue;
+    // The vertices are the source list's, lent for this pass.
+    part.VtxBuffer.Data = src.VtxBuffer.Data;
+    part.VtxBuffer.Size = src.VtxBuffer.Size;
+    part.VtxBuffer.Capacity = src.VtxBuffer.Size;
+    lists.push_back(&part);
+  }
+  ImDrawData pass = data;
+  pass.CmdLists = lists.data();
+  pass.CmdListsCount = int(lists.size());
+  ImGui_ImplOpenGL3_RenderDrawData(&pass);
+  for (ImDrawList* part : lists) {
+    part->VtxBuffer.Data = nullptr;
+    part->VtxBuffer.Size = part->VtxBuffer.Capacity = 0;
+  }
+}
+
+void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
+                                        unsigned drawn_in) {
+  std::vector<unsigned char> full(size_t(w) * h * 4), ours(size_t(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.bind_framebuffer(GL_FRAMEBUFFER, drawn_in);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, ours.data());
+  // The reference is drawn into the same kind of framebuffer: a window's may be stored upside
+  // down, which moves the pixels on a triangle's edge. Over the back buffer it leaves the same
+  // frame there when the check passes.
+  if (drawn_in != 0) {
+    if (!ensure_target(check_, w, h)) return;
+    gl.bind_framebuffer(GL_FRAMEBUFFER, check_.fbo);
+  }
+  draw_full(data, clear, w, h);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+  gl.bind_framebuffer(GL_FRAMEBUFFER, drawn_in);
+  size_t mismatched = 0;
+  std::string first;
+  for (size_t i = 0; i < full.size(); i += 4)
+    if (full[i] != ours[i] || full[i + 1] != ours[i + 1] || full[i + 2] != ours[i + 2]) {
+      if (mismatched++ == 0) {
+        const size_t px = i / 4;
+        first = " first at " + std::to_string(px % size_t(w)) + "," + std::to_string(size_t(h) - 1 - px / size_t(w));
+      }
+    }
+  int64_t area = 0;
+  for (const PixelRect& r : damage.rects) area += r.area();
+  // Written once the frame is on screen (on_screen), so a reader never sees a verdict ahead
+  // of the window.
+  pending_check_.pixels.resize(ours.size());
+  for (int y = 0; y < h; ++y)  // top row first
+    std::copy_n(ours.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4,
+                pending_check_.pixels.data() + size_t(y) * size_t(w) * 4);
+  pending_check_.line = std::string(damage.full ? "full" : "damaged") + " size " + std::to_string(w) + "x" +
+                        std::to_string(h) + " rects " + std::to_string(damage.rects.size()) + " area " +
+                        std::to_string(area) + " mismatched " + std::to_string(mismatched) + first;
+}
+
+void FramePresenter::on_screen() {
+  if (pending_check_.line.empty()) return;
+  glFinish();
+  const std::string tmp = check_file_ + ".rgba.tmp";
+  {
+    std::ofstream pixels(tmp, std::ios::binary | std::ios::trunc);
+    pixels.write(reinterpret_cast<const char*>(pending_check_.pixels.data()),
+                 std::streamsize(pending_check_.pixels.size()));
+  }
+  std::rename(tmp.c_str(), (check_file_ + ".rgba").c_str());  // replaced whole, never half written
+  std::ofstream(check_file_, std::ios::app) << pending_check_.line << "\n";
+  pending_check_.line.clear();
+}
+
+Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
+  const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
+  const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
+  if (w <= 0 || h <= 0) return Presented::Unchanged;
+  const DrawDataHashes hashes = hash_draw_data(data);
+  uint64_t hash = hashes.frame;
+  for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
+  if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) {
+    ++counts_.skipped;
+    return Presented::Unchanged;
+  }
+  if (w != width_ || h != height_) {
+    release(frame_);
+    release(check_);
+    width_ = w;
+    height_ = h;
+    force_full = true;
+  }
+  DrawRecord next = record_draw_data(data, hashes, shown_hash_ ? &shown_ : nullptr);
+  Damage damage;
+  if (force_full || always_full_ || !shown_hash_ || next.width == 0) damage.full = true;
+  else damage = frame_damage(shown_, next);
+  if (damage.none()) {  // other draw data, same pixels
+    shown_hash_ = hash;
+    shown_ = std::move(next);
+    ++counts_.skipped;
+    return Presented::Unchanged;
+  }
+
+  // Where the driver copies part of the back buffer to the window, the back buffer is never
+  // swapped and so keeps the last frame itself; otherwise our framebuffer keeps it and is
+  // copied to the back buffer whole before a swap.
+  const bool retained = back_buffer_rect_copy_available();
+  const bool own = !retained && fbo_ok_ && ensure_target(frame_, w, h);
+  if (!retained && !own) damage = Damage{true, {}};
+  if (own) gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  if (damage.full) {
+    draw_full(data, clear, w, h);
+    ++counts_.full;
+    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
+  } else {
+    for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
+    ++counts_.damaged;
+    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
+  }
+  shown_hash_ = hash;
+  shown_ = std::move(next);
+  if (retained) {
+    glFlush();
+    if (damage.full) copy_back_buffer_rect(0, 0, w, h);
+    for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    on_screen();
+    return Presented::OnScreen;
+  }
+  if (own) {
+    gl.bind_framebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blit_framebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return Presented::NeedsSwap;
+}
+
+}  // namespace tarn

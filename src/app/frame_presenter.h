@@ -1,0 +1,84 @@
+// Puts ImGui's draw data on screen at the least cost: a frame equal to the one shown is not
+// drawn at all; a changed frame is drawn again only inside its damaged rectangles, into a
+// framebuffer that keeps the last frame, then copied to the window. That framebuffer is the
+// window's back buffer where the driver can copy part of it to the window (it is then never
+// swapped), else one of our own (a back buffer is undefined after a swap).
+// Main thread, with the window's GL context current.
+//   TARN_FULL_FRAMES=1   every changed frame is drawn in full (for comparisons)
+//   TARN_FRAME_CHECK=F   each frame drawn is also drawn in full and compared pixel by pixel;
+//                        one line per frame is appended to file F ("damaged|full size WxH
+//                        rects N area A mismatched M"), and the frame's pixels (RGBA, top row
+//                        first) replace file F.rgba
+#pragma once
+#include <imgui.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame_damage.h"
+
+namespace tarn {
+
+struct PresentCounts {
+  uint64_t skipped = 0;   // equal to the frame shown
+  uint64_t full = 0;
+  uint64_t damaged = 0;
+};
+
+enum class Presented : uint8_t {
+  Unchanged,  // equal to the frame shown: nothing drawn
+  OnScreen,   // the damage went to the window already
+  NeedsSwap,  // the back buffer holds the new frame
+};
+
+class FramePresenter {
+ public:
+  FramePresenter();
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // Loads the GL entry points it needs; false when the context lacks framebuffer objects (then
+  // every changed frame is drawn straight into the window in full).
+  bool init();
+  // Draws `data` over `clear`. `force_full` after a change the draw data does not show (fonts,
+  // textures, theme).
+  Presented present(ImDrawData& data, const ImVec4& clear, bool force_full);
+  // After the swap of a NeedsSwap frame: the frame is on screen (the frame check is written).
+  void on_screen();
+  const PresentCounts& counts() const { return counts_; }
+
+ private:
+  struct Target {
+    unsigned fbo = 0;
+    unsigned color = 0;
+  };
+  bool ensure_target(Target& t, int w, int h);
+  void release(Target& t);
+  void draw_full(ImDrawData& data, const ImVec4& clear, int w, int h);
+  void draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h);
+  // `drawn_in`: the framebuffer the damaged frame went to (0: the window's back buffer).
+  void check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
+                          unsigned drawn_in);
+
+  bool fbo_ok_ = false;
+  bool always_full_ = false;
+  std::string check_file_;
+  Target frame_;
+  Target check_;
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<uint64_t> shown_hash_;
+  DrawRecord shown_;
+  PresentCounts counts_;
+  std::vector<std::unique_ptr<ImDrawList>> scratch_;
+  struct PendingCheck {
+    std::string line;
+    std::vector<unsigned char> pixels;
+  } pending_check_;  // the triangles of one damaged rectangle
+};
+
+}  // namespace tarn
