@@ -10,6 +10,7 @@
 
 #include "app/glfw_keys.h"
 #include "main/appearance_view.h"
+#include "main/create_app.h"
 #include "main/frame_view.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
@@ -236,6 +237,7 @@ void GlfwHost::run(AppState& app) {
 
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);
+    finish_start(app);
     if (auto upload = glyphs_->update_atlas(io.Fonts)) upload_font_atlas(*upload);
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);

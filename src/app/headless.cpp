@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "main/appearance_view.h"
+#include "main/create_app.h"
 #include "main/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -49,6 +50,7 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();
   sync_appearance(app);
+  finish_start(app);
   if (glyphs_->update_atlas(io.Fonts)) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
   io.DisplaySize = ImVec2(width_, height_);
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;

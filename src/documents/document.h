@@ -142,6 +142,9 @@ struct Document {
   std::string text;
   std::string saved_text;
   std::string language = "Plain Text";
+  // Opened during start-up: the language is detected once the first frame is on screen (the
+  // syntax catalogue is the slowest part of a start); until then the text is drawn plain.
+  bool language_pending = false;
   std::string line_numbers = "  1\n";
   std::vector<FoldRegion> fold_regions;
   std::vector<FoldedBlock> folded_blocks;
