@@ -7,10 +7,12 @@ namespace tarn {
 
 Document new_untitled_document() { return Document{}; }
 
+const std::string& saved_text_of(const Document& doc) { return doc.saved_is_text ? doc.text : doc.saved_text; }
+
 bool is_modified(const Document& doc) {
   if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
   // Compared piece by piece: the expanded text is never built just to ask this.
-  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
+  doc.modified_cache = !doc.saved_is_text && !expanded_text_equals(doc, doc.saved_text);
   doc.modified_cache_revision = doc.revision;
   return doc.modified_cache;
 }

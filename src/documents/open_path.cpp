@@ -46,8 +46,7 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
   } else {
     doc.language_pending = true;
   }
-  set_saved_text(doc, text);
-  set_document_text(doc, std::move(text));
+  set_text_as_saved(doc, std::move(text));
   doc.read_only = !valid;
   doc.modified_time = info.modified;
   recompute_document_lines(doc);

@@ -138,7 +138,7 @@ TEST_F(OpenPath, TextFileOpensEditableWithItsLanguage) {
   EXPECT_TRUE(d.is_text());
   EXPECT_FALSE(d.read_only);
   EXPECT_EQ(d.text, "int main() {\n  return 0;\n}\n");
-  EXPECT_EQ(d.saved_text, d.text);
+  EXPECT_EQ(saved_text_of(d), d.text);
   EXPECT_EQ(d.language, "C++");
   EXPECT_EQ(d.line_count, 4u);
   EXPECT_TRUE(d.modified_time.has_value());
