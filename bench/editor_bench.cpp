@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/headless.h"
-#include "documents/code_editor_widget.h"
-#include "documents/document_edit.h"
-#include "documents/editor_viewport.h"
+#include "editor/code_editor_widget.h"
+#include "document/document_edit.h"
+#include "editor/editor_viewport.h"
 #include "folding/fold_regions.h"
-#include "main/create_app.h"
+#include "window/create_app.h"
 #include "ui/imgui_input.h"
 
 namespace tarn {
@@ -150,7 +150,7 @@ void BM_LineBreak(benchmark::State& state) {
   Session s(HUGE, state.range(0) != 0);
   const bool enter = state.range(1) == 0;
   Document& doc = s.app.active();
-  EditorState& st = s.app.editors[editor_id(s.app)];
+  EditorState& st = s.app.editors[s.app.active().id];
   st.cursor = st.anchor = doc.text.find('\n', doc.text.size() / 2) + 1;
   s.frame();
   auto key = [&](Key k) {

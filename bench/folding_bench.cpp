@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 namespace {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "documents/document_edit.h"
-#include "documents/highlighting.h"
+#include "document/document_edit.h"
+#include "syntax/highlighting.h"
 
 namespace tarn {
 namespace {

@@ -9,9 +9,9 @@
 #include <chrono>
 
 #include "app/glfw_keys.h"
-#include "main/appearance_view.h"
-#include "main/create_app.h"
-#include "main/frame_view.h"
+#include "window/appearance_view.h"
+#include "window/create_app.h"
+#include "window/frame_view.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"

@@ -11,7 +11,7 @@
 #include "core/gui_handle.h"
 #include "core/result.h"
 #include "core/rgba_image.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 struct GLFWwindow;

@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include "main/appearance_view.h"
-#include "main/create_app.h"
-#include "main/frame_view.h"
+#include "window/appearance_view.h"
+#include "window/create_app.h"
+#include "window/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 #include "ui/textures.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 struct ImGuiContext;

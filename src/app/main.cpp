@@ -6,8 +6,8 @@
 
 #include "app/app_icon.h"
 #include "app/glfw_host.h"
-#include "main/create_app.h"
-#include "main/session.h"
+#include "window/create_app.h"
+#include "window/session.h"
 
 int main(int argc, char** argv) {
   using namespace tarn;

@@ -2,7 +2,7 @@
 // clipboard; they leave the text in AppState.ui.clipboard_request, and the frame calls this
 // once per frame after running commands (ImGui forwards it to the window system).
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

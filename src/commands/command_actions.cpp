@@ -1,9 +1,9 @@
 #include "commands/command_actions.h"
 
 #include "commands/palette.h"
-#include "documents/save_close.h"
+#include "document/save_close.h"
 #include "git/git_ops.h"
-#include "main/session.h"
+#include "window/session.h"
 #include "navigator/project.h"
 #include "platform/dialogs/dialogs.h"
 #include "search/quick_open_index.h"

@@ -1,7 +1,7 @@
 // Actions that a palette command, a keyboard shortcut or a toolbar button share, written once.
 // Each one is the whole effect of its command over AppState. No ImGui here.
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

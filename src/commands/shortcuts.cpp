@@ -8,12 +8,12 @@
 #include "commands/shortcuts.h"
 
 #include "commands/command_actions.h"
-#include "commands/editor_keys.h"
-#include "documents/open_path.h"
-#include "documents/save_close.h"
+#include "editor/editor_keys.h"
+#include "document/open_path.h"
+#include "document/save_close.h"
 #include "folding/folding.h"
 #include "git/git_ops.h"
-#include "main/session.h"
+#include "window/session.h"
 #include "search/find.h"
 
 namespace tarn {

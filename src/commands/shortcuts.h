@@ -1,6 +1,6 @@
 // The global keyboard shortcuts and, at their end, the editor keys and typing aids.
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "documents/document_edit.h"
-#include "documents/save_close.h"
+#include "document/document_edit.h"
+#include "document/save_close.h"
 #include "folding/fold_locate.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "folding/fold_locate.h"
 #include "folding/fold_regions.h"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

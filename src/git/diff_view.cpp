@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "main/theme.h"
+#include "window/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {

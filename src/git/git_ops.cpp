@@ -9,7 +9,7 @@
 #include "core/white_space.h"
 #include "core/utf8.h"
 #include "git/git_runner.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

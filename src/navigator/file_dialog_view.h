@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {

@@ -6,7 +6,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "git/git_ops.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

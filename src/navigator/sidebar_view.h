@@ -1,6 +1,6 @@
 // The left sidebar's content (file tree or git view).
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/utf8.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 namespace {

@@ -1,6 +1,6 @@
 // The find and replace bar.
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {

@@ -1,6 +1,6 @@
 // The bottom drawer's content: terminal, logs, errors, tasks.
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {

@@ -60,7 +60,7 @@ void open_window(const char* id, bool nested, ImVec2 min, ImVec2 max, const Pane
 }
 
 // The drag zone along the inner edge; a drag moves the edge to the pointer.
-void resize_edge(const PanelSpec& layout, ImVec2 min, ImVec2 max, float& size) {
+void resize_edge(const PanelLayout& layout, ImVec2 min, ImVec2 max, float& size) {
   ImGuiWindow* w = ImGui::GetCurrentWindow();
   ImRect bb;
   switch (layout.side) {
@@ -88,7 +88,7 @@ void resize_edge(const PanelSpec& layout, ImVec2 min, ImVec2 max, float& size) {
   size = clamp_range(size, layout.min_size, layout.max_size);
 }
 
-void draw_edge_line(const PanelSpec& layout, ImVec2 min, ImVec2 max) {
+void draw_edge_line(const PanelLayout& layout, ImVec2 min, ImVec2 max) {
   if (!layout.frame.edge_line) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImU32 col = ImGui::GetColorU32(*layout.frame.edge_line);
@@ -124,7 +124,7 @@ PanelArea current_region_area() {
   return area;
 }
 
-float panel_size(const PanelArea& area, const PanelSpec& layout) {
+float panel_size(const PanelArea& area, const PanelLayout& layout) {
   const float extent = horizontal(layout.side) ? area.width() : area.height();
   float size = 0.0f;
   if (layout.resizable) {
@@ -141,7 +141,7 @@ float panel_size(const PanelArea& area, const PanelSpec& layout) {
   return std::max(0.0f, std::min(size, extent));
 }
 
-PanelScope begin_panel(PanelArea& area, const PanelSpec& layout) {
+PanelScope begin_panel(PanelArea& area, const PanelLayout& layout) {
   PanelScope scope;
   scope.side = layout.side;
   scope.storage = area.storage;

@@ -34,7 +34,7 @@ struct PanelFrame {
 
 enum class PanelSide : uint8_t { Top, Bottom, Left, Right };
 
-struct PanelSpec {
+struct PanelLayout {
   const char* id = "";  // fixed, unique within the area's window
   PanelSide side = PanelSide::Top;
   PanelFrame frame;
@@ -72,7 +72,7 @@ struct PanelScope {
 
 // Cuts the panel from the area's side, opens its window and draws the frame and the resize
 // edge; the content follows. Always pair with end_panel.
-PanelScope begin_panel(PanelArea& area, const PanelSpec& layout);
+PanelScope begin_panel(PanelArea& area, const PanelLayout& layout);
 void end_panel(const PanelScope& scope);
 
 // The central area: all that is left of the area, with its frame (the border is ignored).
@@ -80,7 +80,7 @@ PanelScope begin_central_panel(PanelArea& area, const char* id, const PanelFrame
 inline void end_central_panel(const PanelScope& scope) { end_panel(scope); }
 
 template <class Body>
-void show_panel(PanelArea& area, const PanelSpec& layout, Body&& body) {
+void show_panel(PanelArea& area, const PanelLayout& layout, Body&& body) {
   PanelScope scope = begin_panel(area, layout);
   body();
   end_panel(scope);
@@ -95,6 +95,6 @@ void show_central_panel(PanelArea& area, const char* id, const PanelFrame& frame
 
 // The size a panel will have in this frame (remembered, else default, clamped to its range):
 // for tests and for callers that lay out around a panel before drawing it.
-float panel_size(const PanelArea& area, const PanelSpec& layout);
+float panel_size(const PanelArea& area, const PanelLayout& layout);
 
 }  // namespace tarn

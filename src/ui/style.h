@@ -3,8 +3,8 @@
 // make_ui_style (pure, no ImGui), installed by apply_appearance, read through ui::style().
 // Colours are premultiplied RGBA like every Rgba (see main/theme.h); ui::to_imvec4 converts.
 #pragma once
-#include "main/settings.h"
-#include "main/theme.h"
+#include "window/settings.h"
+#include "window/theme.h"
 
 namespace tarn {
 

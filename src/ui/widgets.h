@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/theme.h"
+#include "window/theme.h"
 
 namespace tarn::ui {
 

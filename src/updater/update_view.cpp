@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "main/bar_items_view.h"
-#include "main/links.h"
-#include "main/theme.h"
+#include "window/bar_items_view.h"
+#include "window/links.h"
+#include "window/theme.h"
 #include "ui/widgets.h"
 #include "updater/update_check.h"
 

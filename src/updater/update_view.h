@@ -1,7 +1,7 @@
 // The update banners and the update rows of the settings and About windows, drawn from a copy
 // of the update state. Presses act in the frame they happen in, after the row is drawn.
 #pragma once
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 

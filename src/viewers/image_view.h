@@ -1,7 +1,7 @@
 // One picture frame at a zoom, centred in the free space of the current scroll area, over a
 // checkerboard (so transparency shows). Main thread, inside a frame.
 #pragma once
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

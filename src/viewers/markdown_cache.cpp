@@ -1,4 +1,4 @@
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
 // The Markdown mode switch drawn in the pane's "md_toolbar" panel. Main thread, inside a frame.
 #pragma once
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
 // The Markdown preview of a document in the current region. Main thread, inside a frame.
 #pragma once
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

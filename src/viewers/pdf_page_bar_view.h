@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

@@ -4,7 +4,6 @@
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +12,9 @@
 #include <memory>
 
 #include "core/files.h"
-#include "documents/pixel_formats.h"
-#include "documents/poppler_errors.h"
+#include "platform/threads/threads.h"
+#include "viewers/pixel_formats.h"
+#include "viewers/poppler_errors.h"
 
 namespace tarn {
 namespace {
@@ -26,15 +26,6 @@ struct RenderJob {
   Sender<PdfPageMessage> sender;
   GuiContextRef ctx;
 };
-
-void* run_job(void* arg) {
-  {
-    std::unique_ptr<RenderJob> job(static_cast<RenderJob*>(arg));
-    render_pdf_pages(std::move(job->bytes), std::move(job->sender), std::move(job->ctx));
-  }
-  running.fetch_sub(1);
-  return nullptr;
-}
 
 void wake(const GuiContextRef& ctx) {
   if (ctx) ctx->request_repaint();
@@ -92,20 +83,16 @@ void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiConte
 }
 
 Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
-  // std::thread cannot choose its stack size; pthread attributes can.
-  pthread_attr_t attr;
-  if (int rc = pthread_attr_init(&attr); rc != 0) return make_error(system_error_text(rc));
-  pthread_attr_setstacksize(&attr, PDF_RENDER_STACK);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  auto* job = new RenderJob{std::move(bytes), std::move(sender), std::move(ctx)};
+  // The job is shared because the thread body must be copyable; only the thread touches it.
+  auto job = std::make_shared<RenderJob>(RenderJob{std::move(bytes), std::move(sender), std::move(ctx)});
   running.fetch_add(1);
-  pthread_t thread;
-  int rc = pthread_create(&thread, &attr, &run_job, job);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
+  auto failed = start_detached_thread(PDF_RENDER_STACK, [job] {
+    render_pdf_pages(std::move(job->bytes), std::move(job->sender), std::move(job->ctx));
     running.fetch_sub(1);
-    delete job;
-    return make_error(system_error_text(rc));
+  });
+  if (failed) {
+    running.fetch_sub(1);
+    return make_error(*failed);
   }
   return Ok{};
 }

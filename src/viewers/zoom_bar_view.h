@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "documents/document.h"
+#include "document/document.h"
 
 namespace tarn {
 

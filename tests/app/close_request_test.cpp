@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/process.h"
-#include "main/frame_driver.h"
-#include "main/modals_view.h"
+#include "support/frame_driver.h"
+#include "window/modals_view.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

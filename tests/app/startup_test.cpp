@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "main/json_text.h"
-#include "main/session.h"
+#include "window/json_text.h"
+#include "window/session.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "main/session.h"
-#include "main/theme.h"
+#include "window/session.h"
+#include "window/theme.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <set>
 
-#include "command_fixture.h"
+#include "support/command_fixture.h"
 #include "commands/command.h"
 #include "commands/run_command.h"
-#include "documents/save_close.h"
+#include "document/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "command_fixture.h"
+#include "support/command_fixture.h"
 #include "commands/shortcuts.h"
 #include "folding/fold_regions.h"
 

@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
-using test::Scratch;
-using test::slurp;
+using test::TempDir;
+using test::read_file;
 using test::write_bytes;
 
 mode_t mode_of(const std::filesystem::path& p) {
@@ -53,7 +53,7 @@ int run_unprivileged(const std::function<int()>& body) {
 }
 
 TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
-  Scratch dir;
+  TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "folder");
   std::filesystem::create_symlink(dir / "fifo", dir / "link-to-fifo");
@@ -74,7 +74,7 @@ TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
 }
 
 TEST(ReadRegularFileTest, LimitIsInclusive) {
-  Scratch dir;
+  TempDir dir;
   struct Case {
     size_t size;
     uint64_t limit;
@@ -98,28 +98,28 @@ TEST(ReadRegularFileTest, LimitIsInclusive) {
 }
 
 TEST(ReadRegularFileTest, FollowsALinkToARegularFile) {
-  Scratch dir;
+  TempDir dir;
   write_bytes(dir / "target", "linked\0bytes");
   std::filesystem::create_symlink("target", dir / "link");
   auto r = read_regular_file(dir / "link", 100);
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(*r, slurp(dir / "target"));
+  EXPECT_EQ(*r, read_file(dir / "target"));
 }
 
 TEST(SaveFileAtomicTest, WritesTheBytesAndLeavesNoTemporaryFile) {
-  Scratch dir;
+  TempDir dir;
   const std::string bytes = std::string("line one\r\nnul \0 inside\n", 24) + std::string(300000, 'z');
   ASSERT_TRUE(save_file_atomic(dir / "new.txt", bytes).ok());
-  EXPECT_EQ(slurp(dir / "new.txt"), bytes);
+  EXPECT_EQ(read_file(dir / "new.txt"), bytes);
   ASSERT_TRUE(save_file_atomic(dir / "new.txt", "short").ok());
-  EXPECT_EQ(slurp(dir / "new.txt"), "short");
+  EXPECT_EQ(read_file(dir / "new.txt"), "short");
   ASSERT_TRUE(save_file_atomic(dir / "new.txt", "").ok());
-  EXPECT_EQ(slurp(dir / "new.txt"), "");
+  EXPECT_EQ(read_file(dir / "new.txt"), "");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"new.txt"});
 }
 
 TEST(SaveFileAtomicTest, KeepsTheTargetsMode) {
-  Scratch dir;
+  TempDir dir;
   // A narrow umask must not narrow an existing file's mode.
   mode_t old_umask = ::umask(077);
   for (mode_t mode : {mode_t(0640), mode_t(0755), mode_t(0600), mode_t(0444)}) {
@@ -127,7 +127,7 @@ TEST(SaveFileAtomicTest, KeepsTheTargetsMode) {
     ASSERT_EQ(::chmod((dir / "f").c_str(), mode), 0);
     ASSERT_TRUE(save_file_atomic(dir / "f", "new").ok()) << std::oct << mode;
     EXPECT_EQ(mode_of(dir / "f"), mode) << std::oct << mode;
-    EXPECT_EQ(slurp(dir / "f"), "new");
+    EXPECT_EQ(read_file(dir / "f"), "new");
   }
   ::umask(022);
   ASSERT_TRUE(save_file_atomic(dir / "fresh", "x").ok());
@@ -136,15 +136,15 @@ TEST(SaveFileAtomicTest, KeepsTheTargetsMode) {
 }
 
 TEST(SaveFileAtomicTest, LongFileNameStillSaves) {
-  Scratch dir;
+  TempDir dir;
   std::string name(250, 'n');
   ASSERT_TRUE(save_file_atomic(dir / name, "long").ok());
-  EXPECT_EQ(slurp(dir / name), "long");
+  EXPECT_EQ(read_file(dir / name), "long");
   EXPECT_EQ(names_in(dir.path()).size(), 1u);
 }
 
 TEST(SaveFileAtomicTest, FailureInReadOnlyFolderLeavesTheOldFile) {
-  Scratch dir;
+  TempDir dir;
   ::chmod(dir.path().c_str(), 0755);
   std::filesystem::path ro = dir / "ro";
   std::filesystem::create_directory(ro);
@@ -159,12 +159,12 @@ TEST(SaveFileAtomicTest, FailureInReadOnlyFolderLeavesTheOldFile) {
     return r.error() == "Permission denied (os error 13)" ? 0 : 2;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(slurp(ro / "file.txt"), old_bytes);
+  EXPECT_EQ(read_file(ro / "file.txt"), old_bytes);
   EXPECT_EQ(names_in(ro), std::vector<std::string>{"file.txt"});
 }
 
 TEST(SaveFileAtomicTest, SavingThroughALinkUpdatesTheTargetAndKeepsTheLink) {
-  Scratch dir;
+  TempDir dir;
   std::filesystem::create_directories(dir / "real");
   std::filesystem::create_directories(dir / "work");
   write_bytes(dir / "real" / "config.txt", "old");
@@ -176,7 +176,7 @@ TEST(SaveFileAtomicTest, SavingThroughALinkUpdatesTheTargetAndKeepsTheLink) {
   for (const char* via : {"config.txt", "again.txt"}) {
     std::string bytes = std::string("saved via ") + via;
     ASSERT_TRUE(save_file_atomic(dir / "work" / via, bytes).ok()) << via;
-    EXPECT_EQ(slurp(dir / "real" / "config.txt"), bytes);
+    EXPECT_EQ(read_file(dir / "real" / "config.txt"), bytes);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "work" / "config.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "work" / "again.txt"));
     EXPECT_EQ(std::filesystem::read_symlink(dir / "work" / "config.txt"), "../real/config.txt");
@@ -187,15 +187,15 @@ TEST(SaveFileAtomicTest, SavingThroughALinkUpdatesTheTargetAndKeepsTheLink) {
 }
 
 TEST(SaveFileAtomicTest, DanglingLinkCreatesItsTarget) {
-  Scratch dir;
+  TempDir dir;
   std::filesystem::create_symlink(dir / "target.txt", dir / "link.txt");
   ASSERT_TRUE(save_file_atomic(dir / "link.txt", "created").ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
-  EXPECT_EQ(slurp(dir / "target.txt"), "created");
+  EXPECT_EQ(read_file(dir / "target.txt"), "created");
 }
 
 TEST(SaveFileAtomicTest, RefusesFoldersLoopsAndMissingFolders) {
-  Scratch dir;
+  TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   std::filesystem::create_symlink("loop-b", dir / "loop-a");
   std::filesystem::create_symlink("loop-a", dir / "loop-b");
@@ -215,7 +215,7 @@ TEST(SaveFileAtomicTest, RefusesFoldersLoopsAndMissingFolders) {
 }
 
 TEST(CreateFileExclusiveTest, NeverTruncates) {
-  Scratch dir;
+  TempDir dir;
   ASSERT_TRUE(create_file_exclusive(dir / "new").ok());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new"));
   EXPECT_EQ(std::filesystem::file_size(dir / "new"), 0u);
@@ -224,7 +224,7 @@ TEST(CreateFileExclusiveTest, NeverTruncates) {
   auto r = create_file_exclusive(dir / "existing");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "File exists (os error 17)");
-  EXPECT_EQ(slurp(dir / "existing"), "precious");
+  EXPECT_EQ(read_file(dir / "existing"), "precious");
 
   // Not even through a dangling link: the link's target is not created.
   std::filesystem::create_symlink(dir / "elsewhere", dir / "dangling");
@@ -233,18 +233,18 @@ TEST(CreateFileExclusiveTest, NeverTruncates) {
 }
 
 TEST(RenameNoReplaceTest, NeverReplaces) {
-  Scratch dir;
+  TempDir dir;
   write_bytes(dir / "a", "A");
   write_bytes(dir / "b", "B");
   auto r = rename_no_replace(dir / "a", dir / "b");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "File exists (os error 17)");
-  EXPECT_EQ(slurp(dir / "a"), "A");
-  EXPECT_EQ(slurp(dir / "b"), "B");
+  EXPECT_EQ(read_file(dir / "a"), "A");
+  EXPECT_EQ(read_file(dir / "b"), "B");
 
   ASSERT_TRUE(rename_no_replace(dir / "a", dir / "c").ok());
   EXPECT_FALSE(std::filesystem::exists(dir / "a"));
-  EXPECT_EQ(slurp(dir / "c"), "A");
+  EXPECT_EQ(read_file(dir / "c"), "A");
 
   std::filesystem::create_directories(dir / "d1" / "inner");
   std::filesystem::create_directory(dir / "d2");
@@ -256,7 +256,7 @@ TEST(RenameNoReplaceTest, NeverReplaces) {
 }
 
 TEST(FileInfoTest, FollowsLinksWhereLinkInfoDoesNot) {
-  Scratch dir;
+  TempDir dir;
   write_bytes(dir / "target", "12345");
   std::filesystem::create_symlink("target", dir / "link");
   std::filesystem::create_symlink("missing", dir / "dangling");
@@ -283,7 +283,7 @@ TEST(FileInfoTest, FollowsLinksWhereLinkInfoDoesNot) {
 }
 
 TEST(FileInfoTest, ModifiedTimeHasNanoseconds) {
-  Scratch dir;
+  TempDir dir;
   write_bytes(dir / "f", "x");
   struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "f").c_str(), times, 0), 0);
@@ -296,7 +296,7 @@ TEST(FileInfoTest, ModifiedTimeHasNanoseconds) {
 TEST(FilesTest, SystemErrorTextAndCanonical) {
   EXPECT_EQ(system_error_text(2), "No such file or directory (os error 2)");
   EXPECT_EQ(system_error_text(13), "Permission denied (os error 13)");
-  Scratch dir;
+  TempDir dir;
   std::filesystem::create_directory(dir / "a");
   EXPECT_EQ(canonical_or_same(dir / "a" / ".." / "a" / "."), std::filesystem::canonical(dir / "a"));
   EXPECT_EQ(canonical_or_same(dir / "missing" / ".."), dir / "missing" / "..");

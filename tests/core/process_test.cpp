@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
-using test::Scratch;
+using test::TempDir;
 
 ProcessOutput run_ok(std::vector<std::string> argv) {
   ProcessRequest req;
@@ -95,7 +95,7 @@ TEST(ProcessTest, ReadsLargeOutputOnBothPipesWithoutDeadlock) {
 }
 
 TEST(ProcessTest, RunsInTheWorkingFolder) {
-  Scratch dir;
+  TempDir dir;
   ProcessRequest req;
   req.argv = {"pwd", "-P"};
   req.working_dir = dir.path();
@@ -207,11 +207,11 @@ TEST(ProcessTest, ChildHasNoControllingTerminal) {
 }
 
 TEST(ProcessTest, SpawnDetachedLeavesNoZombie) {
-  Scratch dir;
+  TempDir dir;
   ProcessRequest req;
   req.argv = {"/bin/sh", "-c", "echo ran > \"$1\"", "sh", (dir / "mark").string()};
   ASSERT_TRUE(spawn_detached(req).ok());
-  EXPECT_TRUE(test::eventually([&] { return test::slurp(dir / "mark") == "ran\n"; }));
+  EXPECT_TRUE(test::eventually([&] { return test::read_file(dir / "mark") == "ran\n"; }));
   // The runner reaps it: no child of ours stays behind, zombie or not.
   EXPECT_TRUE(test::eventually([] { return own_children().empty(); }));
 
@@ -223,7 +223,7 @@ TEST(ProcessTest, SpawnDetachedLeavesNoZombie) {
 }
 
 TEST(ProcessTest, ProgramOnPath) {
-  Scratch dir;
+  TempDir dir;
   test::write_script(dir / "tool", "exit 0\n");
   test::write_bytes(dir / "plain", "not executable");
   std::filesystem::create_directory(dir / "folder");

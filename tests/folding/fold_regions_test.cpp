@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "core/white_space.h"
 
 namespace tarn {
@@ -149,16 +149,6 @@ TEST(FoldRegions, UnicodeWhiteSpaceTrimsAndIndents) {
   EXPECT_EQ(regions_of("\u3000// {\nx\n}", "C"), (std::vector<FoldRegion>{}));
   EXPECT_EQ(regions_of("\u200B{\nx\n}", "C"), (std::vector<FoldRegion>{{"\u200B", 1, 3, 0}}));
   EXPECT_EQ(regions_of("a\n\u3000b\n", "Python"), (std::vector<FoldRegion>{{"a", 1, 2, 0}}));
-}
-
-TEST(WhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
-  EXPECT_EQ(trim("\t \u2028x y\u205F\r\n"), "x y");
-  EXPECT_EQ(trim_start("\u0085 x "), "x ");
-  EXPECT_EQ(trim_end(" x\u00A0"), " x");
-  EXPECT_EQ(trim("\u200B"), "\u200B");
-  size_t chars = 0;
-  EXPECT_EQ(white_space_prefix("\t\u3000x", &chars), 4u);
-  EXPECT_EQ(chars, 2u);
 }
 
 // Straightforward versions of the two stack-based finders, to check them on random input.

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "folding/fold_regions.h"
-#include "main/app_state.h"
+#include "window/app_state.h"
 
 namespace tarn {
 namespace {
@@ -32,7 +32,7 @@ AppState app_with(std::string text, std::string language = "C") {
 
 // An editor with some undo history for the active document.
 EditorState& editor_with_history(AppState& app) {
-  EditorState& state = app.editors[editor_id(app)];
+  EditorState& state = app.editors[app.active().id];
   state.history.undo.push_back(UndoStep{});
   state.history.redo.push_back(UndoStep{});
   return state;
@@ -107,7 +107,7 @@ TEST(FoldCommands, FoldAndUnfoldAtCursorRoundTrip) {
   EXPECT_EQ(app.status_message, "Unfolded block at line 2");
   EXPECT_EQ(app.active().text, text);
   EXPECT_TRUE(app.active().folded_blocks.empty());
-  EXPECT_TRUE(app.editors[editor_id(app)].history.undo.empty());
+  EXPECT_TRUE(app.editors[app.active().id].history.undo.empty());
   EXPECT_FALSE(is_modified(app.active()));
 }
 

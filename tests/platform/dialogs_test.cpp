@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
-using test::Scratch;
+using test::TempDir;
 
 class FakeZenity : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class FakeZenity : public ::testing::Test {
     test::write_bytes(bin_ / "status", std::to_string(status));
   }
   std::vector<std::string> args() const {
-    std::string raw = test::slurp(bin_ / "args");
+    std::string raw = test::read_file(bin_ / "args");
     std::vector<std::string> out;
     size_t start = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -40,7 +40,7 @@ class FakeZenity : public ::testing::Test {
     return out;
   }
 
-  Scratch bin_;
+  TempDir bin_;
   test::ScopedEnv path_;
 };
 
@@ -140,7 +140,7 @@ TEST_F(FakeZenity, FailuresAreErrors) {
 }
 
 TEST(DialogsTest, MissingZenityIsAClearError) {
-  Scratch empty;
+  TempDir empty;
   test::ScopedEnv path("PATH", empty.path().string());
   const std::string expected = "zenity is not installed: file dialogs need it (apt-get install zenity)";
   auto files = pick_files(std::nullopt);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scratch.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
-using test::Scratch;
+using test::TempDir;
 using Strings = std::vector<std::string>;
 
 class FakeDesktop : public ::testing::Test {
@@ -28,7 +28,7 @@ class FakeDesktop : public ::testing::Test {
   bool ran(const std::string& name) const { return std::filesystem::exists(bin_ / (name + ".args")); }
   Strings args_of(const std::string& name) const {
     EXPECT_TRUE(test::eventually([&] { return ran(name); })) << name << " never ran";
-    std::string raw = test::slurp(bin_ / (name + ".args"));
+    std::string raw = test::read_file(bin_ / (name + ".args"));
     Strings out;
     size_t start = 0;
     for (size_t i = 0; i < raw.size(); ++i)
@@ -39,9 +39,9 @@ class FakeDesktop : public ::testing::Test {
     return out;
   }
 
-  Scratch bin_;
+  TempDir bin_;
   test::ScopedEnv path_;
-  Scratch files_;
+  TempDir files_;
 };
 
 const Strings SHOW_ITEMS = {"call", "--session", "--dest", "org.freedesktop.FileManager1",

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/document_edit.h"
+#include "document/document_edit.h"
 #include "support/fixtures.h"
 
 namespace tarn {
@@ -48,7 +48,7 @@ class FindNextTest : public ::testing::Test {
     set_document_text(app.active(), "one two one two one");
   }
   void set_cursor(size_t at) {
-    EditorState& st = app.editors[editor_id(app)];
+    EditorState& st = app.editors[app.active().id];
     st.cursor = st.anchor = at;
   }
   AppState app;

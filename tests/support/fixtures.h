@@ -1,30 +1,14 @@
-// Test fixtures: temporary folders, files, real git repositories, a fresh AppState.
+// Test fixtures over the logic: real git repositories, documents, a fresh AppState; the
+// temporary folders and files come from temp_dir.h.
 #pragma once
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "main/app_state.h"
+#include "support/temp_dir.h"
+#include "window/app_state.h"
 
 namespace tarn::test {
-
-// A temporary folder removed with everything in it when the object dies.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
-  // Writes `bytes` to `rel` (folders made as needed) and returns the full path.
-  std::filesystem::path write(const std::string& rel, const std::string& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
 
 // Runs a command (argument vector) and fails the test when it does not exit with 0.
 std::string run_ok(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {});

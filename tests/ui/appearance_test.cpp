@@ -1,6 +1,6 @@
 // Themes: each theme's colours land in the right ImGui style slots, a theme leaves nothing of
 // the one before, applying is idempotent, and the code font size reaches the code font only.
-#include "main/appearance_view.h"
+#include "window/appearance_view.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "app/headless.h"
-#include "main/theme.h"
+#include "window/theme.h"
 #include "support/fixtures.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "ui_test_frame.h"
+#include "support/ui_test_frame.h"
 
 namespace tarn::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/headless.h"
 #include "commands/command.h"
 #include "core/utf8.h"
-#include "ui_test_frame.h"
+#include "support/ui_test_frame.h"
 
 namespace tarn::test {
 namespace {

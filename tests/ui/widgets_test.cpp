@@ -8,7 +8,7 @@
 
 #include "app/headless.h"
 #include "ui/glyphs/glyphs.h"
-#include "ui_test_frame.h"
+#include "support/ui_test_frame.h"
 
 namespace tarn::test {
 namespace {

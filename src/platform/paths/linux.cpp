@@ -13,4 +13,11 @@ std::optional<std::filesystem::path> settings_folder() {
   return std::filesystem::path(home) / ".config" / "tarn";
 }
 
+std::optional<std::filesystem::path> executable_path() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  return exe;
+}
+
 }  // namespace tarn

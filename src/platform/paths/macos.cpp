@@ -1,4 +1,7 @@
+#include <mach-o/dyld.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "platform/paths/paths.h"
 
@@ -8,6 +11,17 @@ std::optional<std::filesystem::path> settings_folder() {
   const char* home = std::getenv("HOME");
   if (!home || !home[0]) return std::nullopt;
   return std::filesystem::path(home) / "Library" / "Application Support" / "tarn";
+}
+
+std::optional<std::filesystem::path> executable_path() {
+  uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::vector<char> buffer(size + 1, '\0');
+  if (_NSGetExecutablePath(buffer.data(), &size) != 0) return std::nullopt;
+  std::error_code ec;
+  auto resolved = std::filesystem::canonical(buffer.data(), ec);
+  if (ec) return std::nullopt;
+  return resolved;
 }
 
 }  // namespace tarn

@@ -1,0 +1,49 @@
+#include "document/document.h"
+
+#include <atomic>
+#include <type_traits>
+
+#include "core/utf8.h"
+#include "folding/folding.h"
+
+namespace tarn {
+
+DocumentId next_document_id() {
+  // The one process-wide counter: ids must stay unique across every document the process
+  // makes, in whatever AppState or thread.
+  static std::atomic<uint64_t> next{1};
+  return DocumentId{next.fetch_add(1, std::memory_order_relaxed)};
+}
+
+// A copy would be a second document under the same id.
+static_assert(!std::is_copy_constructible_v<Document>);
+
+Document new_untitled_document() { return Document{}; }
+
+const std::string& saved_text_of(const Document& doc) { return doc.saved_is_text ? doc.text : doc.saved_text; }
+
+bool is_modified(const Document& doc) {
+  if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
+  // Compared piece by piece: the expanded text is never built just to ask this.
+  doc.modified_cache = !doc.saved_is_text && !expanded_text_equals(doc, doc.saved_text);
+  doc.modified_cache_revision = doc.revision;
+  return doc.modified_cache;
+}
+
+std::string document_title(const Document& doc) {
+  if (const auto* diff = std::get_if<DiffPayload>(&doc.kind)) return "Diff: " + diff->rel_path;
+  if (!doc.path) return "untitled";
+  // The last component that names something: "a/b/" and "a/b/." end in "b"; "a/.." and "/"
+  // end in no name at all.
+  std::string last;
+  bool named = false;
+  for (const auto& part : *doc.path) {
+    const std::string& p = part.native();
+    if (p.empty() || p == ".") continue;
+    last = p;
+    named = p != ".." && !(part == doc.path->root_directory() || part == doc.path->root_name());
+  }
+  return named ? utf8_lossy(last) : "untitled";
+}
+
+}  // namespace tarn

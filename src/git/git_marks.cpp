@@ -1,0 +1,127 @@
+#include "git/git_marks.h"
+
+#include <algorithm>
+
+#include "core/path_key.h"
+#include "core/utf8.h"
+#include "core/decimal.h"
+#include "core/white_space.h"
+#include "git/git_runner.h"
+
+namespace tarn {
+namespace {
+
+// Splits at runs of white space (Unicode White_Space), dropping empty words.
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    pos += white_space_prefix(s.substr(pos));
+    size_t end = pos;
+    while (end < s.size()) {
+      size_t len = 0;
+      if (is_white_space(decode_utf8(s, end, &len))) break;
+      end += len ? len : 1;
+    }
+    if (end > pos) out.push_back(s.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
+// The text after the first comma, up to a second comma; none without a comma.
+std::optional<std::string_view> count_part(std::string_view range) {
+  const size_t comma = range.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  std::string_view rest = range.substr(comma + 1);
+  return rest.substr(0, rest.find(','));
+}
+
+std::optional<GitLineMark> parse_hunk_header(std::string_view line) {
+  if (line.substr(0, 2) != "@@") return std::nullopt;
+  // The second piece between "@@" markers holds the two ranges.
+  const size_t second = line.find("@@", 2);
+  const std::string_view ranges = line.substr(2, second == std::string_view::npos ? std::string_view::npos : second - 2);
+  const std::vector<std::string_view> w = words(trim(ranges));
+  if (w.size() < 2) return std::nullopt;
+  std::string_view old_range = w[0], new_range = w[1];
+  while (!old_range.empty() && old_range.front() == '-') old_range.remove_prefix(1);
+  while (!new_range.empty() && new_range.front() == '+') new_range.remove_prefix(1);
+
+  const std::optional<std::string_view> old_count_text = count_part(old_range);
+  const bool old_zero = old_count_text && parse_decimal(*old_count_text) == std::optional<uint64_t>(0);
+  const uint64_t new_start = parse_decimal(new_range.substr(0, new_range.find(','))).value_or(1);
+  const std::optional<std::string_view> new_count_text = count_part(new_range);
+  const uint64_t new_count = new_count_text ? parse_decimal(*new_count_text).value_or(1) : 1;
+
+  if (old_zero && new_count != 0) return GitLineMark{new_start, new_count, GitLineKind::Added};
+  if (new_count != 0) return GitLineMark{new_start, new_count, GitLineKind::Modified};
+  return GitLineMark{std::max<uint64_t>(new_start, 1), 1, GitLineKind::Deleted};
+}
+
+}  // namespace
+
+bool git_marks_due(const Document& doc, std::chrono::steady_clock::time_point now) {
+  return !doc.git_marks_refreshed || now - *doc.git_marks_refreshed > GIT_MARKS_INTERVAL;
+}
+
+std::optional<std::filesystem::path> path_below_root(const std::filesystem::path& path,
+                                                     const std::filesystem::path& root) {
+  if (!path_is_under(path, root)) return std::nullopt;
+  // Both keys are normalised the same way, so the root's key is a component prefix of the path's.
+  const std::string full = PathKey(path).str();
+  const std::string base = PathKey(root).str();
+  if (full.size() <= base.size()) return std::nullopt;  // the folder itself
+  std::string rest = full.substr(base.size());
+  if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  // "sub/.." names the folder itself: a diff of it would mark other files' changes.
+  std::filesystem::path relative = std::filesystem::path(rest).lexically_normal();
+  if (!relative.has_filename() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative;
+}
+
+std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative) {
+  // `git diff` rewrites the index to refresh stat data of unchanged files even without optional
+  // locks; diff.autoRefreshIndex=false stops that (such a file then shows no hunk either way).
+  // The path goes to git as its bytes: a name that is not UTF-8 still names the same file.
+  return {"-c", "diff.autoRefreshIndex=false", "diff", "--no-color", "--no-ext-diff", "--no-textconv",
+          "--inter-hunk-context=0", "-U0", "--", relative.native()};
+}
+
+void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root) {
+  refresh_git_marks(doc, root, std::chrono::steady_clock::now());
+}
+
+void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root,
+                       std::chrono::steady_clock::time_point now) {
+  if (!git_marks_due(doc, now)) return;
+  doc.git_marks_refreshed = now;
+  std::optional<std::filesystem::path> relative;
+  if (root && doc.path) relative = path_below_root(*doc.path, *root);
+  if (!relative) {
+    doc.git_marks.clear();
+    return;
+  }
+  auto out = run_git(*root, git_marks_diff_args(*relative), GitMode::Background);
+  if (!out) {
+    doc.git_marks.clear();
+    return;
+  }
+  doc.git_marks = parse_git_marks(utf8_lossy(out->out));
+}
+
+std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {
+  std::vector<GitLineMark> marks;
+  size_t pos = 0;
+  while (pos < diff_output.size()) {
+    size_t end = diff_output.find('\n', pos);
+    if (end == std::string_view::npos) end = diff_output.size();
+    std::string_view line = diff_output.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto mark = parse_hunk_header(line)) marks.push_back(*mark);
+    pos = end + 1;
+  }
+  return marks;
+}
+
+}  // namespace tarn

@@ -1,0 +1,43 @@
+// The editor's git change bars: `git diff -U0` of the saved file against the index, refreshed
+// at most every 1.5 s per drawn document. Runs git on the main thread; reports nothing.
+// No ImGui here.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+
+namespace tarn {
+
+// A refresh is due only when strictly more than this has passed since the last one.
+inline constexpr std::chrono::nanoseconds GIT_MARKS_INTERVAL = std::chrono::milliseconds(1500);
+
+// True when `doc` was never refreshed or its last refresh is more than GIT_MARKS_INTERVAL ago.
+bool git_marks_due(const Document& doc, std::chrono::steady_clock::time_point now);
+
+// The document's path relative to the project folder, when it lies strictly below it
+// (component-wise, nothing looked up on disk); none otherwise.
+std::optional<std::filesystem::path> path_below_root(const std::filesystem::path& path,
+                                                     const std::filesystem::path& root);
+
+// The arguments of the diff run for a relative path (after git's own global options). Colour,
+// external diff tools, text conversion filters, merged hunks and the index refresh are switched
+// off explicitly, so the user's git configuration can neither change what the parser reads nor
+// make the run write to the repository.
+std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative);
+
+// When due: stamps the refresh time, then replaces the marks with those of the file's unstaged
+// changes, or empties them (no project folder, no path, a path outside the folder, git missing
+// or failing). Never writes to the repository. Uses the steady clock.
+void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root);
+void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root,
+                       std::chrono::steady_clock::time_point now);
+
+// The marks of `git diff -U0` output, one per hunk header, in order.
+std::vector<GitLineMark> parse_git_marks(std::string_view diff_output);
+
+}  // namespace tarn

@@ -1,0 +1,13 @@
+// Draws one document into the current region: the changed-on-disk bar, then the editor, the
+// Markdown modes, a viewer or a diff by the document's kind.
+#pragma once
+#include <cstddef>
+
+#include "window/app_state.h"
+#include "platform/input/input.h"
+
+namespace tarn {
+
+void document_view(AppState& app, size_t index, FrameInput& input);
+
+}  // namespace tarn

@@ -1,0 +1,71 @@
+#include "window/about_view.h"
+
+#include <imgui.h>
+
+#include "window/bar_items_view.h"
+#include "window/links.h"
+#include "platform/shell/shell.h"
+#include "ui/widgets.h"
+#include "updater/update_state.h"
+#include "updater/update_view.h"
+
+namespace tarn {
+namespace {
+
+// A line of text centred in the window's content width.
+void centred(std::string_view text, std::optional<Rgba> color, bool strong) {
+  const float width = ui::text_size(text).x + (strong ? 1.0f : 0.0f);
+  const float avail = ImGui::GetContentRegionAvail().x;
+  if (avail > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2.0f);
+  if (strong) bar::strong_text(text, color);
+  else bar::label(text, color);
+}
+
+}  // namespace
+
+std::optional<std::string> about_links(const char* grid_id) {
+  std::optional<std::string> clicked;
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0f, 3.0f));
+  if (ImGui::BeginTable(grid_id, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX)) {
+    int index = 0;
+    for (const AboutLink& link : about_link_rows()) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ui::text(link.label);
+      ImGui::TableNextColumn();
+      ImGui::PushID(index++);
+      if (bar::hyperlink("##link", link.text)) clicked = link.url;
+      ImGui::PopID();
+      bar::hover_text(link.url);
+    }
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+  return clicked;
+}
+
+void open_link(const std::optional<std::string>& url) {
+  if (url) (void)open_url(*url);
+}
+
+void about_window(AppState& app, FrameInput& input) {
+  bar::space(6.0f);
+  centred("Tarn", std::nullopt, true);
+  centred(std::string("Version ") + TARN_VERSION, bar::scaled_text_color(0.7f), false);
+  bar::space(4.0f);
+  centred("A powerful editor. Without the clutter.", std::nullopt, false);
+  bar::space(8.0f);
+  ImGui::Separator();
+  bar::space(6.0f);
+  const std::optional<std::string> clicked = about_links("##about_links");
+  bar::space(8.0f);
+  update_status_row(app);
+  bar::space(10.0f);
+  ImGui::Separator();
+  const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width("Close");
+  if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+  if (ui::button("Close") || input.has_key_down(Key::Escape)) app.about_open = false;
+  open_link(clicked);
+}
+
+}  // namespace tarn

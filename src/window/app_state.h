@@ -1,0 +1,139 @@
+// AppState: the one record of the running program, a record of per-subsystem records, passed
+// explicitly to every operation. Built once by create_app; lives until the process ends.
+// Main thread only; background threads talk to it only through the channels it owns.
+// No ImGui here.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/palette.h"
+#include "core/gui_handle.h"
+#include "editor/cursor_info.h"
+#include "document/document.h"
+#include "editor/editor_state.h"
+#include "git/git_status.h"
+#include "git/log_entry.h"
+#include "window/prompt.h"
+#include "window/settings.h"
+#include "navigator/file_dialog.h"
+#include "navigator/file_entry.h"
+#include "navigator/task.h"
+#include "platform/keys/keys.h"
+#include "search/project_search.h"
+#include "search/quick_open.h"
+#include "terminal/terminal_panel.h"
+#include "updater/update_state.h"
+
+namespace tarn {
+
+// What the window host can do for the interface (GLFW in the app, a recorder in tests).
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void set_title(const std::string& title) = 0;
+  virtual bool is_maximized() const = 0;
+  virtual bool is_fullscreen() const = 0;
+  virtual void set_maximized(bool maximized) = 0;
+  virtual void start_drag() = 0;  // no-op where the window system has no such request
+};
+
+// Interface state beside the records of the program proper: focus, the frame clock, hooks.
+struct UiState {
+  // The widget that holds keyboard focus (ImGui id or an EditorId); 0 for none.
+  uint32_t focused_widget = 0;
+  // The editor that asked for focus this frame (applied by the widget).
+  uint32_t focus_request = 0;
+  // Whether a window that takes the keyboard was open when the last frame drew, and the
+  // frame in which the keyboard came back from one (the active editor then takes it again).
+  bool keyboard_window_open = false;
+  uint64_t keyboard_returned_frame = 0;
+  WindowHost* window = nullptr;
+  KeyMapKind key_map = native_key_map();
+  uint64_t frame = 0;
+  std::chrono::steady_clock::time_point now{};
+  // The theme and font size applied to the GUI style (re-applied when settings differ).
+  std::optional<Settings> applied_appearance;
+  // Text a command put for the system clipboard; the frame hands it over (logic has no
+  // clipboard of its own) through flush_clipboard_request (commands/clipboard_view.h).
+  std::optional<std::string> clipboard_request;
+};
+
+struct AppState {
+  // ---- fields that own memory, in declared order -------------------------------------------
+  std::optional<std::filesystem::path> root;
+  TreeCache tree_cache;
+  std::vector<Document> documents;
+  std::string status_message;
+  std::string find_query;
+  std::string replace_text;
+  std::string language_filter;
+  GuiContextRef ctx;
+  QuickOpen quick_open;
+  ProjectSearch project_search;
+  GitStatus git;
+  PaletteState palette;
+  std::string goto_line_input;
+  std::vector<std::filesystem::path> recent_files;
+  std::vector<std::filesystem::path> recent_projects;
+  UpdateManager updater;
+  TerminalPanel terminal;
+  std::vector<Task> tasks;
+  std::optional<FileDialog> file_dialog;
+  std::string file_dialog_input;
+  std::string commit_message;
+  std::string branch_filter;
+  std::vector<std::string> branches;
+  std::string new_branch_name;
+  std::vector<LogEntry> logs;
+  std::optional<size_t> pending_jump;
+  PendingPrompt pending_prompt = PromptNone{};
+
+  // ---- plain fields ------------------------------------------------------------------------
+  Settings settings;
+  size_t active_document = 0;
+  size_t split_document = 0;
+  size_t branch_selected = 0;
+  float sidebar_width = 230.0f;
+  bool sidebar_visible = true;
+  bool find_bar_visible = false;
+  bool find_case_sensitive = false;
+  bool find_regex = false;
+  bool find_focus_request = false;
+  bool quit_confirmed = false;
+  bool settings_open = false;
+  bool about_open = false;
+  bool goto_line_open = false;
+  bool split_view = false;
+  bool sidebar_git_mode = false;
+  bool branch_switcher_open = false;
+  bool new_branch_mode = false;
+  DrawerTab drawer_tab = DrawerTab::Terminal;
+
+  // ---- the editors' stored state and what the active editor publishes ----------------------
+  EditorStates editors;
+  CursorInfo cursor_info;
+
+  UiState ui;
+
+  // Ends the process with the status (after the caller saved the session). Tests replace it.
+  std::function<void(int)> exit_process;
+
+  Document& active() { return documents[active_document]; }
+  const Document& active() const { return documents[active_document]; }
+};
+
+// The editor id of the active document.
+EditorId editor_id(const AppState& app);
+// The stored state of the active document's editor, when the editor has been drawn.
+EditorState* active_editor_state(AppState& app);
+
+// The default exit hook: flushes standard streams and ends the process at once.
+[[noreturn]] void exit_process_now(int status);
+
+}  // namespace tarn

@@ -1,0 +1,87 @@
+#include "window/frame_logic.h"
+
+#include "core/files.h"
+#include "document/document.h"
+#include "document/open_path.h"
+#include "window/session.h"
+#include "navigator/project.h"
+
+namespace tarn {
+
+void apply_update_message(UpdateManager& updater, UpdateMessage message) {
+  std::visit(
+      [&](auto&& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, UpdateChecking>) {
+          updater.status = UpdateChecking{};
+        } else if constexpr (std::is_same_v<M, UpdateUpToDate>) {
+          updater.status = UpdateUpToDate{};
+        } else if constexpr (std::is_same_v<M, UpdateAvailable>) {
+          updater.status = UpdateAvailable{std::move(m.info)};
+          updater.banner_dismissed = false;
+        } else if constexpr (std::is_same_v<M, UpdateDownloading>) {
+          updater.status = UpdateDownloading{};
+        } else if constexpr (std::is_same_v<M, UpdateReady>) {
+          updater.status = UpdateReady{std::move(m.new_app), std::move(m.current_app)};
+        } else if constexpr (std::is_same_v<M, UpdateError>) {
+          updater.status = UpdateError{std::move(m.text)};
+        }
+      },
+      message);
+}
+
+void drain_update_messages(UpdateManager& updater) {
+  UpdateMessage message;
+  while (updater.receiver.try_recv(message) == RecvStatus::Value) apply_update_message(updater, std::move(message));
+}
+
+void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>& paths) {
+  for (const auto& path : paths) {
+    auto info = file_info(path);
+    if (!info) continue;
+    if (info->is_directory) {
+      set_project_root(app, path);
+      continue;
+    }
+    // Read again: the entry may have changed between the two looks, and only a regular file
+    // is opened.
+    auto again = file_info(path);
+    if (again && again->is_regular) open_path(app, path);
+  }
+}
+
+bool answer_close_request(AppState& app) {
+  if (app.quit_confirmed) return false;
+  bool any_modified = false;
+  for (const auto& doc : app.documents) any_modified = any_modified || is_modified(doc);
+  if (!any_modified) {
+    save_session(app);
+    app.exit_process(0);
+    return true;
+  }
+  // The window stays: the host never closes it by itself, so cancelling is not closing.
+  app.pending_prompt = PromptQuit{};
+  return false;
+}
+
+bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }
+
+bool blocking_window_open(const AppState& app) {
+  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.goto_line_open ||
+         app.project_search.open || app.branch_switcher_open;
+}
+
+std::string window_title(const AppState& app) {
+  const Document& doc = app.active();
+  return std::string(is_modified(doc) ? "\u25CF " : "") + document_title(doc) + " \u2014 Tarn";
+}
+
+std::optional<size_t> correct_split_index(AppState& app) {
+  const size_t n = app.documents.size();
+  if (!app.split_view || n < 2) return std::nullopt;
+  if (app.split_document >= n || app.split_document == app.active_document)
+    app.split_document = (app.active_document + 1) % n;
+  return app.split_document;
+}
+
+}  // namespace tarn

@@ -1,0 +1,41 @@
+// The logic steps of the per-frame method that need no ImGui: taking the update messages,
+// opening dropped paths, answering the close request, the shortcut gate, the window title and
+// the split pane's index correction. The changes-on-disk step is in disk_check.h.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/app_state.h"
+
+namespace tarn {
+
+// One update message replaces the update state; a new offer brings a dismissed banner back.
+void apply_update_message(UpdateManager& updater, UpdateMessage message);
+// Takes every waiting message without blocking, until the channel is empty or disconnected.
+void drain_update_messages(UpdateManager& updater);
+
+// A folder becomes the project, a regular file is opened; anything else (unreadable, broken
+// link, socket, device) is skipped silently. In the order given.
+void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>& paths);
+
+// A close request: with nothing modified, saves the session and ends the process (true: the
+// frame must stop at once); otherwise asks with the quit prompt (false).
+bool answer_close_request(AppState& app);
+
+// True while a window that takes the keyboard is open (the shortcuts then do not run): quick
+// open, the palette, go to line, project search, the branch switcher, a file dialog, a prompt.
+// The settings and About windows do not count.
+bool blocking_window_open(const AppState& app);
+// True while a modal dialog (file dialog or prompt) covers the window.
+bool modal_dialog_open(const AppState& app);
+
+// "{marker}{title} — Tarn" for the active document.
+std::string window_title(const AppState& app);
+
+// The document the split pane shows this frame, after moving AppState::split_document off the
+// active document and into range; none when the split pane is not shown.
+std::optional<size_t> correct_split_index(AppState& app);
+
+}  // namespace tarn

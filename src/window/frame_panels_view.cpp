@@ -1,0 +1,160 @@
+#include "window/frame_panels_view.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "tabs/document_view.h"
+#include "tabs/split_pane_view.h"
+#include "tabs/tab_strip_view.h"
+#include "window/frame_logic.h"
+#include "window/status_bar_view.h"
+#include "window/theme.h"
+#include "window/toolbar_view.h"
+#include "navigator/sidebar_view.h"
+#include "search/find_bar_view.h"
+#include "terminal/drawer_view.h"
+#include "ui/panels.h"
+#include "updater/update_view.h"
+
+namespace tarn {
+namespace {
+
+// Our palette colours are premultiplied; ImGui blends straight alpha.
+ImVec4 straight(Rgba c) {
+  if (c.a == 0) return ImVec4(0, 0, 0, 0);
+  float a = c.a / 255.0f;
+  auto ch = [a](uint8_t v) { return std::min(1.0f, v / 255.0f / a); };
+  return ImVec4(ch(c.r), ch(c.g), ch(c.b), a);
+}
+
+PanelFrame themed_frame(const ThemePalette& p, Rgba fill, PanelMargins margin) {
+  PanelFrame f;
+  f.fill = straight(fill);
+  f.border = straight(scale_color(p.extreme_bg, 0.4f));
+  f.margin = margin;
+  return f;
+}
+
+// The toolkit's plain panel frame: the panel colour, small margins, a line along the inner edge.
+PanelFrame default_frame(const ThemePalette& p) {
+  PanelFrame f;
+  f.fill = straight(p.panel);
+  f.edge_line = straight(scale_color(p.extreme_bg, 0.4f));
+  f.margin = PanelMargins{8, 8, 2, 2};
+  return f;
+}
+
+struct BannerLook {
+  Rgba fill;
+  Rgba border;
+};
+
+void draw_update_banner(AppState& app, PanelArea& area) {
+  if (app.updater.banner_dismissed) return;
+  UpdateState state = clone_update_state(app.updater.status);
+  BannerLook look;
+  if (std::holds_alternative<UpdateAvailable>(state)) look = {rgb(0x212c42), rgb(0x61afef)};
+  else if (std::holds_alternative<UpdateDownloading>(state)) look = {rgb(0x282c34), rgb(0xe5c07b)};
+  else if (std::holds_alternative<UpdateReady>(state)) look = {rgb(0x1e3228), rgb(0x98c379)};
+  else return;
+  PanelLayout layout;
+  layout.id = "update_banner##panel";
+  layout.side = PanelSide::Top;
+  layout.frame.fill = straight(look.fill);
+  layout.frame.border = straight(look.border);
+  layout.frame.margin = PanelMargins{12, 12, 6, 6};
+  show_panel(area, layout, [&] {
+    if (std::holds_alternative<UpdateAvailable>(state)) update_available_banner(app);
+    else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner();
+    else update_ready_banner(app);
+  });
+}
+
+void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, FrameInput& input) {
+  PanelFrame central;
+  central.fill = straight(p.panel);
+  central.margin = PanelMargins{8, 8, 8, 8};
+  show_central_panel(area, "central##panel", central, [&] {
+    PanelArea inner = current_region_area();
+    if (std::optional<size_t> split_index = correct_split_index(app)) {
+      const float avail = inner.width();
+      PanelLayout layout;
+      layout.id = "split_pane##panel";
+      layout.side = PanelSide::Right;
+      layout.frame = default_frame(p);
+      layout.resizable = true;
+      layout.min_size = 180.0f;
+      layout.max_size = std::max(avail - 180.0f, 180.0f);
+      layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
+      bool split_close_requested = false;
+      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
+      if (split_close_requested) app.split_view = false;
+    }
+    PanelFrame plain;
+    plain.margin = PanelMargins{0, 0, 0, 0};
+    show_central_panel(inner, "document##pane", plain, [&] { document_view(app, app.active_document, input); });
+  });
+}
+
+}  // namespace
+
+void draw_frame_panels(AppState& app, FrameInput& input) {
+  const ThemePalette p = theme_palette(app.settings.theme);
+  PanelArea area = viewport_area();
+
+  if (app.terminal.visible) {
+    PanelLayout layout;
+    layout.id = "drawer##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
+    layout.resizable = true;
+    layout.min_size = 120.0f;
+    layout.max_size = 600.0f;
+    layout.default_size = std::clamp(app.terminal.height, 120.0f, 600.0f);
+    show_panel(area, layout, [&] { drawer_body(app, input); });
+  }
+  {
+    PanelLayout layout;
+    layout.id = "status_bar##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = themed_frame(p, scale_color(p.window, 0.9f), PanelMargins{12, 12, 5, 5});
+    show_panel(area, layout, [&] { status_bar(app, input); });
+  }
+  {
+    PanelLayout layout;
+    layout.id = "toolbar##panel";
+    layout.side = PanelSide::Top;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
+    show_panel(area, layout, [&] { toolbar_panel(app, input); });
+  }
+  if (app.sidebar_visible) {
+    PanelLayout layout;
+    layout.id = "sidebar##panel";
+    layout.side = PanelSide::Left;
+    layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 8, 8});
+    layout.resizable = true;
+    layout.min_size = 140.0f;
+    layout.max_size = 600.0f;
+    layout.default_size = std::clamp(app.sidebar_width, 140.0f, 600.0f);
+    show_panel(area, layout, [&] { sidebar_panel(app, input); });
+  }
+  {
+    PanelLayout layout;
+    layout.id = "tab_strip##panel";
+    layout.side = PanelSide::Top;
+    layout.frame = themed_frame(p, scale_color(p.window, 0.8f), PanelMargins{8, 8, 4, 0});
+    show_panel(area, layout, [&] { tab_strip(app, input); });
+  }
+  draw_update_banner(app, area);
+  if (app.find_bar_visible) {
+    PanelLayout layout;
+    layout.id = "find_bar##panel";
+    layout.side = PanelSide::Bottom;
+    layout.frame = default_frame(p);
+    show_panel(area, layout, [&] { find_bar_panel(app, input); });
+  }
+  draw_central_area(app, area, p, input);
+}
+
+}  // namespace tarn

@@ -1,0 +1,61 @@
+// run_frame, step by step:
+//  1 window chrome (nothing to do on Linux)   6 keyboard shortcuts, unless a window takes keys
+//  2 update messages                          7 window title
+//  3 dropped files and folders                8 panels (frame_panels_view.cpp)
+//  4 close request                            9 central area: split pane and active document
+//  5 active document changed on disk         10 floating windows and modal dialogs (modals_view)
+// and at the end the clipboard text that commands left, then ImGui::Render.
+#include "window/frame_view.h"
+
+#include <imgui.h>
+
+#include "commands/clipboard_view.h"
+#include "commands/shortcuts.h"
+#include "document/disk_check.h"
+#include "window/frame_panels_view.h"
+#include "window/frame_logic.h"
+#include "window/modals_view.h"
+#include "ui/imgui_input.h"
+
+namespace tarn {
+namespace {
+
+bool editor_has_focus(const AppState& app) {
+  return is_editor_widget(app.editors, app.ui.focused_widget);
+}
+
+}  // namespace
+
+void run_frame(AppState& app, FrameInput& input) {
+  app.ui.now = std::chrono::steady_clock::now();
+  ++app.ui.frame;
+
+  // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.
+  drain_update_messages(app.updater);
+  open_dropped_paths(app, input.dropped_paths);
+  if (input.close_requested && answer_close_request(app)) return;  // the process is ending
+  check_active_document_on_disk(app);
+  if (!blocking_window_open(app)) handle_shortcuts(app, input);
+  if (app.ui.window) app.ui.window->set_title(window_title(app));
+
+  // A window that takes the keyboard (the same ones that stop the shortcuts) leaves none for
+  // the editor and the panels; a modal dialog leaves none for the floating windows either.
+  // Otherwise a key typed into the palette or the prompt would also land in the document.
+  FrameInput nothing;
+  const bool keyboard_taken = blocking_window_open(app);
+  if (app.ui.keyboard_window_open && !keyboard_taken) app.ui.keyboard_returned_frame = app.ui.frame;
+  FrameInput& panel_input = keyboard_taken ? nothing : input;
+  FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
+  feed_imgui_input(input, !keyboard_taken && editor_has_focus(app));
+  ImGui::NewFrame();
+  close_stale_modals(app);
+
+  draw_frame_panels(app, panel_input);
+  if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
+  // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
+  flush_clipboard_request(app);
+  app.ui.keyboard_window_open = keyboard_taken;
+  ImGui::Render();
+}
+
+}  // namespace tarn

@@ -1,0 +1,116 @@
+#include "window/modal_actions.h"
+
+#include <vector>
+
+#include "commands/run_command.h"
+#include "tabs/goto_line.h"
+#include "document/open_path.h"
+#include "document/save_close.h"
+#include "window/session.h"
+
+namespace tarn {
+
+void act_on_quick_open(AppState& app, const std::optional<std::filesystem::path>& picked, bool close) {
+  if (picked) open_path(app, *picked);
+  if (picked || close) {
+    app.quick_open.open = false;
+    app.quick_open.query.clear();
+  }
+}
+
+void act_on_palette(AppState& app, const std::optional<std::string>& picked, bool close) {
+  if (picked || close) {
+    app.palette.open = false;
+    app.palette.query.clear();
+  }
+  if (picked) run_command(app, *picked);
+}
+
+void act_on_go_to_line(AppState& app, bool submit, bool close) {
+  if (submit) {
+    app.pending_jump = go_to_line_offset(app.goto_line_input, app.active().text);
+    app.goto_line_open = false;
+  } else if (close) {
+    app.goto_line_open = false;
+  }
+}
+
+size_t line_start_offset(std::string_view text, size_t line) {
+  size_t offset = 0;
+  for (size_t n = 1; n < line; ++n) {
+    size_t nl = text.find('\n', offset);
+    if (nl == std::string_view::npos) return text.size();
+    offset = nl + 1;
+  }
+  return offset;
+}
+
+void act_on_project_search(AppState& app, const std::optional<std::filesystem::path>& path, size_t line,
+                           bool close) {
+  if (path) {
+    open_path(app, *path);
+    // When opening failed this is whatever document is active; never past its end.
+    app.pending_jump = line_start_offset(app.active().text, line);
+    app.project_search.open = false;
+  } else if (close) {
+    app.project_search.open = false;
+  }
+}
+
+void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bool close) {
+  if (action) {
+    DeferredAction run = std::move(*action);
+    action.reset();
+    if (run) run(app);
+  }
+  if (close) app.file_dialog.reset();
+}
+
+std::string prompt_text(const AppState& app) {
+  if (std::holds_alternative<PromptQuit>(app.pending_prompt)) {
+    size_t count = 0;
+    for (const auto& doc : app.documents) count += is_modified(doc) ? 1 : 0;
+    return std::to_string(count) + " file(s) have unsaved changes. Save before quitting?";
+  }
+  if (const auto* close = std::get_if<PromptCloseDocument>(&app.pending_prompt)) {
+    if (close->index >= app.documents.size()) return {};
+    return "Save changes to \"" + document_title(app.documents[close->index]) + "\"?";
+  }
+  return {};
+}
+
+namespace {
+
+bool quit_now(AppState& app) {
+  app.quit_confirmed = true;
+  save_session(app);
+  app.exit_process(0);
+  return true;
+}
+
+}  // namespace
+
+bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
+  PendingPrompt prompt = app.pending_prompt;
+  app.pending_prompt = PromptNone{};
+  if (answer == PromptAnswer::Cancel) return false;
+  if (const auto* close = std::get_if<PromptCloseDocument>(&prompt)) {
+    // An index that names no document any more: the prompt is simply dropped.
+    if (close->index >= app.documents.size()) return false;
+    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false)) close_document(app, close->index);
+    return false;
+  }
+  if (std::holds_alternative<PromptQuit>(prompt)) {
+    if (answer == PromptAnswer::Save) {
+      std::vector<size_t> modified;
+      for (size_t i = 0; i < app.documents.size(); ++i)
+        if (is_modified(app.documents[i])) modified.push_back(i);
+      for (size_t i : modified)
+        if (!save_document(app, i, false)) return false;  // Tarn keeps running, no prompt pending
+    }
+    return quit_now(app);
+  }
+  return false;
+}
+
+}  // namespace tarn

@@ -1,0 +1,131 @@
+#include "window/modals_view.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <string>
+
+#include "commands/palette_view.h"
+#include "tabs/goto_line_view.h"
+#include "git/branch_switcher_view.h"
+#include "window/about_view.h"
+#include "window/appearance_view.h"
+#include "git/branch_actions.h"
+#include "window/modal_actions.h"
+#include "window/session.h"
+#include "window/settings_view.h"
+#include "platform/keys/keys.h"
+#include "search/project_search_view.h"
+#include "search/quick_open_view.h"
+#include "ui/glyphs/glyphs.h"
+
+namespace tarn {
+namespace {
+
+constexpr ImGuiWindowFlags FLOATING = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+
+// "{title} ({shortcut})###{id}": the shortcut written for this platform, the id fixed.
+std::string window_name(const AppState& app, const char* title, const char* mac_shortcut, const char* id) {
+  return display(std::string(title) + " (" + format_shortcut(app.ui.key_map, mac_shortcut) + ")") + "###" + id;
+}
+
+// A window of fixed size, centred horizontally on the window's inner width as last reported
+// (`fallback_x` before any report), `y` points from the top.
+bool begin_fixed(const AppState& app, const std::string& name, float w, float h, float fallback_x, float y) {
+  float x = fallback_x;
+  if (app.ctx)
+    if (auto size = app.ctx->inner_size()) x = (size->width - w) / 2.0f;
+  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);
+  return ImGui::Begin(name.c_str(), nullptr, FLOATING | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
+}
+
+void quick_open(AppState& app, FrameInput& input) {
+  std::optional<std::filesystem::path> picked;
+  bool close = false;
+  if (begin_fixed(app, window_name(app, "Fuzzy Finder", "\u2318P", "quick_open"), 560, 400, 220, 70))
+    quick_open_window(app.quick_open, picked, close, input);
+  ImGui::End();
+  act_on_quick_open(app, picked, close);
+}
+
+void palette(AppState& app, FrameInput& input) {
+  std::optional<std::string> picked;
+  bool close = false;
+  if (begin_fixed(app, window_name(app, "Command Palette", "\u2318\u21E7P", "palette"), 580, 420, 210, 70))
+    command_palette_window(app, picked, close, input);
+  ImGui::End();
+  act_on_palette(app, picked, close);
+}
+
+void go_to_line(AppState& app, FrameInput& input) {
+  bool submit = false, close = false;
+  if (begin_fixed(app, window_name(app, "Go to Line", "Ctrl+G", "go_to_line"), 360, 110, 320, 90))
+    go_to_line_window(app.goto_line_input, submit, close, input);
+  ImGui::End();
+  act_on_go_to_line(app, submit, close);
+}
+
+void project_search(AppState& app, FrameInput& input) {
+  bool close = false;
+  std::optional<SearchPick> picked;
+  ImGui::SetNextWindowSize(ImVec2(700, 480), ImGuiCond_FirstUseEver);
+  std::string name = window_name(app, "Find in Project", "\u2318\u21E7F", "project_search");
+  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app, close, picked, input);
+  ImGui::End();
+  std::optional<std::filesystem::path> path;
+  size_t line = 1;
+  if (picked) {
+    path = picked->path;
+    line = picked->line;
+  }
+  act_on_project_search(app, path, line, close);
+}
+
+void branch_switcher(AppState& app, FrameInput& input) {
+  std::optional<std::string> create, switch_to;
+  bool close = false;
+  if (begin_fixed(app, window_name(app, "Switch Git Branch", "\u2318\u21E7B", "branch_switcher"), 480, 340, 260, 75))
+    branch_switcher_window(app, create, switch_to, close, input);
+  ImGui::End();
+  act_on_branch_switcher(app, create, switch_to, close);
+}
+
+void settings(AppState& app, FrameInput& input) {
+  bool changed = false;
+  ImGui::SetNextWindowSize(ImVec2(420, 0), ImGuiCond_FirstUseEver);
+  std::string name = window_name(app, "Settings", "\u2318,", "settings");
+  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) settings_window(app, changed, input);
+  ImGui::End();
+  if (changed) {
+    // Applied now so the change shows in this frame's remaining windows and is saved with it.
+    sync_appearance(app);
+    save_session(app);
+  }
+}
+
+void about(AppState& app, FrameInput& input) {
+  ImGui::SetNextWindowSizeConstraints(ImVec2(380, 0), ImVec2(380, FLT_MAX));
+  std::string name = display("About Tarn") + "###about";
+  if (ImGui::Begin(name.c_str(), nullptr, FLOATING | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize))
+    about_window(app, input);
+  ImGui::End();
+}
+
+}  // namespace
+
+bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under) {
+  if (app.quick_open.open) quick_open(app, under);
+  if (app.palette.open) palette(app, under);
+  if (app.goto_line_open) go_to_line(app, under);
+  if (app.project_search.open) project_search(app, under);
+  if (app.branch_switcher_open) branch_switcher(app, under);
+  if (app.settings_open) settings(app, under);
+  if (app.about_open) about(app, under);
+  if (app.file_dialog && !prompt_pending(app.pending_prompt)) draw_file_dialog(app, input);
+  if (prompt_pending(app.pending_prompt)) return draw_unsaved_prompt(app, input);
+  return true;
+}
+
+}  // namespace tarn

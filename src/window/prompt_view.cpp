@@ -1,0 +1,157 @@
+// The two modal dialogs: the file dialog (new file, new folder, rename, delete) and the
+// unsaved-changes prompt. Both are centred ImGui modals over a dimming backdrop, closed only
+// through their own buttons (or Enter / Escape), never by a click beside them.
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/utf8.h"
+#include "window/modal_actions.h"
+#include "window/modals_view.h"
+#include "navigator/file_dialog_view.h"
+#include "ui/glyphs/glyphs.h"
+
+namespace tarn {
+namespace {
+
+constexpr ImGuiWindowFlags MODAL = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
+
+constexpr float HEADING_SCALE = 20.0f / 14.0f;
+
+// Opens the modal when it is not open yet and places it in the middle of the window.
+bool begin_modal(const char* id) {
+  if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  return ImGui::BeginPopupModal(id, nullptr, MODAL);
+}
+
+// The last component when it is a normal name; else empty.
+std::string file_name_of(const std::filesystem::path& path) {
+  std::filesystem::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") return {};
+  return utf8_lossy(name.native());
+}
+
+std::string from_display_text(const std::string& shown) {
+  GlyphLayer* glyphs = GlyphLayer::current();
+  return glyphs ? glyphs->from_display(shown) : shown;
+}
+
+struct DialogText {
+  const char* heading;
+  std::string label;
+  bool name_field;
+};
+
+DialogText dialog_text(const FileDialog& dialog) {
+  return std::visit(
+      [](const auto& d) -> DialogText {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, FileDialogNewFile>)
+          return {"Create New File", "In " + utf8_lossy(d.folder.native()), true};
+        else if constexpr (std::is_same_v<D, FileDialogNewFolder>)
+          return {"Create New Folder", "In " + utf8_lossy(d.folder.native()), true};
+        else if constexpr (std::is_same_v<D, FileDialogRename>)
+          return {"Rename", "Rename " + file_name_of(d.path), true};
+        else
+          return {"Delete", "Are you sure you want to permanently delete \"" + file_name_of(d.path) + "\"?", false};
+      },
+      dialog);
+}
+
+void name_field(AppState& app) {
+  const char* field_id = "##file_dialog_name";
+  // Focus every frame, but only while the field is not already being edited: asking again
+  // would restart the edit and lose the cursor.
+  if (ImGui::GetActiveID() != ImGui::GetID(field_id)) ImGui::SetKeyboardFocusHere();
+  ImGui::SetNextItemWidth(280.0f);
+  std::string shown = display(app.file_dialog_input);
+  if (ImGui::InputText(field_id, &shown)) app.file_dialog_input = from_display_text(shown);
+}
+
+// Escape as a key press (not a repeat), with any modifiers; taken so nothing else sees it.
+bool take_escape_press(FrameInput& input) {
+  bool found = false;
+  for (auto& e : input.events) {
+    if (e.taken || e.kind != InputEvent::Kind::Key || e.key != Key::Escape || e.action != KeyAction::Press) continue;
+    e.taken = true;
+    found = true;
+  }
+  return found;
+}
+
+void close_popup_if_open(const char* id) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID popup = ImGui::GetID(id);
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    if (g.OpenPopupStack[level].PopupId != popup) continue;
+    ImGui::ClosePopupToLevel(level, true);
+    return;
+  }
+}
+
+}  // namespace
+
+void close_stale_modals(const AppState& app) {
+  if (!app.file_dialog || prompt_pending(app.pending_prompt)) close_popup_if_open(FILE_DIALOG_ID);
+  if (!prompt_pending(app.pending_prompt)) close_popup_if_open(PROMPT_ID);
+}
+
+void draw_file_dialog(AppState& app, FrameInput& input) {
+  if (!app.file_dialog) return;
+  // A copy: the action may replace or clear the dialog.
+  const FileDialog dialog = *app.file_dialog;
+  std::optional<DeferredAction> action;
+  bool close = false;
+  if (begin_modal(FILE_DIALOG_ID)) {
+    DialogText text = dialog_text(dialog);
+    ImGui::SetWindowFontScale(HEADING_SCALE);
+    ImGui::TextUnformatted(display(text.heading).c_str());
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::TextUnformatted(display(text.label).c_str());
+    if (text.name_field) name_field(app);
+    file_dialog_buttons(dialog, app.file_dialog_input, action, close, input);
+    if (close) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  act_on_file_dialog(app, action, close);
+}
+
+void unsaved_prompt_buttons(std::optional<PromptAnswer>& answer, FrameInput& input) {
+  if (ImGui::Button(display("Save").c_str())) answer = PromptAnswer::Save;
+  ImGui::SameLine();
+  if (ImGui::Button(display("Don't Save").c_str())) answer = PromptAnswer::DontSave;
+  ImGui::SameLine();
+  if (ImGui::Button(display("Cancel").c_str())) answer = PromptAnswer::Cancel;
+  if (take_escape_press(input)) answer = PromptAnswer::Cancel;
+}
+
+bool draw_unsaved_prompt(AppState& app, FrameInput& input) {
+  std::string text = prompt_text(app);
+  if (text.empty()) {
+    // A close prompt for a document that is gone: nothing left to ask.
+    app.pending_prompt = PromptNone{};
+    return true;
+  }
+  std::optional<PromptAnswer> answer;
+  ImGui::SetNextWindowContentSize(ImVec2(320.0f, 0.0f));
+  if (begin_modal(PROMPT_ID)) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 320.0f);
+    ImGui::TextUnformatted(display(text).c_str());
+    ImGui::PopTextWrapPos();
+    unsaved_prompt_buttons(answer, input);
+    if (answer) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (!answer) return true;
+  return !act_on_prompt_answer(app, *answer);
+}
+
+}  // namespace tarn

@@ -1,0 +1,154 @@
+// Loading and saving session.json, and the exact text of the file. The strict reader lives in
+// session_reader.cpp. No ImGui here.
+#include "window/session.h"
+
+#include <system_error>
+#include <vector>
+
+#include "core/files.h"
+#include "core/utf8.h"
+#include "window/app_state.h"
+#include "window/json_text.h"
+#include "platform/paths/paths.h"
+
+namespace tarn {
+namespace {
+
+// The file is a few hundred bytes; anything far larger is not ours.
+constexpr uint64_t SESSION_FILE_LIMIT = 8ull * 1024 * 1024;
+
+std::string indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
+
+std::string key(int level, std::string_view name) {
+  std::string out = indent(level);
+  append_json_string(out, name);
+  out += ": ";
+  return out;
+}
+
+bool writable(const std::filesystem::path& p) { return is_valid_utf8(p.native()); }
+
+std::string optional_path(const std::optional<std::filesystem::path>& p) {
+  if (!p || !writable(*p)) return "null";
+  std::string out;
+  append_json_string(out, p->native());
+  return out;
+}
+
+// `items` already formatted; a list opens on the member's line and closes at its indentation.
+std::string list(int level, const std::vector<std::string>& items) {
+  if (items.empty()) return "[]";
+  std::string out = "[\n";
+  for (size_t i = 0; i < items.size(); ++i) {
+    out += indent(level + 1) + items[i];
+    if (i + 1 < items.size()) out += ',';
+    out += '\n';
+  }
+  return out + indent(level) + "]";
+}
+
+std::string path_list(int level, const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> items;
+  for (const auto& p : paths) {
+    if (!writable(p)) continue;
+    std::string s;
+    append_json_string(s, p.native());
+    items.push_back(std::move(s));
+  }
+  return list(level, items);
+}
+
+std::string object(int level, const std::vector<std::string>& members) {
+  std::string out = "{\n";
+  for (size_t i = 0; i < members.size(); ++i) {
+    out += members[i];
+    if (i + 1 < members.size()) out += ',';
+    out += '\n';
+  }
+  return out + indent(level) + "}";
+}
+
+std::string settings_object(const Settings& s) {
+  const int l = 2;
+  std::string theme;
+  append_json_string(theme, theme_file_name(s.theme));
+  auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+  return object(1, {
+                       key(l, "theme") + theme,
+                       key(l, "font_size") + json_float(s.font_size),
+                       key(l, "tab_size") + std::to_string(s.tab_size),
+                       key(l, "word_wrap") + flag(s.word_wrap),
+                       key(l, "show_line_numbers") + flag(s.show_line_numbers),
+                       key(l, "auto_close_pairs") + flag(s.auto_close_pairs),
+                       key(l, "auto_check_updates") + flag(s.auto_check_updates),
+                       key(l, "code_folding") + flag(s.code_folding),
+                   });
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> session_file_path() {
+  auto dir = settings_folder();
+  if (!dir) return std::nullopt;
+  return *dir / "session.json";
+}
+
+std::string session_to_json(const SessionState& s) {
+  const int l = 1;
+  return object(0, {
+                       key(l, "root") + optional_path(s.root),
+                       key(l, "open_files") + path_list(l, s.open_files),
+                       key(l, "active_file") + optional_path(s.active_file),
+                       key(l, "sidebar_width") + json_float(s.sidebar_width),
+                       key(l, "window_size") + list(l, {json_float(s.window_size[0]), json_float(s.window_size[1])}),
+                       key(l, "settings") + settings_object(s.settings),
+                       key(l, "recent_files") + path_list(l, s.recent_files),
+                       key(l, "recent_projects") + path_list(l, s.recent_projects),
+                   });
+}
+
+SessionState load_session_from(const std::filesystem::path& file) {
+  auto bytes = read_regular_file(file, SESSION_FILE_LIMIT);
+  if (!bytes) return SessionState{};
+  auto session = parse_session(*bytes);
+  return session ? std::move(*session) : SessionState{};
+}
+
+SessionState load_session() {
+  auto file = session_file_path();
+  return file ? load_session_from(*file) : SessionState{};
+}
+
+SessionState session_from_app(const AppState& app) {
+  SessionState s;
+  s.root = app.root;
+  for (const Document& doc : app.documents)
+    if (doc.path) s.open_files.push_back(*doc.path);
+  if (app.active_document < app.documents.size()) s.active_file = app.documents[app.active_document].path;
+  s.sidebar_width = app.sidebar_width;
+  if (app.ctx) {
+    if (auto size = app.ctx->inner_size()) s.window_size = {size->width, size->height};
+  }
+  s.settings = app.settings;
+  s.recent_files = app.recent_files;
+  s.recent_projects = app.recent_projects;
+  return s;
+}
+
+bool save_session_to(const SessionState& session, const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // A session.json that is a link (kept with the user's dotfiles) is updated where it points,
+  // as a plain write would; the atomic rename would otherwise replace the link itself.
+  std::filesystem::path target = file;
+  if (std::filesystem::is_symlink(file, ec)) target = canonical_or_same(file);
+  return save_file_atomic(target, session_to_json(session)).ok();
+}
+
+void save_session(AppState& app) {
+  auto file = session_file_path();
+  if (!file) return;
+  (void)save_session_to(session_from_app(app), *file);
+}
+
+}  // namespace tarn

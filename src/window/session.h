@@ -1,0 +1,39 @@
+// session.json: the settings and the last session, read once at start-up and rewritten whole
+// after the operations that save. Reading never reports: a file that cannot be used gives the
+// defaults and is left untouched. Writing is atomic and never reports either.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "window/settings.h"
+
+namespace tarn {
+
+struct AppState;
+
+// The settings folder's "session.json"; none when the home folder is unknown.
+std::optional<std::filesystem::path> session_file_path();
+
+// The strict reader: none when the text is not exactly one valid session object (UTF-8, no
+// byte-order mark, no duplicate member at any depth, the required members with their types).
+std::optional<SessionState> parse_session(std::string_view text);
+// The exact text save_session writes (two-space indentation, members in declared order, no
+// final line feed). A path that is not valid UTF-8 cannot be written in JSON: it is left out
+// of its list, and `root` / `active_file` become null.
+std::string session_to_json(const SessionState& session);
+
+// The saved session, or the defaults when there is none or it cannot be used.
+SessionState load_session();
+SessionState load_session_from(const std::filesystem::path& file);
+
+// Builds the session from the state (window size from app.ctx) and writes it.
+void save_session(AppState& app);
+// Writes the session to `file` (its folder made with any missing parents); false on failure,
+// which leaves an existing file as it was.
+bool save_session_to(const SessionState& session, const std::filesystem::path& file);
+// The session record save_session would write now.
+SessionState session_from_app(const AppState& app);
+
+}  // namespace tarn

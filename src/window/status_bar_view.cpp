@@ -1,0 +1,138 @@
+#include "window/status_bar_view.h"
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+
+#include "syntax/language_picker_view.h"
+#include "window/bar_items_view.h"
+#include "window/platform_label.h"
+#include "window/status_bar_actions.h"
+#include "window/status_line.h"
+#include "viewers/viewer_info.h"
+#include "terminal/terminal.h"
+#include "ui/widgets.h"
+
+namespace tarn {
+namespace {
+
+struct StatusBarContext {
+  std::optional<std::string> viewer_info;
+  bool read_only = false;
+  StatusBarAction action = StatusBarAction::None;
+};
+
+void status_bar_editor_info(AppState& app, StatusBarContext& c) {
+  bool first = true;
+  auto item = [&first] {
+    if (!first) ImGui::SameLine();
+    first = false;
+  };
+  auto separator = [&] {
+    item();
+    bar::separator_label();
+  };
+
+  if (std::optional<BranchItem> branch = branch_item(app.git)) {
+    item();
+    if (bar::clickable_label("##branch", branch->text, branch->color, true)) c.action = StatusBarAction::SwitchBranch;
+    bar::hover_text(platform_label(app.ui.key_map, branch->hover));
+    separator();
+  }
+  item();
+  bar::label("Ln " + std::to_string(app.cursor_info.line) + ", Col " + std::to_string(app.cursor_info.column));
+  separator();
+  item();
+  bar::label("Spaces: 4");  // fixed: it does not follow the tab size setting
+  separator();
+  item();
+  bar::label("UTF-8");
+  if (c.read_only) {
+    separator();
+    item();
+    bar::label("read-only", COLOR_ERROR);
+  }
+  if (app.cursor_info.bracket_match) {
+    separator();
+    item();
+    bar::label("Bracket @ " + std::to_string(app.cursor_info.bracket_pos), COLOR_INFO);
+  }
+  if (!app.status_message.empty()) {
+    separator();
+    item();
+    if (bar::clickable_label("##status_line", status_line_text(app.status_message), status_line_color(app.logs)))
+      c.action = StatusBarAction::OpenStatusTarget;
+    bar::hover_text(status_line_hover(app.status_message));
+  }
+}
+
+// Right to left from the row's end: error count, drawer toggle, the language menu or the
+// viewer text. Drawn left to right from where their widths put the first one.
+void status_bar_controls(AppState& app, StatusBarContext& c) {
+  const size_t errors = error_count(app.logs);
+  const std::string error_label = "\u26A0 " + std::to_string(errors);
+  const bool running = app.terminal.session && terminal_is_running(*app.terminal.session);
+  const DrawerToggleLook toggle = drawer_toggle_look(app.terminal.visible, running);
+  const std::string current_language = app.active().language;
+  const std::string language_label = current_language + " \u25BE";
+
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float separator_w = ui::text_size("|").x;
+  float width = (c.viewer_info ? ui::text_size(*c.viewer_info).x : bar::button_width(language_label)) + spacing +
+                separator_w + spacing + bar::button_width(toggle.text);
+  if (errors > 0) width += spacing + separator_w + spacing + bar::button_width(error_label);
+
+  ImGui::SameLine();
+  const float start = ImGui::GetWindowContentRegionMax().x - width;
+  if (start > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(start);
+
+  if (c.viewer_info) {
+    bar::label(*c.viewer_info);
+  } else {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(COLOR_INFO));
+    const bool open_menu = ui::button(language_label);
+    ImGui::PopStyleColor();
+    bar::hover_text("Select Language Mode");
+    if (open_menu) ImGui::OpenPopup("##language_menu");
+    // The menu opens upwards from the button's right end: the bar sits at the window's bottom.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y), ImGuiCond_Appearing,
+                            ImVec2(1.0f, 1.0f));
+    if (ImGui::BeginPopup("##language_menu")) {
+      language_picker(app, current_language);
+      ImGui::EndPopup();
+    }
+  }
+  ImGui::SameLine();
+  bar::separator_label();
+  ImGui::SameLine();
+  if (bar::selectable_button(toggle.text, app.terminal.visible, toggle.color)) c.action = StatusBarAction::ToggleDrawer;
+  bar::hover_text(platform_label(app.ui.key_map, "Toggle Terminal, Logs & Errors (\u2303`)"));
+  if (errors > 0) {
+    ImGui::SameLine();
+    bar::separator_label();
+    ImGui::SameLine();
+    if (bar::frameless_button(error_label, COLOR_ERROR, true)) c.action = StatusBarAction::OpenErrors;
+    bar::hover_text(std::to_string(errors) + " error(s) \u2014 click to open Errors panel");
+  }
+}
+
+}  // namespace
+
+void status_bar(AppState& app, FrameInput&) {
+  StatusBarContext c;
+  const Document& doc = app.active();
+  c.viewer_info = viewer_info(doc);
+  c.read_only = doc.is_text() && doc.read_only;
+
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(STATUS_BAR_ITEM_SPACING, ImGui::GetStyle().ItemSpacing.y));
+  // Plain labels sit on the framed widgets' text line.
+  ImGui::AlignTextToFramePadding();
+  status_bar_editor_info(app, c);
+  status_bar_controls(app, c);
+  ImGui::PopStyleVar();
+
+  run_status_bar_action(app, c.action);
+}
+
+}  // namespace tarn

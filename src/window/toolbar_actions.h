@@ -1,0 +1,31 @@
+// What the toolbar's buttons do, apart from the drawing: the view records the clicked button
+// and run_toolbar_action carries it out after the row is drawn. No ImGui here.
+#pragma once
+#include "window/app_state.h"
+
+namespace tarn {
+
+enum class ToolbarAction : uint8_t {
+  None,
+  Commands,
+  OpenFile,
+  OpenFolder,
+  Save,
+  Find,
+  Search,
+  QuickOpen,
+  Split,
+  Terminal,
+  Sidebar,
+  Settings,
+};
+
+// "💾 Save" is enabled while the active document is modified or has no path.
+bool toolbar_save_enabled(const AppState& app);
+
+void run_toolbar_action(AppState& app, ToolbarAction action);
+
+// Double click on the toolbar's empty area: maximise, or restore a maximised window.
+void toggle_maximized(AppState& app);
+
+}  // namespace tarn

@@ -1,0 +1,122 @@
+#include "window/toolbar_view.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include "window/bar_items_view.h"
+#include "window/platform_label.h"
+#include "window/toolbar_actions.h"
+#include "ui/widgets.h"
+
+namespace tarn {
+namespace {
+
+struct ToolbarRequests {
+  ToolbarAction action = ToolbarAction::None;
+  bool toggle_maximized = false;
+  bool start_drag = false;
+};
+
+// An empty area that senses a double click (maximise or restore) and the start of a drag.
+void drag_area(const char* id, float width, ToolbarRequests& out) {
+  ImGui::InvisibleButton(id, ImVec2(width, ImGui::GetFrameHeight()));
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) out.toggle_maximized = true;
+  // One drag request per press, remembered in the toolbar window's storage.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID id_dragging = ImGui::GetCurrentContext()->LastItemData.ID;
+  if (!ImGui::IsItemActive()) {
+    storage->SetBool(id_dragging, false);
+  } else if (ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !storage->GetBool(id_dragging)) {
+    storage->SetBool(id_dragging, true);
+    out.start_drag = true;
+  }
+}
+
+// The row's items left to right; every item after the first goes on the same line.
+class Row {
+ public:
+  Row(KeyMapKind map, ToolbarRequests& out) : map_(map), out_(out) {}
+
+  void item() {
+    if (!first_) ImGui::SameLine();
+    first_ = false;
+  }
+  void button(std::string_view label, std::string_view hover, ToolbarAction action, bool enabled = true) {
+    item();
+    ImGui::BeginDisabled(!enabled);
+    if (ui::button(label) && enabled) out_.action = action;
+    ImGui::EndDisabled();
+    bar::hover_text(platform_label(map_, hover));
+  }
+  void selectable(std::string_view label, bool selected, std::string_view hover, ToolbarAction action) {
+    item();
+    if (bar::selectable_button(label, selected)) out_.action = action;
+    bar::hover_text(platform_label(map_, hover));
+  }
+  void separator() {
+    item();
+    bar::vertical_separator(2.0f, 2.0f);
+  }
+
+ private:
+  KeyMapKind map_;
+  ToolbarRequests& out_;
+  bool first_ = true;
+};
+
+ToolbarRequests toolbar(AppState& app) {
+  ToolbarRequests out;
+  WindowHost* host = app.ui.window;
+  Row row(app.ui.key_map, out);
+  if (!(host && host->is_fullscreen())) {
+    row.item();
+    drag_area("##drag_left", TOOLBAR_LEFT_DRAG_WIDTH, out);
+  }
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(TOOLBAR_ITEM_SPACING, ImGui::GetStyle().ItemSpacing.y));
+
+  row.button("\u26A1 Commands", "Command Palette (\u2318\u21E7P)", ToolbarAction::Commands);
+  row.separator();
+  row.button("\U0001F4C2 Open", "Open File (\u2318O)", ToolbarAction::OpenFile);
+  row.button("\U0001F4C1 Folder", "Open Project Folder (\u2318\u21E7O)", ToolbarAction::OpenFolder);
+  row.button("\U0001F4BE Save", "Save File (\u2318S)", ToolbarAction::Save, toolbar_save_enabled(app));
+  row.separator();
+  row.button("\U0001F50D Find", "Find & Replace in File (\u2318F)", ToolbarAction::Find);
+  row.button("\U0001F50E Search", "Search across all files (\u2318\u21E7F)", ToolbarAction::Search);
+  row.button("\U0001F3AF Quick Open", "Fuzzy File Finder (\u2318P)", ToolbarAction::QuickOpen);
+  row.separator();
+  row.selectable(app.split_view ? "\u25EB Split [ON]" : "\u25EB Split", app.split_view,
+                 "Toggle Side-by-Side Split View (\u2318\u2325\\)", ToolbarAction::Split);
+  row.selectable(app.terminal.visible ? "\U0001F4BB Terminal [ON]" : "\U0001F4BB Terminal", app.terminal.visible,
+                 "Toggle Terminal & Tasks Drawer (\u2303`)", ToolbarAction::Terminal);
+  row.button(app.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar (\u2318B)",
+             ToolbarAction::Sidebar);
+
+  // What is left of the row: a second drag area, then "⚙ Settings" at the right edge.
+  row.item();
+  const float avail = ImGui::GetContentRegionAvail().x;
+  if (avail > TOOLBAR_RIGHT_RESERVE) {
+    drag_area("##drag_right", avail - TOOLBAR_RIGHT_RESERVE, out);
+    ImGui::SameLine();
+  }
+  const char* settings_label = "\u2699 Settings";
+  const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label);
+  if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+  if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
+  bar::hover_text(platform_label(app.ui.key_map, "Preferences & Themes (\u2318,)"));
+
+  ImGui::PopStyleVar();
+  return out;
+}
+
+}  // namespace
+
+void toolbar_panel(AppState& app, FrameInput&) {
+  const ToolbarRequests requests = toolbar(app);
+  if (requests.toggle_maximized) toggle_maximized(app);
+  if (requests.start_drag && app.ui.window) app.ui.window->start_drag();
+  run_toolbar_action(app, requests.action);
+}
+
+}  // namespace tarn

@@ -1,0 +1,130 @@
+// Cells, tabs, wide characters, word wrap and hit-testing both ways inside one line.
+#include "editor/editor_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarn {
+namespace {
+
+TEST(EditorLayout, CellWidthsByKindOfCharacter) {
+  struct Case {
+    char32_t cp;
+    uint32_t cells;
+  } cases[] = {
+      {'a', 1},     {0x00E9, 1},  // é
+      {0x4E2D, 2},                // 中 (CJK)
+      {0xFF21, 2},                // Ａ fullwidth
+      {0x1F600, 2},               // 😀
+      {0x0301, 0},                // combining acute
+      {0x200D, 0},                // zero width joiner
+      {0x0007, 1},                // a control character, shown as its picture
+  };
+  for (const auto& c : cases) EXPECT_EQ(char_cells(c.cp, 0, 4), c.cells) << std::hex << static_cast<uint32_t>(c.cp);
+}
+
+TEST(EditorLayout, TabsReachTheNextStop) {
+  EXPECT_EQ(char_cells('\t', 0, 4), 4u);
+  EXPECT_EQ(char_cells('\t', 1, 4), 3u);
+  EXPECT_EQ(char_cells('\t', 4, 4), 4u);
+  EXPECT_EQ(char_cells('\t', 5, 8), 3u);
+  LineLayout lay = layout_line("a\tb\tc", {0, 4});
+  EXPECT_EQ(lay.width_cells, 9u);  // a··· b··· c
+  EXPECT_EQ(line_position("a\tb\tc", lay, {0, 4}, 4), (RowCol{0, 8}));
+}
+
+TEST(EditorLayout, PositionsAndHitTestingOverWideAndMultiByteCharacters) {
+  // a 中 é 😀 b: bytes 0,1..3,4..5,6..9,10; cells 0,1..2,3,4..5,6
+  std::string line = "a\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80" "b";
+  LayoutParams p{0, 4};
+  LineLayout lay = layout_line(line, p);
+  EXPECT_EQ(lay.width_cells, 7u);
+  struct Case {
+    size_t byte;
+    uint64_t col;
+  } pos[] = {{0, 0}, {1, 1}, {4, 3}, {6, 4}, {10, 6}, {11, 7}};
+  for (const auto& c : pos) EXPECT_EQ(line_position(line, lay, p, c.byte).col, c.col) << c.byte;
+  struct Hit {
+    double col;
+    size_t byte;
+  } hits[] = {{0.2, 0}, {0.6, 1}, {1.9, 1}, {2.1, 4}, {3.4, 4}, {4.9, 6}, {5.1, 10}, {6.7, 11}, {50, 11}, {-3, 0}};
+  for (const auto& h : hits) EXPECT_EQ(line_byte_at(line, lay, p, 0, h.col), h.byte) << h.col;
+}
+
+TEST(EditorLayout, CombiningMarksStayWithTheirLetter) {
+  std::string line = "e\xCC\x81x";  // e + combining acute, x
+  LayoutParams p{0, 4};
+  LineLayout lay = layout_line(line, p);
+  EXPECT_EQ(lay.width_cells, 2u);
+  // A click anywhere on the accented e's right half lands after the mark, never between.
+  EXPECT_EQ(line_byte_at(line, lay, p, 0, 0.7), 3u);
+  EXPECT_EQ(line_byte_at(line, lay, p, 0, 0.3), 0u);
+}
+
+TEST(EditorLayout, WordWrapBreaksAfterBlanksAndCutsLongWords) {
+  LayoutParams p{10, 4};
+  struct Case {
+    std::string line;
+    std::vector<size_t> starts;
+  } cases[] = {
+      {"", {0}},
+      {"short", {0}},
+      {"hello world foo", {0, 6}},           // "hello " | "world foo"
+      {"hello wonderful", {0, 6}},           // "hello " | "wonderful"
+      {"abcdefghijklmnopqrstuvwxy", {0, 10, 20}},
+      {"aaaa bbbbbbbbbbbbbbbb", {0, 5, 15}},  // the long word is cut where the row is full
+      {"\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", {0, 15}},  // 6 × 中: 5 fit
+  };
+  for (const auto& c : cases) {
+    LineLayout lay = layout_line(c.line, p);
+    EXPECT_EQ(lay.row_starts, c.starts) << c.line;
+  }
+}
+
+TEST(EditorLayout, WrappedRowsHitTestOnTheRowClicked) {
+  std::string line = "hello world foo";  // "hello world " (the blank hangs) | "foo"
+  LayoutParams p{11, 4};
+  LineLayout lay = layout_line(line, p);
+  ASSERT_EQ(lay.rows(), 2u);
+  EXPECT_EQ(line_position(line, lay, p, 12), (RowCol{1, 0}));  // a row's first byte is on that row
+  EXPECT_EQ(line_position(line, lay, p, 14), (RowCol{1, 2}));
+  EXPECT_EQ(line_byte_at(line, lay, p, 1, 1.6), 14u);
+  EXPECT_EQ(line_byte_at(line, lay, p, 1, 30), 15u);  // past the last row: the line's end
+  // Past the end of the first row: before its last character, still on row 0.
+  size_t b = line_byte_at(line, lay, p, 0, 30);
+  EXPECT_EQ(b, 11u);
+  EXPECT_EQ(line_position(line, lay, p, b).row, 0u);
+}
+
+TEST(EditorLayout, LongUnwrappedLinesUseCheckpoints) {
+  std::string line;
+  for (int i = 0; i < 5000; ++i) line += (i % 7 == 0) ? "\t\xE4\xB8\xAD" : "ab";
+  LayoutParams p{0, 4};
+  LineLayout lay = layout_line(line, p);
+  EXPECT_FALSE(lay.checkpoints.empty());
+  // Every position maps to a column and back to itself, checkpoints or not.
+  LineLayout plain = lay;
+  plain.checkpoints.clear();
+  for (size_t byte : {size_t{0}, size_t{3000}, size_t{7001}, line.size()}) {
+    size_t b = byte;
+    while (b < line.size() && (static_cast<unsigned char>(line[b]) & 0xC0) == 0x80) ++b;
+    RowCol a = line_position(line, lay, p, b);
+    EXPECT_EQ(a, line_position(line, plain, p, b));
+    EXPECT_EQ(line_byte_at(line, lay, p, 0, static_cast<double>(a.col)), b);
+  }
+}
+
+TEST(EditorLayout, GlyphWalkCoversTheVisibleColumnsOnly) {
+  std::string line = "abc\xE4\xB8\xAD" "def";
+  LayoutParams p{0, 4};
+  LineLayout lay = layout_line(line, p);
+  std::string seen;
+  for_each_glyph(line, lay, p, 0, 4, 6, [&](const CellGlyph& g) { seen += std::to_string(g.col) + ","; });
+  EXPECT_EQ(seen, "3,5,");  // 中 covers cells 3-4, then d at 5
+  EXPECT_EQ(visible_char('\x01'), char32_t{0x2401});
+  EXPECT_EQ(visible_char('\t'), char32_t{' '});
+}
+
+}  // namespace
+}  // namespace tarn

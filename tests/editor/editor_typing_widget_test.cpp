@@ -1,0 +1,188 @@
+// The editor widget in whole headless frames: typing, keys, selection, word moves, undo and
+// redo grouping, the clipboard and read-only documents, all through our input queue.
+#include <gtest/gtest.h>
+
+#include "support/editor_widget_harness.h"
+
+namespace tarn::test {
+namespace {
+
+TEST(EditorTypingWidget, TypedTextGoesInAtTheCaretOnlyWhileFocused) {
+  EditorHarness h("world");
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));  // the active editor has it from the start
+  h.app.ui.focused_widget = 0;  // as after a click on the file tree
+  h.type("x");
+  EXPECT_EQ(h.doc().text, "world");  // no focus: the typing is not ours
+  h.focus();
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));
+  h.type("hello ");
+  EXPECT_EQ(h.doc().text, "hello world");
+  EXPECT_EQ(h.state().cursor, 6u);
+  h.key(Key::End);
+  h.type("!\xF0\x9F\x98\x80");  // an emoji stays whole
+  EXPECT_EQ(h.doc().text, "hello world!\xF0\x9F\x98\x80");
+  EXPECT_EQ(h.app.cursor_info.column, 14u);
+}
+
+TEST(EditorTypingWidget, ArrowsHomeEndAndShiftSelection) {
+  EditorHarness h("  indented line\nsecond");
+  h.focus();
+  h.key(Key::End);
+  EXPECT_EQ(h.state().cursor, 15u);
+  h.key(Key::Home);  // first non-blank
+  EXPECT_EQ(h.state().cursor, 2u);
+  h.key(Key::Home);  // then the line's start
+  EXPECT_EQ(h.state().cursor, 0u);
+  h.key(Key::ArrowRight, SHIFT);
+  h.key(Key::ArrowRight, SHIFT);
+  h.key(Key::ArrowRight, SHIFT);
+  EXPECT_EQ(h.state().anchor, 0u);
+  EXPECT_EQ(h.state().cursor, 3u);
+  h.key(Key::ArrowRight);  // collapses to the selection's end
+  EXPECT_EQ(h.state().cursor, 3u);
+  EXPECT_FALSE(h.state().has_selection());
+  h.key(Key::ArrowDown);
+  EXPECT_EQ(h.state().cursor, 19u);  // column 3 of "second"
+  h.key(Key::End, CMD);
+  EXPECT_EQ(h.state().cursor, h.doc().text.size());
+  h.key(Key::Home, CMD_SHIFT);
+  EXPECT_EQ(h.state().cursor, 0u);
+  EXPECT_EQ(h.state().anchor, h.doc().text.size());
+  EXPECT_EQ(h.app.cursor_info.line, 1u);
+}
+
+TEST(EditorTypingWidget, WordMovesAndWordDeletes) {
+  EditorHarness h("alpha beta.gamma");
+  h.focus();
+  h.key(Key::ArrowRight, CMD);
+  EXPECT_EQ(h.state().cursor, 5u);
+  h.key(Key::ArrowRight, CMD);
+  EXPECT_EQ(h.state().cursor, 10u);
+  h.key(Key::ArrowRight, CMD_SHIFT);
+  EXPECT_EQ(h.state().cursor, 11u);
+  EXPECT_EQ(h.state().anchor, 10u);
+  h.key(Key::End);
+  h.key(Key::Backspace, CMD);
+  EXPECT_EQ(h.doc().text, "alpha beta.");
+  h.key(Key::Home, CMD);
+  h.key(Key::Delete, CMD);
+  EXPECT_EQ(h.doc().text, " beta.");
+}
+
+TEST(EditorTypingWidget, MacOSKeysMoveByWordsAndLineEnds) {
+  const Mods ALT{false, false, true, false}, COMMAND{true, false, false, false};
+  struct Case {
+    Key key;
+    Mods mods;
+    size_t caret_after;
+    const char* text_after;
+  } cases[] = {
+      {Key::ArrowLeft, ALT, 12, nullptr},         // a word back: "beta"
+      {Key::ArrowRight, ALT, 22, nullptr},        // "gamma" to its end
+      {Key::ArrowLeft, COMMAND, 6, nullptr},      // the line's first non-blank
+      {Key::ArrowRight, COMMAND, 22, nullptr},    // the line's end
+      {Key::ArrowUp, COMMAND, 0, nullptr},        // the text's start
+      {Key::ArrowDown, COMMAND, 27, nullptr},     // the text's end
+      {Key::Backspace, ALT, 12, "one\n  alpha gamma\nlast"},
+      {Key::Backspace, COMMAND, 4, "one\ngamma\nlast"},
+  };
+  for (const auto& c : cases) {
+    EditorHarness h("one\n  alpha beta gamma\nlast");
+    h.app.ui.key_map = KeyMapKind::MacOS;
+    h.focus();
+    h.state().cursor = h.state().anchor = 17;  // "  alpha beta |gamma"
+    h.frame();
+    h.key(c.key, c.mods);
+    EXPECT_EQ(h.state().cursor, c.caret_after) << static_cast<int>(c.key);
+    if (c.text_after) EXPECT_EQ(h.doc().text, c.text_after) << static_cast<int>(c.key);
+  }
+}
+
+TEST(EditorTypingWidget, UndoRedoFollowTypingGroups) {
+  EditorHarness h("");
+  h.app.settings.auto_close_pairs = false;
+  h.focus();
+  h.type("one");
+  h.type(" two");           // same run: one step with "one"
+  h.wait(2.0f);             // a pause ends it
+  h.type(" three");
+  h.key(Key::Enter);
+  h.type("four");
+  EXPECT_EQ(h.doc().text, "one two three\nfour");
+  h.key(Key::Z, CMD);
+  EXPECT_EQ(h.doc().text, "one two three\n");
+  h.key(Key::Z, CMD);
+  EXPECT_EQ(h.doc().text, "one two three");
+  h.key(Key::Z, CMD);
+  EXPECT_EQ(h.doc().text, "one two");
+  h.key(Key::Z, CMD);
+  EXPECT_EQ(h.doc().text, "");
+  h.key(Key::Z, CMD_SHIFT);
+  EXPECT_EQ(h.doc().text, "one two");
+  h.key(Key::Y, CMD);
+  EXPECT_EQ(h.doc().text, "one two three");
+  EXPECT_EQ(h.state().cursor, 13u);
+}
+
+TEST(EditorTypingWidget, ClipboardCopyCutPaste) {
+  EditorHarness h("copy this text");
+  h.focus();
+  h.key(Key::ArrowRight, CMD_SHIFT);  // "copy"
+  h.key(Key::C, CMD);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "copy");
+  h.key(Key::End);
+  h.key(Key::V, CMD);
+  EXPECT_EQ(h.doc().text, "copy this textcopy");
+  h.key(Key::A, CMD);
+  h.key(Key::X, CMD);
+  EXPECT_EQ(h.doc().text, "");
+  EXPECT_STREQ(ImGui::GetClipboardText(), "copy this textcopy");
+  // Text with a character above U+FFFF comes back whole.
+  ImGui::SetClipboardText("a\xF0\x9F\x8C\xBF" "b");
+  h.key(Key::V, CMD);
+  EXPECT_EQ(h.doc().text, "a\xF0\x9F\x8C\xBF" "b");
+}
+
+TEST(EditorTypingWidget, ReadOnlyKeepsNavigationAndCopyButRefusesEdits) {
+  EditorHarness h("fixed text");
+  h.doc().read_only = true;
+  h.focus();
+  h.type("zz");
+  h.key(Key::Backspace);
+  h.key(Key::Delete);
+  h.key(Key::Tab);
+  ImGui::SetClipboardText("pasted");
+  h.key(Key::V, CMD);
+  EXPECT_EQ(h.doc().text, "fixed text");
+  h.key(Key::ArrowRight, CMD_SHIFT);
+  EXPECT_EQ(h.state().cursor, 5u);
+  h.key(Key::C, CMD);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "fixed");
+  h.key(Key::X, CMD);
+  EXPECT_EQ(h.doc().text, "fixed text");
+}
+
+TEST(EditorTypingWidget, EventsKeepTheirOrderWithTheEditorKeys) {
+  EditorHarness h("");
+  h.focus();
+  append_text_events(h.input, "ab");
+  h.input.events.push_back(key_event(Key::Enter));
+  append_text_events(h.input, "cd");
+  h.frame();
+  EXPECT_EQ(h.doc().text, "ab\ncd");
+}
+
+TEST(EditorTypingWidget, OutsideChangesClampTheCaret) {
+  EditorHarness h("a long line of text");
+  h.focus();
+  h.key(Key::End);
+  set_document_text(h.doc(), "\xC3\xA9t\xC3\xA9");
+  h.frame();
+  EXPECT_EQ(h.state().cursor, 5u);
+  h.state().cursor = 1;  // inside é
+  h.frame();
+  EXPECT_EQ(h.state().cursor, 0u);
+}
+
+}  // namespace
+}  // namespace tarn::test

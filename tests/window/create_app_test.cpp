@@ -1,0 +1,194 @@
+// Construction: both restore roads (a command-line path, or the saved project and files) over
+// real temporary folders, the sidebar width rule, and what every construction sets up.
+#include "window/create_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "commands/command.h"
+#include "syntax/language.h"
+#include "window/session.h"
+#include "support/fixtures.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+SessionState quiet_session() {
+  SessionState s;
+  s.settings.auto_check_updates = false;  // no background thread unless a test asks for one
+  return s;
+}
+
+AppState construct(const SessionState& session, const std::optional<fs::path>& cli = std::nullopt) {
+  AppState app;
+  app.exit_process = [](int status) { throw ProcessExit{status}; };
+  create_app(app, std::make_shared<GuiHandle>(), session, cli);
+  return app;
+}
+
+void expect_one_untitled(const AppState& app) {
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_FALSE(app.documents[0].path);
+  EXPECT_EQ(app.active_document, 0u);
+}
+
+class CreateApp : public ::testing::Test {
+ protected:
+  CreateApp() : scoped_(home_.path()) {
+    project_ = fs::canonical(work_.path()) / "proj";
+    fs::create_directories(project_ / "src");
+    for (const char* name : {"a.txt", "b.txt", "src/c.md"}) work_.write(std::string("proj/") + name, name);
+    saved_ = quiet_session();
+    saved_.root = project_;
+    saved_.open_files = {project_ / "a.txt"};
+    saved_.recent_files = {project_ / "old.txt"};
+  }
+  TempDir home_, work_;
+  ScopedHome scoped_;
+  fs::path project_;
+  SessionState saved_;
+};
+
+TEST_F(CreateApp, CliFolderBecomesTheProject) {
+  fs::create_directory_symlink(project_, work_ / "link");
+  AppState app = construct(saved_, work_ / "link");
+  EXPECT_EQ(app.root, project_);  // canonical: the link resolved
+  expect_one_untitled(app);       // the session's files are not reopened
+}
+
+TEST_F(CreateApp, CliFileOpensWithItsFolderAsProject) {
+  AppState app = construct(saved_, project_ / "src" / ".." / "src" / "c.md");
+  EXPECT_EQ(app.root, project_ / "src");
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.documents[0].path, project_ / "src" / "c.md");
+  EXPECT_EQ(app.documents[0].text, "src/c.md");
+  EXPECT_EQ(app.active_document, 0u);
+}
+
+TEST_F(CreateApp, CliMissingPathIsAnUntitledDocumentBoundToIt) {
+  const fs::path cli = "notes/plan.md";
+  AppState app = construct(saved_, cli);
+  EXPECT_FALSE(app.root);
+  ASSERT_EQ(app.documents.size(), 1u);
+  const Document& doc = app.documents[0];
+  EXPECT_EQ(doc.path, cli);  // kept as given, not made absolute
+  EXPECT_TRUE(doc.text.empty());
+  EXPECT_TRUE(doc.language_pending) << "detected once the first frame is shown";
+  EXPECT_EQ(app.active_document, 0u);
+  finish_start(app);
+  EXPECT_TRUE(app.documents[0].language_pending) << "no frame yet";
+  app.ui.frame = 1;
+  finish_start(app);
+  EXPECT_FALSE(app.documents[0].language_pending);
+  EXPECT_EQ(app.documents[0].language, detect_language(cli, ""));
+}
+
+TEST_F(CreateApp, CliPathThatIsNeitherFileNorFolder) {
+  fs::create_symlink(work_ / "nowhere", work_ / "dangling");
+  AppState app = construct(saved_, work_ / "dangling");
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.documents[0].path, work_ / "dangling");
+  EXPECT_FALSE(app.root);
+}
+
+TEST_F(CreateApp, CliPathThatIsNotUtf8) {
+  const fs::path cli = work_ / "\xFFnotes.txt";
+  AppState app = construct(saved_, cli);
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.documents[0].path, cli);
+}
+
+TEST_F(CreateApp, SavedProjectAndFilesComeBack) {
+  fs::path a = project_ / "a.txt", b = project_ / "b.txt", c = project_ / "src" / "c.md";
+  saved_.root = project_ / "." / "";  // as stored, not made canonical
+  saved_.open_files = {a, work_ / "proj" / "gone.txt", b, c};
+  saved_.active_file = project_ / "." / "b.txt";  // compared component by component
+  AppState app = construct(saved_);
+  EXPECT_EQ(app.root, saved_.root);
+  ASSERT_EQ(app.documents.size(), 3u);
+  EXPECT_EQ(app.documents[0].path, a);
+  EXPECT_EQ(app.documents[1].path, b);
+  EXPECT_EQ(app.documents[2].path, c);
+  EXPECT_EQ(app.active_document, 1u);
+  // Each reopened file saved the session, so the file lists what is open now.
+  EXPECT_EQ(load_session().open_files, (std::vector<fs::path>{a, b, c}));
+}
+
+TEST_F(CreateApp, DeletedActiveFileLeavesTheLastOpenedActive) {
+  fs::path a = project_ / "a.txt", b = project_ / "b.txt", c = project_ / "src" / "c.md";
+  saved_.open_files = {a, b, c};
+  saved_.active_file = b;
+  fs::remove(b);
+  AppState app = construct(saved_);
+  ASSERT_EQ(app.documents.size(), 2u);
+  EXPECT_EQ(app.documents[0].path, a);
+  EXPECT_EQ(app.documents[1].path, c);
+  EXPECT_EQ(app.active_document, 1u);
+}
+
+TEST_F(CreateApp, MissingSavedRootFallsBackToTheWorkingFolder) {
+  saved_.root = work_ / "deleted";
+  saved_.open_files = {(work_ / "deleted" / "x.txt")};
+  AppState app = construct(saved_);
+  EXPECT_EQ(app.root, fs::current_path());
+  expect_one_untitled(app);
+}
+
+TEST_F(CreateApp, SavedRootThatIsAFileIsNotAProject) {
+  saved_.root = project_ / "a.txt";
+  saved_.open_files.clear();
+  AppState app = construct(saved_);
+  EXPECT_EQ(app.root, fs::current_path());
+}
+
+TEST_F(CreateApp, SidebarWidthRule) {
+  const std::vector<std::pair<float, float>> cases = {
+      {50.0f, 230.0f}, {51.0f, 51.0f}, {50.5f, 50.5f}, {0.0f, 230.0f}, {-10.0f, 230.0f}, {NAN, 230.0f}, {400.0f, 400.0f}};
+  for (auto [stored, used] : cases) {
+    SessionState s = quiet_session();
+    s.sidebar_width = stored;
+    EXPECT_EQ(construct(s, project_).sidebar_width, used) << stored;
+  }
+}
+
+TEST_F(CreateApp, SetsUpEverythingElse) {
+  saved_.settings.theme = Theme::Monokai;
+  saved_.settings.font_size = 17.0f;
+  saved_.recent_projects = {work_ / "elsewhere"};
+  auto before = std::chrono::steady_clock::now();
+  AppState app = construct(saved_, project_);
+  EXPECT_EQ(app.settings, saved_.settings);  // stored as read; the frame applies the look
+  EXPECT_EQ(app.palette.results.size(), COMMAND_COUNT);
+  EXPECT_EQ(app.palette.results.front().command.id, command_table().front().id);
+  EXPECT_TRUE(app.palette.query.empty());
+  EXPECT_FALSE(app.palette.open);
+  EXPECT_EQ(app.recent_files, saved_.recent_files);
+  // set_project_root puts the opened folder in front of the saved recent projects.
+  ASSERT_EQ(app.recent_projects.size(), 2u);
+  EXPECT_EQ(app.recent_projects[1], work_ / "elsewhere");
+  EXPECT_GE(app.terminal.created, before);
+  EXPECT_FALSE(app.terminal.session);
+  EXPECT_TRUE(app.sidebar_visible);
+  EXPECT_EQ(app.drawer_tab, DrawerTab::Terminal);
+  EXPECT_TRUE(app.ctx);
+  EXPECT_TRUE(std::holds_alternative<UpdateIdle>(app.updater.status));
+}
+
+TEST_F(CreateApp, UpdateCheckStartsOnlyWhenAsked) {
+  saved_.settings.auto_check_updates = true;
+  AppState app = construct(saved_, project_);
+  EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+}
+
+TEST_F(CreateApp, AlwaysAtLeastOneDocument) {
+  saved_.open_files = {work_ / "x", work_ / "y"};
+  saved_.active_file = work_ / "x";
+  expect_one_untitled(construct(saved_));
+  expect_one_untitled(construct(quiet_session()));
+}
+
+}  // namespace
+}  // namespace tarn::test

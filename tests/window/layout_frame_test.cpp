@@ -1,0 +1,189 @@
+// The panel layout of a whole frame: where each panel sits, the size ranges of the sidebar and
+// the drawer, dragging an inner edge, and sizes remembered from frame to frame.
+#include <gtest/gtest.h>
+
+#include "support/frame_driver.h"
+
+namespace tarn::test {
+namespace {
+
+struct Rect {
+  float x0, y0, x1, y1;
+};
+
+Rect rect_of(const char* name) {
+  ImGuiWindow* w = find_window(name);
+  EXPECT_NE(w, nullptr) << name;
+  if (!w) return {};
+  return {w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
+}
+
+struct Layout : ::testing::Test {
+  AppState app = make_test_app();
+  HeadlessUi ui{1100, 720};
+  void SetUp() override { ui.attach(app); }
+  void frames(int n = 3) {
+    for (int i = 0; i < n; ++i) ui.frame(app);
+  }
+};
+
+TEST_F(Layout, PanelsTileTheWindow) {
+  app.sidebar_visible = true;
+  app.terminal.visible = true;
+  app.find_bar_visible = true;
+  frames();
+  Rect toolbar = rect_of("toolbar##panel"), status = rect_of("status_bar##panel"), drawer = rect_of("drawer##panel"),
+       sidebar = rect_of("sidebar##panel"), tabs = rect_of("tab_strip##panel"), find = rect_of("find_bar##panel"),
+       central = rect_of("central##panel");
+  // Top to bottom at full width: toolbar ... status bar, drawer (the first bottom panel lowest).
+  EXPECT_EQ(toolbar.y0, 0);
+  EXPECT_EQ(toolbar.x0, 0);
+  EXPECT_EQ(toolbar.x1, 1100);
+  EXPECT_EQ(drawer.y1, 720);
+  EXPECT_EQ(status.y1, drawer.y0);
+  EXPECT_EQ(status.x1, 1100);
+  // The sidebar fills the height between them; the rest lies to its right.
+  EXPECT_EQ(sidebar.x0, 0);
+  EXPECT_EQ(sidebar.y0, toolbar.y1);
+  EXPECT_EQ(sidebar.y1, status.y0);
+  EXPECT_EQ(tabs.x0, sidebar.x1);
+  EXPECT_EQ(tabs.y0, toolbar.y1);
+  EXPECT_EQ(find.x0, sidebar.x1);
+  EXPECT_EQ(find.y1, status.y0);
+  EXPECT_EQ(central.x0, sidebar.x1);
+  EXPECT_EQ(central.y0, tabs.y1);
+  EXPECT_EQ(central.y1, find.y0);
+  EXPECT_EQ(central.x1, 1100);
+  // A fixed panel is as high as its content plus its margins.
+  ImGuiWindow* tw = find_window("toolbar##panel");
+  EXPECT_GT(toolbar.y1 - toolbar.y0, 12.0f);
+  EXPECT_EQ(tw->WindowPadding.x, 10.0f);
+  EXPECT_EQ(tw->WindowPadding.y, 6.0f);
+}
+
+TEST_F(Layout, HiddenPanelsTakeNoSpace) {
+  app.sidebar_visible = false;
+  app.terminal.visible = false;
+  app.find_bar_visible = false;
+  frames();
+  Rect status = rect_of("status_bar##panel"), tabs = rect_of("tab_strip##panel"), central = rect_of("central##panel");
+  EXPECT_EQ(status.y1, 720);
+  EXPECT_EQ(tabs.x0, 0);
+  EXPECT_EQ(central.x0, 0);
+  EXPECT_EQ(central.y1, status.y0);
+  EXPECT_FALSE(window_shown("sidebar##panel"));
+  EXPECT_FALSE(window_shown("drawer##panel"));
+  EXPECT_FALSE(window_shown("find_bar##panel"));
+}
+
+TEST_F(Layout, SizeRangesOfSidebarAndDrawer) {
+  struct Case {
+    float sidebar, drawer, sidebar_drawn, drawer_drawn;
+  } cases[] = {{1000, 50, 600, 120}, {100, 900, 140, 600}, {300, 200, 300, 200}};
+  for (const auto& c : cases) {
+    AppState a = make_test_app();
+    HeadlessUi fresh;
+    fresh.attach(a);
+    a.sidebar_width = c.sidebar;
+    a.terminal.height = c.drawer;
+    a.terminal.visible = true;
+    fresh.frame(a);
+    fresh.frame(a);
+    Rect s = rect_of("sidebar##panel"), d = rect_of("drawer##panel");
+    EXPECT_EQ(s.x1 - s.x0, c.sidebar_drawn) << c.sidebar;
+    EXPECT_EQ(d.y1 - d.y0, c.drawer_drawn) << c.drawer;
+  }
+}
+
+TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
+  app.sidebar_width = 230;
+  frames();
+  Rect s = rect_of("sidebar##panel");
+  ASSERT_EQ(s.x1, 230);
+  float y = (s.y0 + s.y1) / 2;
+  ui.mouse_move(s.x1 - 2, y);
+  ui.frame(app);
+  ui.mouse_button(0, true);
+  ui.frame(app);
+  ui.mouse_move(350, y);
+  ui.frame(app);
+  ui.mouse_move(800, y);  // beyond the range: held at 600
+  ui.frame(app);
+  ui.mouse_button(0, false);
+  frames();
+  EXPECT_EQ(rect_of("sidebar##panel").x1, 600);
+  // Dragging back inside the range follows the pointer.
+  ui.mouse_move(599, y);
+  ui.frame(app);
+  ui.mouse_button(0, true);
+  ui.frame(app);
+  ui.mouse_move(321, y);
+  ui.frame(app);
+  ui.mouse_button(0, false);
+  ui.mouse_move(900, 400);
+  frames();
+  EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
+  // Hiding and showing the sidebar keeps the size.
+  app.sidebar_visible = false;
+  frames(1);
+  app.sidebar_visible = true;
+  frames();
+  EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
+}
+
+TEST_F(Layout, DraggingTheDrawerEdge) {
+  app.terminal.visible = true;
+  app.terminal.height = 200;
+  frames();
+  Rect d = rect_of("drawer##panel");
+  ASSERT_EQ(d.y0, 520);
+  ui.mouse_move(600, d.y0 + 2);
+  ui.frame(app);
+  ui.mouse_button(0, true);
+  ui.frame(app);
+  ui.mouse_move(600, 420);
+  ui.frame(app);
+  ui.mouse_button(0, false);
+  ui.mouse_move(600, 100);
+  frames();
+  EXPECT_EQ(rect_of("drawer##panel").y0, 420);
+}
+
+TEST_F(Layout, SplitPaneShowsBesideTheActiveDocument) {
+  TempDir dir;
+  open_path(app, dir.write("a.txt", "a\n"));
+  open_path(app, dir.write("b.txt", "b\n"));
+  app.split_view = true;
+  app.split_document = app.active_document;
+  frames();
+  EXPECT_NE(app.split_document, app.active_document);
+  EXPECT_TRUE(app.split_view);
+  ImGuiWindow* central = find_window("central##panel");
+  ASSERT_NE(central, nullptr);
+  bool found = false;
+  for (ImGuiWindow* child : central->DC.ChildWindows) {
+    if (std::string(child->Name).find("split_pane##panel") == std::string::npos) continue;
+    found = child->Active;
+    // Default width: half of the central area's inner width less 4, within 180..(width - 180).
+    float inner = central->Size.x - 16;
+    EXPECT_NEAR(child->Size.x, (inner - 8) / 2, 1.0f);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Layout, NoSplitPaneWithOneDocument) {
+  while (app.documents.size() > 1) app.documents.pop_back();
+  app.active_document = 0;
+  app.split_view = true;
+  frames();
+  EXPECT_TRUE(app.split_view);
+  ImGuiWindow* central = find_window("central##panel");
+  ASSERT_NE(central, nullptr);
+  for (ImGuiWindow* child : central->DC.ChildWindows)
+    if (std::string(child->Name).find("split_pane##panel") != std::string::npos) {
+      EXPECT_FALSE(child->Active);
+    }
+}
+
+}  // namespace
+}  // namespace tarn::test

@@ -1,0 +1,117 @@
+// What the toolbar's buttons do, without a frame: the save rule and the toggles.
+#include "window/toolbar_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "document/document_edit.h"
+#include "document/open_path.h"
+#include "support/fixtures.h"
+
+namespace tarn::test {
+namespace {
+
+TEST(ToolbarActions, SaveIsEnabledForModifiedOrUntitledDocuments) {
+  TempDir dir;
+  TempDir home;
+  ScopedHome scoped(home.path());
+  AppState app = make_test_app();
+  // The start-up document: untitled and empty.
+  ASSERT_FALSE(app.active().path);
+  EXPECT_TRUE(toolbar_save_enabled(app));
+
+  open_path(app, dir.write("a.txt", "alpha\n"));
+  ASSERT_TRUE(app.active().path);
+  EXPECT_FALSE(toolbar_save_enabled(app));
+  run_toolbar_action(app, ToolbarAction::Save);  // a click that slipped through saves nothing
+  EXPECT_EQ(app.status_message, "");
+
+  edit_document_text(app.active(), 0, 0, "x");
+  EXPECT_TRUE(toolbar_save_enabled(app));
+  run_toolbar_action(app, ToolbarAction::Save);
+  EXPECT_EQ(read_file(dir / "a.txt"), "xalpha\n");
+  EXPECT_FALSE(toolbar_save_enabled(app));
+  // Undoing back to the saved text disables it again.
+  edit_document_text(app.active(), 0, 1, "");
+  edit_document_text(app.active(), 0, 0, "x");
+  EXPECT_FALSE(toolbar_save_enabled(app));
+}
+
+TEST(ToolbarActions, Toggles) {
+  AppState app = make_test_app();
+  app.find_bar_visible = false;
+  run_toolbar_action(app, ToolbarAction::Find);
+  EXPECT_TRUE(app.find_bar_visible);
+  EXPECT_TRUE(app.find_focus_request);
+  run_toolbar_action(app, ToolbarAction::Find);
+  EXPECT_FALSE(app.find_bar_visible);
+  EXPECT_FALSE(app.find_focus_request);
+
+  run_toolbar_action(app, ToolbarAction::Search);
+  EXPECT_TRUE(app.project_search.open);
+  run_toolbar_action(app, ToolbarAction::Search);
+  EXPECT_FALSE(app.project_search.open) << "the button closes an open search window";
+
+  app.quick_open.open = true;
+  app.quick_open.query = "abc";
+  app.quick_open.selected = 3;
+  run_toolbar_action(app, ToolbarAction::QuickOpen);
+  EXPECT_TRUE(app.quick_open.open) << "quick open stays open, reset";
+  EXPECT_EQ(app.quick_open.query, "");
+  EXPECT_EQ(app.quick_open.selected, 0u);
+
+  app.palette.query = "old";
+  app.palette.selected = 2;
+  run_toolbar_action(app, ToolbarAction::Commands);
+  EXPECT_TRUE(app.palette.open);
+  EXPECT_EQ(app.palette.query, "");
+  EXPECT_EQ(app.palette.selected, 0u);
+  EXPECT_FALSE(app.palette.results.empty()) << "every command listed";
+
+  const bool sidebar = app.sidebar_visible;
+  run_toolbar_action(app, ToolbarAction::Sidebar);
+  EXPECT_EQ(app.sidebar_visible, !sidebar);
+  run_toolbar_action(app, ToolbarAction::Settings);
+  EXPECT_TRUE(app.settings_open);
+  run_toolbar_action(app, ToolbarAction::Settings);
+  EXPECT_FALSE(app.settings_open);
+}
+
+TEST(ToolbarActions, SplitMovesTheSplitIndexOffTheActiveDocument) {
+  struct Case {
+    size_t documents, active, split;
+    size_t split_after;
+  } cases[] = {{2, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 2, 0}, {3, 0, 2, 2}, {1, 0, 0, 0}};
+  for (const auto& c : cases) {
+    AppState app = make_test_app();
+    while (app.documents.size() < c.documents) app.documents.push_back(new_untitled_document());
+    app.active_document = c.active;
+    app.split_document = c.split;
+    run_toolbar_action(app, ToolbarAction::Split);
+    EXPECT_TRUE(app.split_view);
+    EXPECT_EQ(app.split_document, c.split_after) << c.documents << " " << c.active << " " << c.split;
+    run_toolbar_action(app, ToolbarAction::Split);
+    EXPECT_FALSE(app.split_view);
+    EXPECT_EQ(app.split_document, c.split_after) << "turning it off leaves the index";
+  }
+}
+
+TEST(ToolbarActions, DoubleClickTogglesMaximised) {
+  struct Host : WindowHost {
+    void set_title(const std::string&) override {}
+    bool is_maximized() const override { return maximized; }
+    bool is_fullscreen() const override { return false; }
+    void set_maximized(bool m) override { maximized = m; }
+    void start_drag() override {}
+    bool maximized = false;
+  } host;
+  AppState app = make_test_app();
+  toggle_maximized(app);  // no window: nothing to do
+  app.ui.window = &host;
+  toggle_maximized(app);
+  EXPECT_TRUE(host.maximized);
+  toggle_maximized(app);
+  EXPECT_FALSE(host.maximized);
+}
+
+}  // namespace
+}  // namespace tarn::test
