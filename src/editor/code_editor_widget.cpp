@@ -18,9 +18,10 @@
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/frame_logic.h"
-#include "window/settings.h"
-#include "window/theme.h"
+#include "core/settings.h"
+#include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {
@@ -33,7 +34,7 @@ LayoutInputs layout_inputs(const AppState& app, const Document& doc) {
   in.dark = theme_palette(app.settings.theme).dark;
   in.theme_index = in.dark ? 1 : 6;
   in.word_wrap = app.settings.word_wrap;
-  in.plain = is_plain_size(doc.text.size());
+  in.plain = is_plain_size(doc.text.size()) || doc.language_pending;
   ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_Text);
   auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   in.text_color = Rgba{byte(c.x), byte(c.y), byte(c.z), byte(c.w)};
@@ -147,7 +148,7 @@ void focus_if_newly_active(EditorFrame& f) {
   if (app.ui.frame > st.focus_until_frame) return;
   ImGuiID active = ImGui::GetActiveID();
   const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active || app.terminal.focused || app.find_focus_request || blocking_window_open(app)) return;
+  if (field_active || app.terminal.focused || app.find.focus_request || blocking_window_open(app)) return;
   st.focus_until_frame = 0;
   editor_take_focus(f, false);
 }
@@ -255,7 +256,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
     jump = app.pending_jump;
     app.pending_jump.reset();
   }
-  const size_t query_chars = utf8_length(app.find_query);
+  const size_t query_chars = utf8_length(app.find.query);
   f.inputs = layout_inputs(app, doc);
 
   // 2. Lines, marks, geometry, caches.

@@ -17,7 +17,7 @@
 #include "core/result.h"
 #include "core/task_runner.h"
 #include "document/document.h"
-#include "git/diff_line.h"
+#include "core/diff_line.h"
 #include "git/git_status.h"
 
 namespace tarn {

@@ -1,11 +1,12 @@
 #include "window/background_dialogs.h"
 
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "platform/dialogs/dialogs.h"
 #include "window/app_state.h"
 #include "window/session.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 namespace {

@@ -4,12 +4,13 @@
 
 #include "core/path_key.h"
 #include "core/white_space.h"
-#include "git/branch_actions.h"
+#include "window/branch_actions.h"
 #include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "window/app_state.h"
+#include "window/git_actions.h"
 
 namespace tarn {
 namespace {
@@ -101,8 +102,8 @@ void request_shown_git_marks(AppState& app) {
   const size_t n = app.documents.size();
   if (n == 0) return;
   request_git_marks(app, app.active_document);
-  if (app.split_view && n >= 2 && app.split_document < n && app.split_document != app.active_document)
-    request_git_marks(app, app.split_document);
+  if (app.layout.split_view && n >= 2 && app.layout.split_document < n && app.layout.split_document != app.active_document)
+    request_git_marks(app, app.layout.split_document);
 }
 
 void request_git_branches(AppState& app) {
@@ -171,8 +172,8 @@ void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   if (timed_out) {
     app.status_message = "Listing branches did not finish within " + seconds_text(GIT_READ_TIMEOUT);
   } else if (read.branches) {
-    app.branches = std::move(*read.branches);
-    if (app.branch_selected >= app.branches.size()) app.branch_selected = 0;
+    app.git_panel.branches = std::move(*read.branches);
+    if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
   } else {
     app.status_message = "Failed to list branches: " + read.branches.error();
   }
@@ -194,7 +195,7 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
     case GitOperation::Commit:
       if (r) {
         append_log(app, LogLevel::Info, "Git commit: " + *r);
-        app.commit_message.clear();
+        app.git_panel.commit_message.clear();
       } else {
         append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
       }

@@ -17,7 +17,7 @@ void request_git_status(AppState& app);
 void request_git_marks(AppState& app, size_t index);
 // The same for the documents the central area shows (the active one and the split one).
 void request_shown_git_marks(AppState& app);
-// The local branches into app.branches.
+// The local branches into app.git_panel.branches.
 void request_git_branches(AppState& app);
 
 // Stages or unstages (or neither) a diff document's file, then reads its diff again.

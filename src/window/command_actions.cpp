@@ -5,7 +5,7 @@
 #include "core/white_space.h"
 #include "document/save_close.h"
 #include "git/git_ops.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "platform/shell/shell.h"
 #include "search/quick_open_index.h"
 #include "syntax/language.h"
@@ -15,6 +15,8 @@
 #include "window/background_git.h"
 #include "window/command_registry.h"
 #include "window/session.h"
+#include "window/document_actions.h"
+#include "folding/folding.h"
 
 namespace tarn {
 
@@ -43,7 +45,7 @@ void new_document(AppState& app) {
 
 void close_active_tab(AppState& app) {
   if (app.active_document < app.documents.size() && is_modified(app.active())) {
-    app.pending_prompt = PromptCloseDocument{app.active_document};
+    app.windows.pending_prompt = PromptCloseDocument{app.active_document};
     return;
   }
   close_document(app, app.active_document);
@@ -52,10 +54,10 @@ void close_active_tab(AppState& app) {
 void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 
 void toggle_split_view(AppState& app) {
-  app.split_view = !app.split_view;
+  app.layout.split_view = !app.layout.split_view;
   size_t n = app.documents.size();
-  if (app.split_view && n >= 2 && app.split_document == app.active_document)
-    app.split_document = (app.active_document + 1) % n;
+  if (app.layout.split_view && n >= 2 && app.layout.split_document == app.active_document)
+    app.layout.split_document = (app.active_document + 1) % n;
 }
 
 void toggle_terminal_drawer(AppState& app) {
@@ -71,27 +73,27 @@ void toggle_terminal_drawer(AppState& app) {
 }
 
 void show_git_panel(AppState& app) {
-  app.sidebar_visible = true;
-  app.sidebar_git_mode = true;
+  app.layout.sidebar_visible = true;
+  app.layout.sidebar_git_mode = true;
   request_git_status(app);
 }
 
 void show_find_bar(AppState& app) {
-  app.find_bar_visible = true;
-  app.find_focus_request = true;
+  app.find.bar_visible = true;
+  app.find.focus_request = true;
 }
 
 void open_goto_line(AppState& app) {
-  app.goto_line_open = true;
-  app.goto_line_input.clear();
+  app.windows.goto_line_open = true;
+  app.windows.goto_line_input.clear();
 }
 
 void toggle_find_bar(AppState& app) {
-  app.find_bar_visible = !app.find_bar_visible;
-  app.find_focus_request = app.find_bar_visible;
+  app.find.bar_visible = !app.find.bar_visible;
+  app.find.focus_request = app.find.bar_visible;
 }
 
-void toggle_sidebar(AppState& app) { app.sidebar_visible = !app.sidebar_visible; }
+void toggle_sidebar(AppState& app) { app.layout.sidebar_visible = !app.layout.sidebar_visible; }
 
 void copy_document_path(AppState& app, size_t index) {
   if (index >= app.documents.size() || !app.documents[index].path) return;
@@ -103,7 +105,7 @@ void copy_document_path(AppState& app, size_t index) {
 bool quit_or_ask(AppState& app) {
   for (const auto& d : app.documents) {
     if (is_modified(d)) {
-      app.pending_prompt = PromptQuit{};
+      app.windows.pending_prompt = PromptQuit{};
       return false;
     }
   }
@@ -160,13 +162,13 @@ void commit_staged(AppState& app) {
     app.status_message = "No staged changes to commit";
     return;
   }
-  if (trim(app.commit_message).empty()) {
-    app.sidebar_visible = true;
-    app.sidebar_git_mode = true;
+  if (trim(app.git_panel.commit_message).empty()) {
+    app.layout.sidebar_visible = true;
+    app.layout.sidebar_git_mode = true;
     app.status_message = "Please enter a commit message";
     return;
   }
-  start_git_operation(app, GitOperation::Commit, app.commit_message);
+  start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message);
 }
 
 void push(AppState& app) { start_git_operation(app, GitOperation::Push); }
@@ -174,7 +176,7 @@ void pull(AppState& app) { start_git_operation(app, GitOperation::Pull); }
 
 void open_drawer_tab(AppState& app, DrawerTab tab) {
   app.terminal.visible = true;
-  app.drawer_tab = tab;
+  app.layout.drawer_tab = tab;
 }
 
 void check_updates(AppState& app) {
@@ -182,7 +184,7 @@ void check_updates(AppState& app) {
   bool busy = std::holds_alternative<UpdateDownloading>(app.updater.status) ||
               std::holds_alternative<UpdateReady>(app.updater.status);
   if (!busy) start_update_check(app.updater);
-  app.settings_open = true;
+  app.windows.settings_open = true;
 }
 
 void autodetect_syntax(AppState& app) {

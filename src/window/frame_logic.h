@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tabs/tab_requests.h"
+#include "window/tab_requests.h"
 #include "window/app_state.h"
 
 namespace tarn {

@@ -12,7 +12,7 @@
 
 #include "window/clipboard_view.h"
 #include "window/shortcuts.h"
-#include "document/disk_check.h"
+#include "window/disk_check.h"
 #include "window/frame_panels_view.h"
 #include "window/background_git.h"
 #include "window/frame_logic.h"

@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "document/save_close.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "support/frame_driver.h"
 #include "window/background_dialogs.h"
 #include "window/background_git.h"
+#include "window/document_actions.h"
 
 namespace tarn::test {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(BackgroundFrames, AFileDialogKeepsTheWindowDrawingAndTakesItsInputUntilIt
   FrameInput close;
   close.close_requested = true;
   ui.frame(app, close);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 
   bin.write("answer", (repo / "a.txt").string() + "\n");
   ASSERT_TRUE(frames_until([&] { return !native_dialog_open(app); }));
