@@ -14,7 +14,7 @@
 #include "window/create_app.h"
 #include "window/frame_panels_view.h"
 #include "window/frame_view.h"
-#include "window/settings.h"
+#include "core/settings.h"
 #include "platform/keys/keys.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "git/branch_actions.h"
+#include "window/branch_actions.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"
 #include "git/git_runner.h"
