@@ -64,9 +64,11 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
 
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
   if (!view.receiver) return 0;
+  const auto started = std::chrono::steady_clock::now();
   size_t taken = 0;
   PdfPageMessage message;
-  while (view.receiver->try_recv(message) == RecvStatus::Value) {
+  while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
+         view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
     if (auto* page = std::get_if<PdfPageRendered>(&message)) {
       TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;

@@ -18,6 +18,7 @@
 #include "document/document_edit.h"
 #include "tabs/document_pane.h"
 #include "document/open_path.h"
+#include "document/save_close.h"
 #include "git/diff_file.h"
 #include "support/picture_bytes.h"
 #include "support/fixtures.h"
@@ -153,6 +154,34 @@ TEST(DocumentPane, DrainTakesEveryWaitingPageAndAFailure) {
   EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
   sender = Sender<PdfPageMessage>();
   EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
+}
+
+TEST(DocumentPane, DrainStopsAtTheFramesBudget) {
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  PdfView v;
+  v.pages.resize(300);
+  v.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  for (size_t i = 0; i < 300; ++i) sender.send(PdfPageRendered{i, RgbaImage{1, 1, {1, 2, 3, 4}}});
+  std::vector<size_t> order;
+  TextureUpload quick = [&](const RgbaImage&, const std::string& name) {
+    order.push_back(std::stoul(name.substr(4)));
+    return std::make_shared<GpuTexture>();
+  };
+  // A page budget: everything waiting is not taken at once.
+  EXPECT_EQ(drain_pdf_channel(v, quick), PDF_DRAIN_PAGES);
+  EXPECT_EQ(v.rendered, PDF_DRAIN_PAGES);
+  // A time budget: an upload slower than it ends the frame's share after that page.
+  TextureUpload slow = [&](const RgbaImage& image, const std::string& name) {
+    std::this_thread::sleep_for(PDF_DRAIN_TIME + 2ms);
+    return quick(image, name);
+  };
+  EXPECT_EQ(drain_pdf_channel(v, slow), 1u);
+  // Frame after frame, every page arrives in order.
+  for (int i = 0; i < 1000 && drain_pdf_channel(v, quick) > 0; ++i) {
+  }
+  EXPECT_EQ(v.rendered, 300u);
+  ASSERT_EQ(order.size(), 300u);
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
 
 struct DiffRepo : ::testing::Test {
@@ -340,6 +369,36 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
   EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
   EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
   EXPECT_NE(drawn_window("pdf_scroll0"), nullptr);
+}
+
+TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(300))));
+  const size_t index = app.active_document;
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  // Let pages pile up in the channel so a frame could take many of them.
+  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  size_t before = 0;
+  for (int i = 0; i < 20 && v.rendered < v.pages.size(); ++i) {
+    const uint64_t asked = app.ctx->repaint_requests();
+    ui.frame(app);
+    EXPECT_LE(v.rendered - before, PDF_DRAIN_PAGES) << "frame " << i;
+    EXPECT_GT(v.rendered, before) << "frame " << i;
+    EXPECT_GT(app.ctx->repaint_requests(), asked) << "frame " << i;  // the next frame comes for more
+    before = v.rendered;
+  }
+  EXPECT_LT(v.rendered, v.pages.size());
+  close_document(app, index);
+  ui.frame(app);
+  wait_for_renderers();
+}
+
+TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(2000))));
+  ui.frame(app);
+  ASSERT_EQ(running_pdf_renderers(), 1u);
+  close_document(app, app.active_document);
+  ui.frame(app);
+  wait_for_renderers();
 }
 
 TEST_F(PaneFrames, PdfFailureShowsOnlyTheError) {
