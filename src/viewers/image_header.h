@@ -16,7 +16,7 @@
 namespace tarn {
 
 // Decoded pixels allowed for one picture, all frames together.
-inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 28;
+inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 27;
 
 enum class PictureFormat : uint8_t { Png, Jpeg, Gif, Bmp, Ico, Tiff, WebP };
 

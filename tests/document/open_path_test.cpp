@@ -426,8 +426,6 @@ TEST_F(OpenPath, DeclaredHugePicturesAreRefusedBeforeDecoding) {
       {"huge_canvas.gif", make_gif(65535, 65535, {{10, 0}}, 1, 1)},
       // 300 one-pixel images on a 1000 × 1000 canvas: each frame is a full canvas once decoded.
       {"many_frames.gif", make_gif(1000, 1000, std::vector<GifFrame>(300, GifFrame{1, 0}), 1, 1)},
-      {"huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='65536' height='65536'>"
-                   "<rect width='65536' height='65536' fill='red'/></svg>"},
       {"huge_named.jpg", png_header_only(70000, 70000)},
   };
   for (const Case& c : cases) {
@@ -435,6 +433,18 @@ TEST_F(OpenPath, DeclaredHugePicturesAreRefusedBeforeDecoding) {
     open_path(app, dir.write(c.name, c.bytes));
     EXPECT_NE(app.status_message.find("image too large"), std::string::npos) << app.status_message;
     EXPECT_EQ(app.documents.size(), 1u);
+  }
+  // A drawing beyond the budget is refused with the pixmap message, whatever makes it large.
+  const std::string huge_svgs[] = {
+      "<svg xmlns='http://www.w3.org/2000/svg' width='65536' height='65536'>"
+      "<rect width='65536' height='65536' fill='red'/></svg>",
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16384 16384'>"
+      "<filter id='b'><feGaussianBlur stdDeviation='50'/></filter>"
+      "<rect width='16384' height='16384' filter='url(#b)'/></svg>",
+  };
+  for (const std::string& svg : huge_svgs) {
+    SCOPED_TRACE(svg);
+    open_fails(dir.write("huge.svg", svg), "Cannot allocate SVG pixmap");
   }
   EXPECT_LT(peak_rss(), 1024ull * 1024 * 1024);
 }
