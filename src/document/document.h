@@ -20,6 +20,7 @@
 #include "document/document_id.h"
 #include "git/diff_line.h"
 #include "viewers/pdf_page_message.h"
+#include "viewers/picture_load.h"
 
 namespace tarn {
 
@@ -39,7 +40,10 @@ struct ImageFrame {
 };
 
 struct ImageView {
-  std::vector<ImageFrame> frames;  // never empty once built
+  std::vector<ImageFrame> frames;  // empty while loading or after a failed load
+  // The helper decoding the file, until its outcome is taken; dropping it kills the helper.
+  std::shared_ptr<PictureLoad> loading;
+  std::optional<std::string> error;  // why the load failed
   ViewerZoom zoom = ViewerZoomFit{};
   std::chrono::milliseconds total_duration{0};
   std::chrono::steady_clock::time_point started{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
 #include "document/open_path.h"
 #include "git/diff_file.h"
 #include "git/git_ops.h"
@@ -54,6 +55,29 @@ PanelWidthRange markdown_preview_width(float avail) {
   r.max = std::max(a, b);
   r.initial = std::clamp(avail / 2.0f, r.min, r.max);
   return r;
+}
+
+void settle_picture_load(AppState& app, size_t index) {
+  if (index >= app.documents.size()) return;
+  Document& doc = app.documents[index];
+  auto* view = std::get_if<ImageView>(&doc.kind);
+  if (!view || !view->loading) return;
+  std::optional<Result<DecodedPicture>> outcome = view->loading->try_take();
+  if (!outcome) return;
+  view->loading.reset();
+  if (!*outcome) {
+    view->error = outcome->error();
+    app.status_message = "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + *view->error;
+    return;
+  }
+  DecodedPicture picture = std::move(*outcome).value();
+  view->width = picture.width;
+  view->height = picture.height;
+  for (DecodedFrame& f : picture.frames) {
+    view->total_duration += f.delay;
+    view->frames.push_back(ImageFrame{std::move(f.image), f.delay});
+  }
+  view->started = std::chrono::steady_clock::now();
 }
 
 void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload) {

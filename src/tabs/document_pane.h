@@ -46,6 +46,11 @@ struct PanelWidthRange {
 };
 PanelWidthRange markdown_preview_width(float avail);
 
+// Takes the outcome of the picture document's load once its helper is done: the frames, their
+// size and clock; or the failure, kept in the view and put on the status line as
+// "Cannot open {}: {}". Nothing while the helper runs or for another kind of document.
+void settle_picture_load(AppState& app, size_t index);
+
 // Uploads the frame's pixels the first time it is shown, as "frame_{index}".
 void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload);
 

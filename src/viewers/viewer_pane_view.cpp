@@ -32,7 +32,16 @@ void begin_scroll_area(const char* kind, size_t index) {
 }  // namespace
 
 void image_pane(AppState& app, size_t index) {
+  settle_picture_load(app, index);
   ImageView& view = std::get<ImageView>(app.documents[index].kind);
+  if (view.loading) {
+    ImGui::TextDisabled("Loading\u2026");
+    return;
+  }
+  if (view.error) {
+    ui::text_colored(COLOR_ERROR, "Cannot open: " + *view.error);
+    return;
+  }
   if (view.frames.empty()) return;
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   size_t shown = 0;

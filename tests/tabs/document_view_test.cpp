@@ -25,6 +25,7 @@
 #include "ui/glyphs/glyphs.h"
 #include "ui/textures.h"
 #include "viewers/pdf_render.h"
+#include "viewers/picture_load.h"
 #include "support/ui_test_frame.h"
 
 namespace tarn::test {
@@ -325,6 +326,8 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
   open_path(app, dir.write("a.png", encode_picture("png", 8, 8)));
   open_path(app, dir.write("b.png", encode_picture("png", 8, 8)));
   ASSERT_EQ(app.documents.size(), 2u);
+  finish_picture_loads(app);
+  (void)app.ctx->take_deadline();  // the helpers' wake-ups when they were done
   ui.frame(app);
   const ImageView& shown = std::get<ImageView>(app.documents[1].kind);
   const ImageView& hidden = std::get<ImageView>(app.documents[0].kind);
@@ -342,6 +345,7 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
 TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   // A long last frame: the frame clock may run on a little between here and the frame.
   open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {500, 2}})));
+  finish_picture_loads(app);
   ImageView& v = std::get<ImageView>(app.active().kind);
   (void)app.ctx->take_deadline();
   v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
@@ -399,6 +403,64 @@ TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {
   close_document(app, app.active_document);
   ui.frame(app);
   wait_for_renderers();
+}
+
+// A picture document whose helper is `command` (a stand-in that never answers, in tests).
+size_t add_picture_document(AppState& app, const fs::path& path, std::vector<std::string> command,
+                            std::chrono::milliseconds limit) {
+  Document d = new_untitled_document();
+  d.path = path;
+  d.read_only = true;
+  d.language = "Image";
+  ImageView view;
+  auto load = start_picture_load(PictureLoadRequest{std::move(command), "bytes", limit}, app.ctx);
+  EXPECT_TRUE(load.ok());
+  if (load) view.loading = std::move(load).value();
+  d.kind = std::move(view);
+  app.documents.push_back(std::move(d));
+  app.active_document = app.documents.size() - 1;
+  return app.active_document;
+}
+
+TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
+  // While the helper works the tab says so and the frames keep coming.
+  const size_t index = add_picture_document(app, dir / "slow.png", {"sleep", "600"}, 600s);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(std::get<ImageView>(app.documents[index].kind).loading);
+  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  // Closing the tab kills the helper.
+  close_document(app, index);
+  ui.frame(app);
+  for (int i = 0; i < 6000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(running_picture_loads(), 0u);
+
+  // A real picture arrives frame by frame and is shown.
+  open_path(app, dir.write("real.png", encode_picture("png", 8, 8)));
+  ImageView& v = std::get<ImageView>(app.active().kind);
+  for (int i = 0; i < 6000 && v.loading; ++i) {
+    ui.frame(app);
+    std::this_thread::sleep_for(10ms);
+  }
+  ui.frame(app);
+  ASSERT_EQ(v.frames.size(), 1u);
+  EXPECT_TRUE(v.frames[0].uploaded());
+  EXPECT_EQ(v.width, 8u);
+}
+
+TEST_F(PaneFrames, APictureRunningPastItsTimeLimitShowsAnErrorInItsTab) {
+  const size_t index = add_picture_document(app, dir / "slow.svg", {"sleep", "600"}, 200ms);
+  ImageView& v = std::get<ImageView>(app.documents[index].kind);
+  for (int i = 0; i < 6000 && v.loading; ++i) {
+    ui.frame(app);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(v.error, "the picture took too long to decode");
+  EXPECT_EQ(app.status_message,
+            "Cannot open " + (dir / "slow.svg").string() + ": the picture took too long to decode");
+  ui.frame(app);
+  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  for (int i = 0; i < 6000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(running_picture_loads(), 0u);
 }
 
 TEST_F(PaneFrames, PdfFailureShowsOnlyTheError) {
