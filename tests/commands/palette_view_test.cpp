@@ -7,8 +7,9 @@
 #include <string>
 
 #include "app/headless.h"
-#include "commands/clipboard_view.h"
-#include "commands/command_actions.h"
+#include "window/clipboard_view.h"
+#include "window/command_actions.h"
+#include "window/command_registry.h"
 #include "commands/palette_view.h"
 #include "support/fixtures.h"
 #include "ui/imgui_input.h"
@@ -43,7 +44,7 @@ class PaletteViewTest : public ::testing::Test {
     ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
     ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
-    command_palette_window(app, picked, close, input);
+    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
     ImGui::End();
     ImGui::Render();
     input.clear();
@@ -75,7 +76,7 @@ TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
   type("ap");
   EXPECT_EQ(app.palette.query, "wrap");
   ASSERT_EQ(app.palette.results.size(), 1u);
-  EXPECT_EQ(app.palette.results[0].command.id, "view.toggle_word_wrap");
+  EXPECT_EQ(app.palette.results[0].command->id, "view.toggle_word_wrap");
   keys({Key::Enter});
   EXPECT_EQ(picked, "view.toggle_word_wrap");
 }
@@ -88,7 +89,7 @@ TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
   type("em");
   type("e");
   EXPECT_EQ(app.palette.query, "theme");
-  EXPECT_EQ(app.palette.results.front().command.id, "theme.monokai");
+  EXPECT_EQ(app.palette.results.front().command->id, "theme.monokai");
 }
 
 TEST_F(PaletteViewTest, EnterRightAfterOpeningPicksTheFirstCommand) {
@@ -133,7 +134,7 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   feed_imgui_input(in, false);
   ImGui::NewFrame();
   ImGui::Begin("Command Palette");
-  command_palette_window(app, picked, close, in);
+  command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();
   ImGui::Render();
   for (const auto& e : in.events) EXPECT_FALSE(e.taken);
