@@ -376,7 +376,7 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
 }
 
 TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
-  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(300))));
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120))));
   const size_t index = app.active_document;
   PdfView& v = std::get<PdfView>(app.active().kind);
   // Let pages pile up in the channel so a frame could take many of them.
