@@ -16,6 +16,9 @@ void limit_self() {
   const rlim_t seconds = static_cast<rlim_t>(PICTURE_DECODE_TIME_LIMIT.count() / 1000);
   struct rlimit cpu {seconds, seconds + 1};
   ::setrlimit(RLIMIT_CPU, &cpu);
+  // A helper ended by its limits must not leave gigabytes of core file behind.
+  struct rlimit no_core {0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
 #if !defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer reserves terabytes of shadow address space up front; a sanitized build of
   // the helper runs with the CPU and time limits only.
