@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "core/files.h"
+#include "core/task_runner.h"
 
 extern char** environ;
 
@@ -155,6 +156,23 @@ void wait_for(pid_t pid, int* status) {
 }  // namespace
 
 Result<ProcessOutput> run_process(const ProcessRequest& req) {
+  using clock = std::chrono::steady_clock;
+  // Inside a background job the job's deadline also bounds the child, and a runner shutting
+  // down kills it.
+  TaskLimits* task = current_task_limits();
+  auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
+  if (task && task->deadline && (!deadline || *task->deadline < *deadline)) deadline = task->deadline;
+  const std::atomic<bool>* runner_cancelled = task ? task->cancelled : nullptr;
+  auto give_up = [&](ProcessOutput& result) {
+    result.timed_out = true;
+    if (task) task->timed_out = true;
+  };
+  if (deadline && clock::now() >= *deadline) {
+    ProcessOutput late;
+    give_up(late);
+    return late;
+  }
+
   Pipe in, out, err;
   if (!out.open() || !err.open()) return make_error(system_error_text(errno));
   if (req.input && !in.open()) return make_error(system_error_text(errno));
@@ -172,20 +190,22 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   if (req.input && req.input->empty()) in.close_write();
 
   ProcessOutput result;
-  using clock = std::chrono::steady_clock;
-  auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
   struct pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   std::string buf(65536, '\0');
-  auto kill_group = [&] {
+  auto kill_child = [&] {
     // The whole group: a shell's children would otherwise outlive the timeout.
     ::kill(-*pid, SIGKILL);
     ::kill(*pid, SIGKILL);
   };
   while (open_count > 0) {
+    if (runner_cancelled && runner_cancelled->load()) {
+      kill_child();
+      break;
+    }
     if (req.cancel && req.cancel->load()) {
-      kill_group();
+      kill_child();
       result.cancelled = true;
       break;
     }
@@ -193,12 +213,15 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     if (deadline) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - clock::now()).count();
       if (left <= 0) {
-        kill_group();
-        result.timed_out = true;
+        kill_child();
+        give_up(result);
         break;
       }
       timeout_ms = static_cast<int>(std::min<long long>(left, 1 << 30));
     }
+    // A cancellable child is looked at again every tenth of a second (every
+    // CANCEL_POLL_INTERVAL for the request's own flag).
+    if (runner_cancelled && (timeout_ms < 0 || timeout_ms > 100)) timeout_ms = 100;
     if (req.cancel) {
       int interval = static_cast<int>(CANCEL_POLL_INTERVAL.count());
       timeout_ms = timeout_ms < 0 ? interval : std::min(timeout_ms, interval);
@@ -207,7 +230,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     int n = ::poll(fds, 3, timeout_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
-      kill_group();
+      kill_child();
       break;
     }
     if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL))) {

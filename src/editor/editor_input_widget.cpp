@@ -13,7 +13,7 @@
 #include "editor/editor_edit.h"
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
-#include "window/settings.h"
+#include "core/settings.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {

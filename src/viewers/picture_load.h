@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/channel.h"
+#include "core/decoded_picture.h"
 #include "core/gui_handle.h"
 #include "core/process.h"
 #include "core/result.h"
-#include "viewers/image_decode.h"
 
 namespace tarn {
 
@@ -37,23 +37,6 @@ struct PictureLoadRequest {
   std::vector<std::string> command;  // picture_decoder_command, or another program in tests
   std::string bytes;
   std::chrono::milliseconds time_limit = PICTURE_DECODE_TIME_LIMIT;
-};
-
-// One running decode, held by the document that waits for it. Dropping it kills the helper
-// (within the process runner's cancel interval) and ends its thread.
-class PictureLoad {
- public:
-  PictureLoad(Receiver<Result<DecodedPicture>> receiver, std::shared_ptr<std::atomic<bool>> cancel)
-      : receiver_(std::move(receiver)), cancel_(std::move(cancel)) {}
-  PictureLoad(const PictureLoad&) = delete;
-  PictureLoad& operator=(const PictureLoad&) = delete;
-  ~PictureLoad() { cancel_->store(true); }
-  // The outcome once the helper is done; none while it runs.
-  std::optional<Result<DecodedPicture>> try_take() { return receiver_.try_recv(); }
-
- private:
-  Receiver<Result<DecodedPicture>> receiver_;
-  std::shared_ptr<std::atomic<bool>> cancel_;
 };
 
 // Starts the helper's thread; it asks for a repaint when the outcome is there. An error text

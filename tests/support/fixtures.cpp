@@ -10,7 +10,7 @@
 
 #include "core/process.h"
 #include "document/document_edit.h"
-#include "tabs/document_pane.h"
+#include "window/document_pane.h"
 #include "viewers/picture_load.h"
 #include "window/create_app.h"
 
