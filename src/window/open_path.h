@@ -1,6 +1,7 @@
 // Opening a path as a document (text, picture, SVG drawing or PDF), and the open-file dialog.
-// Everything runs on the main thread inside the frame that asked, except a PDF's page
-// rendering, which gets a thread of its own. No ImGui here.
+// Everything runs on the main thread inside the frame that asked, except decoding a picture
+// (a helper process, viewers/picture_load.h) and a PDF's page rendering (a thread of its own).
+// No ImGui here.
 #pragma once
 #include <cstdint>
 #include <filesystem>
