@@ -49,9 +49,8 @@ void finish_picture_loads(AppState& app) {
     }
     return false;
   };
-  for (int i = 0; i < 12000 && loading(); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(loading()) << "a picture helper never finished";
-  for (int i = 0; i < 12000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(eventually([&] { return !loading(); }, std::chrono::seconds(120))) << "a picture helper never finished";
+  eventually([] { return running_picture_loads() == 0; }, std::chrono::seconds(120));
 }
 
 AppState make_test_app() {
