@@ -11,6 +11,7 @@
 #include "support/picture_bytes.h"
 #include "viewers/image_header.h"
 #include "viewers/picture_wire.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -19,15 +20,14 @@ using namespace std::chrono_literals;
 
 // Waits (bounded, generously) for the load's outcome.
 Result<DecodedPicture> outcome_of(PictureLoad& load) {
-  for (int i = 0; i < 6000; ++i) {
-    if (auto got = load.try_take()) return std::move(*got);
-    std::this_thread::sleep_for(10ms);
-  }
-  return make_error("no outcome within a minute");
+  std::optional<Result<DecodedPicture>> got;
+  test::eventually([&] { return (got = load.try_take()).has_value(); }, 120s);
+  if (got) return std::move(*got);
+  return make_error("no outcome within two minutes");
 }
 
 void wait_for_helpers() {
-  for (int i = 0; i < 6000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
 }
 

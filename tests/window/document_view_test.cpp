@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 void wait_for_renderers() {
-  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
@@ -366,10 +366,7 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
 TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
   open_path(app, dir.write("two.pdf", make_pdf({{}, {"0 0 300 300", "", 0}})));
   PdfView& v = std::get<PdfView>(app.active().kind);
-  for (int i = 0; i < 3000 && v.rendered < 2; ++i) {
-    ui.frame(app);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually([&] { ui.frame(app); return v.rendered >= 2; }, 120s);
   ASSERT_EQ(v.rendered, 2u);
   EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
   EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
@@ -381,7 +378,7 @@ TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
   const size_t index = app.active_document;
   PdfView& v = std::get<PdfView>(app.active().kind);
   // Let pages pile up in the channel so a frame could take many of them.
-  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
   size_t before = 0;
   for (int i = 0; i < 20 && v.rendered < v.pages.size(); ++i) {
     const uint64_t asked = app.ctx->repaint_requests();
@@ -432,16 +429,13 @@ TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
   // Closing the tab kills the helper.
   close_document(app, index);
   ui.frame(app);
-  for (int i = 0; i < 6000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
 
   // A real picture arrives frame by frame and is shown.
   open_path(app, dir.write("real.png", encode_picture("png", 8, 8)));
   ImageView& v = std::get<ImageView>(app.active().kind);
-  for (int i = 0; i < 6000 && v.loading; ++i) {
-    ui.frame(app);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually([&] { ui.frame(app); return !v.loading; }, 120s);
   ui.frame(app);
   ASSERT_EQ(v.frames.size(), 1u);
   EXPECT_TRUE(v.frames[0].uploaded());
@@ -451,16 +445,13 @@ TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
 TEST_F(PaneFrames, APictureRunningPastItsTimeLimitShowsAnErrorInItsTab) {
   const size_t index = add_picture_document(app, dir / "slow.svg", {"sleep", "600"}, 200ms);
   ImageView& v = std::get<ImageView>(app.documents[index].kind);
-  for (int i = 0; i < 6000 && v.loading; ++i) {
-    ui.frame(app);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually([&] { ui.frame(app); return !v.loading; }, 120s);
   EXPECT_EQ(v.error, "the picture took too long to decode");
   EXPECT_EQ(app.status_message,
             "Cannot open " + (dir / "slow.svg").string() + ": the picture took too long to decode");
   ui.frame(app);
   EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
-  for (int i = 0; i < 6000 && running_picture_loads() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
 }
 

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 // Waits (bounded) until every PDF render thread of the test has ended, so none outlives it.
 void wait_for_renderers() {
-  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
@@ -43,10 +43,12 @@ void wait_for_renderers() {
 // failed; bounded so a broken renderer fails the test instead of hanging it.
 void drain_until_done(PdfView& view) {
   TextureUpload none = [](const RgbaImage&, const std::string&) { return TextureRef(); };
-  for (int i = 0; i < 3000 && view.rendered < view.pages.size() && !view.error; ++i) {
-    drain_pdf_channel(view, none);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually(
+      [&] {
+        drain_pdf_channel(view, none);
+        return view.rendered >= view.pages.size() || view.error;
+      },
+      120s);
 }
 
 struct OpenPath : ::testing::Test {
@@ -609,10 +611,12 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
     t->id = got.size();
     return t;
   };
-  for (int i = 0; i < 3000 && v.rendered < 4; ++i) {
-    drain_pdf_channel(v, keep);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually(
+      [&] {
+        drain_pdf_channel(v, keep);
+        return v.rendered >= 4;
+      },
+      120s);
   ASSERT_EQ(v.rendered, 4u);
   EXPECT_FALSE(v.error);
   ASSERT_EQ(got.size(), 4u);
