@@ -38,8 +38,9 @@ void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming 
 // again for the language. Cheap when none waits.
 void detect_pending_languages(AppState& app);
 
-// Shows the native open dialog (several files, starting in the project folder when one is
-// open) and opens each chosen file in the order given. A dialog that cannot run says why on
+// Shows the native open dialog on the task runner (several files, starting in the project
+// folder when one is open; the frame goes on meanwhile) and opens each chosen file in the
+// order given. A dialog that cannot run says why on
 // the status line; cancelling does nothing.
 void open_file_dialog(AppState& app);
 

@@ -48,12 +48,12 @@ class Row {
     ImGui::BeginDisabled(!enabled);
     if (ui::button(label) && enabled) out_.action = action;
     ImGui::EndDisabled();
-    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
+    bar::hover_text_with_keys(app_, hover, toolbar_command(action));
   }
   void selectable(std::string_view label, bool selected, std::string_view hover, ToolbarAction action) {
     item();
     if (bar::selectable_button(label, selected)) out_.action = action;
-    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
+    bar::hover_text_with_keys(app_, hover, toolbar_command(action));
   }
   void separator() {
     item();
@@ -104,7 +104,7 @@ ToolbarRequests toolbar(AppState& app) {
   const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label);
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
   if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
-  bar::hover_text(with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings)));
+  bar::hover_text_with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings));
 
   ImGui::PopStyleVar();
   return out;
