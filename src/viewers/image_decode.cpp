@@ -97,12 +97,10 @@ Result<DecodedPicture> decode_webp(std::string_view bytes) {
   return one_frame(rgba_from_rows(pixels, info.canvas_width, info.canvas_height, size_t(info.canvas_width) * 4, 4));
 }
 
-Result<PictureFormat> checked_format(std::string_view bytes) { return checked_picture_format(bytes); }
-
 }  // namespace
 
 Result<DecodedPicture> decode_still_picture(std::string_view bytes) {
-  auto format = checked_format(bytes);
+  auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format == PictureFormat::WebP) return decode_webp(bytes);
   auto loader = run_loader(*format, bytes);
@@ -111,7 +109,7 @@ Result<DecodedPicture> decode_still_picture(std::string_view bytes) {
 }
 
 Result<DecodedPicture> decode_gif_frames(std::string_view bytes) {
-  auto format = checked_format(bytes);
+  auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format != PictureFormat::Gif) return decode_still_picture(bytes);
   // The delays come from the file: gdk-pixbuf replaces short ones with its own values.
