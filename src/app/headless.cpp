@@ -1,5 +1,7 @@
 #include "app/headless.h"
 
+#include "app/glyph_frame.h"
+
 #include <imgui.h>
 
 #include "window/appearance_view.h"
@@ -56,6 +58,17 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   app.ui.window = &window_;
   run_frame(app, input);
+  // As the window host does: the frame is drawn again until the atlas holds its glyphs.
+  glyphs_ready_ = !ImGui::GetDrawData() || redraw_until_glyphs_ready(
+                                               *glyphs_, io.Fonts, GLYPH_REDRAWS,
+                                               [&](const AtlasUpload&) {
+                                                 io.Fonts->SetTexID(
+                                                     reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+                                               },
+                                               [&] {
+                                                 FrameInput taken;
+                                                 run_frame(app, taken);
+                                               });
   input.clear();
 }
 
