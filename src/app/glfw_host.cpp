@@ -302,6 +302,7 @@ void GlfwHost::run(AppState& app) {
                                        ImGui_ImplOpenGL3_NewFrame();
                                        ImGui_ImplGlfw_NewFrame();
                                        FrameInput taken;
+                                       RedrawMark mark(app.ui);
                                        run_frame(app, taken);
                                      });
     if (!glyphs_ready) {

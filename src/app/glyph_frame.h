@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ui/glyphs/glyphs.h"
+#include "window/app_state.h"
 
 struct ImFontAtlas;
 
@@ -22,5 +23,18 @@ inline constexpr int GLYPH_REDRAWS = 4;
 bool redraw_until_glyphs_ready(GlyphLayer& glyphs, ImFontAtlas* atlas, int max_redraws,
                                const std::function<void(const AtlasUpload&)>& upload,
                                const std::function<void()>& draw);
+
+// Marks the app's frame as a redraw (UiState::redraw) for the life of the object, so that it
+// is cleared however the redraw ends.
+class RedrawMark {
+ public:
+  explicit RedrawMark(UiState& ui) : ui_(ui) { ui_.redraw = true; }
+  ~RedrawMark() { ui_.redraw = false; }
+  RedrawMark(const RedrawMark&) = delete;
+  RedrawMark& operator=(const RedrawMark&) = delete;
+
+ private:
+  UiState& ui_;
+};
 
 }  // namespace tarn

@@ -67,6 +67,7 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
                                                },
                                                [&] {
                                                  FrameInput taken;
+                                                 RedrawMark mark(app.ui);
                                                  run_frame(app, taken);
                                                });
   input.clear();
