@@ -1,9 +1,8 @@
 #include "app/headless.h"
 
-#include "app/glyph_frame.h"
-
 #include <imgui.h>
 
+#include "app/glyph_frame.h"
 #include "window/appearance_view.h"
 #include "window/create_app.h"
 #include "window/frame_view.h"
