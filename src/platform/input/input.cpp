@@ -38,8 +38,46 @@ bool FrameInput::has_key_down(Key key) const {
 
 void FrameInput::clear() {
   events.clear();
+  pointer.clear();
   dropped_paths.clear();
   close_requested = false;
+}
+
+void FrameInput::clear_keeping_pointer() {
+  std::vector<PointerEvent> waiting;
+  for (const PointerEvent& e : pointer)
+    if (!e.taken) waiting.push_back(e);
+  clear();
+  pointer = std::move(waiting);
+}
+
+size_t pointer_events_for_one_frame(const std::vector<PointerEvent>& events) {
+  size_t n = 0;
+  bool moved = false;
+  for (const PointerEvent& e : events) {
+    if (e.kind == PointerEvent::Kind::Move || e.kind == PointerEvent::Kind::Leave) {
+      ++n;
+      moved = true;
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Release && moved) break;
+    return n + 1;
+  }
+  return n;
+}
+
+PointerEvent pointer_event(PointerEvent::Kind kind, float x, float y, double time, Mods mods, int button) {
+  PointerEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.time = time;
+  e.mods = mods;
+  e.button = button;
+  e.physical.ctrl = mods.cmd || mods.ctrl;
+  e.physical.alt = mods.alt;
+  e.physical.shift = mods.shift;
+  return e;
 }
 
 InputEvent key_event(Key key, Mods mods, KeyAction action) {
