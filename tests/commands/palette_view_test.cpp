@@ -4,7 +4,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/headless.h"
 #include "commands/clipboard_view.h"
@@ -176,6 +180,45 @@ TEST_F(PaletteViewTest, ClickingARowPicksIt) {
   frame();
   EXPECT_EQ(picked, "file.open_folder");
   EXPECT_EQ(app.palette.selected, 0u) << "a click does not move the selection";
+}
+
+// Every row's label starts at the same x, whatever the width of its icon (× and ⬆ are narrower
+// than an emoji). Read from the glyph quads ImGui drew: per row, the first quad after the icon.
+TEST_F(PaletteViewTest, LabelsLineUpAfterIconsOfAnyWidth) {
+  ImGuiWindow* list = list_window();
+  ASSERT_NE(list, nullptr);
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  const float row_h = ImGui::GetTextLineHeightWithSpacing();
+  std::map<int, std::vector<ImRect>> quads;  // glyph quads by row
+  for (ImDrawList* dl : {list->DrawList}) {
+    const ImVector<ImDrawVert>& v = dl->VtxBuffer;
+    for (int i = 0; i + 3 < v.Size; ++i) {
+      if (v[i].uv.x == white.x && v[i].uv.y == white.y) continue;
+      ImRect q(v[i].pos, v[i + 2].pos);
+      quads[static_cast<int>((q.GetCenter().y - list->Pos.y) / row_h)].push_back(q);
+      i += 3;
+    }
+  }
+  std::set<std::string> icons;
+  std::vector<float> starts;
+  for (auto& [row, qs] : quads) {
+    std::sort(qs.begin(), qs.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
+    const float icon_end = qs.front().Max.x;
+    for (const ImRect& q : qs) {
+      if (q.Min.x >= icon_end + 3.0f) {
+        starts.push_back(q.Min.x);
+        break;
+      }
+    }
+    if (static_cast<size_t>(row) < app.palette.results.size()) icons.insert(std::string(app.palette.results[row].command.icon));
+  }
+  ASSERT_GE(starts.size(), 8u);
+  size_t narrow_icons = 0;
+  for (const char* narrow : {"\u00D7", "\u2B06", "\u2B07", "\u21E5", "\u21E4"}) narrow_icons += icons.count(narrow);
+  ASSERT_GT(narrow_icons, 0u) << "the rows on screen have no narrow icon to compare";
+  const auto [lo, hi] = std::minmax_element(starts.begin(), starts.end());
+  // Letters' own side bearings differ by a point or two; the icons' widths by more.
+  EXPECT_LE(*hi - *lo, 2.5f) << "labels start between x=" << *lo << " and x=" << *hi;
 }
 
 TEST_F(PaletteViewTest, ClipboardRequestIsHandedOverOnce) {
