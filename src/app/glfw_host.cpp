@@ -14,6 +14,7 @@
 #include "window/frame_panels_view.h"
 #include "window/frame_view.h"
 #include "platform/keys/keys.h"
+#include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 #include "ui/textures.h"
@@ -88,7 +89,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   window_ = glfwCreateWindow(options.size[0], options.size[1], options.title.c_str(), nullptr, nullptr);
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
-  title_ = options.title;
+  title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
   if (options.icon && options.icon->width > 0) {
     GLFWimage img{static_cast<int>(options.icon->width), static_cast<int>(options.icon->height),
@@ -238,10 +239,13 @@ void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
   if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
 }
 
-void GlfwHost::set_title(const std::string& title) {
-  if (title == title_) return;
-  title_ = title;
-  glfwSetWindowTitle(window_, title.c_str());
+// The frame only notes the title; the loop shows it once that frame is on screen.
+void GlfwHost::set_title(const std::string& title) { title_ = title; }
+
+void GlfwHost::show_title() {
+  if (title_ == shown_title_) return;
+  shown_title_ = title_;
+  glfwSetWindowTitle(window_, title_.c_str());
 }
 
 bool GlfwHost::is_maximized() const { return glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE; }
@@ -258,7 +262,10 @@ void GlfwHost::run(AppState& app) {
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
   std::optional<clock::time_point> deadline;
   while (true) {
-    if (settle_frames > 0) {
+    // The title follows the picture: a title that names a document tells whoever watches the
+    // window that a frame showing it has been drawn.
+    show_title();
+    if (settle_frames > 0 || !pending_.events.empty()) {
       glfwPollEvents();
     } else {
       double timeout = 0.5;  // the caret blinks at 0.5 s
@@ -267,6 +274,7 @@ void GlfwHost::run(AppState& app) {
         auto wait = std::chrono::duration<double>(*deadline - clock::now()).count();
         timeout = std::clamp(wait, 0.0, timeout);
       }
+      mark_window_idle(window_, ++idle_marks_);
       glfwWaitEventsTimeout(timeout);
     }
     bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||
@@ -300,8 +308,9 @@ void GlfwHost::run(AppState& app) {
       io.MousePos = pos;
       std::copy(std::begin(down), std::end(down), io.MouseDown);
     }
-    FrameInput input = std::move(pending_);
-    pending_ = FrameInput{};
+    // A burst that waited for a slow frame is read a command at a time (see take_frame_input);
+    // what is left runs in the next frames without waiting for new events.
+    FrameInput input = take_frame_input(pending_);
     run_frame(app, input);
     // Pointer events the frame could not show yet go first in the next one, which comes at once.
     input.clear_keeping_pointer();

@@ -1,6 +1,7 @@
 // The window host: GLFW + OpenGL 3.2 core + ImGui 1.86, and our run loop. It waits for events
 // with a timeout (an idle editor uses no CPU), keeps the repaint deadlines of GuiHandle,
-// collects keyboard events into our queue in arrival order, and calls run_frame.
+// collects keyboard events into our queue in arrival order, and calls run_frame. Each time it
+// goes idle it marks the window (platform/window_idle), for whatever drives it from outside.
 #pragma once
 #include <array>
 #include <memory>
@@ -48,6 +49,7 @@ class GlfwHost : public WindowHost {
   void start_drag() override {}
 
  private:
+  void show_title();
   static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void on_char(GLFWwindow* w, unsigned int cp);
   static void on_drop(GLFWwindow* w, int count, const char** paths);
@@ -64,7 +66,9 @@ class GlfwHost : public WindowHost {
   std::unique_ptr<FramePresenter> presenter_;
   std::optional<Theme> shown_theme_;
   FrameInput pending_;
-  std::string title_;
+  std::string title_;        // as the last frame asked
+  std::string shown_title_;  // as the window shows it
+  uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
   float pointer_x_ = 0.0f, pointer_y_ = 0.0f;  // the last place the window system reported
   bool pointer_known_ = false;
   unsigned buttons_held_ = 0;

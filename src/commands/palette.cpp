@@ -8,7 +8,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <array>
 
 namespace tarn {
 namespace {
@@ -29,25 +28,6 @@ std::u32string code_points(std::string_view utf8) {
   out.reserve(static_cast<size_t>(s.length()));
   for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) out.push_back(static_cast<char32_t>(s.char32At(i)));
   return out;
-}
-
-struct PreparedCommand {
-  std::u32string text;  // "category label", lower-cased, as code points
-  size_t byte_length = 0;
-};
-
-// The lower-cased texts of the fixed table, built once for the process.
-const std::array<PreparedCommand, COMMAND_COUNT>& prepared_table() {
-  static const std::array<PreparedCommand, COMMAND_COUNT> prepared = [] {
-    std::array<PreparedCommand, COMMAND_COUNT> out;
-    const auto& table = command_table();
-    for (size_t i = 0; i < table.size(); ++i) {
-      std::string lowered = lower_case(std::string(table[i].category) + " " + std::string(table[i].label));
-      out[i] = PreparedCommand{code_points(lowered), lowered.size()};
-    }
-    return out;
-  }();
-  return prepared;
 }
 
 std::optional<int64_t> score_text(const std::u32string& t, size_t byte_length, const std::u32string& q) {
@@ -89,19 +69,21 @@ std::string prepare_query(std::string_view query) {
 
 }  // namespace
 
-void filter_commands(PaletteState& palette) {
-  const auto& table = command_table();
+void filter_commands(PaletteState& palette, CommandRows rows) {
   palette.results.clear();
   palette.selected = 0;
   std::string prepared = prepare_query(palette.query);
   if (prepared.empty()) {
-    for (const auto& c : table) palette.results.push_back(ScoredCommand{c, 0});
+    for (const Command& c : rows)
+      if (c.listed) palette.results.push_back(ScoredCommand{&c, 0});
     return;
   }
   std::u32string q = code_points(prepared);
-  const auto& texts = prepared_table();
-  for (size_t i = 0; i < table.size(); ++i)
-    if (auto s = score_text(texts[i].text, texts[i].byte_length, q)) palette.results.push_back(ScoredCommand{table[i], *s});
+  for (const Command& c : rows) {
+    if (!c.listed) continue;
+    std::string lowered = lower_case(std::string(c.category) + " " + std::string(c.label));
+    if (auto s = score_text(code_points(lowered), lowered.size(), q)) palette.results.push_back(ScoredCommand{&c, *s});
+  }
   std::stable_sort(palette.results.begin(), palette.results.end(),
                    [](const ScoredCommand& x, const ScoredCommand& y) { return x.score > y.score; });
 }

@@ -12,7 +12,7 @@
 namespace tarn {
 
 struct ScoredCommand {
-  Command command;
+  const Command* command = nullptr;  // a row of the rows it was filtered from
   int64_t score = 0;
 };
 
@@ -23,8 +23,9 @@ struct PaletteState {
   bool open = false;
 };
 
-// Rebuilds `results` from `query` (trimmed, lower-cased) and sets `selected` to 0.
-void filter_commands(PaletteState& palette);
+// Rebuilds `results` from `query` (trimmed, lower-cased) over the listed rows, and sets
+// `selected` to 0. The rows must outlive the results.
+void filter_commands(PaletteState& palette, CommandRows rows);
 // The score of one command for a prepared (trimmed, lower-cased, non-empty) query.
 std::optional<int64_t> palette_score(const Command& command, std::string_view prepared_query);
 // The label a row shows under the key map: the reveal command names the platform's file

@@ -29,7 +29,8 @@ std::string from_field(const std::string& shown) {
   return glyphs ? glyphs->from_display(shown) : shown;
 }
 
-void palette_input(PaletteState& palette, std::optional<std::string>& picked, bool& close, FrameInput& input) {
+void palette_input(PaletteState& palette, CommandRows rows, std::optional<std::string>& picked, bool& close,
+                   FrameInput& input) {
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(INPUT_WIDTH);
@@ -48,7 +49,7 @@ void palette_input(PaletteState& palette, std::optional<std::string>& picked, bo
       e.taken = true;
       typed = true;
     }
-    if (typed) filter_commands(palette);
+    if (typed) filter_commands(palette, rows);
   }
   std::string shown = display(palette.query);
   // A field that (re)gains the keyboard puts its caret at the end, so typing appends.
@@ -64,18 +65,19 @@ void palette_input(PaletteState& palette, std::optional<std::string>& picked, bo
   if (ImGui::InputTextWithHint("##palette_query", display("Type a command or action (e.g. split, wrap, theme, git)…").c_str(),
                                &shown, ImGuiInputTextFlags_CallbackAlways, caret_to_end, &move_to_end)) {
     palette.query = from_field(shown);
-    filter_commands(palette);
+    filter_commands(palette, rows);
   }
   size_t count = palette.results.size();
   if (input.has_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
   if (input.has_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;
   if (input.has_key_down(Key::Enter) && palette.selected < count)
-    picked = std::string(palette.results[palette.selected].command.id);
+    picked = std::string(palette.results[palette.selected].command->id);
   if (input.has_key_down(Key::Escape)) close = true;
 }
 
-void palette_row(const ScoredCommand& row, bool selected, KeyMapKind key_map, std::optional<std::string>& picked) {
-  const Command& c = row.command;
+void palette_row(CommandRows rows, const ScoredCommand& row, bool selected, KeyMapKind key_map,
+                 std::optional<std::string>& picked) {
+  const Command& c = *row.command;
   std::string label = std::string(c.category) + ": " + std::string(palette_label(c, key_map));
   float row_start = ImGui::GetCursorPosX();
   float row_end = ImGui::GetWindowContentRegionMax().x;
@@ -90,16 +92,15 @@ void palette_row(const ScoredCommand& row, bool selected, KeyMapKind key_map, st
   ImGui::SameLine(row_start + icon_column, 0.0f);
   ImGui::TextUnformatted(display(label).c_str());
   if (selected) ImGui::PopStyleColor();
-  if (c.shortcut) {
-    std::string shortcut = display(format_shortcut(key_map, *c.shortcut));
+  if (auto keys = palette_keys_text(rows, c, key_map)) {
+    std::string shortcut = display(*keys);
     float width = ImGui::CalcTextSize(shortcut.c_str()).x;
     ImGui::SameLine(std::max(row_start, row_end - width));
     ImGui::TextColored(SHORTCUT_COLOR, "%s", shortcut.c_str());
   }
 }
 
-void palette_list(AppState& app, std::optional<std::string>& picked) {
-  PaletteState& palette = app.palette;
+void palette_list(PaletteState& palette, CommandRows rows, KeyMapKind key_map, std::optional<std::string>& picked) {
   const ImGuiStyle& style = ImGui::GetStyle();
   float content = palette.results.empty()
                       ? 20.0f + ImGui::GetTextLineHeight()
@@ -119,7 +120,7 @@ void palette_list(AppState& app, std::optional<std::string>& picked) {
   } else {
     for (size_t i = 0; i < palette.results.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      palette_row(palette.results[i], i == palette.selected, app.ui.key_map, picked);
+      palette_row(rows, palette.results[i], i == palette.selected, key_map, picked);
       ImGui::PopID();
     }
   }
@@ -128,11 +129,12 @@ void palette_list(AppState& app, std::optional<std::string>& picked) {
 
 }  // namespace
 
-void command_palette_window(AppState& app, std::optional<std::string>& picked, bool& close, FrameInput& input) {
-  palette_input(app.palette, picked, close, input);
+void command_palette_window(PaletteState& palette, CommandRows rows, KeyMapKind key_map,
+                            std::optional<std::string>& picked, bool& close, FrameInput& input) {
+  palette_input(palette, rows, picked, close, input);
   ImGui::Separator();
   // Drawn after the keys, so a click in the same frame as Enter wins.
-  palette_list(app, picked);
+  palette_list(palette, rows, key_map, picked);
 }
 
 }  // namespace tarn

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "commands/palette.h"
-#include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {
 
-void command_palette_window(AppState& app, std::optional<std::string>& picked, bool& close, FrameInput& input);
+// Draws the query row and the scored list of `palette` (filtered from `rows`); a pick leaves
+// the row's id in `picked`, Escape sets `close`.
+void command_palette_window(PaletteState& palette, CommandRows rows, KeyMapKind key_map,
+                            std::optional<std::string>& picked, bool& close, FrameInput& input);
 
 }  // namespace tarn

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "commands/editor_chords.h"
 #include "editor/active_edit.h"
 #include "editor/line_commands.h"
 #include "core/utf8.h"
@@ -16,7 +17,7 @@
 namespace tarn {
 namespace {
 
-bool matches(const InputEvent& e, Key key, Mods mods) { return chord_matches(Chord{key, mods}, e); }
+bool matches(const InputEvent& e, const Chord& chord) { return chord_matches(chord, e); }
 
 bool is_pair_character(char32_t c) {
   switch (c) {
@@ -148,32 +149,32 @@ bool apply_editor_key(AppState& app, InputEvent& e) {
   }
   if (!e.is_key_down()) return false;
 
-  if (matches(e, Key::Slash, {.cmd = true})) {
+  if (matches(e, TOGGLE_COMMENT_CHORD)) {
     line_key(app, LineCommand::ToggleComment);
     return take(e);
   }
-  if (matches(e, Key::D, {.cmd = true, .shift = true})) {
+  if (matches(e, DUPLICATE_LINE_CHORD)) {
     line_key(app, LineCommand::Duplicate);
     return take(e);
   }
-  if (matches(e, Key::ArrowUp, {.alt = true})) {
+  if (matches(e, MOVE_LINE_UP_CHORD)) {
     line_key(app, LineCommand::MoveUp);
     return take(e);
   }
-  if (matches(e, Key::ArrowDown, {.alt = true})) {
+  if (matches(e, MOVE_LINE_DOWN_CHORD)) {
     line_key(app, LineCommand::MoveDown);
     return take(e);
   }
   if (hidden) return false;
-  if (matches(e, Key::Tab, {.shift = true})) {
+  if (matches(e, OUTDENT_CHORD)) {
     if (!read_only) line_key(app, LineCommand::Outdent);
     return take(e);
   }
-  if (matches(e, Key::Tab, {})) {
+  if (matches(e, INDENT_CHORD)) {
     if (!read_only) indent(app);
     return take(e);
   }
-  if (matches(e, Key::Enter, {})) {
+  if (matches(e, Chord{Key::Enter, {}})) {
     new_line(app);
     return take(e);
   }

@@ -31,7 +31,7 @@ void in_rest(PanelArea& area, const std::string& id, Body&& body) {
   show_central_panel(area, id.c_str(), plain_frame(), std::forward<Body>(body));
 }
 
-void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input) {
+void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input, std::string_view cycle_keys) {
   const std::string suffix = std::to_string(index);
   {
     const std::string id = "md_toolbar" + suffix;
@@ -39,7 +39,7 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     layout.id = id.c_str();
     layout.side = PanelSide::Top;
     layout.frame.margin = PanelMargins{4, 4, 2, 4};
-    show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode); });
+    show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode, cycle_keys); });
   }
   switch (app.documents[index].markdown_mode) {
     case MarkdownMode::Preview:
@@ -64,7 +64,8 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
   in_rest(area, "md_body" + suffix, [&] { code_editor(app, index, input); });
 }
 
-void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input) {
+void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input,
+                   std::string_view cycle_keys) {
   Document& doc = app.documents[index];
   if (doc.is_text()) {
     // Exactly "Markdown": a language picked as "markdown" in lower case is plain text here.
@@ -74,7 +75,7 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
       return;
     }
     PanelArea region = area ? *area : current_region_area();
-    markdown_document(app, index, region, input);
+    markdown_document(app, index, region, input, cycle_keys);
     return;
   }
   auto draw = [&] {
@@ -89,15 +90,15 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
 
 }  // namespace
 
-void document_view(AppState& app, size_t index, FrameInput& input) {
+void document_view(AppState& app, size_t index, FrameInput& input, std::string_view cycle_keys) {
   if (index >= app.documents.size()) return;
   if (!app.documents[index].changed_on_disk) {
-    document_body(app, index, std::nullopt, input);
+    document_body(app, index, std::nullopt, input, cycle_keys);
     return;
   }
   PanelArea area = current_region_area();
   DiskBarAnswer answer = changed_on_disk_bar(app, area, index);
-  document_body(app, index, area, input);
+  document_body(app, index, area, input, cycle_keys);
   carry_out_disk_bar_answer(app, index, answer);
 }
 

@@ -2,12 +2,14 @@
 // Markdown modes, a viewer or a diff by the document's kind.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 #include "window/app_state.h"
 #include "platform/input/input.h"
 
 namespace tarn {
 
-void document_view(AppState& app, size_t index, FrameInput& input);
+// `cycle_keys` is the text of the keys that step a Markdown document's mode.
+void document_view(AppState& app, size_t index, FrameInput& input, std::string_view cycle_keys);
 
 }  // namespace tarn

@@ -4,6 +4,7 @@
 // correct_split_index) and turns split view off when the close flag comes back set.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 #include "window/app_state.h"
 #include "platform/input/input.h"
@@ -12,6 +13,7 @@ namespace tarn {
 
 // Draws the pane for document `split_index`. A pick in the menu goes to AppState::split_document
 // (shown from the next frame); the "×" sets `close_requested`.
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input);
+void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input,
+                std::string_view cycle_keys);
 
 }  // namespace tarn

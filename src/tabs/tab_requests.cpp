@@ -3,7 +3,6 @@
 #include "core/utf8.h"
 #include "document/save_close.h"
 #include "window/app_state.h"
-#include "window/session.h"
 #include "platform/shell/shell.h"
 
 namespace tarn {
@@ -86,15 +85,9 @@ void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t ind
       break;
     case TabMenuAction::Close: requests.close = index; break;
     case TabMenuAction::CloseOthers: requests.close_others = index; break;
-    case TabMenuAction::Separator:
-    case TabMenuAction::CopyPath: break;
+    case TabMenuAction::CopyPath: requests.copy_path = index; break;
+    case TabMenuAction::Separator: break;
   }
-}
-
-void open_new_tab(AppState& app) {
-  app.documents.push_back(new_untitled_document());
-  app.active_document = app.documents.size() - 1;
-  save_session(app);
 }
 
 }  // namespace tarn

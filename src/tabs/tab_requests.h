@@ -27,6 +27,16 @@ struct TabStripRequests {
   std::optional<size_t> rename;
   std::optional<TabSaveRequest> save;
   std::optional<size_t> close_others;
+  // Carried out by the window layer, which owns these commands: the "+" button and the menu's
+  // copy of a path.
+  bool new_tab = false;
+  std::optional<size_t> copy_path;
+};
+
+// The hover texts of the strip's buttons, made by the caller from the command rows.
+struct TabStripHints {
+  std::string close_tab;
+  std::string new_tab;
 };
 
 // A rectangle in screen points (min inclusive, max inclusive).
@@ -53,8 +63,9 @@ struct TabPointer {
 // activating (at once: only AppState::active_document changes) and renaming on a double click.
 void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& pointer);
 
-// Carries the requests out in the fixed order: save, rename, close others, close. A rename of
-// an untitled document is a save-as; a close of a modified document asks first (the prompt).
+// Carries the strip's own requests out in the fixed order: save, rename, close others, close.
+// A rename of an untitled document is a save-as; a close of a modified document asks first
+// (the prompt). The new-tab and copy-path requests are left to the caller.
 void carry_out_tab_requests(AppState& app, const TabStripRequests& requests);
 
 // The entries of a tab's context menu, top to bottom. The file entries (with a separator before
@@ -67,11 +78,8 @@ struct TabMenuEntry {
 std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map);
 
 // A clicked menu entry of tab `index`. Reveal starts the file manager without waiting (a failure
-// is dropped); copying the path needs the clipboard and is left to the view.
+// is dropped).
 void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action);
-
-// The "+" button: a new untitled document after the last one, made active, and the session saved.
-void open_new_tab(AppState& app);
 
 // The name the rename window starts with: the path's last normal component, as text.
 std::string rename_field_text(const std::filesystem::path& path);

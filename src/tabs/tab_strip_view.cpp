@@ -81,10 +81,6 @@ ButtonResult draw_text_button(const char* id, const TextButton& b, ImVec2 pos) {
   return r;
 }
 
-std::string with_shortcut(const AppState& app, const char* text, const char* mac_shortcut) {
-  return std::string(text) + " (" + format_shortcut(app.ui.key_map, mac_shortcut) + ")";
-}
-
 // The sizes of one tab's parts; every tab is as high as the tallest part plus its margins.
 struct TabMeasure {
   std::string title;
@@ -125,7 +121,7 @@ void paint_tab_frame(const ImRect& frame, bool active) {
 
 // The inside of one tab: title, the modified marker, the close button. Returns the close
 // button's interaction.
-ButtonResult tab_contents(const AppState& app, const TabMeasure& m, bool active, const ImRect& frame) {
+ButtonResult tab_contents(const TabStripHints& hints, const TabMeasure& m, bool active, const ImRect& frame) {
   const UiStyle& s = ui::style();
   const float top = frame.Min.y + TAB_MARGIN_Y;
   auto centred = [&](float x, float h) { return ImVec2(x, ImFloor(top + (m.inner_h - h) * 0.5f)); };
@@ -139,7 +135,7 @@ ButtonResult tab_contents(const AppState& app, const TabMeasure& m, bool active,
     x += m.mark_size.x + TAB_GAP;
   }
   ButtonResult close = draw_text_button("##close", m.close, centred(x, m.close.size.y));
-  if (close.hovered) ui::tooltip(with_shortcut(app, "Close Tab", "\u2318W"));
+  if (close.hovered) ui::tooltip(hints.close_tab);
   return close;
 }
 
@@ -152,25 +148,21 @@ void tab_context_menu(AppState& app, TabStripRequests& requests, size_t index) {
       ImGui::Separator();
       continue;
     }
-    if (!ImGui::MenuItem(display(entry.label).c_str())) continue;
-    if (entry.action == TabMenuAction::CopyPath && doc.path)
-      ui::set_clipboard_text(utf8_lossy(doc.path->native()));
-    else
-      apply_tab_menu_action(app, requests, index, entry.action);
+    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(app, requests, index, entry.action);
   }
   ImGui::EndPopup();
 }
 
 // One tab at `row_pos` (its left edge and the row's top); returns its right edge.
-float draw_tab(TabStripRequests& requests, AppState& app, size_t index, ImVec2 row_pos, float row_h,
-               bool strip_hovered) {
+float draw_tab(TabStripRequests& requests, AppState& app, const TabStripHints& hints, size_t index, ImVec2 row_pos,
+               float row_h, bool strip_hovered) {
   const Document& doc = app.documents[index];
   const bool active = index == app.active_document;
   const TabMeasure m = measure_tab(doc);
   const ImVec2 min(row_pos.x, ImFloor(row_pos.y + (row_h - m.size.y) * 0.5f));
   const ImRect frame(min, ImVec2(min.x + m.size.x, min.y + m.size.y));
   paint_tab_frame(frame, active);
-  const ButtonResult close = tab_contents(app, m, active, frame);
+  const ButtonResult close = tab_contents(hints, m, active, frame);
 
   // The whole frame is one clickable area, registered after the close button: ImGui gives the
   // pointer to the first item under it, so the button keeps its own clicks.
@@ -203,25 +195,26 @@ float draw_tab(TabStripRequests& requests, AppState& app, size_t index, ImVec2 r
   return frame.Max.x;
 }
 
-// The "+" button: a new untitled document, at once (it is appended after the last tab).
-void new_tab_button(AppState& app, ImVec2 row_pos, float row_h) {
+// The "+" button: asks for a new untitled document (appended after the last tab).
+void new_tab_button(TabStripRequests& requests, const TabStripHints& hints, ImVec2 row_pos, float row_h) {
   const TextButton plus = measure_text_button(PLUS_MARK, PLUS_FONT, ImVec2(PLUS_MIN_W, PLUS_MIN_H));
   const ImVec2 pos(row_pos.x, ImFloor(row_pos.y + (row_h - plus.size.y) * 0.5f));
   const ButtonResult r = draw_text_button("##new_tab", plus, pos);
-  if (r.hovered) ui::tooltip(with_shortcut(app, "New Tab", "\u2318N"));
-  if (r.clicked) open_new_tab(app);
+  if (r.hovered) ui::tooltip(hints.new_tab);
+  if (r.clicked) requests.new_tab = true;
 }
 
-void tab_strip_tabs(TabStripRequests& requests, AppState& app, ImVec2 origin, float row_h) {
+void tab_strip_tabs(TabStripRequests& requests, AppState& app, const TabStripHints& hints, ImVec2 origin,
+                    float row_h) {
   // Asked before any item of this frame holds the mouse.
   const bool strip_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   float x = origin.x;
   for (size_t i = 0; i < app.documents.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    x = draw_tab(requests, app, i, ImVec2(x, origin.y), row_h, strip_hovered) + STRIP_GAP;
+    x = draw_tab(requests, app, hints, i, ImVec2(x, origin.y), row_h, strip_hovered) + STRIP_GAP;
     ImGui::PopID();
   }
-  new_tab_button(app, ImVec2(x + PLUS_EXTRA_GAP, origin.y), row_h);
+  new_tab_button(requests, hints, ImVec2(x + PLUS_EXTRA_GAP, origin.y), row_h);
 }
 
 // The row is as high as its tallest item and at least the standard interactive height.
@@ -232,8 +225,8 @@ float tab_strip_row_height() {
   return std::max({ImGui::GetFrameHeight(), tab_h, plus.size.y});
 }
 
-void tab_strip_row(TabStripRequests& requests, AppState& app, float row_h) {
-  tab_strip_tabs(requests, app, ImGui::GetCursorScreenPos(), row_h);
+void tab_strip_row(TabStripRequests& requests, AppState& app, const TabStripHints& hints, float row_h) {
+  tab_strip_tabs(requests, app, hints, ImGui::GetCursorScreenPos(), row_h);
 }
 
 // The strip has no vertical range: the wheel (either axis) moves it sideways.
@@ -247,7 +240,7 @@ void scroll_sideways_with_wheel() {
 
 }  // namespace
 
-void tab_strip(AppState& app, FrameInput&) {
+TabStripRequests tab_strip(AppState& app, FrameInput&, const TabStripHints& hints) {
   TabStripRequests requests;
   const float row_h = tab_strip_row_height();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(STRIP_GAP, ImGui::GetStyle().ItemSpacing.y));
@@ -255,11 +248,11 @@ void tab_strip(AppState& app, FrameInput&) {
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_HorizontalScrollbar;
   if (ImGui::BeginChild(TAB_STRIP_SCROLL_ID, ImVec2(0.0f, row_h), false, flags)) {
     scroll_sideways_with_wheel();
-    tab_strip_row(requests, app, row_h);
+    tab_strip_row(requests, app, hints, row_h);
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();
-  carry_out_tab_requests(app, requests);
+  return requests;
 }
 
 }  // namespace tarn

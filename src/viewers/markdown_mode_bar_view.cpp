@@ -2,11 +2,13 @@
 
 #include <imgui.h>
 
+#include <string>
+
 #include "ui/widgets.h"
 
 namespace tarn {
 
-void markdown_mode_bar(MarkdownMode& mode) {
+void markdown_mode_bar(MarkdownMode& mode, std::string_view cycle_keys) {
   struct Entry {
     const char* label;
     MarkdownMode mode;
@@ -18,7 +20,7 @@ void markdown_mode_bar(MarkdownMode& mode) {
     ImGui::SameLine();
   }
   ImGui::SameLine(0.0f, 16.0f);
-  ui::text_weak("Ctrl+Shift+M to cycle");
+  ui::text_weak(std::string(cycle_keys) + " to cycle");
 }
 
 }  // namespace tarn

@@ -60,7 +60,7 @@ struct UiState {
   // The theme and font size applied to the GUI style (re-applied when settings differ).
   std::optional<Settings> applied_appearance;
   // Text a command put for the system clipboard; the frame hands it over (logic has no
-  // clipboard of its own) through flush_clipboard_request (commands/clipboard_view.h).
+  // clipboard of its own) through flush_clipboard_request (window/clipboard_view.h).
   std::optional<std::string> clipboard_request;
 };
 

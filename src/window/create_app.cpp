@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "commands/palette.h"
+#include "window/command_registry.h"
 #include "core/files.h"
 #include "core/path_key.h"
 #include "syntax/language.h"
@@ -77,7 +78,7 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   if (session.settings.auto_check_updates) start_update_check(app.updater);
   app.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
   app.palette = PaletteState{};
-  filter_commands(app.palette);
+  filter_commands(app.palette, command_registry());
   app.recent_files = session.recent_files;
   app.recent_projects = session.recent_projects;
   app.terminal.created = std::chrono::steady_clock::now();

@@ -5,6 +5,9 @@
 #include "document/open_path.h"
 #include "window/session.h"
 #include "navigator/project.h"
+#include "window/command_actions.h"
+#include "window/command_registry.h"
+#include "window/run_command.h"
 
 namespace tarn {
 
@@ -52,16 +55,19 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 
 bool answer_close_request(AppState& app) {
   if (app.quit_confirmed) return false;
-  bool any_modified = false;
-  for (const auto& doc : app.documents) any_modified = any_modified || is_modified(doc);
-  if (!any_modified) {
-    save_session(app);
-    app.exit_process(0);
-    return true;
-  }
-  // The window stays: the host never closes it by itself, so cancelling is not closing.
-  app.pending_prompt = PromptQuit{};
-  return false;
+  // The same as the quit command. Asked, the window stays: the host never closes it by
+  // itself, so cancelling is not closing.
+  return quit_or_ask(app);
+}
+
+TabStripHints tab_strip_hints(const AppState& app) {
+  return TabStripHints{with_keys(app, "Close Tab", "file.close_tab"), with_keys(app, "New Tab", "file.new")};
+}
+
+void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& requests) {
+  if (requests.copy_path) copy_document_path(app, *requests.copy_path);
+  carry_out_tab_requests(app, requests);
+  if (requests.new_tab) run_command(app, "file.new");
 }
 
 bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }

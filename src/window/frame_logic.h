@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tabs/tab_requests.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -30,6 +31,12 @@ bool answer_close_request(AppState& app);
 bool blocking_window_open(const AppState& app);
 // True while a modal dialog (file dialog or prompt) covers the window.
 bool modal_dialog_open(const AppState& app);
+
+// The tab strip's hover texts, with the keys of the close-tab and new-file rows.
+TabStripHints tab_strip_hints(const AppState& app);
+// What the tab strip asked for, after it was drawn: the menu's copy of a path (through the
+// copy-path command's action), the strip's own requests, then the "+" (the new-file command).
+void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& requests);
 
 // "{marker}{title} — Tarn" for the active document.
 std::string window_title(const AppState& app);

@@ -7,6 +7,7 @@
 #include "tabs/document_view.h"
 #include "tabs/split_pane_view.h"
 #include "tabs/tab_strip_view.h"
+#include "window/command_registry.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
 #include "window/theme.h"
@@ -85,6 +86,8 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
   PanelFrame central;
   central.fill = ImVec4(0, 0, 0, 0);
   central.margin = PanelMargins{8, 8, 8, 8};
+  const std::string cycle_keys = command_keys_text(command_registry(), registry_row("view.cycle_markdown"),
+                                                   app.ui.key_map).value_or("");
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
     if (std::optional<size_t> split_index = correct_split_index(app)) {
@@ -99,12 +102,13 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.max_size = std::max(avail - 180.0f, 180.0f);
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
-      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
+      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input, cycle_keys); });
       if (split_close_requested) app.split_view = false;
     }
     PanelFrame plain;
     plain.margin = PanelMargins{0, 0, 0, 0};
-    show_central_panel(inner, "document##pane", plain, [&] { document_view(app, app.active_document, input); });
+    show_central_panel(inner, "document##pane", plain,
+                       [&] { document_view(app, app.active_document, input, cycle_keys); });
   });
 }
 
@@ -161,7 +165,9 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.id = "tab_strip##panel";
     layout.side = PanelSide::Top;
     layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.8f)), PanelMargins{8, 8, 4, 0});
-    show_panel(area, layout, [&] { tab_strip(app, input); });
+    TabStripRequests requests;
+    show_panel(area, layout, [&] { requests = tab_strip(app, input, tab_strip_hints(app)); });
+    carry_out_tab_strip_requests(app, requests);
   }
   draw_update_banner(app, area);
   if (app.find_bar_visible) {

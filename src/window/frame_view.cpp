@@ -9,8 +9,8 @@
 
 #include <imgui.h>
 
-#include "commands/clipboard_view.h"
-#include "commands/shortcuts.h"
+#include "window/clipboard_view.h"
+#include "window/shortcuts.h"
 #include "document/disk_check.h"
 #include "window/frame_panels_view.h"
 #include "window/frame_logic.h"

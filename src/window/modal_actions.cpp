@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "commands/run_command.h"
+#include "window/run_command.h"
 #include "tabs/goto_line.h"
 #include "document/open_path.h"
 #include "document/save_close.h"

@@ -15,7 +15,7 @@
 #include "window/modal_actions.h"
 #include "window/session.h"
 #include "window/settings_view.h"
-#include "platform/keys/keys.h"
+#include "window/command_registry.h"
 #include "search/project_search_view.h"
 #include "search/quick_open_view.h"
 #include "ui/glyphs/glyphs.h"
@@ -25,9 +25,9 @@ namespace {
 
 constexpr ImGuiWindowFlags FLOATING = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
-// "{title} ({shortcut})###{id}": the shortcut written for this platform, the id fixed.
-std::string window_name(const AppState& app, const char* title, const char* mac_shortcut, const char* id) {
-  return display(std::string(title) + " (" + format_shortcut(app.ui.key_map, mac_shortcut) + ")") + "###" + id;
+// "{title} ({keys})###{id}": the keys of the command row that opens the window, the id fixed.
+std::string window_name(const AppState& app, const char* title, std::string_view command, const char* id) {
+  return display(with_keys(app, title, command)) + "###" + id;
 }
 
 // A window of fixed size, centred horizontally on the window's inner width as last reported
@@ -44,7 +44,7 @@ bool begin_fixed(const AppState& app, const std::string& name, float w, float h,
 void quick_open(AppState& app, FrameInput& input) {
   std::optional<std::filesystem::path> picked;
   bool close = false;
-  if (begin_fixed(app, window_name(app, "Fuzzy Finder", "\u2318P", "quick_open"), 560, 400, 220, 70))
+  if (begin_fixed(app, window_name(app, "Fuzzy Finder", "find.quick_open", "quick_open"), 560, 400, 220, 70))
     quick_open_window(app.quick_open, picked, close, input);
   ImGui::End();
   act_on_quick_open(app, picked, close);
@@ -53,15 +53,15 @@ void quick_open(AppState& app, FrameInput& input) {
 void palette(AppState& app, FrameInput& input) {
   std::optional<std::string> picked;
   bool close = false;
-  if (begin_fixed(app, window_name(app, "Command Palette", "\u2318\u21E7P", "palette"), 580, 420, 210, 70))
-    command_palette_window(app, picked, close, input);
+  if (begin_fixed(app, window_name(app, "Command Palette", "app.command_palette", "palette"), 580, 420, 210, 70))
+    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
   ImGui::End();
   act_on_palette(app, picked, close);
 }
 
 void go_to_line(AppState& app, FrameInput& input) {
   bool submit = false, close = false;
-  if (begin_fixed(app, window_name(app, "Go to Line", "Ctrl+G", "go_to_line"), 360, 110, 320, 90))
+  if (begin_fixed(app, window_name(app, "Go to Line", "navigate.goto_line", "go_to_line"), 360, 110, 320, 90))
     go_to_line_window(app.goto_line_input, submit, close, input);
   ImGui::End();
   act_on_go_to_line(app, submit, close);
@@ -71,7 +71,7 @@ void project_search(AppState& app, FrameInput& input) {
   bool close = false;
   std::optional<SearchPick> picked;
   ImGui::SetNextWindowSize(ImVec2(700, 480), ImGuiCond_FirstUseEver);
-  std::string name = window_name(app, "Find in Project", "\u2318\u21E7F", "project_search");
+  std::string name = window_name(app, "Find in Project", "find.in_project", "project_search");
   if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app, close, picked, input);
   ImGui::End();
   std::optional<std::filesystem::path> path;
@@ -86,7 +86,7 @@ void project_search(AppState& app, FrameInput& input) {
 void branch_switcher(AppState& app, FrameInput& input) {
   std::optional<std::string> create, switch_to;
   bool close = false;
-  if (begin_fixed(app, window_name(app, "Switch Git Branch", "\u2318\u21E7B", "branch_switcher"), 480, 340, 260, 75))
+  if (begin_fixed(app, window_name(app, "Switch Git Branch", "git.switch_branch", "branch_switcher"), 480, 340, 260, 75))
     branch_switcher_window(app, create, switch_to, close, input);
   ImGui::End();
   act_on_branch_switcher(app, create, switch_to, close);
@@ -95,7 +95,7 @@ void branch_switcher(AppState& app, FrameInput& input) {
 void settings(AppState& app, FrameInput& input) {
   bool changed = false;
   ImGui::SetNextWindowSize(ImVec2(420, 0), ImGuiCond_FirstUseEver);
-  std::string name = window_name(app, "Settings", "\u2318,", "settings");
+  std::string name = window_name(app, "Settings", "preferences.toggle", "settings");
   if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) settings_window(app, changed, input);
   ImGui::End();
   if (changed) {

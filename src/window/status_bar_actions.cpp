@@ -1,7 +1,7 @@
 #include "window/status_bar_actions.h"
 
-#include "commands/command_actions.h"
-#include "git/git_ops.h"
+#include "window/command_actions.h"
+#include "window/run_command.h"
 #include "window/status_line.h"
 
 namespace tarn {
@@ -9,16 +9,10 @@ namespace tarn {
 void run_status_bar_action(AppState& app, StatusBarAction action) {
   switch (action) {
     case StatusBarAction::None: return;
-    case StatusBarAction::SwitchBranch: open_branch_switcher(app); return;
-    case StatusBarAction::OpenStatusTarget:
-      app.terminal.visible = true;
-      app.drawer_tab = status_line_target(app.logs);
-      return;
-    case StatusBarAction::OpenErrors:
-      app.terminal.visible = true;
-      app.drawer_tab = DrawerTab::Errors;
-      return;
-    case StatusBarAction::ToggleDrawer: toggle_terminal_drawer(app); return;
+    case StatusBarAction::SwitchBranch: run_command(app, "git.switch_branch"); return;
+    case StatusBarAction::OpenStatusTarget: open_drawer_tab(app, status_line_target(app.logs)); return;
+    case StatusBarAction::OpenErrors: run_command(app, "view.open_errors"); return;
+    case StatusBarAction::ToggleDrawer: run_command(app, "view.toggle_terminal"); return;
   }
 }
 

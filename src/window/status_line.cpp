@@ -45,8 +45,7 @@ std::optional<BranchItem> branch_item(const GitStatus& git) {
   BranchItem item;
   item.text = "\uE0A0 " + *git.branch + (dirty ? " *" : "");
   item.color = dirty ? COLOR_WARNING : COLOR_INFO;
-  item.hover = dirty ? "Git branch (modified files) \u2014 click to switch (\u2318\u21E7B)"
-                     : "Git branch (clean) \u2014 click to switch (\u2318\u21E7B)";
+  item.hover = dirty ? "Git branch (modified files) \u2014 click to switch" : "Git branch (clean) \u2014 click to switch";
   return item;
 }
 

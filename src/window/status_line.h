@@ -35,7 +35,7 @@ size_t error_count(const std::vector<LogEntry>& logs);
 struct BranchItem {
   std::string text;   // U+E0A0, a space, the name, and " *" when files changed
   Rgba color;         // amber with changes, blue when clean
-  std::string hover;  // as written, with the macOS shortcut
+  std::string hover;  // without the keys, which the view adds from the switch-branch row
 };
 // None without a branch.
 std::optional<BranchItem> branch_item(const GitStatus& git);

@@ -1,8 +1,7 @@
 #include "window/toolbar_actions.h"
 
-#include "commands/command_actions.h"
-#include "document/open_path.h"
 #include "document/save_close.h"
+#include "window/command_registry.h"
 
 namespace tarn {
 
@@ -12,27 +11,28 @@ bool toolbar_save_enabled(const AppState& app) {
   return !doc.path || is_modified(doc);
 }
 
-void run_toolbar_action(AppState& app, ToolbarAction action) {
+std::string_view toolbar_command(ToolbarAction action) {
   switch (action) {
-    case ToolbarAction::None: return;
-    case ToolbarAction::Commands: open_command_palette(app); return;
-    case ToolbarAction::OpenFile: open_file_dialog(app); return;
-    case ToolbarAction::OpenFolder: open_folder_with_picker(app); return;
-    case ToolbarAction::Save:
-      // The button is drawn disabled otherwise; a stale click must not save anyway.
-      if (toolbar_save_enabled(app)) save_document(app, app.active_document, false);
-      return;
-    case ToolbarAction::Find:
-      app.find_bar_visible = !app.find_bar_visible;
-      app.find_focus_request = app.find_bar_visible;
-      return;
-    case ToolbarAction::Search: app.project_search.open = !app.project_search.open; return;
-    case ToolbarAction::QuickOpen: open_quick_open(app); return;
-    case ToolbarAction::Split: toggle_split_view(app); return;
-    case ToolbarAction::Terminal: toggle_terminal_drawer(app); return;
-    case ToolbarAction::Sidebar: app.sidebar_visible = !app.sidebar_visible; return;
-    case ToolbarAction::Settings: app.settings_open = !app.settings_open; return;
+    case ToolbarAction::None: return {};
+    case ToolbarAction::Commands: return "app.command_palette";
+    case ToolbarAction::OpenFile: return "file.open";
+    case ToolbarAction::OpenFolder: return "file.open_folder";
+    case ToolbarAction::Save: return "file.save";
+    case ToolbarAction::Find: return "find.toggle_bar";
+    case ToolbarAction::Search: return "find.toggle_project_search";
+    case ToolbarAction::QuickOpen: return "find.quick_open";
+    case ToolbarAction::Split: return "view.toggle_split";
+    case ToolbarAction::Terminal: return "view.toggle_terminal";
+    case ToolbarAction::Sidebar: return "view.toggle_sidebar";
+    case ToolbarAction::Settings: return "preferences.toggle";
   }
+  return {};
+}
+
+void run_toolbar_action(AppState& app, ToolbarAction action) {
+  // The save button is drawn disabled otherwise; a stale click must not save anyway.
+  if (action == ToolbarAction::Save && !toolbar_save_enabled(app)) return;
+  if (action != ToolbarAction::None) registry_row(toolbar_command(action)).run(app);
 }
 
 void toggle_maximized(AppState& app) {

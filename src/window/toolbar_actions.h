@@ -1,6 +1,8 @@
 // What the toolbar's buttons do, apart from the drawing: the view records the clicked button
 // and run_toolbar_action carries it out after the row is drawn. No ImGui here.
 #pragma once
+#include <string_view>
+
 #include "window/app_state.h"
 
 namespace tarn {
@@ -23,6 +25,8 @@ enum class ToolbarAction : uint8_t {
 // "💾 Save" is enabled while the active document is modified or has no path.
 bool toolbar_save_enabled(const AppState& app);
 
+// The command row a button runs, and whose keys its hover text shows.
+std::string_view toolbar_command(ToolbarAction action);
 void run_toolbar_action(AppState& app, ToolbarAction action);
 
 // Double click on the toolbar's empty area: maximise, or restore a maximised window.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "window/bar_items_view.h"
-#include "window/platform_label.h"
+#include "window/command_registry.h"
 #include "window/toolbar_actions.h"
 #include "ui/widgets.h"
 
@@ -38,7 +38,7 @@ void drag_area(const char* id, float width, ToolbarRequests& out) {
 // The row's items left to right; every item after the first goes on the same line.
 class Row {
  public:
-  Row(KeyMapKind map, ToolbarRequests& out) : map_(map), out_(out) {}
+  Row(const AppState& app, ToolbarRequests& out) : app_(app), out_(out) {}
 
   void item() {
     if (!first_) ImGui::SameLine();
@@ -49,12 +49,12 @@ class Row {
     ImGui::BeginDisabled(!enabled);
     if (ui::button(label) && enabled) out_.action = action;
     ImGui::EndDisabled();
-    bar::hover_text(platform_label(map_, hover));
+    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
   }
   void selectable(std::string_view label, bool selected, std::string_view hover, ToolbarAction action) {
     item();
     if (bar::selectable_button(label, selected)) out_.action = action;
-    bar::hover_text(platform_label(map_, hover));
+    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
   }
   void separator() {
     item();
@@ -62,7 +62,7 @@ class Row {
   }
 
  private:
-  KeyMapKind map_;
+  const AppState& app_;
   ToolbarRequests& out_;
   bool first_ = true;
 };
@@ -77,34 +77,34 @@ ToolbarRequests toolbar(AppState& app) {
   const float settings_x = std::max(row_x, ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label));
   ImGui::SetCursorPosX(settings_x);
   if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
-  bar::hover_text(platform_label(app.ui.key_map, "Preferences & Themes (\u2318,)"));
+  bar::hover_text(with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings)));
   ImGui::SameLine(row_x, 0.0f);
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const float clip_right = std::max(window->Pos.x + settings_x - TOOLBAR_ITEM_SPACING, window->ClipRect.Min.x);
   ImGui::PushClipRect(window->ClipRect.Min, ImVec2(clip_right, window->ClipRect.Max.y), true);
 
-  Row row(app.ui.key_map, out);
+  Row row(app, out);
   if (!(host && host->is_fullscreen())) {
     row.item();
     drag_area("##drag_left", TOOLBAR_LEFT_DRAG_WIDTH, out);
   }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(TOOLBAR_ITEM_SPACING, ImGui::GetStyle().ItemSpacing.y));
 
-  row.button("\u26A1 Commands", "Command Palette (\u2318\u21E7P)", ToolbarAction::Commands);
+  row.button("\u26A1 Commands", "Command Palette", ToolbarAction::Commands);
   row.separator();
-  row.button("\U0001F4C2 Open", "Open File (\u2318O)", ToolbarAction::OpenFile);
-  row.button("\U0001F4C1 Folder", "Open Project Folder (\u2318\u21E7O)", ToolbarAction::OpenFolder);
-  row.button("\U0001F4BE Save", "Save File (\u2318S)", ToolbarAction::Save, toolbar_save_enabled(app));
+  row.button("\U0001F4C2 Open", "Open File", ToolbarAction::OpenFile);
+  row.button("\U0001F4C1 Folder", "Open Project Folder", ToolbarAction::OpenFolder);
+  row.button("\U0001F4BE Save", "Save File", ToolbarAction::Save, toolbar_save_enabled(app));
   row.separator();
-  row.button("\U0001F50D Find", "Find & Replace in File (\u2318F)", ToolbarAction::Find);
-  row.button("\U0001F50E Search", "Search across all files (\u2318\u21E7F)", ToolbarAction::Search);
-  row.button("\U0001F3AF Quick Open", "Fuzzy File Finder (\u2318P)", ToolbarAction::QuickOpen);
+  row.button("\U0001F50D Find", "Find & Replace in File", ToolbarAction::Find);
+  row.button("\U0001F50E Search", "Search across all files", ToolbarAction::Search);
+  row.button("\U0001F3AF Quick Open", "Fuzzy File Finder", ToolbarAction::QuickOpen);
   row.separator();
   row.selectable(app.split_view ? "\u25EB Split [ON]" : "\u25EB Split", app.split_view,
-                 "Toggle Side-by-Side Split View (\u2318\u2325\\)", ToolbarAction::Split);
+                 "Toggle Side-by-Side Split View", ToolbarAction::Split);
   row.selectable(app.terminal.visible ? "\U0001F4BB Terminal [ON]" : "\U0001F4BB Terminal", app.terminal.visible,
-                 "Toggle Terminal & Tasks Drawer (\u2303`)", ToolbarAction::Terminal);
-  row.button(app.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar (\u2318B)",
+                 "Toggle Terminal & Tasks Drawer", ToolbarAction::Terminal);
+  row.button(app.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar",
              ToolbarAction::Sidebar);
 
   // What is left of the row before the right edge: a second drag area.

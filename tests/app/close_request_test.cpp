@@ -4,10 +4,6 @@
 // headless twin of the same frame lays them out.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "core/process.h"
 #include "support/frame_driver.h"
 #include "window/modals_view.h"
 #include "support/fixtures.h"
@@ -17,7 +13,6 @@ namespace tarn::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 
 // Where the prompt's button `index` sits in a 1100 × 720 window with the default look, for
@@ -35,16 +30,6 @@ ImVec2 prompt_button(size_t index) {
   return bottom_row_button_center(PROMPT_ID, {"Save", "Don't Save", "Cancel"}, index);
 }
 
-std::optional<std::string> wait_for_title(const std::string& display, unsigned long window, const std::string& want) {
-  std::optional<std::string> title;
-  for (int i = 0; i < 100; ++i) {
-    title = window_title(display, window);
-    if (title == want) return title;
-    std::this_thread::sleep_for(100ms);
-  }
-  return title;
-}
-
 struct RealClose : ::testing::Test {
   XvfbServer x;
   TempDir home, dir;
@@ -55,21 +40,28 @@ struct RealClose : ::testing::Test {
   }
   fs::path session() const { return home / ".config/tarn/session.json"; }
 
+  // Waits for the window to show the file, ready for keys.
+  void wait_until_ready(TarnProcess& tarn, unsigned long win) {
+    ASSERT_EQ(wait_for_title(x.display(), win, "notes.txt \u2014 Tarn"), "notes.txt \u2014 Tarn") << tarn.stderr_text();
+  }
   // Duplicates the first line through the palette and waits for the modified title.
   void modify_through_palette(TarnProcess& tarn, unsigned long win) {
     ASSERT_TRUE(xdotool_key(x.display(), win, "ctrl+shift+p"));
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(xdotool_type(x.display(), win, "duplicate line"));
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(xdotool_key(x.display(), win, "Return"));
-    EXPECT_EQ(wait_for_title(x.display(), win, "\u25CF notes.txt \u2014 Tarn"),
-              std::optional<std::string>("\u25CF notes.txt \u2014 Tarn"))
+    ASSERT_EQ(wait_for_title(x.display(), win, "\u25CF notes.txt \u2014 Tarn"), "\u25CF notes.txt \u2014 Tarn")
         << tarn.stderr_text();
   }
-  // A close request that must not end the process: the window stays, with its title.
-  void close_and_expect_prompt(unsigned long win) {
+  // A close request that must not end the process: the prompt comes up over the window (most
+  // of the picture changes) and the process keeps running with its title.
+  void close_and_expect_prompt(TarnProcess& tarn, unsigned long win) {
+    auto before = idle_picture(x.display(), win);
+    ASSERT_TRUE(before);
     ASSERT_TRUE(send_close_request(x.display(), win));
-    std::this_thread::sleep_for(800ms);
+    auto prompt = idle_picture(x.display(), win);
+    ASSERT_TRUE(prompt);
+    EXPECT_GT(pixels_differing(*prompt, *before), 20000u) << "no prompt after the close request" << tarn.stderr_text();
+    EXPECT_TRUE(tarn.running());
     EXPECT_EQ(window_title(x.display(), win), std::optional<std::string>("\u25CF notes.txt \u2014 Tarn"));
   }
 };
@@ -78,7 +70,7 @@ TEST_F(RealClose, NothingModifiedExitsWithTheSession) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  EXPECT_EQ(wait_for_title(x.display(), *win, "notes.txt \u2014 Tarn"), std::optional<std::string>("notes.txt \u2014 Tarn"));
+  wait_until_ready(tarn, *win);
   ASSERT_TRUE(send_close_request(x.display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   ASSERT_TRUE(fs::exists(session()));
@@ -91,17 +83,22 @@ TEST_F(RealClose, ModifiedAsksThenEscapeCancelsThenDontSaveQuits) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(500ms);
+  wait_until_ready(tarn, *win);
   modify_through_palette(tarn, *win);
   fs::remove(session());  // opening the file wrote it; the quit must write it again
 
-  close_and_expect_prompt(*win);
+  auto modified = idle_picture(x.display(), *win);
+  ASSERT_TRUE(modified);
+  close_and_expect_prompt(tarn, *win);
   ASSERT_TRUE(xdotool_key(x.display(), *win, "Escape"));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(window_title(x.display(), *win).has_value()) << "still running after Cancel";
+  // Cancel: the prompt goes and the window looks as before the close request.
+  auto cancelled = idle_picture(x.display(), *win);
+  ASSERT_TRUE(cancelled);
+  EXPECT_LT(pixels_differing(*cancelled, *modified), 2000u) << "the prompt stays after Escape";
+  EXPECT_TRUE(tarn.running()) << "still running after Cancel";
   EXPECT_FALSE(fs::exists(session()));
 
-  close_and_expect_prompt(*win);
+  close_and_expect_prompt(tarn, *win);
   auto shot = capture_window(x.display(), *win);
   if (shot) write_png(screenshot_dir() / "close_prompt.png", *shot);
   ASSERT_TRUE(xdotool_click(x.display(), *win, static_cast<int>(dont_save.x), static_cast<int>(dont_save.y)));
@@ -115,9 +112,9 @@ TEST_F(RealClose, ModifiedSaveWritesTheFileThenQuits) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(500ms);
+  wait_until_ready(tarn, *win);
   modify_through_palette(tarn, *win);
-  close_and_expect_prompt(*win);
+  close_and_expect_prompt(tarn, *win);
   ASSERT_TRUE(xdotool_click(x.display(), *win, static_cast<int>(save.x), static_cast<int>(save.y)));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
   EXPECT_EQ(read_file(file), "saved\nsaved\n");

@@ -3,27 +3,16 @@
 // writes it; the file is checked from outside.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "core/process.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
 namespace tarn::test {
 namespace {
 
-using namespace std::chrono_literals;
-
-
-// Waits until the file holds `expected` (the save happens a frame after the key arrives).
+// Waits until the file holds `expected`; what it holds then.
 std::string wait_for_content(const std::filesystem::path& file, const std::string& expected) {
   std::string now;
-  for (int i = 0; i < 100; ++i) {
-    now = read_file(file);
-    if (now == expected) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  wait_until([&] { return (now = read_file(file)) == expected; });
   return now;
 }
 
@@ -36,17 +25,15 @@ TEST(EditorWindow, TypingIntoAFileAndSavingItWithCtrlS) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(wait_for_title(x.display(), *win, "notes.txt \u2014 Tarn"), "notes.txt \u2014 Tarn");
 
   // Below the text: the caret goes to the end of the text.
   ASSERT_TRUE(xdotool_click(x.display(), *win, 700, 400));
-  std::this_thread::sleep_for(300ms);
   // ASCII only: xdotool's borrowed key codes for other characters do not reach GLFW's text
   // input under a bare Xvfb (the headless tests cover other characters).
   ASSERT_TRUE(xdotool_type(x.display(), *win, "typed here"));
   ASSERT_TRUE(xdotool_key(x.display(), *win, "Return"));
   ASSERT_TRUE(xdotool_type(x.display(), *win, "end"));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
   const std::string expected = "first line\ntyped here\nend";
   EXPECT_EQ(wait_for_content(file, expected), expected) << tarn.stderr_text();
@@ -68,10 +55,10 @@ TEST(EditorWindow, TypingRightAfterStartUpGoesIntoTheDocument) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(wait_for_title(x.display(), *win, "start.txt \u2014 Tarn"), "start.txt \u2014 Tarn");
 
+  // The keys come at once, with Ctrl+S right behind the text: the text must be in the file.
   ASSERT_TRUE(xdotool_type(x.display(), *win, "at once "));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
   const std::string expected = "at once line\n";
   EXPECT_EQ(wait_for_content(file, expected), expected) << tarn.stderr_text();

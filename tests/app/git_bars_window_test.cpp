@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "core/process.h"
 #include "support/fixtures.h"
@@ -45,13 +44,7 @@ const Rgb AMBER{0xE5, 0xC0, 0x7B};
 
 // Takes screenshots until one shows the bar (the refresh runs at most every 1.5 s).
 std::optional<RgbaImage> wait_for_bar(const std::string& display, unsigned long window, Rgb color) {
-  std::optional<RgbaImage> shot;
-  for (int i = 0; i < 40; ++i) {
-    shot = capture_window(display, window);
-    if (shot && has_bar(*shot, color)) return shot;
-    std::this_thread::sleep_for(250ms);
-  }
-  return std::nullopt;
+  return wait_for_picture(display, window, [&](const RgbaImage& shot) { return has_bar(shot, color); });
 }
 
 TEST(GitBarsWindow, EditedFileShowsItsChangeBars) {
@@ -69,7 +62,7 @@ TEST(GitBarsWindow, EditedFileShowsItsChangeBars) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(wait_for_title(x.display(), *win, "notes.txt \u2014 Tarn"), "notes.txt \u2014 Tarn");
   auto before = capture_window(x.display(), *win);
   ASSERT_TRUE(before);
   EXPECT_FALSE(has_bar(*before, GREEN));
@@ -77,24 +70,28 @@ TEST(GitBarsWindow, EditedFileShowsItsChangeBars) {
 
   // Below the text: the caret goes to the end, on the empty line after the last line feed.
   ASSERT_TRUE(xdotool_click(x.display(), *win, 700, 600));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(xdotool_type(x.display(), *win, "added"));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
-  for (int i = 0; i < 50 && read_file(file) != text + "added"; ++i) std::this_thread::sleep_for(100ms);
+  wait_until([&] { return read_file(file) == text + "added"; });
   ASSERT_EQ(read_file(file), text + "added") << tarn.stderr_text();
 
   auto added = wait_for_bar(x.display(), *win, GREEN);
-  if (added) EXPECT_TRUE(write_png(screenshot_dir() / "git_bars_added.png", *added));
+  if (added) {
+    EXPECT_TRUE(write_png(screenshot_dir() / "git_bars_added.png", *added));
+  }
   ASSERT_TRUE(added) << "no green bar after the save";
 
   // Another program changes line 2; the unmodified document reloads and shows an amber bar.
-  std::this_thread::sleep_for(1100ms);  // a later file time than the save's
+  // The change is dated well after the save, whatever the file system's time resolution.
+  const auto saved_at = std::filesystem::last_write_time(file);
   std::string changed = text + "added";
   changed.replace(changed.find("line 2"), 6, "LINE 2");
   work.write("notes.txt", changed);
+  std::filesystem::last_write_time(file, saved_at + 2s);
   auto modified = wait_for_bar(x.display(), *win, AMBER);
-  if (modified) EXPECT_TRUE(write_png(screenshot_dir() / "git_bars_modified.png", *modified));
+  if (modified) {
+    EXPECT_TRUE(write_png(screenshot_dir() / "git_bars_modified.png", *modified));
+  }
   ASSERT_TRUE(modified) << "no amber bar after the change on disk";
   EXPECT_TRUE(has_bar(*modified, GREEN));
 

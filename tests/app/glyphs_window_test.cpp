@@ -4,8 +4,6 @@
 // saved as glyphs.png in the screenshot folder for a look by eye.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
@@ -40,16 +38,13 @@ TEST(GlyphsWindow, EmojiAndSymbolsDrawInTheRealWindow) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
+  ASSERT_EQ(wait_for_title(x.display(), *win, "glyphs.txt \u2014 Tarn"), "glyphs.txt \u2014 Tarn");
   // The first frames ask for the glyphs; the atlas follows a frame later.
-  std::optional<RgbaImage> shot;
-  ColourCounts counts;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    shot = capture_window(x.display(), *win);
-    ASSERT_TRUE(shot);
-    counts = count_colours(*shot);
-    if (counts.green > 8 && counts.yellow > 8 && counts.red > 4) break;
-  }
+  auto enough = [](const ColourCounts& c) { return c.green > 8 && c.yellow > 8 && c.red > 4; };
+  auto shot = wait_for_picture(x.display(), *win, [&](const RgbaImage& img) { return enough(count_colours(img)); });
+  if (!shot) shot = capture_window(x.display(), *win);
+  ASSERT_TRUE(shot);
+  const ColourCounts counts = count_colours(*shot);
   EXPECT_TRUE(write_png(screenshot_dir() / "glyphs.png", *shot));
   EXPECT_GT(counts.green, 8);
   EXPECT_GT(counts.yellow, 8);

@@ -3,8 +3,6 @@
 // and command-line arguments (only the first counts; any bytes are a path).
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "window/json_text.h"
 #include "window/session.h"
 #include "support/fixtures.h"
@@ -15,20 +13,8 @@ namespace tarn::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 fs::path session_file(const TempDir& home) { return home.path() / ".config" / "tarn" / "session.json"; }
-
-// The title once the first frames have set it (the window starts as "Tarn").
-std::optional<std::string> settled_title(const std::string& display, unsigned long win, const std::string& want) {
-  std::optional<std::string> title;
-  for (int i = 0; i < 100; ++i) {
-    title = window_title(display, win);
-    if (title == want) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  return title;
-}
 
 std::string quoted(const std::string& text) {
   std::string out;
@@ -50,7 +36,7 @@ TEST_F(Startup, FreshHomeOpensWithDefaultsAndCloseWritesTheSession) {
   TarnProcess tarn(display(), home.path());
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  EXPECT_EQ(settled_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
+  EXPECT_EQ(wait_for_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
   EXPECT_EQ(window_size(display(), *win), std::make_optional(std::make_pair(1100, 720)));
   EXPECT_FALSE(fs::exists(session_file(home))) << "nothing saves before an operation that saves";
 
@@ -103,7 +89,7 @@ TEST_F(Startup, SavedWindowSizeAndOnlyTheFirstArgument) {
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
   EXPECT_EQ(window_size(display(), *win), std::make_optional(std::make_pair(1280, 800)));
-  EXPECT_EQ(settled_title(display(), *win, "a.txt \u2014 Tarn"), "a.txt \u2014 Tarn");
+  EXPECT_EQ(wait_for_title(display(), *win, "a.txt \u2014 Tarn"), "a.txt \u2014 Tarn");
   // Opening the file saved the session during start-up, with the size the window was made at.
   SessionState started = load_session_from(session_file(home));
   EXPECT_EQ(started.open_files, std::vector<fs::path>{fs::canonical(file)});
@@ -132,7 +118,7 @@ TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
     TarnProcess tarn(display(), home.path());
     auto win = tarn.wait_for_window();
     ASSERT_TRUE(win) << tarn.stderr_text();
-    EXPECT_EQ(settled_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
+    EXPECT_EQ(wait_for_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
     EXPECT_EQ(window_size(display(), *win), std::make_optional(std::make_pair(1100, 720)));
     EXPECT_EQ(read_file(session_file(home)), bytes);
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "window/session.h"
 #include "window/theme.h"
@@ -15,8 +14,6 @@
 
 namespace tarn::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct Pixel {
   int r, g, b;
@@ -71,16 +68,11 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
     TarnProcess tarn(display(), home.path());
     auto win = tarn.wait_for_window();
     ASSERT_TRUE(win) << tarn.stderr_text();
+    ASSERT_EQ(wait_for_title(display(), *win, "main.py \u2014 Tarn"), "main.py \u2014 Tarn");
     const ThemePalette p = theme_palette(c.theme);
     const Pixel toolbar_want{p.window.r, p.window.g, p.window.b};
     const Pixel status_want = over_clear(scale_color(p.window, 0.9f));
-    std::optional<RgbaImage> shot;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      std::this_thread::sleep_for(250ms);
-      shot = capture_window(display(), *win);
-      ASSERT_TRUE(shot);
-      if (attempt >= 4 && near(pixel_at(*shot, 5, 3), toolbar_want, 2)) break;
-    }
+    auto shot = idle_picture(display(), *win);
     ASSERT_TRUE(shot);
     EXPECT_TRUE(write_png(screenshot_dir() / (std::string("themes-") + c.name + ".png"), *shot));
     const int h = static_cast<int>(shot->height), w = static_cast<int>(shot->width);
@@ -96,55 +88,38 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
   }
 }
 
-size_t pixels_differing(const RgbaImage& a, const RgbaImage& b) {
-  if (a.pixels.size() != b.pixels.size()) return a.pixels.size() / 4;
-  size_t n = 0;
-  for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
-    if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++n;
-  return n;
-}
-
-// Waits until the window's picture differs from `before` by more than `min_pixels` (or stops
-// changing for good); the last picture.
-RgbaImage shot_after_change(const std::string& display, unsigned long win, const RgbaImage& before,
-                            size_t min_pixels) {
-  std::optional<RgbaImage> shot;
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    std::this_thread::sleep_for(250ms);
-    shot = capture_window(display, win);
-    if (shot && pixels_differing(*shot, before) > min_pixels) break;
-  }
-  return shot ? *shot : before;
-}
-
 // The settings and About windows in the real window, saved as settings.png and about.png.
 TEST_F(ThemesWindow, SettingsAndAboutWindowsOpenAndClose) {
   TempDir home;
   TarnProcess tarn(display(), home.path());
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(1s);
-  auto plain = capture_window(display(), *win);
+  ASSERT_EQ(wait_for_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
+  auto plain = idle_picture(display(), *win);
   ASSERT_TRUE(plain);
 
   ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+comma"));
-  RgbaImage settings = shot_after_change(display(), *win, *plain, 20000);
-  EXPECT_TRUE(write_png(screenshot_dir() / "settings.png", settings));
-  EXPECT_GT(pixels_differing(settings, *plain), 20000u) << "the settings window shows";
+  auto settings = idle_picture(display(), *win);
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(write_png(screenshot_dir() / "settings.png", *settings));
+  EXPECT_GT(pixels_differing(*settings, *plain), 20000u) << "the settings window shows";
+
   ASSERT_TRUE(xdotool_key(display(), *win, "Escape"));
-  RgbaImage closed = shot_after_change(display(), *win, settings, 20000);
-  EXPECT_LT(pixels_differing(closed, *plain), 2000u) << "Escape closes it";
+  auto closed = idle_picture(display(), *win);
+  ASSERT_TRUE(closed);
+  if (pixels_differing(*closed, *plain) >= 2000) {
+    write_png(screenshot_dir() / "settings_closed.png", *closed);
+    write_png(screenshot_dir() / "settings_plain.png", *plain);
+    ADD_FAILURE() << "Escape closes it: " << pixels_differing(*closed, *plain) << " pixels differ";
+  }
 
   ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+shift+p"));
-  std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(xdotool_type(display(), *win, "About"));
-  std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(xdotool_key(display(), *win, "Return"));
-  RgbaImage about = shot_after_change(display(), *win, *plain, 20000);
-  std::this_thread::sleep_for(500ms);
-  if (auto later = capture_window(display(), *win)) about = *later;
-  EXPECT_TRUE(write_png(screenshot_dir() / "about.png", about));
-  EXPECT_GT(pixels_differing(about, *plain), 20000u) << "the About window shows";
+  auto about = idle_picture(display(), *win);
+  ASSERT_TRUE(about);
+  EXPECT_TRUE(write_png(screenshot_dir() / "about.png", *about));
+  EXPECT_GT(pixels_differing(*about, *plain), 20000u) << "the About window shows";
 
   ASSERT_TRUE(send_close_request(display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();

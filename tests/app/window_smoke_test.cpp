@@ -2,8 +2,6 @@
 // window-manager close request with nothing modified ends the process with status 0.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
@@ -17,8 +15,7 @@ TEST(WindowSmoke, OpensTitledAndClosesCleanly) {
   TarnProcess tarn(x.display(), home.path());
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(window_title(x.display(), *win), std::optional<std::string>("untitled \u2014 Tarn"));
+  EXPECT_EQ(wait_for_title(x.display(), *win, "untitled \u2014 Tarn"), std::optional<std::string>("untitled \u2014 Tarn"));
   EXPECT_EQ(window_size(x.display(), *win), std::make_optional(std::make_pair(1100, 720)));
   auto shot = capture_window(x.display(), *win);
   ASSERT_TRUE(shot);

@@ -6,6 +6,7 @@
 
 #include "commands/command.h"
 #include "commands/palette.h"
+#include "window/command_registry.h"
 
 namespace tarn {
 namespace {
@@ -14,10 +15,10 @@ std::vector<std::pair<std::string, int64_t>> filtered(const std::string& query) 
   PaletteState p;
   p.query = query;
   p.selected = 5;
-  filter_commands(p);
+  filter_commands(p, command_registry());
   EXPECT_EQ(p.selected, 0u);
   std::vector<std::pair<std::string, int64_t>> out;
-  for (const auto& r : p.results) out.emplace_back(std::string(r.command.id), r.score);
+  for (const auto& r : p.results) out.emplace_back(std::string(r.command->id), r.score);
   return out;
 }
 
@@ -65,7 +66,7 @@ TEST(PaletteFilter, EmptyOrBlankQueryListsEverythingInTableOrder) {
     auto r = filtered(q);
     ASSERT_EQ(r.size(), 47u);
     for (size_t i = 0; i < r.size(); ++i) {
-      EXPECT_EQ(r[i].first, command_table()[i].id);
+      EXPECT_EQ(r[i].first, command_registry()[i].id);
       EXPECT_EQ(r[i].second, 0);
     }
   }
@@ -82,20 +83,20 @@ TEST(PaletteFilter, CaseAndUnicodeWhiteSpaceDoNotMatter) {
 }
 
 TEST(PaletteFilter, ScoreOfOneCommand) {
-  const Command& wrap = *find_command("view.toggle_word_wrap");
+  const Command& wrap = registry_row("view.toggle_word_wrap");
   EXPECT_EQ(palette_score(wrap, "wrap"), 24);
   EXPECT_EQ(palette_score(wrap, "zz"), std::nullopt);
   // The first character of the text counts 30 and starts a streak.
-  const Command& monokai = *find_command("theme.monokai");
+  const Command& monokai = registry_row("theme.monokai");
   EXPECT_EQ(palette_score(monokai, "t"), 30 - 20);
   EXPECT_EQ(palette_score(monokai, "th"), 30 + 15 - 20);
 }
 
 TEST(PaletteLabel, TheRevealCommandNamesThePlatformsFileManager) {
-  const Command& reveal = *find_command("file.reveal_finder");
+  const Command& reveal = registry_row("file.reveal_finder");
   EXPECT_EQ(palette_label(reveal, KeyMapKind::MacOS), "Reveal Active File in Finder");
   EXPECT_EQ(palette_label(reveal, KeyMapKind::Linux), "Reveal Active File in File Manager");
-  const Command& save = *find_command("file.save");
+  const Command& save = registry_row("file.save");
   EXPECT_EQ(palette_label(save, KeyMapKind::Linux), "Save File");
 }
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/headless.h"
-#include "commands/clipboard_view.h"
-#include "commands/command_actions.h"
+#include "window/clipboard_view.h"
+#include "window/command_actions.h"
+#include "window/command_registry.h"
 #include "commands/palette_view.h"
 #include "support/fixtures.h"
 #include "ui/imgui_input.h"
@@ -47,7 +48,7 @@ class PaletteViewTest : public ::testing::Test {
     ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
     ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
-    command_palette_window(app, picked, close, input);
+    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
     ImGui::End();
     ImGui::Render();
     input.clear();
@@ -79,7 +80,7 @@ TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
   type("ap");
   EXPECT_EQ(app.palette.query, "wrap");
   ASSERT_EQ(app.palette.results.size(), 1u);
-  EXPECT_EQ(app.palette.results[0].command.id, "view.toggle_word_wrap");
+  EXPECT_EQ(app.palette.results[0].command->id, "view.toggle_word_wrap");
   keys({Key::Enter});
   EXPECT_EQ(picked, "view.toggle_word_wrap");
 }
@@ -92,7 +93,7 @@ TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
   type("em");
   type("e");
   EXPECT_EQ(app.palette.query, "theme");
-  EXPECT_EQ(app.palette.results.front().command.id, "theme.monokai");
+  EXPECT_EQ(app.palette.results.front().command->id, "theme.monokai");
 }
 
 TEST_F(PaletteViewTest, EnterRightAfterOpeningPicksTheFirstCommand) {
@@ -137,7 +138,7 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   feed_imgui_input(in, false);
   ImGui::NewFrame();
   ImGui::Begin("Command Palette");
-  command_palette_window(app, picked, close, in);
+  command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();
   ImGui::Render();
   for (const auto& e : in.events) EXPECT_FALSE(e.taken);
@@ -203,7 +204,7 @@ TEST_F(PaletteViewTest, LabelsLineUpAfterIconsOfAnyWidth) {
   size_t narrow_rows = 0, compared = 0;
   for (auto& [row, qs] : quads) {
     if (row < 0 || static_cast<size_t>(row) >= app.palette.results.size()) continue;
-    const Command& c = app.palette.results[static_cast<size_t>(row)].command;
+    const Command& c = *app.palette.results[static_cast<size_t>(row)].command;
     std::sort(qs.begin(), qs.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
     const float icon_end = qs.front().Max.x;
     for (const ImRect& q : qs) {

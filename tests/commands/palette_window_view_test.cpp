@@ -2,25 +2,16 @@
 // typing filters it, Enter runs the first row and the theme is written to session.json.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
 namespace tarn::test {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Waits until `file` holds `needle` (the program acts a frame after the key arrives).
+// Waits until `file` holds `needle`; what it holds then.
 std::string wait_for_text(const std::filesystem::path& file, const std::string& needle) {
   std::string now;
-  for (int i = 0; i < 100; ++i) {
-    now = read_file(file);
-    if (now.find(needle) != std::string::npos) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  wait_until([&] { return (now = read_file(file)).find(needle) != std::string::npos; });
   return now;
 }
 
@@ -37,13 +28,17 @@ TEST(PaletteWindow, PickingATheme) {
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
-  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(wait_for_title(x.display(), *win, "notes.txt \u2014 Tarn"), "notes.txt \u2014 Tarn");
+  auto plain = idle_picture(x.display(), *win);
+  ASSERT_TRUE(plain);
 
   ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+shift+p"));
-  std::this_thread::sleep_for(500ms);
-  screenshot(x.display(), *win, "palette_open.png");
+  auto open = idle_picture(x.display(), *win);
+  ASSERT_TRUE(open);
+  EXPECT_GT(pixels_differing(*open, *plain), 5000u) << "the palette shows";
+  write_png(screenshot_dir() / "palette_open.png", *open);
   ASSERT_TRUE(xdotool_type(x.display(), *win, "theme"));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(wait_until_idle(x.display(), *win));
   screenshot(x.display(), *win, "palette_theme.png");
   ASSERT_TRUE(xdotool_key(x.display(), *win, "Return"));
   auto session = home.path() / ".config/tarn/session.json";

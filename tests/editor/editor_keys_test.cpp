@@ -6,7 +6,7 @@
 #include "support/command_fixture.h"
 #include "editor/editor_keys.h"
 #include "editor/line_commands.h"
-#include "commands/shortcuts.h"
+#include "window/shortcuts.h"
 #include "core/utf8.h"
 #include "editor/editor_edit.h"
 #include "folding/fold_regions.h"

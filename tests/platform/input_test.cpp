@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/keys/keys.h"
 
 namespace tarn {
@@ -126,6 +128,92 @@ TEST(FrameInputTest, TextEventsAndClear) {
   EXPECT_TRUE(input.events.empty());
   EXPECT_TRUE(input.dropped_paths.empty());
   EXPECT_FALSE(input.close_requested);
+}
+
+// A burst of keys is cut into frames: runs of plain typing stay together, any other press
+// (a chord, Enter, Escape, an arrow) is a frame of its own, so its effect is in place before
+// the next key is read. Tokens: a letter is a typed key (press, its character, release); "^s"
+// is Ctrl+S, "!o" Alt+O, "Ret" Enter, "Esc" Escape, "+a" a press of A with no character (a
+// field that takes no text), "'x" a character with no press (an input method).
+FrameInput burst(const std::string& tokens) {
+  FrameInput in;
+  std::istringstream words(tokens);
+  std::string w;
+  auto letter = [](char c) { return static_cast<Key>(static_cast<int>(Key::A) + (c - 'a')); };
+  while (words >> w) {
+    if (w == "Ret" || w == "Esc") {
+      Key k = w == "Ret" ? Key::Enter : Key::Escape;
+      in.events.push_back(key_event(k));
+      in.events.push_back(key_event(k, {}, KeyAction::Release));
+    } else if (w[0] == '^' || w[0] == '!') {
+      Mods m = w[0] == '^' ? mods("cmd ctrl") : mods("alt");
+      in.events.push_back(key_event(letter(w[1]), m));
+      in.events.push_back(key_event(letter(w[1]), m, KeyAction::Release));
+    } else if (w[0] == '+') {
+      in.events.push_back(key_event(letter(w[1])));
+    } else if (w[0] == '\'') {
+      in.events.push_back(text_event(static_cast<char32_t>(w[1])));
+    } else {
+      in.events.push_back(key_event(letter(w[0])));
+      in.events.push_back(text_event(static_cast<char32_t>(w[0])));
+      in.events.push_back(key_event(letter(w[0]), {}, KeyAction::Release));
+    }
+  }
+  return in;
+}
+
+// The batches as the number of events each holds.
+std::vector<size_t> batch_sizes(FrameInput queue) {
+  std::vector<size_t> sizes;
+  while (!queue.events.empty()) sizes.push_back(take_frame_input(queue).events.size());
+  return sizes;
+}
+
+TEST(TakeFrameInputTest, CutsABurstBeforeAndAfterEveryCommandPress) {
+  struct Case {
+    std::string burst;
+    std::vector<size_t> sizes;
+  };
+  for (const Case& c : {
+           Case{"a b c", {9}},                    // typing is one frame
+           Case{"a t ^s", {6, 2}},                // the text is in before Ctrl+S saves
+           Case{"^s a b", {2, 6}},                // and a chord's effect is in before typing
+           Case{"a Ret b", {3, 2, 3}},            // Enter alone
+           Case{"^p d u Ret", {2, 6, 2}},         // palette, its query, then Enter
+           Case{"Esc Esc", {2, 2}},               // two commands never share a frame
+           Case{"!o a", {2, 3}},                  // Alt is a command modifier
+           Case{"+a b", {1, 3}},                  // a press without its character
+           Case{"'x 'y a 'z", {6}},               // characters without presses ride along
+           Case{"", {}},
+       }) {
+    SCOPED_TRACE(c.burst);
+    EXPECT_EQ(batch_sizes(burst(c.burst)), c.sizes);
+  }
+}
+
+TEST(TakeFrameInputTest, KeepsOrderAndSendsDropsAndCloseWithTheLastBatch) {
+  FrameInput queue = burst("a ^s b");
+  queue.dropped_paths.push_back("/tmp/x");
+  queue.close_requested = true;
+  FrameInput first = take_frame_input(queue);
+  ASSERT_EQ(first.events.size(), 3u);
+  EXPECT_EQ(first.events[1].text, U'a');
+  EXPECT_TRUE(first.dropped_paths.empty());
+  EXPECT_FALSE(first.close_requested);
+  FrameInput second = take_frame_input(queue);
+  ASSERT_EQ(second.events.size(), 2u);
+  EXPECT_EQ(second.events[0].key, Key::S);
+  EXPECT_TRUE(second.events[0].mods.cmd);
+  FrameInput last = take_frame_input(queue);
+  ASSERT_EQ(last.events.size(), 3u);
+  EXPECT_EQ(last.events[1].text, U'b');
+  EXPECT_EQ(last.dropped_paths, std::vector<std::filesystem::path>{"/tmp/x"});
+  EXPECT_TRUE(last.close_requested);
+  EXPECT_TRUE(queue.events.empty());
+  EXPECT_FALSE(queue.close_requested);
+  // Nothing waiting but a close request: it goes out at once.
+  queue.close_requested = true;
+  EXPECT_TRUE(take_frame_input(queue).close_requested);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The key map: logical modifiers, shortcut texts and the terminal's keys.
+// The key map: logical modifiers and the terminal's keys.
 #include "platform/keys/keys.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +16,6 @@ TEST(KeysTest, LogicalMods) {
   EXPECT_EQ(logical_mods(KeyMapKind::MacOS, ctrl), (Mods{.ctrl = true}));
   EXPECT_EQ(logical_mods(KeyMapKind::MacOS, super), (Mods{.cmd = true}));
   EXPECT_EQ(logical_mods(KeyMapKind::MacOS, alt_shift), (Mods{.alt = true, .shift = true}));
-}
-
-TEST(KeysTest, FormatShortcut) {
-  struct Case {
-    std::string mac;
-    std::string linux_text;
-  };
-  for (const Case& c : {
-           Case{"\u2318\u21E7P", "Ctrl+Shift+P"},            // ⌘⇧P
-           Case{"\u2325\u2191", "Alt+\u2191"},               // ⌥↑
-           Case{"\u2303`", "Ctrl+`"},                        // ⌃`
-           Case{"\u2318\u2325\u21E7[", "Ctrl+Alt+Shift+["},  // ⌘⌥⇧[
-           Case{"\u2318\u2303F", "Ctrl+F"},                  // ⌘ and ⌃ are one key here
-           Case{"Ctrl+G", "Ctrl+G"},
-           Case{"Tab", "Tab"},
-           Case{"\u21E7Tab", "Shift+Tab"},  // ⇧Tab
-           Case{"\u2318Enter", "Ctrl+Enter"},
-           Case{"F3", "F3"},
-           Case{"", ""},
-       }) {
-    EXPECT_EQ(format_shortcut(KeyMapKind::Linux, c.mac), c.linux_text) << c.mac;
-    EXPECT_EQ(format_shortcut(KeyMapKind::MacOS, c.mac), c.mac);
-  }
 }
 
 TEST(KeysTest, ReservedForTerminal) {

@@ -63,6 +63,15 @@ std::optional<Window> find_window(Display* d, Window w, pid_t pid) {
 
 }  // namespace
 
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 XvfbServer::XvfbServer(int width, int height) {
   int fds[2];
   if (::pipe(fds) != 0) return;
@@ -172,6 +181,16 @@ std::optional<int> TarnProcess::wait_exit(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
+bool TarnProcess::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
 std::string TarnProcess::stderr_text() const {
   std::ifstream f(err_file_);
   std::stringstream ss;
@@ -195,6 +214,18 @@ std::optional<std::string> window_title(const std::string& display, unsigned lon
     return s;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> wait_for_title(const std::string& display, unsigned long window, const std::string& want,
+                                          std::chrono::milliseconds timeout) {
+  std::optional<std::string> title;
+  wait_until(
+      [&] {
+        title = window_title(display, window);
+        return title == want;
+      },
+      timeout);
+  return title;
 }
 
 std::optional<std::pair<int, int>> window_size(const std::string& display, unsigned long window) {
@@ -250,13 +281,71 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image) {
                         image.pixels.data(), static_cast<int>(image.width) * 4) != 0;
 }
 
+std::optional<RgbaImage> wait_for_picture(const std::string& display, unsigned long window,
+                                          const std::function<bool(const RgbaImage&)>& wanted,
+                                          std::chrono::milliseconds timeout) {
+  std::optional<RgbaImage> found;
+  wait_until(
+      [&] {
+        auto shot = capture_window(display, window);
+        if (shot && wanted(*shot)) found = std::move(shot);
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
+size_t pixels_differing(const RgbaImage& a, const RgbaImage& b) {
+  if (a.pixels.size() != b.pixels.size()) return a.pixels.size() / 4;
+  size_t n = 0;
+  for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+    if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++n;
+  return n;
+}
+
+namespace {
+std::optional<unsigned long> idle_count(const std::string& display, unsigned long window) {
+  DisplayConn c(display);
+  if (!c.d) return std::nullopt;
+  Atom atom = XInternAtom(c.d, "_TARN_IDLE", True);
+  if (atom == None) return 0;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.d, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) != Success ||
+      !data)
+    return 0;
+  unsigned long count = n ? *reinterpret_cast<unsigned long*>(data) : 0;
+  XFree(data);
+  return count;
+}
+}  // namespace
+
+bool wait_until_idle(const std::string& display, unsigned long window, std::chrono::milliseconds timeout) {
+  auto start = idle_count(display, window);
+  if (!start) return false;
+  // The first idle mark after the call may have been decided just before our input arrived.
+  return wait_until(
+      [&] {
+        auto now = idle_count(display, window);
+        return now && *now >= *start + 2;
+      },
+      timeout);
+}
+
+std::optional<RgbaImage> idle_picture(const std::string& display, unsigned long window) {
+  if (!wait_until_idle(display, window)) return std::nullopt;
+  return capture_window(display, window);
+}
+
 namespace {
 bool xdotool(const std::string& display, const std::vector<std::string>& args) {
   ProcessRequest req;
   req.argv = {"xdotool"};
   req.argv.insert(req.argv.end(), args.begin(), args.end());
   req.env = {{"DISPLAY", display}};
-  req.timeout = 10s;
+  req.timeout = UI_DEADLINE;
   auto r = run_process(req);
   return r && r->success();
 }
@@ -272,10 +361,8 @@ bool xdotool_type(const std::string& display, unsigned long window, const std::s
 }
 
 bool xdotool_click(const std::string& display, unsigned long window, int x, int y) {
-  if (!xdotool(display, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}))
-    return false;
-  std::this_thread::sleep_for(300ms);
-  return xdotool(display, {"click", "1"});
+  return xdotool(display, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}) &&
+         xdotool(display, {"click", "1"});
 }
 
 XvfbServer* SharedXvfbTest::server_ = nullptr;

@@ -1,11 +1,15 @@
 // Real-window tests: an Xvfb server for the test, the tarn binary started on it, and what can
 // be checked from outside (window title, screenshots, keys typed with xdotool, a window-manager
-// close message).
+// close message). A test never acts after a fixed sleep: it waits for something it can see (a
+// title, a file, a picture, an exit, the window's idle mark) with a deadline generous enough for
+// a loaded machine. Tarn shows a new title only once a frame that shows it is on screen, so the
+// title naming the document is the sign the window is drawn and ready for keys.
 #pragma once
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +19,12 @@
 #include "core/rgba_image.h"
 
 namespace tarn::test {
+
+// How long a real-window test waits for anything: far beyond what a busy machine needs.
+constexpr std::chrono::seconds UI_DEADLINE{60};
+
+// Polls `done` (every 50 ms) until it holds; false when the deadline passes first.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = UI_DEADLINE);
 
 class XvfbServer {
  public:
@@ -34,9 +44,11 @@ class TarnProcess {
   TarnProcess(const std::string& display, const std::filesystem::path& home, const std::vector<std::string>& args = {});
   ~TarnProcess();
   // The X window id of Tarn's window once it is mapped (waits up to `timeout`).
-  std::optional<unsigned long> wait_for_window(std::chrono::milliseconds timeout = std::chrono::seconds(20));
-  // Waits for the process to end; its exit status, or none on timeout (then it is killed).
-  std::optional<int> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::optional<unsigned long> wait_for_window(std::chrono::milliseconds timeout = UI_DEADLINE);
+  // Waits for the process to end; its exit status, or none on timeout.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = UI_DEADLINE);
+  // True while the process has not ended (an ended one is reaped).
+  bool running();
   pid_t pid() const { return pid_; }
   std::string stderr_text() const;
 
@@ -48,18 +60,33 @@ class TarnProcess {
 
 // Window properties read through Xlib.
 std::optional<std::string> window_title(const std::string& display, unsigned long window);
+// Waits until the title is `want`; the last title read (so a failure shows what it was).
+std::optional<std::string> wait_for_title(const std::string& display, unsigned long window, const std::string& want,
+                                          std::chrono::milliseconds timeout = UI_DEADLINE);
 std::optional<std::pair<int, int>> window_size(const std::string& display, unsigned long window);
 // Sends WM_DELETE_WINDOW, as a window manager's close button does.
 bool send_close_request(const std::string& display, unsigned long window);
 // The window's pixels (RGBA).
 std::optional<RgbaImage> capture_window(const std::string& display, unsigned long window);
 bool write_png(const std::filesystem::path& file, const RgbaImage& image);
+// Takes screenshots until one satisfies `wanted`; that one, or none when the deadline passes.
+std::optional<RgbaImage> wait_for_picture(const std::string& display, unsigned long window,
+                                          const std::function<bool(const RgbaImage&)>& wanted,
+                                          std::chrono::milliseconds timeout = UI_DEADLINE);
+// How many pixels differ between two pictures (all of them when the sizes differ).
+size_t pixels_differing(const RgbaImage& a, const RgbaImage& b);
+// Tarn marks its window each time its loop goes idle (the _TARN_IDLE count). Waits until it has
+// gone idle twice after the call: the second time is sure to follow everything sent before the
+// call (keys, clicks, a close request) and the frames that drew it.
+bool wait_until_idle(const std::string& display, unsigned long window, std::chrono::milliseconds timeout = UI_DEADLINE);
+// The window's picture once it is idle.
+std::optional<RgbaImage> idle_picture(const std::string& display, unsigned long window);
 // Types with xdotool: a key chord ("ctrl+shift+p") or text.
 bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord);
 bool xdotool_type(const std::string& display, unsigned long window, const std::string& text);
 
-// Moves the pointer into the window at (x, y), waits a frame's worth for the hover to register,
-// and clicks the primary button.
+// Moves the pointer into the window at (x, y) and clicks the primary button (ImGui reads the
+// pointer's position when the frame starts, so the click lands where the pointer is).
 bool xdotool_click(const std::string& display, unsigned long window, int x, int y);
 
 // A test suite whose tests share one Xvfb server, started before the first test of the suite.

@@ -384,7 +384,7 @@ TEST(MarkdownPane, SplitPreviewTakesHalfOfANarrowRegion) {
   open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
   ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
   FrameInput input;
-  auto draw = [&] { document_view(app, app.active_document, input); };
+  auto draw = [&] { document_view(app, app.active_document, input, "Ctrl+Shift+M"); };
   for (int i = 0; i < 2; ++i) ui_frame(ui, draw);
   ImGuiWindow* preview = drawn_window("md_preview0");
   ASSERT_NE(preview, nullptr);

@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/headless.h"
-#include "commands/run_command.h"
+#include "window/run_command.h"
 #include "document/document_edit.h"
 #include "tabs/goto_line.h"
 #include "support/fixtures.h"

@@ -10,6 +10,7 @@
 #include "document/document_edit.h"
 #include "document/open_path.h"
 #include "support/fake_save_dialog.h"
+#include "window/frame_logic.h"
 #include "window/session.h"
 #include "support/fixtures.h"
 
@@ -174,8 +175,9 @@ TEST_F(TabRequests, MenuActionsFillTheirSlotsAndTheLastOneWins) {
   apply_tab_menu_action(app, r, 1, TabMenuAction::Rename);
   apply_tab_menu_action(app, r, 0, TabMenuAction::SaveAs);
   apply_tab_menu_action(app, r, 2, TabMenuAction::CloseOthers);
-  apply_tab_menu_action(app, r, 0, TabMenuAction::CopyPath);  // the view copies; no slot
+  apply_tab_menu_action(app, r, 0, TabMenuAction::CopyPath);
   EXPECT_EQ(r.rename, std::optional<size_t>(1));
+  EXPECT_EQ(r.copy_path, std::optional<size_t>(0));
   EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{0, true}));
   EXPECT_EQ(r.close_others, std::optional<size_t>(2));
   EXPECT_FALSE(r.close.has_value());
@@ -192,16 +194,32 @@ TEST_F(TabRequests, StaleIndexesAreIgnored) {
   EXPECT_FALSE(app.file_dialog.has_value());
 }
 
-TEST_F(TabRequests, NewTabIsActiveAndTheSessionSavedWithoutIt) {
-  open_new_tab(app);
+// The "+" and the menu's copy of a path are the new-file and copy-path commands: the same
+// effect as from the palette or the keys, status message included, and no session write.
+TEST_F(TabRequests, NewTabAndCopyPathAreTheirCommands) {
+  const auto file = session_file_path();
+  ASSERT_TRUE(file);
+  fs::remove(*file);
+  TabStripRequests r;
+  apply_tab_menu_action(app, r, 1, TabMenuAction::CopyPath);
+  r.new_tab = true;
+  carry_out_tab_strip_requests(app, r);
+  const std::string b = app.documents[1].path->string();
+  EXPECT_EQ(app.ui.clipboard_request, std::optional<std::string>(b));
+  EXPECT_EQ(app.status_message, "Copied path: " + b);
   EXPECT_EQ(app.documents.size(), 4u);
   EXPECT_EQ(app.active_document, 3u);
   EXPECT_FALSE(app.documents[3].path.has_value());
-  const auto file = session_file_path();
-  ASSERT_TRUE(file && fs::exists(*file));
-  const auto saved = load_session_from(*file);
-  EXPECT_EQ(saved.open_files.size(), 2u);
-  EXPECT_FALSE(saved.active_file.has_value());
+  EXPECT_FALSE(fs::exists(*file));
+
+  // An untitled tab has no path to copy: nothing changes.
+  app.ui.clipboard_request.reset();
+  app.status_message.clear();
+  TabStripRequests untitled;
+  untitled.copy_path = 3;
+  carry_out_tab_strip_requests(app, untitled);
+  EXPECT_FALSE(app.ui.clipboard_request);
+  EXPECT_EQ(app.status_message, "");
 }
 
 TEST(TabMenu, Entries) {

@@ -321,6 +321,7 @@ TEST_F(TabStrip, ContextMenuCopiesThePathAndClosesOtherTabs) {
   EXPECT_EQ(hovered(), m.popup->GetID(m.rows[4].first.c_str()));
   press_release(0);
   EXPECT_EQ(ui::clipboard_text(), app.documents[a].path->string());
+  EXPECT_EQ(app.status_message, "Copied path: " + app.documents[a].path->string());
   EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0);
 
   open_menu(geometry(a).tab.GetCenter());
@@ -377,15 +378,16 @@ TEST_F(TabStrip, ClickOnAMenuOverACloseButtonLeavesThatTabOpen) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt"}));
 }
 
-TEST_F(TabStrip, PlusButtonOpensAnActiveUntitledTabAndSavesTheSession) {
+// As ⌘N and the palette's "New File / Tab": the session is not written for an untitled tab.
+TEST_F(TabStrip, PlusButtonOpensAnActiveUntitledTab) {
   open("a.txt");
   frame(2);
+  fs::remove(*session_file_path());
   const TabGeometry last = geometry(0);
   click(ImVec2(last.tab.Max.x + 6.0f + 11.0f, strip()->DC.CursorStartPos.y + row_height() / 2));
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "untitled"}));
   EXPECT_EQ(app.active_document, 1u);
-  const SessionState saved = load_session_from(*session_file_path());
-  EXPECT_EQ(saved.open_files.size(), 1u);
+  EXPECT_FALSE(fs::exists(*session_file_path()));
 }
 
 TEST_F(TabStrip, HoverTextsAndTheModifiedMarker) {

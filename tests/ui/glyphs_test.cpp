@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/headless.h"
-#include "commands/command.h"
+#include "window/command_registry.h"
 #include "core/utf8.h"
 #include "support/ui_test_frame.h"
 
@@ -141,7 +141,7 @@ TEST(GlyphLayer, EveryLabelSymbolIsInBothFonts) {
       "\U0001F310\U0001F33F\U0001F3A8\U0001F3AF\U0001F41B\U0001F4AC\U0001F4BB\U0001F4BE\U0001F4C1\U0001F4C2"
       "\U0001F4C4\U0001F4CB\U0001F4CD\U0001F4D1\U0001F4DC\U0001F4E6\U0001F504\U0001F50D\U0001F50E\U0001F5D1"
       "\U0001F680\U0001F9F9\U0001FA9A";
-  for (const Command& c : command_table()) labels += c.icon;
+  for (const Command& c : command_registry()) labels += c.icon;
   std::string shown = layer.to_display(labels);
   rebuild_atlas(ui);
   for (size_t i = 0; i < shown.size();) {

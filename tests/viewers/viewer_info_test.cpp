@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "window/links.h"
-#include "window/platform_label.h"
 
 namespace tarn::test {
 namespace {
@@ -69,28 +68,6 @@ TEST(Links, FiveRowsFromTheConfiguredAddresses) {
   EXPECT_EQ(rows[4].url, links.license);
   // The build's own addresses are web addresses.
   for (const auto& row : about_link_rows()) EXPECT_EQ(row.url.rfind("https://", 0), 0u) << row.url;
-}
-
-TEST(PlatformLabel, RewritesATrailingShortcut) {
-  struct Case {
-    const char* label;
-    const char* linux_text;
-  } cases[] = {
-      {"Command Palette (\u2318\u21E7P)", "Command Palette (Ctrl+Shift+P)"},
-      {"Toggle Side-by-Side Split View (\u2318\u2325\\)", "Toggle Side-by-Side Split View (Ctrl+Alt+\\)"},
-      {"Toggle Terminal & Tasks Drawer (\u2303`)", "Toggle Terminal & Tasks Drawer (Ctrl+`)"},
-      {"Preferences & Themes (\u2318,)", "Preferences & Themes (Ctrl+,)"},
-      {"Git branch (modified files) \u2014 click to switch (\u2318\u21E7B)",
-       "Git branch (modified files) \u2014 click to switch (Ctrl+Shift+B)"},
-      {"Git branch (clean)", "Git branch (clean)"},
-      {"Select Language Mode", "Select Language Mode"},
-      {"", ""},
-      {")", ")"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform_label(KeyMapKind::Linux, c.label), c.linux_text);
-    EXPECT_EQ(platform_label(KeyMapKind::MacOS, c.label), c.label);
-  }
 }
 
 }  // namespace

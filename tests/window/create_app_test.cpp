@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "commands/command.h"
+#include "window/command_registry.h"
 #include "syntax/language.h"
 #include "window/session.h"
 #include "support/fixtures.h"
@@ -155,8 +155,8 @@ TEST_F(CreateApp, SetsUpEverythingElse) {
   auto before = std::chrono::steady_clock::now();
   AppState app = construct(saved_, project_);
   EXPECT_EQ(app.settings, saved_.settings);  // stored as read; the frame applies the look
-  EXPECT_EQ(app.palette.results.size(), COMMAND_COUNT);
-  EXPECT_EQ(app.palette.results.front().command.id, command_table().front().id);
+  EXPECT_EQ(app.palette.results.size(), 47u);
+  EXPECT_EQ(app.palette.results.front().command->id, command_registry().front().id);
   EXPECT_TRUE(app.palette.query.empty());
   EXPECT_FALSE(app.palette.open);
   EXPECT_EQ(app.recent_files, saved_.recent_files);

@@ -78,13 +78,13 @@ TEST(StatusLine, BranchItem) {
   ASSERT_TRUE(clean);
   EXPECT_EQ(clean->text, "\uE0A0 main");
   EXPECT_EQ(clean->color, COLOR_INFO);
-  EXPECT_EQ(clean->hover, "Git branch (clean) \u2014 click to switch (\u2318\u21E7B)");
+  EXPECT_EQ(clean->hover, "Git branch (clean) \u2014 click to switch");
   git.file_states.emplace(PathKey("/p/a.txt"), GitFileStatus::Modified);
   auto dirty = branch_item(git);
   ASSERT_TRUE(dirty);
   EXPECT_EQ(dirty->text, "\uE0A0 main *");
   EXPECT_EQ(dirty->color, COLOR_WARNING);
-  EXPECT_EQ(dirty->hover, "Git branch (modified files) \u2014 click to switch (\u2318\u21E7B)");
+  EXPECT_EQ(dirty->hover, "Git branch (modified files) \u2014 click to switch");
 }
 
 TEST(StatusLine, DrawerToggleLook) {

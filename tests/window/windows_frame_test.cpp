@@ -1,4 +1,4 @@
-// The floating windows: titles (shortcuts written for the platform), fixed places and sizes.
+// The floating windows: titles (the keys written for the key map), fixed places and sizes.
 #include <gtest/gtest.h>
 
 #include "support/frame_driver.h"
@@ -10,27 +10,31 @@ namespace {
 struct Placement {
   const char* id;
   void (*open)(AppState&);
-  const char* title;
-  const char* mac_shortcut;
+  const char* mac_title;
+  const char* linux_title;
   float x, y, w, h;   // x from an inner width of 1100
   float fallback_x;   // before the window system reported a size
 };
 
 const Placement FIXED[] = {
-    {"###quick_open", [](AppState& a) { a.quick_open.open = true; }, "Fuzzy Finder", "\u2318P", 270, 70, 560, 400, 220},
-    {"###palette", [](AppState& a) { a.palette.open = true; }, "Command Palette", "\u2318\u21E7P", 260, 70, 580, 420, 210},
-    {"###go_to_line", [](AppState& a) { a.goto_line_open = true; }, "Go to Line", "Ctrl+G", 370, 90, 360, 110, 320},
-    {"###branch_switcher", [](AppState& a) { a.branch_switcher_open = true; }, "Switch Git Branch", "\u2318\u21E7B", 310,
-     75, 480, 340, 260},
+    {"###quick_open", [](AppState& a) { a.quick_open.open = true; }, "Fuzzy Finder (\u2318P)", "Fuzzy Finder (Ctrl+P)", 270, 70, 560, 400, 220},
+    {"###palette", [](AppState& a) { a.palette.open = true; }, "Command Palette (\u2318\u21E7P)",
+     "Command Palette (Ctrl+Shift+P)", 260, 70, 580, 420, 210},
+    {"###go_to_line", [](AppState& a) { a.goto_line_open = true; }, "Go to Line (Ctrl+G)", "Go to Line (Ctrl+G)", 370, 90, 360, 110, 320},
+    {"###branch_switcher", [](AppState& a) { a.branch_switcher_open = true; }, "Switch Git Branch (\u2318\u21E7B)",
+     "Switch Git Branch (Ctrl+Shift+B)", 310, 75, 480, 340, 260},
 };
 
+// The titles carry the keys of the command that opens the window, as each key map writes them.
 std::string expected_title(const AppState& app, const Placement& p) {
-  return std::string(p.title) + " (" + format_shortcut(app.ui.key_map, p.mac_shortcut) + ")";
+  return app.ui.key_map == KeyMapKind::Linux ? p.linux_title : p.mac_title;
 }
 
 TEST(FloatingWindows, FixedPlacesAndSizes) {
-  for (const auto& p : FIXED) {
+  for (const auto& p : FIXED)
+  for (KeyMapKind map : {KeyMapKind::Linux, KeyMapKind::MacOS}) {
     AppState app = make_test_app();
+    app.ui.key_map = map;
     HeadlessUi ui(1100, 720);
     ui.attach(app);
     p.open(app);
@@ -75,7 +79,7 @@ TEST(FloatingWindows, MovableWindows) {
   ImGuiWindow* search = find_window("###project_search");
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(std::string(search->Name),
-            "Find in Project (" + format_shortcut(app.ui.key_map, "\u2318\u21E7F") + ")###project_search");
+            "Find in Project (Ctrl+Shift+F)###project_search");
   EXPECT_EQ(search->Size.x, 700);
   EXPECT_EQ(search->Size.y, 480);
   EXPECT_FALSE(search->Flags & ImGuiWindowFlags_NoMove);
@@ -83,7 +87,7 @@ TEST(FloatingWindows, MovableWindows) {
 
   ImGuiWindow* settings = find_window("###settings");
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(std::string(settings->Name), "Settings (" + format_shortcut(app.ui.key_map, "\u2318,") + ")###settings");
+  EXPECT_EQ(std::string(settings->Name), "Settings (Ctrl+,)###settings");
   EXPECT_EQ(settings->Size.x, 420);
   EXPECT_FALSE(settings->Flags & ImGuiWindowFlags_NoResize);
 

@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <iterator>
+
 #include "core/utf8.h"
 
 namespace tarn {
@@ -78,6 +80,43 @@ PointerEvent pointer_event(PointerEvent::Kind kind, float x, float y, double tim
   e.physical.alt = mods.alt;
   e.physical.shift = mods.shift;
   return e;
+}
+
+namespace {
+
+// A key press that only types its character (the host delivers the character right after it).
+bool is_typing_press(const std::vector<InputEvent>& events, size_t i) {
+  const InputEvent& e = events[i];
+  const bool command_mods = e.mods.cmd || e.mods.ctrl || e.mods.alt || e.physical.ctrl || e.physical.alt ||
+                            e.physical.super;
+  return !command_mods && i + 1 < events.size() && events[i + 1].kind == InputEvent::Kind::Text;
+}
+
+}  // namespace
+
+FrameInput take_frame_input(FrameInput& queue) {
+  size_t end = queue.events.size();
+  bool any_press = false, command_batch = false;
+  for (size_t i = 0; i < queue.events.size(); ++i) {
+    if (!queue.events[i].is_key_down()) continue;
+    const bool typing = is_typing_press(queue.events, i);
+    if (any_press && (command_batch || !typing)) {
+      end = i;
+      break;
+    }
+    any_press = true;
+    command_batch = !typing;
+  }
+  FrameInput batch;
+  if (end == queue.events.size()) {
+    batch = std::move(queue);
+    queue = FrameInput{};
+    return batch;
+  }
+  batch.events.assign(std::make_move_iterator(queue.events.begin()),
+                      std::make_move_iterator(queue.events.begin() + static_cast<std::ptrdiff_t>(end)));
+  queue.events.erase(queue.events.begin(), queue.events.begin() + static_cast<std::ptrdiff_t>(end));
+  return batch;
 }
 
 InputEvent key_event(Key key, Mods mods, KeyAction action) {

@@ -107,6 +107,15 @@ struct FrameInput {
   void clear_keeping_pointer();
 };
 
+// The part of the waiting queue the next frame takes; the rest stays in `queue` for the frames
+// right after. A frame runs its shortcuts over its whole queue before the widgets type, so a
+// burst that arrived while a frame was slow (text, then Ctrl+S) would save before the text went
+// in. Plain typing (a press without Ctrl, Alt or Super that brings its character) is taken in
+// runs; any other press is a frame of its own, so what it does (save, open the palette, move
+// the keyboard) has happened before the next key is read. Dropped paths and a close request go
+// with the batch that empties the queue.
+FrameInput take_frame_input(FrameInput& queue);
+
 // Convenience for the host and for tests.
 InputEvent key_event(Key key, Mods mods = {}, KeyAction action = KeyAction::Press);
 InputEvent text_event(char32_t cp);

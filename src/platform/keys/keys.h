@@ -1,7 +1,6 @@
-// The platform's key map: physical modifiers to the logical ⌘ ⌃ ⌥ ⇧, extra keys that stand for
-// a chord, how shortcut texts are shown, and which presses belong to the terminal.
-// Linux: Ctrl sets both ⌘ and ⌃, Alt is ⌥; F3 / ⇧F3 mean find next / previous; shortcut texts
-// read "Ctrl+Shift+P", "Alt+↑", "F3". macOS: Command is ⌘, Control is ⌃, texts stay as written.
+// The platform's key map: physical modifiers to the logical ⌘ ⌃ ⌥ ⇧, and which presses belong
+// to the terminal. Linux: Ctrl sets both ⌘ and ⌃, Alt is ⌥. macOS: Command is ⌘, Control is ⌃.
+// How a chord is written under each map is commands/command.h's chord_text.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,10 +15,6 @@ enum class KeyMapKind { MacOS, Linux };
 KeyMapKind native_key_map();
 
 Mods logical_mods(KeyMapKind map, const PhysicalMods& physical);
-
-// Formats a shortcut text written with the macOS symbols ("⌘⇧P", "⌥↑", "Ctrl+G", "⌘Enter",
-// "⇧Tab", "⌃`") for the key map: unchanged on macOS, "Ctrl+Shift+P" style on Linux.
-std::string format_shortcut(KeyMapKind map, std::string_view mac_text);
 
 // True when, with the terminal focused, this press must go to the shell rather than to an
 // editor shortcut (Linux: Ctrl with a letter and without Shift: ^C, ^D, ^R, ^W).

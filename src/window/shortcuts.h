@@ -1,4 +1,5 @@
-// The global keyboard shortcuts and, at their end, the editor keys and typing aids.
+// The global keyboard shortcuts (the command rows' keys) and, at their end, the editor keys
+// and typing aids.
 #pragma once
 #include "window/app_state.h"
 #include "platform/input/input.h"

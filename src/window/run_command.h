@@ -1,4 +1,4 @@
-// Runs a command of the command table by its id.
+// Runs a command row by its id (the palette's pick).
 #pragma once
 #include <string_view>
 
@@ -6,9 +6,9 @@
 
 namespace tarn {
 
-// An id that matches no command does nothing.
+// An id that matches no row does nothing.
 void run_command(AppState& app, std::string_view id);
-// True when run_command knows the id.
+// True when a row has this id and an action.
 bool command_has_action(std::string_view id);
 
 }  // namespace tarn

@@ -1,4 +1,4 @@
-#include "commands/clipboard_view.h"
+#include "window/clipboard_view.h"
 
 #include <imgui.h>
 

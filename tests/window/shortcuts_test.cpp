@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "support/command_fixture.h"
-#include "commands/shortcuts.h"
+#include "window/shortcuts.h"
 #include "folding/fold_regions.h"
 
 namespace tarn::test {

@@ -1,0 +1,233 @@
+#include "window/command_actions.h"
+
+#include "commands/palette.h"
+#include "core/utf8.h"
+#include "core/white_space.h"
+#include "document/save_close.h"
+#include "git/git_ops.h"
+#include "navigator/project.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/shell.h"
+#include "search/quick_open_index.h"
+#include "syntax/language.h"
+#include "terminal/terminal.h"
+#include "updater/update_check.h"
+#include "window/command_registry.h"
+#include "window/session.h"
+
+namespace tarn {
+
+void open_command_palette(AppState& app) {
+  app.quick_open.open = false;
+  app.quick_open.query.clear();
+  app.palette.open = true;
+  app.palette.query.clear();
+  app.palette.selected = 0;
+  filter_commands(app.palette, command_registry());
+}
+
+void open_quick_open(AppState& app) {
+  app.palette.open = false;
+  app.palette.query.clear();
+  app.quick_open.open = true;
+  app.quick_open.query.clear();
+  app.quick_open.selected = 0;
+  refresh_quick_open(app.quick_open);
+}
+
+void new_document(AppState& app) {
+  app.documents.push_back(new_untitled_document());
+  app.active_document = app.documents.size() - 1;
+}
+
+void close_active_tab(AppState& app) {
+  if (app.active_document < app.documents.size() && is_modified(app.active())) {
+    app.pending_prompt = PromptCloseDocument{app.active_document};
+    return;
+  }
+  close_document(app, app.active_document);
+}
+
+void open_folder_with_picker(AppState& app) {
+  auto picked = pick_folder();
+  if (!picked) {
+    app.status_message = picked.error();
+    return;
+  }
+  if (!picked->has_value()) return;
+  set_project_root(app, **picked);
+  save_session(app);
+}
+
+void toggle_split_view(AppState& app) {
+  app.split_view = !app.split_view;
+  size_t n = app.documents.size();
+  if (app.split_view && n >= 2 && app.split_document == app.active_document)
+    app.split_document = (app.active_document + 1) % n;
+}
+
+void toggle_terminal_drawer(AppState& app) {
+  TerminalPanel& t = app.terminal;
+  t.visible = !t.visible;
+  if (!t.visible) {
+    t.focused = false;
+    return;
+  }
+  t.focus_requested = true;
+  t.focused = true;
+  if (!t.session) start_terminal(t, app.root, 24, 80);
+}
+
+void show_git_panel(AppState& app) {
+  app.sidebar_visible = true;
+  app.sidebar_git_mode = true;
+  refresh_git_status(app.git, app.root);
+}
+
+void show_find_bar(AppState& app) {
+  app.find_bar_visible = true;
+  app.find_focus_request = true;
+}
+
+void open_goto_line(AppState& app) {
+  app.goto_line_open = true;
+  app.goto_line_input.clear();
+}
+
+void toggle_find_bar(AppState& app) {
+  app.find_bar_visible = !app.find_bar_visible;
+  app.find_focus_request = app.find_bar_visible;
+}
+
+void toggle_sidebar(AppState& app) { app.sidebar_visible = !app.sidebar_visible; }
+
+void copy_document_path(AppState& app, size_t index) {
+  if (index >= app.documents.size() || !app.documents[index].path) return;
+  std::string text = utf8_lossy(app.documents[index].path->native());
+  app.ui.clipboard_request = text;
+  app.status_message = "Copied path: " + text;
+}
+
+bool quit_or_ask(AppState& app) {
+  for (const auto& d : app.documents) {
+    if (is_modified(d)) {
+      app.pending_prompt = PromptQuit{};
+      return false;
+    }
+  }
+  save_session(app);
+  if (app.exit_process) app.exit_process(0);
+  else exit_process_now(0);
+  return true;
+}
+
+void cycle_markdown_mode(AppState& app) {
+  Document& doc = app.active();
+  if (!doc.is_text() || doc.language != "Markdown") return;
+  switch (doc.markdown_mode) {
+    case MarkdownMode::Source: doc.markdown_mode = MarkdownMode::Split; break;
+    case MarkdownMode::Split: doc.markdown_mode = MarkdownMode::Preview; break;
+    case MarkdownMode::Preview: doc.markdown_mode = MarkdownMode::Source; break;
+  }
+}
+
+void activate_next_document(AppState& app) {
+  const size_t n = app.documents.size();
+  if (n != 0) app.active_document = (app.active_document + 1) % n;
+}
+
+void activate_previous_document(AppState& app) {
+  const size_t n = app.documents.size();
+  if (n != 0) app.active_document = (app.active_document + n - 1) % n;
+}
+
+void set_theme(AppState& app, Theme theme) {
+  app.settings.theme = theme;
+  save_session(app);
+}
+
+void flip_setting(AppState& app, bool Settings::*field) {
+  app.settings.*field = !(app.settings.*field);
+  save_session(app);
+}
+
+void reveal_active(AppState& app) {
+  const Document& doc = app.active();
+  // A failure to start the file manager is dropped: nothing waits for it.
+  if (doc.path) (void)reveal_in_file_manager(*doc.path);
+}
+
+void stage_all(AppState& app) {
+  if (!app.root) return;
+  (void)git_stage_all(*app.root);  // reported with a fixed text whatever git says
+  refresh_git_status(app.git, app.root);
+  app.status_message = "Staged all changes";
+}
+
+void unstage_all(AppState& app) {
+  if (!app.root) return;
+  (void)git_unstage_all(*app.root);
+  refresh_git_status(app.git, app.root);
+  app.status_message = "Unstaged all changes";
+}
+
+void commit_staged(AppState& app) {
+  if (!app.root) return;
+  if (app.git.staged.empty()) {
+    app.status_message = "No staged changes to commit";
+    return;
+  }
+  if (trim(app.commit_message).empty()) {
+    app.sidebar_visible = true;
+    app.sidebar_git_mode = true;
+    app.status_message = "Please enter a commit message";
+    return;
+  }
+  auto r = git_commit(*app.root, app.commit_message);
+  if (r) {
+    append_log(app, LogLevel::Info, "Git commit: " + *r);
+    app.commit_message.clear();
+    refresh_git_status(app.git, app.root);
+  } else {
+    append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
+  }
+}
+
+void push(AppState& app) {
+  if (!app.root) return;
+  auto r = git_push(*app.root);
+  if (r) append_log(app, LogLevel::Info, "Git push: " + *r);
+  else append_log(app, LogLevel::Error, "Git push failed:\n" + r.error());
+}
+
+void pull(AppState& app) {
+  if (!app.root) return;
+  auto r = git_pull(*app.root);
+  if (r) {
+    append_log(app, LogLevel::Info, "Git pull: " + *r);
+    refresh_git_status(app.git, app.root);
+    clear_tree_cache(app);
+  } else {
+    append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
+  }
+}
+
+void open_drawer_tab(AppState& app, DrawerTab tab) {
+  app.terminal.visible = true;
+  app.drawer_tab = tab;
+}
+
+void check_updates(AppState& app) {
+  // A download under way or finished waits to be installed: a new check would drop it.
+  bool busy = std::holds_alternative<UpdateDownloading>(app.updater.status) ||
+              std::holds_alternative<UpdateReady>(app.updater.status);
+  if (!busy) start_update_check(app.updater);
+  app.settings_open = true;
+}
+
+void autodetect_syntax(AppState& app) {
+  Document& doc = app.active();
+  doc.language = detect_language(doc.path.value_or(std::filesystem::path()), doc.text);
+}
+
+}  // namespace tarn
