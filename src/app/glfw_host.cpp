@@ -191,6 +191,7 @@ void GlfwHost::on_mouse_button(GLFWwindow* w, int button, int action, int mods) 
   e.time = glfwGetTime();
   e.physical = mods_from_glfw(mods);
   e.mods = logical_mods(native_key_map(), e.physical);
+  e.keys_before = h->pending_.events.size();
   if (button >= 0 && button < 32) {
     const unsigned bit = 1u << button;
     h->buttons_held_ = action == GLFW_PRESS ? h->buttons_held_ | bit : h->buttons_held_ & ~bit;
@@ -209,6 +210,7 @@ void GlfwHost::on_cursor_enter(GLFWwindow* w, int entered) {
   PointerEvent e;
   e.kind = PointerEvent::Kind::Leave;
   e.time = glfwGetTime();
+  e.keys_before = h->pending_.events.size();
   h->pending_.pointer.push_back(e);
 }
 
@@ -232,6 +234,7 @@ void GlfwHost::on_cursor_pos(GLFWwindow* w, double x, double y) {
   e.x = float(x);
   e.y = float(y);
   e.time = glfwGetTime();
+  e.keys_before = h->pending_.events.size();
   q.push_back(e);
 }
 
@@ -315,6 +318,7 @@ void GlfwHost::run(AppState& app) {
     // Pointer events the frame could not show yet go first in the next one, which comes at once.
     input.clear_keeping_pointer();
     if (!input.pointer.empty()) {
+      for (PointerEvent& e : input.pointer) e.keys_before = 0;  // before every key still queued
       pending_.pointer.insert(pending_.pointer.begin(), input.pointer.begin(), input.pointer.end());
       pointer_activity_ = true;
       settle_frames = std::max(settle_frames, 1);

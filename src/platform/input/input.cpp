@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 #include <iterator>
 
 #include "core/utf8.h"
@@ -107,8 +109,17 @@ FrameInput take_frame_input(FrameInput& queue) {
     any_press = true;
     command_batch = !typing;
   }
+  // A frame handles the pointer before the keys: a button event that came after keys starts
+  // the next batch, so a click made after typing never lands before that typing.
+  for (const PointerEvent& p : queue.pointer) {
+    if (p.taken || p.kind == PointerEvent::Kind::Move || p.kind == PointerEvent::Kind::Leave) continue;
+    if (p.keys_before > 0) end = std::min(end, p.keys_before);
+    break;
+  }
   FrameInput batch;
-  if (end == queue.events.size()) {
+  const bool pointer_waits = std::any_of(queue.pointer.begin(), queue.pointer.end(),
+                                         [&](const PointerEvent& p) { return p.keys_before >= end && end > 0; });
+  if (end == queue.events.size() && !pointer_waits) {
     batch = std::move(queue);
     queue = FrameInput{};
     return batch;
@@ -116,6 +127,21 @@ FrameInput take_frame_input(FrameInput& queue) {
   batch.events.assign(std::make_move_iterator(queue.events.begin()),
                       std::make_move_iterator(queue.events.begin() + static_cast<std::ptrdiff_t>(end)));
   queue.events.erase(queue.events.begin(), queue.events.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<PointerEvent> later;
+  for (PointerEvent& p : queue.pointer) {
+    if (end > 0 && p.keys_before >= end) {
+      p.keys_before -= end;
+      later.push_back(p);
+    } else {
+      batch.pointer.push_back(p);
+    }
+  }
+  queue.pointer = std::move(later);
+  if (queue.events.empty() && queue.pointer.empty()) {
+    batch.dropped_paths = std::move(queue.dropped_paths);
+    batch.close_requested = queue.close_requested;
+    queue = FrameInput{};
+  }
   return batch;
 }
 

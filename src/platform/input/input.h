@@ -65,7 +65,8 @@ struct PointerEvent {
   double time = 0.0;
   Mods mods;              // logical
   PhysicalMods physical;  // as pressed
-  bool taken = false;     // shown to the interface in some frame
+  size_t keys_before = 0;  // key and text events queued before it (kept by take_frame_input)
+  bool taken = false;      // shown to the interface in some frame
 };
 
 // How many of `events` (from the front) one frame may show: the moves up to the first button
@@ -113,7 +114,8 @@ struct FrameInput {
 // in. Plain typing (a press without Ctrl, Alt or Super that brings its character) is taken in
 // runs; any other press is a frame of its own, so what it does (save, open the palette, move
 // the keyboard) has happened before the next key is read. Dropped paths and a close request go
-// with the batch that empties the queue.
+// with the batch that empties the queue. Pointer events keep their place among the keys: a
+// button event that came after keys waits for the next batch (a frame reads the pointer first).
 FrameInput take_frame_input(FrameInput& queue);
 
 // Convenience for the host and for tests.
