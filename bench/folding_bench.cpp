@@ -9,6 +9,7 @@
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/app_state.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/app_icon.h"
 #include "app/glfw_host.h"
+#include "window/background.h"
 #include "window/create_app.h"
 #include "window/session.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   AppState app;
   app.exit_process = exit_process_now;
   app.ui.window = &host;
+  // Git and dialogs run on the task runner from the start, so even the first status read
+  // never holds up the window.
+  app.ctx = host.context();
+  start_background_work(app);
   create_app(app, host.context(), session, cli_path);
   host.run(app);
   return 0;

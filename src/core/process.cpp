@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/files.h"
+#include "core/task_runner.h"
 
 extern char** environ;
 
@@ -124,6 +125,23 @@ void wait_for(pid_t pid, int* status) {
 }  // namespace
 
 Result<ProcessOutput> run_process(const ProcessRequest& req) {
+  using clock = std::chrono::steady_clock;
+  // Inside a background job the job's deadline also bounds the child, and a runner shutting
+  // down kills it.
+  TaskLimits* task = current_task_limits();
+  auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
+  if (task && task->deadline && (!deadline || *task->deadline < *deadline)) deadline = task->deadline;
+  const std::atomic<bool>* cancelled = task ? task->cancelled : nullptr;
+  auto give_up = [&](ProcessOutput& result) {
+    result.timed_out = true;
+    if (task) task->timed_out = true;
+  };
+  if (deadline && clock::now() >= *deadline) {
+    ProcessOutput late;
+    give_up(late);
+    return late;
+  }
+
   Pipe out, err;
   if (!out.open() || !err.open()) return make_error(system_error_text(errno));
   auto pid = spawn(req, out.fd[1], err.fd[1]);
@@ -132,25 +150,32 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   if (!pid) return make_error(pid.error());
 
   ProcessOutput result;
-  using clock = std::chrono::steady_clock;
-  auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
   struct pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   std::string buf(65536, '\0');
+  auto kill_child = [&] {
+    // The whole group: a shell's children would otherwise outlive the timeout.
+    ::kill(-*pid, SIGKILL);
+    ::kill(*pid, SIGKILL);
+  };
   while (open_count > 0) {
+    if (cancelled && cancelled->load()) {
+      kill_child();
+      break;
+    }
     int timeout_ms = -1;
     if (deadline) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - clock::now()).count();
       if (left <= 0) {
-        // The whole group: a shell's children would otherwise outlive the timeout.
-        ::kill(-*pid, SIGKILL);
-        ::kill(*pid, SIGKILL);
-        result.timed_out = true;
+        kill_child();
+        give_up(result);
         break;
       }
       timeout_ms = static_cast<int>(std::min<long long>(left, 1 << 30));
     }
+    // A cancellable child is looked at again every tenth of a second.
+    if (cancelled && (timeout_ms < 0 || timeout_ms > 100)) timeout_ms = 100;
     int n = ::poll(fds, 2, timeout_ms);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -29,7 +29,8 @@ struct ProcessRequest {
   std::vector<std::pair<std::string, std::string>> env;
   // Variables removed from the child's environment.
   std::vector<std::string> unset_env;
-  // Killed (SIGKILL) when it runs longer; the result then has timed_out set.
+  // Killed (SIGKILL) when it runs longer; the result then has timed_out set. Inside a
+  // background job the job's deadline applies too (core/task_runner.h).
   std::optional<std::chrono::milliseconds> timeout;
 };
 

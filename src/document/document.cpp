@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "core/utf8.h"
-#include "folding/folding.h"
 
 namespace tarn {
 
@@ -19,14 +18,6 @@ DocumentId next_document_id() {
 static_assert(!std::is_copy_constructible_v<Document>);
 
 Document new_untitled_document() { return Document{}; }
-
-bool is_modified(const Document& doc) {
-  if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
-  // Compared piece by piece: the expanded text is never built just to ask this.
-  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
-  doc.modified_cache_revision = doc.revision;
-  return doc.modified_cache;
-}
 
 std::string document_title(const Document& doc) {
   if (const auto* diff = std::get_if<DiffPayload>(&doc.kind)) return "Diff: " + diff->rel_path;

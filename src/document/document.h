@@ -17,11 +17,15 @@
 #include "core/files.h"
 #include "core/rgba_image.h"
 #include "core/texture.h"
+#include "core/diff_line.h"
+#include "core/pdf_page_message.h"
 #include "document/document_id.h"
-#include "git/diff_line.h"
-#include "viewers/pdf_page_message.h"
 
 namespace tarn {
+
+// The largest files opened as text and in a viewer.
+inline constexpr uint64_t TEXT_FILE_LIMIT = 20ull * 1024 * 1024;     // 20 MiB
+inline constexpr uint64_t VIEWER_FILE_LIMIT = 512ull * 1024 * 1024;  // 512 MiB
 
 // ---- viewer payloads ------------------------------------------------------------------------
 
@@ -125,12 +129,16 @@ struct TextChange {
 };
 inline constexpr size_t TEXT_CHANGE_LOG = 256;
 
-class HighlightCache;  // per-document highlighting state (documents/highlighting.h)
+class HighlightCache;  // per-document highlighting state (syntax/highlighting.h)
 
-// Opaque per-document state of the Markdown preview (owned by the viewers).
+// Opaque per-document state of the Markdown preview (owned by the viewers). Whoever makes one
+// hands over how to destroy it, so the document model links without the viewers.
 struct MarkdownCache;
 struct MarkdownCacheDeleter {
-  void operator()(MarkdownCache* cache) const;
+  void (*destroy)(MarkdownCache*) = nullptr;
+  void operator()(MarkdownCache* cache) const {
+    if (destroy) destroy(cache);
+  }
 };
 using MarkdownCacheRef = std::unique_ptr<MarkdownCache, MarkdownCacheDeleter>;
 
@@ -182,8 +190,6 @@ struct Document {
 
 // A fresh untitled text document (not added anywhere).
 Document new_untitled_document();
-// True when the expanded text differs from the saved text. Cached per revision.
-bool is_modified(const Document& doc);
 // The tab title: "Diff: {rel_path}", the file name, or "untitled".
 std::string document_title(const Document& doc);
 

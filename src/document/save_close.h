@@ -1,33 +1,35 @@
-// Saving and closing documents, and the answers of the changed-on-disk bar. These never ask:
-// asking before a modified document closes is the unsaved-changes prompt's job. No ImGui here.
+// Single-document operations behind save, reload and the changed-on-disk bar: each takes the
+// document, does its one job and says what happened. What follows app-wide (the status line,
+// the tree cache, git, the session) is window/document_actions.cpp's. No ImGui here.
 #pragma once
-#include <cstddef>
+#include <filesystem>
 #include <string>
+
+#include "document/document.h"
 
 namespace tarn {
 
-struct AppState;
+// What writing a document did: whether the file was written, and the status line's text
+// ("Saved {}", "File is read-only", "Save failed: {}").
+struct SaveOutcome {
+  bool saved = false;
+  bool path_changed = false;  // the document now names another file than before
+  std::string message;
+};
 
-// Writes the expanded text (folds stay folded in the buffer) atomically to the document's path,
-// or to a path from the save dialog for save-as or an untitled document. True when the file
-// was written; "File is read-only" / "Save failed: {}" otherwise, the document unchanged. On
-// success: "Saved {}", the language detected again only when the path changed, the target's
-// folder dropped from the tree cache, the git status refreshed and the session saved.
-bool save_document(AppState& app, size_t index, bool save_as);
-void close_document(AppState& app, size_t index);
-void close_other_documents(AppState& app, size_t index);
+// Writes `expanded` (the document's text with every fold put back) atomically to `target`,
+// keeping an existing file's mode; on success the document takes `target` as its path and
+// its saved text, time and flags follow. A read-only document or a failed write changes
+// nothing in the document.
+SaveOutcome write_document(Document& doc, const std::filesystem::path& target, std::string expanded);
 
-// The changed-on-disk bar's answers. Reload takes the file's text (only when it reads as UTF-8;
-// else nothing changes), empties the fold stack and the editor's undo history and clears the
-// flag; keep clears the flag and takes the file's current time, so only a later change flags
-// the document again.
-void reload_document_from_disk(AppState& app, size_t index);
-void keep_local_changes(AppState& app, size_t index);
+// Takes the file's text again (only when it reads as UTF-8; else false and nothing changes),
+// empties the fold stack and clears the changed-on-disk flag. The caller recomputes the lines
+// and cuts the editor's undo history, which holds text of the old buffer.
+bool reload_text_from_disk(Document& doc);
 
-// Clears the undo history of the editor that shows document `index` (after a reload, a fold or
-// an unfold, so undo can never bring back text the buffer no longer agrees with).
-void cut_undo_history(AppState& app, size_t index);
-// Replaces the text of document `index` as one undo step of its editor.
-void replace_document_text(AppState& app, size_t index, std::string new_text);
+// Clears the changed-on-disk flag and takes the file's current time, so only a later change
+// flags the document again.
+void mark_local_changes_kept(Document& doc);
 
 }  // namespace tarn

@@ -8,6 +8,7 @@
 #include "document/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 namespace {

@@ -15,13 +15,13 @@
 #include "core/utf8.h"
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
-#include "git/git_marks.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/frame_logic.h"
-#include "window/settings.h"
-#include "window/theme.h"
+#include "core/settings.h"
+#include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
+#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {
@@ -148,7 +148,7 @@ void focus_if_newly_active(EditorFrame& f) {
   if (app.ui.frame > st.focus_until_frame) return;
   ImGuiID active = ImGui::GetActiveID();
   const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active || app.terminal.focused || app.find_focus_request || blocking_window_open(app)) return;
+  if (field_active || app.terminal.focused || app.find.focus_request || blocking_window_open(app)) return;
   st.focus_until_frame = 0;
   editor_take_focus(f, false);
 }
@@ -263,12 +263,11 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
     jump = app.pending_jump;
     app.pending_jump.reset();
   }
-  const size_t query_chars = utf8_length(app.find_query);
+  const size_t query_chars = utf8_length(app.find.query);
   f.inputs = layout_inputs(app, doc);
 
   // 2. Lines, marks, geometry, caches.
   recompute_document_lines(doc);
-  refresh_git_marks(doc, app.root);
   setup_metrics(f);
   ImVec2 avail = ImGui::GetContentRegionAvail();
   ImVec2 size(std::max(avail.x, f.cell_w * 8.0f), std::max(avail.y, f.row_h * 2.0f));

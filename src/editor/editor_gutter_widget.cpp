@@ -11,7 +11,7 @@
 
 #include "editor/editor_frame_widget.h"
 #include "folding/folding.h"
-#include "window/theme.h"
+#include "core/theme.h"
 
 namespace tarn {
 namespace {

@@ -13,8 +13,8 @@
 #include "editor/editor_edit.h"
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
+#include "core/settings.h"
 #include "platform/pointer/pointer.h"
-#include "window/settings.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 

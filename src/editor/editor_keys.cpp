@@ -12,7 +12,7 @@
 #include "editor/line_commands.h"
 #include "core/utf8.h"
 #include "editor/line_ops.h"
-#include "window/settings.h"
+#include "core/settings.h"
 
 namespace tarn {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {

@@ -3,7 +3,7 @@
 #include "editor/active_edit.h"
 #include "core/utf8.h"
 #include "editor/line_ops.h"
-#include "window/settings.h"
+#include "core/settings.h"
 
 namespace tarn {
 

@@ -1,5 +1,5 @@
 // The fold stack of a document: folding regions, unfolding blocks, the expanded text.
-// Commands over AppState are in fold_commands.cpp.
+// The fold commands over the window are in window/fold_commands.cpp.
 #include "folding/folding.h"
 
 #include <algorithm>
@@ -217,6 +217,14 @@ bool unfold_block(Document& doc, size_t block_index) {
   erase_blocks(doc, remove);
   touch_document(doc);
   return true;
+}
+
+bool is_modified(const Document& doc) {
+  if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
+  // Compared piece by piece: the expanded text is never built just to ask this.
+  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
+  doc.modified_cache_revision = doc.revision;
+  return doc.modified_cache;
 }
 
 std::string expanded_text(const Document& doc) {

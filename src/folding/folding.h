@@ -21,7 +21,6 @@
 
 namespace tarn {
 
-struct AppState;
 
 // The placeholder line (without its line feed): indent + 4 spaces, then the comment.
 std::string fold_placeholder(size_t indent, size_t hidden_lines);
@@ -42,6 +41,10 @@ size_t fold_regions_into(Document& doc, const std::vector<FoldRegion>& regions);
 // then (and for a bad index), true when the stack changed. Does not recompute the lines.
 bool unfold_block(Document& doc, size_t block_index);
 
+// True when the expanded text differs from the saved text. Cached per revision.
+// Lives here because it compares the expanded text.
+bool is_modified(const Document& doc);
+
 // The text with every block put back, newest first. Linear.
 std::string expanded_text(const Document& doc);
 // expanded_text(doc) == other, without building the expanded text.
@@ -58,15 +61,5 @@ bool unfold_blocks_touching(Document& doc, size_t from, size_t to);
 // per revision: O(log blocks) per call.
 bool is_folded_line(const Document& doc, size_t line);
 
-// The fold column's click on `line` of document `index`: unfolds the first block (oldest first)
-// starting there, else folds the first region starting there; recomputes the lines, sets the
-// status line and cuts the editor's undo history when something changed.
-void fold_column_click(AppState& app, size_t index, size_t line);
-
-// The fold commands on the active document (the cursor line comes from app.cursor_info).
-void fold_at_cursor(AppState& app);
-void unfold_at_cursor(AppState& app);
-void fold_all(AppState& app);
-void unfold_all(AppState& app);
 
 }  // namespace tarn

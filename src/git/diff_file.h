@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "git/diff_line.h"
+#include "core/diff_line.h"
 
 namespace tarn {
 

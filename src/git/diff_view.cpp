@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "git/diff_line.h"
+#include "core/diff_line.h"
 #include "git/git_status.h"
 
 namespace tarn {

@@ -102,12 +102,14 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
     doc.git_marks.clear();
     return;
   }
-  auto out = run_git(*root, git_marks_diff_args(*relative), GitMode::Background);
-  if (!out) {
-    doc.git_marks.clear();
-    return;
-  }
-  doc.git_marks = parse_git_marks(utf8_lossy(out->out));
+  doc.git_marks = read_git_marks(*root, *relative).value_or(std::vector<GitLineMark>{});
+}
+
+std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
+                                                       const std::filesystem::path& relative) {
+  auto out = run_git(root, git_marks_diff_args(relative), GitMode::Background);
+  if (!out) return std::nullopt;
+  return parse_git_marks(utf8_lossy(out->out));
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {

@@ -1,5 +1,6 @@
 // The editor's git change bars: `git diff -U0` of the saved file against the index, refreshed
-// at most every 1.5 s per drawn document. Runs git on the main thread; reports nothing.
+// at most every 1.5 s per shown document. The frame asks for them through the task runner
+// (window/background_git.h); refresh_git_marks is the same on the calling thread.
 // No ImGui here.
 #pragma once
 #include <chrono>
@@ -29,6 +30,11 @@ std::optional<std::filesystem::path> path_below_root(const std::filesystem::path
 // off explicitly, so the user's git configuration can neither change what the parser reads nor
 // make the run write to the repository.
 std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative);
+
+// The marks of the file's unstaged changes (`relative` below `root`), by value so a background
+// job can run it; none when git cannot start or fails. Never writes to the repository.
+std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
+                                                       const std::filesystem::path& relative);
 
 // When due: stamps the refresh time, then replaces the marks with those of the file's unstaged
 // changes, or empties them (no project folder, no path, a path outside the folder, git missing

@@ -9,7 +9,6 @@
 #include "core/white_space.h"
 #include "core/utf8.h"
 #include "git/git_runner.h"
-#include "window/app_state.h"
 
 namespace tarn {
 
@@ -80,24 +79,27 @@ void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::pat
   }
 }
 
-void open_branch_switcher(AppState& app) {
-  app.branch_switcher_open = true;
-  app.new_branch_mode = false;
-  app.branch_filter.clear();
-  app.new_branch_name.clear();
-  app.branch_selected = 0;
+void show_branch_switcher(GitPanelState& panel) {
+  panel.branch_switcher_open = true;
+  panel.new_branch_mode = false;
+  panel.branch_filter.clear();
+  panel.new_branch_name.clear();
+  panel.branch_selected = 0;
 }
 
-void append_log(AppState& app, LogLevel level, const std::string& message) {
+LogEntry git_log_entry(LogLevel level, const std::string& message) {
   auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm tm{};
   gmtime_r(&now, &tm);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  app.logs.push_back(LogEntry{buf, "Git", message, level});
+  return LogEntry{buf, "Git", message, level};
+}
+
+std::string git_status_line(const std::string& message) {
   std::string first = message.substr(0, message.find('\n'));
   if (utf8_length(first) > 70) first = std::string(utf8_prefix(first, 70)) + "\u2026";
-  app.status_message = first;
+  return first;
 }
 
 Status git_stage_all(const std::filesystem::path& root) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "window/theme.h"
+#include "core/theme.h"
 
 namespace tarn {
 

@@ -1,5 +1,5 @@
 // Language detection and the list of language names the picker offers, over the syntax
-// catalogue (documents/syntax_catalogue.h). No ImGui here.
+// catalogue (syntax/syntax_catalogue.h). No ImGui here.
 #pragma once
 #include <filesystem>
 #include <optional>

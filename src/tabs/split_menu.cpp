@@ -1,4 +1,5 @@
 #include "tabs/split_menu.h"
+#include "folding/folding.h"
 
 namespace tarn {
 

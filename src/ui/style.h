@@ -3,8 +3,8 @@
 // make_ui_style (pure, no ImGui), installed by apply_appearance, read through ui::style().
 // Colours are premultiplied RGBA like every Rgba (see main/theme.h); ui::to_imvec4 converts.
 #pragma once
-#include "window/settings.h"
-#include "window/theme.h"
+#include "core/settings.h"
+#include "core/theme.h"
 
 namespace tarn {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/theme.h"
+#include "core/theme.h"
 
 namespace tarn::ui {
 

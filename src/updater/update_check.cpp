@@ -9,9 +9,12 @@ namespace tarn {
 void start_update_check(UpdateManager& updater) {
   updater.status = UpdateChecking{};
   Sender<UpdateMessage> tx = updater.sender;
-  std::thread([tx]() mutable {
-    tx.send(UpdateChecking{});
-    tx.send(UpdateError{"Update checks are not available in this build yet"});
+  std::thread([tx, wake = updater.wake]() mutable {
+    auto report = [&](UpdateMessage m) {
+      if (tx.send(std::move(m)) && wake) wake->request_repaint();
+    };
+    report(UpdateChecking{});
+    report(UpdateError{"Update checks are not available in this build yet"});
   }).detach();
 }
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/channel.h"
+#include "core/gui_handle.h"
 
 namespace tarn {
 
@@ -40,6 +41,8 @@ struct UpdateManager {
   UpdateState status = UpdateIdle{};
   Sender<UpdateMessage> sender;
   Receiver<UpdateMessage> receiver;
+  // Woken after every message the check sends, so the loop applies it at once.
+  GuiContextRef wake;
   bool banner_dismissed = false;
 };
 

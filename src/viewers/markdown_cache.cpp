@@ -2,9 +2,8 @@
 
 namespace tarn {
 
-// The preview keeps nothing per document yet.
+// The preview keeps nothing per document yet (none is ever made, so none is destroyed).
 struct MarkdownCache {};
 
-void MarkdownCacheDeleter::operator()(MarkdownCache* cache) const { delete cache; }
 
 }  // namespace tarn

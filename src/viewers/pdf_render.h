@@ -9,7 +9,7 @@
 #include "core/channel.h"
 #include "core/gui_handle.h"
 #include "core/result.h"
-#include "viewers/pdf_page_message.h"
+#include "core/pdf_page_message.h"
 
 namespace tarn {
 

@@ -7,7 +7,7 @@
 #include "platform/shell/shell.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 namespace {
@@ -64,7 +64,7 @@ void about_window(AppState& app, FrameInput& input) {
   ImGui::Separator();
   const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width("Close");
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
-  if (ui::button("Close") || input.has_key_down(Key::Escape)) app.about_open = false;
+  if (ui::button("Close") || input.has_key_down(Key::Escape)) app.windows.about_open = false;
   open_link(clicked);
 }
 

@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-// The content; "Close" or an Escape press in `input` clears app.about_open. A clicked link
+// The content; "Close" or an Escape press in `input` clears app.windows.about_open. A clicked link
 // opens in the browser after the content is drawn.
 void about_window(AppState& app, FrameInput& input);
 

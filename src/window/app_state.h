@@ -18,17 +18,19 @@
 #include "document/document.h"
 #include "editor/editor_state.h"
 #include "git/git_status.h"
-#include "git/log_entry.h"
+#include "git/git_panel_state.h"
 #include "window/prompt.h"
-#include "window/settings.h"
+#include "core/settings.h"
 #include "navigator/file_dialog.h"
 #include "navigator/file_entry.h"
 #include "navigator/task.h"
 #include "platform/keys/keys.h"
+#include "search/find_state.h"
 #include "search/project_search.h"
 #include "search/quick_open.h"
 #include "terminal/terminal_panel.h"
 #include "updater/update_state.h"
+#include "window/background.h"
 
 namespace tarn {
 
@@ -64,56 +66,60 @@ struct UiState {
   std::optional<std::string> clipboard_request;
 };
 
+// Where the panes sit and what they show.
+struct LayoutState {
+  float sidebar_width = 230.0f;
+  bool sidebar_visible = true;
+  bool sidebar_git_mode = false;
+  bool split_view = false;
+  size_t split_document = 0;
+  DrawerTab drawer_tab = DrawerTab::Terminal;
+};
+
+// The windows and modals over the editor, with their input fields.
+struct OpenWindows {
+  bool settings_open = false;
+  bool about_open = false;
+  bool goto_line_open = false;
+  std::string goto_line_input;
+  std::string language_filter;
+  std::optional<FileDialog> file_dialog;
+  std::string file_dialog_input;
+  PendingPrompt pending_prompt = PromptNone{};
+  bool quit_confirmed = false;
+};
+
+// The recently opened files and projects, newest first.
+struct RecentLists {
+  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> projects;
+};
+
 struct AppState {
   // ---- fields that own memory, in declared order -------------------------------------------
   std::optional<std::filesystem::path> root;
   TreeCache tree_cache;
   std::vector<Document> documents;
   std::string status_message;
-  std::string find_query;
-  std::string replace_text;
-  std::string language_filter;
   GuiContextRef ctx;
   QuickOpen quick_open;
   ProjectSearch project_search;
   GitStatus git;
   PaletteState palette;
-  std::string goto_line_input;
-  std::vector<std::filesystem::path> recent_files;
-  std::vector<std::filesystem::path> recent_projects;
+  RecentLists recent;
   UpdateManager updater;
   TerminalPanel terminal;
   std::vector<Task> tasks;
-  std::optional<FileDialog> file_dialog;
-  std::string file_dialog_input;
-  std::string commit_message;
-  std::string branch_filter;
-  std::vector<std::string> branches;
-  std::string new_branch_name;
-  std::vector<LogEntry> logs;
+  GitPanelState git_panel;
+  FindState find;
+  OpenWindows windows;
   std::optional<size_t> pending_jump;
-  PendingPrompt pending_prompt = PromptNone{};
+  BackgroundWork background;
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;
   size_t active_document = 0;
-  size_t split_document = 0;
-  size_t branch_selected = 0;
-  float sidebar_width = 230.0f;
-  bool sidebar_visible = true;
-  bool find_bar_visible = false;
-  bool find_case_sensitive = false;
-  bool find_regex = false;
-  bool find_focus_request = false;
-  bool quit_confirmed = false;
-  bool settings_open = false;
-  bool about_open = false;
-  bool goto_line_open = false;
-  bool split_view = false;
-  bool sidebar_git_mode = false;
-  bool branch_switcher_open = false;
-  bool new_branch_mode = false;
-  DrawerTab drawer_tab = DrawerTab::Terminal;
+  LayoutState layout;
 
   // ---- the editors' stored state and what the active editor publishes ----------------------
   EditorStates editors;

@@ -16,7 +16,7 @@
 
 #include <imgui.h>
 
-#include "window/theme.h"
+#include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"

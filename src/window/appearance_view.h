@@ -1,7 +1,7 @@
 // Applying a theme and the editor font size to the GUI style.
 #pragma once
 #include "window/app_state.h"
-#include "window/settings.h"
+#include "core/settings.h"
 
 namespace tarn {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "window/theme.h"
+#include "core/theme.h"
 
 namespace tarn::bar {
 

@@ -5,15 +5,18 @@
 #include "core/white_space.h"
 #include "document/save_close.h"
 #include "git/git_ops.h"
-#include "navigator/project.h"
-#include "platform/dialogs/dialogs.h"
+#include "window/project.h"
 #include "platform/shell/shell.h"
 #include "search/quick_open_index.h"
 #include "syntax/language.h"
 #include "terminal/terminal.h"
 #include "updater/update_check.h"
+#include "window/background_dialogs.h"
+#include "window/background_git.h"
 #include "window/command_registry.h"
 #include "window/session.h"
+#include "window/document_actions.h"
+#include "folding/folding.h"
 
 namespace tarn {
 
@@ -42,28 +45,19 @@ void new_document(AppState& app) {
 
 void close_active_tab(AppState& app) {
   if (app.active_document < app.documents.size() && is_modified(app.active())) {
-    app.pending_prompt = PromptCloseDocument{app.active_document};
+    app.windows.pending_prompt = PromptCloseDocument{app.active_document};
     return;
   }
   close_document(app, app.active_document);
 }
 
-void open_folder_with_picker(AppState& app) {
-  auto picked = pick_folder();
-  if (!picked) {
-    app.status_message = picked.error();
-    return;
-  }
-  if (!picked->has_value()) return;
-  set_project_root(app, **picked);
-  save_session(app);
-}
+void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 
 void toggle_split_view(AppState& app) {
-  app.split_view = !app.split_view;
+  app.layout.split_view = !app.layout.split_view;
   size_t n = app.documents.size();
-  if (app.split_view && n >= 2 && app.split_document == app.active_document)
-    app.split_document = (app.active_document + 1) % n;
+  if (app.layout.split_view && n >= 2 && app.layout.split_document == app.active_document)
+    app.layout.split_document = (app.active_document + 1) % n;
 }
 
 void toggle_terminal_drawer(AppState& app) {
@@ -79,27 +73,27 @@ void toggle_terminal_drawer(AppState& app) {
 }
 
 void show_git_panel(AppState& app) {
-  app.sidebar_visible = true;
-  app.sidebar_git_mode = true;
-  refresh_git_status(app.git, app.root);
+  app.layout.sidebar_visible = true;
+  app.layout.sidebar_git_mode = true;
+  request_git_status(app);
 }
 
 void show_find_bar(AppState& app) {
-  app.find_bar_visible = true;
-  app.find_focus_request = true;
+  app.find.bar_visible = true;
+  app.find.focus_request = true;
 }
 
 void open_goto_line(AppState& app) {
-  app.goto_line_open = true;
-  app.goto_line_input.clear();
+  app.windows.goto_line_open = true;
+  app.windows.goto_line_input.clear();
 }
 
 void toggle_find_bar(AppState& app) {
-  app.find_bar_visible = !app.find_bar_visible;
-  app.find_focus_request = app.find_bar_visible;
+  app.find.bar_visible = !app.find.bar_visible;
+  app.find.focus_request = app.find.bar_visible;
 }
 
-void toggle_sidebar(AppState& app) { app.sidebar_visible = !app.sidebar_visible; }
+void toggle_sidebar(AppState& app) { app.layout.sidebar_visible = !app.layout.sidebar_visible; }
 
 void copy_document_path(AppState& app, size_t index) {
   if (index >= app.documents.size() || !app.documents[index].path) return;
@@ -111,7 +105,7 @@ void copy_document_path(AppState& app, size_t index) {
 bool quit_or_ask(AppState& app) {
   for (const auto& d : app.documents) {
     if (is_modified(d)) {
-      app.pending_prompt = PromptQuit{};
+      app.windows.pending_prompt = PromptQuit{};
       return false;
     }
   }
@@ -154,22 +148,13 @@ void flip_setting(AppState& app, bool Settings::*field) {
 void reveal_active(AppState& app) {
   const Document& doc = app.active();
   // A failure to start the file manager is dropped: nothing waits for it.
-  if (doc.path) (void)reveal_in_file_manager(*doc.path);
+  if (doc.path) reveal_in_background(app, *doc.path);
 }
 
-void stage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_stage_all(*app.root);  // reported with a fixed text whatever git says
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Staged all changes";
-}
-
-void unstage_all(AppState& app) {
-  if (!app.root) return;
-  (void)git_unstage_all(*app.root);
-  refresh_git_status(app.git, app.root);
-  app.status_message = "Unstaged all changes";
-}
+// The git commands start their job on the task runner; what git says arrives in a later frame
+// (window/background_git.h). Each refuses while another git operation runs.
+void stage_all(AppState& app) { start_git_operation(app, GitOperation::StageAll); }
+void unstage_all(AppState& app) { start_git_operation(app, GitOperation::UnstageAll); }
 
 void commit_staged(AppState& app) {
   if (!app.root) return;
@@ -177,44 +162,21 @@ void commit_staged(AppState& app) {
     app.status_message = "No staged changes to commit";
     return;
   }
-  if (trim(app.commit_message).empty()) {
-    app.sidebar_visible = true;
-    app.sidebar_git_mode = true;
+  if (trim(app.git_panel.commit_message).empty()) {
+    app.layout.sidebar_visible = true;
+    app.layout.sidebar_git_mode = true;
     app.status_message = "Please enter a commit message";
     return;
   }
-  auto r = git_commit(*app.root, app.commit_message);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git commit: " + *r);
-    app.commit_message.clear();
-    refresh_git_status(app.git, app.root);
-  } else {
-    append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
-  }
+  start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message);
 }
 
-void push(AppState& app) {
-  if (!app.root) return;
-  auto r = git_push(*app.root);
-  if (r) append_log(app, LogLevel::Info, "Git push: " + *r);
-  else append_log(app, LogLevel::Error, "Git push failed:\n" + r.error());
-}
-
-void pull(AppState& app) {
-  if (!app.root) return;
-  auto r = git_pull(*app.root);
-  if (r) {
-    append_log(app, LogLevel::Info, "Git pull: " + *r);
-    refresh_git_status(app.git, app.root);
-    clear_tree_cache(app);
-  } else {
-    append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
-  }
-}
+void push(AppState& app) { start_git_operation(app, GitOperation::Push); }
+void pull(AppState& app) { start_git_operation(app, GitOperation::Pull); }
 
 void open_drawer_tab(AppState& app, DrawerTab tab) {
   app.terminal.visible = true;
-  app.drawer_tab = tab;
+  app.layout.drawer_tab = tab;
 }
 
 void check_updates(AppState& app) {
@@ -222,7 +184,7 @@ void check_updates(AppState& app) {
   bool busy = std::holds_alternative<UpdateDownloading>(app.updater.status) ||
               std::holds_alternative<UpdateReady>(app.updater.status);
   if (!busy) start_update_check(app.updater);
-  app.settings_open = true;
+  app.windows.settings_open = true;
 }
 
 void autodetect_syntax(AppState& app) {

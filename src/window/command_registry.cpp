@@ -8,15 +8,18 @@
 #include <utility>
 
 #include "commands/editor_chords.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
 #include "editor/line_commands.h"
 #include "folding/folding.h"
 #include "git/git_ops.h"
-#include "search/find.h"
+#include "window/find.h"
 #include "terminal/terminal.h"
 #include "window/app_state.h"
 #include "window/command_actions.h"
+#include "window/document_actions.h"
+#include "window/fold_commands.h"
+#include "window/git_actions.h"
 
 namespace tarn {
 namespace {
@@ -151,9 +154,9 @@ std::vector<Command> build_rows() {
       row("theme.monokai", "Theme: Monokai", "Theme", "🎨", {}, [](AppState& app) { set_theme(app, Theme::Monokai); }),
       row("syntax.autodetect", "Syntax: Auto-detect", "Syntax", "⚡", {}, autodetect_syntax),
       row("preferences.open", "Open Settings & Preferences…", "Preferences", "⚙", {},
-          [](AppState& app) { app.settings_open = true; }),
+          [](AppState& app) { app.windows.settings_open = true; }),
       row("app.check_updates", "Check for Updates…", "Help", "🔄", {}, check_updates),
-      row("help.about", "About Tarn…", "Help", "ℹ", {}, [](AppState& app) { app.about_open = true; }),
+      row("help.about", "About Tarn…", "Help", "ℹ", {}, [](AppState& app) { app.windows.about_open = true; }),
 
       // Reached by keys, buttons and menus only.
       unlisted_row("app.command_palette", "Command Palette", {key(Key::P, CMD_SHIFT)}, open_command_palette),
@@ -161,13 +164,13 @@ std::vector<Command> build_rows() {
       unlisted_row("find.next", "Find Next", {key(Key::G, CMD)}, [](AppState& app) { find_next(app, false); }),
       unlisted_row("find.previous", "Find Previous", {}, [](AppState& app) { find_next(app, true); }),
       unlisted_row("find.hide_bar", "Hide Find Bar", {key(Key::Escape, NONE)},
-                   [](AppState& app) { app.find_bar_visible = false; }),
+                   [](AppState& app) { app.find.bar_visible = false; }),
       unlisted_row("view.cycle_markdown", "Cycle Markdown View", {spelled(Key::M, CTRL_SHIFT)}, cycle_markdown_mode),
       unlisted_row("tabs.next", "Next Tab", {key(Key::Tab, CTRL)}, activate_next_document),
       unlisted_row("tabs.previous", "Previous Tab", {key(Key::Tab, CTRL_SHIFT)}, activate_previous_document),
       // ⌘, opens and closes the settings; the palette's row only opens them.
       unlisted_row("preferences.toggle", "Preferences & Themes", {key(Key::Comma, CMD)},
-                   [](AppState& app) { app.settings_open = !app.settings_open; }),
+                   [](AppState& app) { app.windows.settings_open = !app.windows.settings_open; }),
       // The toolbar's find and search buttons also close what they open.
       borrowing_row("find.toggle_bar", "Find & Replace in File", "find.in_file", toggle_find_bar),
       borrowing_row("find.toggle_project_search", "Search across all files", "find.in_project",
@@ -182,7 +185,7 @@ std::vector<Command> build_rows() {
   at("preferences.open").keys_of = "preferences.toggle";
   at("editor.fold").not_after = "editor.fold_all";
   at("editor.unfold").not_after = "editor.unfold_all";
-  at("find.hide_bar").enabled = [](const AppState& app) { return app.find_bar_visible; };
+  at("find.hide_bar").enabled = [](const AppState& app) { return app.find.bar_visible; };
   // On Linux Ctrl+G is go to line (⌃G, checked before ⌘G): F3 and ⇧F3 find next and previous.
   at("find.next").linux_keys = {key(Key::F3, NONE)};
   at("find.previous").linux_keys = {key(Key::F3, SHIFT)};

@@ -10,8 +10,8 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "syntax/language.h"
-#include "document/open_path.h"
-#include "navigator/project.h"
+#include "window/open_path.h"
+#include "window/project.h"
 #include "updater/update_check.h"
 
 namespace tarn {
@@ -75,12 +75,13 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   app.settings = session.settings;
   app.ctx = std::move(ctx);
   app.updater = make_update_manager();
+  app.updater.wake = app.ctx;
   if (session.settings.auto_check_updates) start_update_check(app.updater);
-  app.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
+  app.layout.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
   app.palette = PaletteState{};
   filter_commands(app.palette, command_registry());
-  app.recent_files = session.recent_files;
-  app.recent_projects = session.recent_projects;
+  app.recent.files = session.recent_files;
+  app.recent.projects = session.recent_projects;
   app.terminal.created = std::chrono::steady_clock::now();
 
   if (cli_path) restore_cli_path(app, *cli_path);

@@ -2,12 +2,13 @@
 
 #include "core/files.h"
 #include "document/document.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "window/session.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "window/command_actions.h"
 #include "window/command_registry.h"
 #include "window/run_command.h"
+#include "folding/folding.h"
 
 namespace tarn {
 
@@ -54,7 +55,10 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 }
 
 bool answer_close_request(AppState& app) {
-  if (app.quit_confirmed) return false;
+  if (app.windows.quit_confirmed) return false;
+  // While a native dialog is up the window takes no input, its close button included: the
+  // dialog would outlive the editor.
+  if (app.background.dialog) return false;
   // The same as the quit command. Asked, the window stays: the host never closes it by
   // itself, so cancelling is not closing.
   return quit_or_ask(app);
@@ -70,11 +74,13 @@ void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& request
   if (requests.new_tab) run_command(app, "file.new");
 }
 
-bool modal_dialog_open(const AppState& app) { return prompt_pending(app.pending_prompt) || app.file_dialog.has_value(); }
+bool modal_dialog_open(const AppState& app) {
+  return prompt_pending(app.windows.pending_prompt) || app.windows.file_dialog.has_value() || app.background.dialog.has_value();
+}
 
 bool blocking_window_open(const AppState& app) {
-  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.goto_line_open ||
-         app.project_search.open || app.branch_switcher_open;
+  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.windows.goto_line_open ||
+         app.project_search.open || app.git_panel.branch_switcher_open;
 }
 
 std::string window_title(const AppState& app) {
@@ -84,10 +90,10 @@ std::string window_title(const AppState& app) {
 
 std::optional<size_t> correct_split_index(AppState& app) {
   const size_t n = app.documents.size();
-  if (!app.split_view || n < 2) return std::nullopt;
-  if (app.split_document >= n || app.split_document == app.active_document)
-    app.split_document = (app.active_document + 1) % n;
-  return app.split_document;
+  if (!app.layout.split_view || n < 2) return std::nullopt;
+  if (app.layout.split_document >= n || app.layout.split_document == app.active_document)
+    app.layout.split_document = (app.active_document + 1) % n;
+  return app.layout.split_document;
 }
 
 }  // namespace tarn

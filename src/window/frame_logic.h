@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tabs/tab_requests.h"
+#include "window/tab_requests.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -22,7 +22,8 @@ void drain_update_messages(UpdateManager& updater);
 void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>& paths);
 
 // A close request: with nothing modified, saves the session and ends the process (true: the
-// frame must stop at once); otherwise asks with the quit prompt (false).
+// frame must stop at once); otherwise asks with the quit prompt (false). Ignored while a native
+// dialog is up.
 bool answer_close_request(AppState& app);
 
 // True while a window that takes the keyboard is open (the shortcuts then do not run): quick

@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
-#include "tabs/document_view.h"
-#include "tabs/split_pane_view.h"
-#include "tabs/tab_strip_view.h"
+#include "window/document_view.h"
+#include "window/split_pane_view.h"
+#include "window/tab_strip_view.h"
 #include "window/command_registry.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "window/toolbar_view.h"
-#include "navigator/sidebar_view.h"
-#include "search/find_bar_view.h"
-#include "terminal/drawer_view.h"
+#include "window/sidebar_view.h"
+#include "window/find_bar_view.h"
+#include "window/drawer_view.h"
 #include "ui/panels.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 namespace {
@@ -103,7 +103,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
       show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input, cycle_keys); });
-      if (split_close_requested) app.split_view = false;
+      if (split_close_requested) app.layout.split_view = false;
     }
     PanelFrame plain;
     plain.margin = PanelMargins{0, 0, 0, 0};
@@ -149,7 +149,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.frame = themed_frame(p, p.window, PanelMargins{10, 10, 6, 6});
     show_panel(area, layout, [&] { toolbar_panel(app, input); });
   }
-  if (app.sidebar_visible) {
+  if (app.layout.sidebar_visible) {
     PanelLayout layout;
     layout.id = "sidebar##panel";
     layout.side = PanelSide::Left;
@@ -157,7 +157,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.resizable = true;
     layout.min_size = 140.0f;
     layout.max_size = 600.0f;
-    layout.default_size = std::clamp(app.sidebar_width, 140.0f, 600.0f);
+    layout.default_size = std::clamp(app.layout.sidebar_width, 140.0f, 600.0f);
     show_panel(area, layout, [&] { sidebar_panel(app, input); });
   }
   {
@@ -170,7 +170,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     carry_out_tab_strip_requests(app, requests);
   }
   draw_update_banner(app, area);
-  if (app.find_bar_visible) {
+  if (app.find.bar_visible) {
     PanelLayout layout;
     layout.id = "find_bar##panel";
     layout.side = PanelSide::Bottom;

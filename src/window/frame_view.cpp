@@ -1,9 +1,10 @@
 // run_frame, step by step:
 //  1 window chrome (nothing to do on Linux)   6 keyboard shortcuts, unless a window takes keys
-//  2 update messages                          7 window title
+//  2 update messages, background results      7 window title
 //  3 dropped files and folders                8 panels (frame_panels_view.cpp)
 //  4 close request                            9 central area: split pane and active document
-//  5 active document changed on disk         10 floating windows and modal dialogs (modals_view)
+//  5 active document changed on disk         10 floating windows and modal dialogs (modals_view),
+//                                                the layer over the window while a native dialog is up
 // and at the end the clipboard text that commands left, then ImGui::Render.
 #include "window/frame_view.h"
 
@@ -11,10 +12,12 @@
 
 #include "window/clipboard_view.h"
 #include "window/shortcuts.h"
-#include "document/disk_check.h"
+#include "window/disk_check.h"
 #include "window/frame_panels_view.h"
+#include "window/background_git.h"
 #include "window/frame_logic.h"
 #include "window/modals_view.h"
+#include "window/native_dialog_view.h"
 #include "ui/imgui_input.h"
 
 namespace tarn {
@@ -32,6 +35,8 @@ void run_frame(AppState& app, FrameInput& input) {
 
   // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.
   drain_update_messages(app.updater);
+  apply_background_results(app);
+  request_shown_git_marks(app);
   open_dropped_paths(app, input.dropped_paths);
   if (input.close_requested && answer_close_request(app)) return;  // the process is ending
   check_active_document_on_disk(app);
@@ -52,6 +57,7 @@ void run_frame(AppState& app, FrameInput& input) {
 
   draw_frame_panels(app, panel_input);
   if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
+  native_dialog_layer(app);
   // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
   flush_clipboard_request(app);
   app.ui.keyboard_window_open = keyboard_taken;

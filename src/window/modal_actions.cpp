@@ -4,9 +4,11 @@
 
 #include "window/run_command.h"
 #include "tabs/goto_line.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "document/save_close.h"
 #include "window/session.h"
+#include "folding/folding.h"
+#include "window/document_actions.h"
 
 namespace tarn {
 
@@ -28,10 +30,10 @@ void act_on_palette(AppState& app, const std::optional<std::string>& picked, boo
 
 void act_on_go_to_line(AppState& app, bool submit, bool close) {
   if (submit) {
-    app.pending_jump = go_to_line_offset(app.goto_line_input, app.active().text);
-    app.goto_line_open = false;
+    app.pending_jump = go_to_line_offset(app.windows.goto_line_input, app.active().text);
+    app.windows.goto_line_open = false;
   } else if (close) {
-    app.goto_line_open = false;
+    app.windows.goto_line_open = false;
   }
 }
 
@@ -63,16 +65,16 @@ void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bo
     action.reset();
     if (run) run(app);
   }
-  if (close) app.file_dialog.reset();
+  if (close) app.windows.file_dialog.reset();
 }
 
 std::string prompt_text(const AppState& app) {
-  if (std::holds_alternative<PromptQuit>(app.pending_prompt)) {
+  if (std::holds_alternative<PromptQuit>(app.windows.pending_prompt)) {
     size_t count = 0;
     for (const auto& doc : app.documents) count += is_modified(doc) ? 1 : 0;
     return std::to_string(count) + " file(s) have unsaved changes. Save before quitting?";
   }
-  if (const auto* close = std::get_if<PromptCloseDocument>(&app.pending_prompt)) {
+  if (const auto* close = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt)) {
     if (close->index >= app.documents.size()) return {};
     return "Save changes to \"" + document_title(app.documents[close->index]) + "\"?";
   }
@@ -82,7 +84,7 @@ std::string prompt_text(const AppState& app) {
 namespace {
 
 bool quit_now(AppState& app) {
-  app.quit_confirmed = true;
+  app.windows.quit_confirmed = true;
   save_session(app);
   app.exit_process(0);
   return true;
@@ -91,13 +93,13 @@ bool quit_now(AppState& app) {
 }  // namespace
 
 bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
-  PendingPrompt prompt = app.pending_prompt;
-  app.pending_prompt = PromptNone{};
+  PendingPrompt prompt = app.windows.pending_prompt;
+  app.windows.pending_prompt = PromptNone{};
   if (answer == PromptAnswer::Cancel) return false;
   if (const auto* close = std::get_if<PromptCloseDocument>(&prompt)) {
     // An index that names no document any more: the prompt is simply dropped.
     if (close->index >= app.documents.size()) return false;
-    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false)) close_document(app, close->index);
+    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false, true)) close_document(app, close->index);
     return false;
   }
   if (std::holds_alternative<PromptQuit>(prompt)) {

@@ -8,15 +8,15 @@
 
 #include "commands/palette_view.h"
 #include "tabs/goto_line_view.h"
-#include "git/branch_switcher_view.h"
+#include "window/branch_switcher_view.h"
 #include "window/about_view.h"
 #include "window/appearance_view.h"
-#include "git/branch_actions.h"
+#include "window/branch_actions.h"
 #include "window/modal_actions.h"
 #include "window/session.h"
 #include "window/settings_view.h"
 #include "window/command_registry.h"
-#include "search/project_search_view.h"
+#include "window/project_search_view.h"
 #include "search/quick_open_view.h"
 #include "ui/glyphs/glyphs.h"
 
@@ -62,7 +62,7 @@ void palette(AppState& app, FrameInput& input) {
 void go_to_line(AppState& app, FrameInput& input) {
   bool submit = false, close = false;
   if (begin_fixed(app, window_name(app, "Go to Line", "navigate.goto_line", "go_to_line"), 360, 110, 320, 90))
-    go_to_line_window(app.goto_line_input, submit, close, input);
+    go_to_line_window(app.windows.goto_line_input, submit, close, input);
   ImGui::End();
   act_on_go_to_line(app, submit, close);
 }
@@ -118,13 +118,13 @@ void about(AppState& app, FrameInput& input) {
 bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under) {
   if (app.quick_open.open) quick_open(app, under);
   if (app.palette.open) palette(app, under);
-  if (app.goto_line_open) go_to_line(app, under);
+  if (app.windows.goto_line_open) go_to_line(app, under);
   if (app.project_search.open) project_search(app, under);
-  if (app.branch_switcher_open) branch_switcher(app, under);
-  if (app.settings_open) settings(app, under);
-  if (app.about_open) about(app, under);
-  if (app.file_dialog && !prompt_pending(app.pending_prompt)) draw_file_dialog(app, input);
-  if (prompt_pending(app.pending_prompt)) return draw_unsaved_prompt(app, input);
+  if (app.git_panel.branch_switcher_open) branch_switcher(app, under);
+  if (app.windows.settings_open) settings(app, under);
+  if (app.windows.about_open) about(app, under);
+  if (app.windows.file_dialog && !prompt_pending(app.windows.pending_prompt)) draw_file_dialog(app, input);
+  if (prompt_pending(app.windows.pending_prompt)) return draw_unsaved_prompt(app, input);
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "window/modal_actions.h"
 #include "window/modals_view.h"
-#include "navigator/file_dialog_view.h"
+#include "window/file_dialog_view.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {
@@ -72,8 +72,8 @@ void name_field(AppState& app) {
   // would restart the edit and lose the cursor.
   if (ImGui::GetActiveID() != ImGui::GetID(field_id)) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(280.0f);
-  std::string shown = display(app.file_dialog_input);
-  if (ImGui::InputText(field_id, &shown)) app.file_dialog_input = from_display_text(shown);
+  std::string shown = display(app.windows.file_dialog_input);
+  if (ImGui::InputText(field_id, &shown)) app.windows.file_dialog_input = from_display_text(shown);
 }
 
 // Escape as a key press (not a repeat), with any modifiers; taken so nothing else sees it.
@@ -100,14 +100,14 @@ void close_popup_if_open(const char* id) {
 }  // namespace
 
 void close_stale_modals(const AppState& app) {
-  if (!app.file_dialog || prompt_pending(app.pending_prompt)) close_popup_if_open(FILE_DIALOG_ID);
-  if (!prompt_pending(app.pending_prompt)) close_popup_if_open(PROMPT_ID);
+  if (!app.windows.file_dialog || prompt_pending(app.windows.pending_prompt)) close_popup_if_open(FILE_DIALOG_ID);
+  if (!prompt_pending(app.windows.pending_prompt)) close_popup_if_open(PROMPT_ID);
 }
 
 void draw_file_dialog(AppState& app, FrameInput& input) {
-  if (!app.file_dialog) return;
+  if (!app.windows.file_dialog) return;
   // A copy: the action may replace or clear the dialog.
-  const FileDialog dialog = *app.file_dialog;
+  const FileDialog dialog = *app.windows.file_dialog;
   std::optional<DeferredAction> action;
   bool close = false;
   if (begin_modal(FILE_DIALOG_ID)) {
@@ -117,7 +117,7 @@ void draw_file_dialog(AppState& app, FrameInput& input) {
     ImGui::SetWindowFontScale(1.0f);
     ImGui::TextUnformatted(display(text.label).c_str());
     if (text.name_field) name_field(app);
-    file_dialog_buttons(dialog, app.file_dialog_input, action, close, input);
+    file_dialog_buttons(dialog, app.windows.file_dialog_input, action, close, input);
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
@@ -137,7 +137,7 @@ bool draw_unsaved_prompt(AppState& app, FrameInput& input) {
   std::string text = prompt_text(app);
   if (text.empty()) {
     // A close prompt for a document that is gone: nothing left to ask.
-    app.pending_prompt = PromptNone{};
+    app.windows.pending_prompt = PromptNone{};
     return true;
   }
   std::optional<PromptAnswer> answer;

@@ -125,13 +125,13 @@ SessionState session_from_app(const AppState& app) {
   for (const Document& doc : app.documents)
     if (doc.path) s.open_files.push_back(*doc.path);
   if (app.active_document < app.documents.size()) s.active_file = app.documents[app.active_document].path;
-  s.sidebar_width = app.sidebar_width;
+  s.sidebar_width = app.layout.sidebar_width;
   if (app.ctx) {
     if (auto size = app.ctx->inner_size()) s.window_size = {size->width, size->height};
   }
   s.settings = app.settings;
-  s.recent_files = app.recent_files;
-  s.recent_projects = app.recent_projects;
+  s.recent_files = app.recent.files;
+  s.recent_projects = app.recent.projects;
   return s;
 }
 

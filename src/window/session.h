@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/settings.h"
+#include "core/settings.h"
 
 namespace tarn {
 

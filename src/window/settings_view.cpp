@@ -10,7 +10,7 @@
 #include "window/bar_items_view.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn {
 
@@ -88,7 +88,7 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
   bar::space(8.0f);
   settings_check_boxes(app.settings, changed);
   bar::space(8.0f);
-  settings_history_row(app.recent_files, app.recent_projects, changed);
+  settings_history_row(app.recent.files, app.recent.projects, changed);
   bar::space(8.0f);
   ImGui::Separator();
   bar::space(4.0f);
@@ -109,7 +109,7 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
 
   const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width("Done");
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
-  if (ui::button("Done") || input.has_key_down(Key::Escape)) app.settings_open = false;
+  if (ui::button("Done") || input.has_key_down(Key::Escape)) app.windows.settings_open = false;
   open_link(clicked);
 }
 

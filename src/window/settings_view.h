@@ -10,7 +10,7 @@
 
 namespace tarn {
 
-// The whole content; "Done" or an Escape press in `input` clears app.settings_open.
+// The whole content; "Done" or an Escape press in `input` clears app.windows.settings_open.
 void settings_window(AppState& app, bool& changed, FrameInput& input);
 
 // The rows, each given only what it edits.

@@ -3,6 +3,7 @@
 #include "window/command_actions.h"
 #include "window/run_command.h"
 #include "window/status_line.h"
+#include "window/git_actions.h"
 
 namespace tarn {
 
@@ -10,7 +11,7 @@ void run_status_bar_action(AppState& app, StatusBarAction action) {
   switch (action) {
     case StatusBarAction::None: return;
     case StatusBarAction::SwitchBranch: run_command(app, "git.switch_branch"); return;
-    case StatusBarAction::OpenStatusTarget: open_drawer_tab(app, status_line_target(app.logs)); return;
+    case StatusBarAction::OpenStatusTarget: open_drawer_tab(app, status_line_target(app.git_panel.logs)); return;
     case StatusBarAction::OpenErrors: run_command(app, "view.open_errors"); return;
     case StatusBarAction::ToggleDrawer: run_command(app, "view.toggle_terminal"); return;
   }

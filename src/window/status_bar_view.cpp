@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "syntax/language_picker_view.h"
+#include "window/language_picker_view.h"
 #include "window/bar_items_view.h"
 #include "window/command_registry.h"
 #include "window/status_bar_actions.h"
@@ -61,7 +61,7 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
   if (!app.status_message.empty()) {
     separator();
     item();
-    if (bar::clickable_label("##status_line", status_line_text(app.status_message), status_line_color(app.logs)))
+    if (bar::clickable_label("##status_line", status_line_text(app.status_message), status_line_color(app.git_panel.logs)))
       c.action = StatusBarAction::OpenStatusTarget;
     bar::hover_text(status_line_hover(app.status_message));
   }
@@ -70,7 +70,7 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
 // Right to left from the row's end: error count, drawer toggle, the language menu or the
 // viewer text. Drawn left to right from where their widths put the first one.
 void status_bar_controls(AppState& app, StatusBarContext& c, FrameInput& input) {
-  const size_t errors = error_count(app.logs);
+  const size_t errors = error_count(app.git_panel.logs);
   const std::string error_label = "\u26A0 " + std::to_string(errors);
   const bool running = app.terminal.session && terminal_is_running(*app.terminal.session);
   const DrawerToggleLook toggle = drawer_toggle_look(app.terminal.visible, running);

@@ -10,7 +10,7 @@
 
 #include "git/git_status.h"
 #include "git/log_entry.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "terminal/terminal_panel.h"
 
 namespace tarn {

@@ -2,6 +2,7 @@
 
 #include "document/save_close.h"
 #include "window/command_registry.h"
+#include "folding/folding.h"
 
 namespace tarn {
 

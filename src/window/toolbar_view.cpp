@@ -100,11 +100,11 @@ ToolbarRequests toolbar(AppState& app) {
   row.button("\U0001F50E Search", "Search across all files", ToolbarAction::Search);
   row.button("\U0001F3AF Quick Open", "Fuzzy File Finder", ToolbarAction::QuickOpen);
   row.separator();
-  row.selectable(app.split_view ? "\u25EB Split [ON]" : "\u25EB Split", app.split_view,
+  row.selectable(app.layout.split_view ? "\u25EB Split [ON]" : "\u25EB Split", app.layout.split_view,
                  "Toggle Side-by-Side Split View", ToolbarAction::Split);
   row.selectable(app.terminal.visible ? "\U0001F4BB Terminal [ON]" : "\U0001F4BB Terminal", app.terminal.visible,
                  "Toggle Terminal & Tasks Drawer", ToolbarAction::Terminal);
-  row.button(app.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar",
+  row.button(app.layout.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar",
              ToolbarAction::Sidebar);
 
   // What is left of the row before the right edge: a second drag area.

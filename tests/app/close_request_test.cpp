@@ -25,7 +25,7 @@ ImVec2 prompt_button(size_t index) {
   ui.attach(app);
   open_path(app, dir.write("notes.txt", "saved\n"));
   modify(app, app.active_document);
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   for (int i = 0; i < 3; ++i) ui.frame(app);
   return bottom_row_button_center(PROMPT_ID, {"Save", "Don't Save", "Cancel"}, index);
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "window/session.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 

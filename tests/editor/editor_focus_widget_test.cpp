@@ -17,7 +17,7 @@ TEST(EditorFocusWidget, SplitViewTypingGoesOnlyToTheClickedEditor) {
   EditorHarness h("left text");
   h.app.documents.push_back(new_untitled_document());
   h.set_text("right text", 1);
-  h.app.split_view = true;
+  h.app.layout.split_view = true;
   h.app.active_document = 0;
   h.frame();
   h.frame();
@@ -154,8 +154,8 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithTheTerminalOrAWin
       {"terminal", [](AppState& app) { app.terminal.focused = true; }},
       {"palette", [](AppState& app) { app.palette.open = true; }},
       {"quick open", [](AppState& app) { app.quick_open.open = true; }},
-      {"go to line", [](AppState& app) { app.goto_line_open = true; }},
-      {"find bar asked for the keyboard", [](AppState& app) { app.find_focus_request = true; }},
+      {"go to line", [](AppState& app) { app.windows.goto_line_open = true; }},
+      {"find bar asked for the keyboard", [](AppState& app) { app.find.focus_request = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

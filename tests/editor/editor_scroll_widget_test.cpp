@@ -103,7 +103,7 @@ TEST(EditorScrollWidget, DraggingTheScrollBarThumbScrollsInRows) {
 TEST(EditorScrollWidget, AJumpSelectsTheQueryLengthScrollsAndTakesFocus) {
   std::string text = numbered_lines(600);
   EditorHarness h(text);
-  h.app.find_query = "lin\xC3\xA9";  // four characters
+  h.app.find.query = "lin\xC3\xA9";  // four characters
   size_t target = text.find("line 450\n");
   h.app.pending_jump = target;
   h.frame();
@@ -118,7 +118,7 @@ TEST(EditorScrollWidget, AJumpSelectsTheQueryLengthScrollsAndTakesFocus) {
   EXPECT_GE(y - g.row_h / 2 - 40.0f, g.min_y - 0.5f);
   EXPECT_LE(y + g.row_h / 2 + 40.0f, g.max_y + 0.5f);
   // Beyond the end, and inside a character: the start of that character; empty query: one.
-  h.app.find_query.clear();
+  h.app.find.query.clear();
   h.set_text("ab\xC3\xA9");
   h.app.pending_jump = 3;
   h.frame();
@@ -134,7 +134,7 @@ TEST(EditorScrollWidget, OnlyTheActiveDocumentsEditorTakesAJump) {
   EditorHarness h("one\ntwo");
   h.app.documents.push_back(new_untitled_document());
   h.set_text("other text", 1);
-  h.app.split_view = true;
+  h.app.layout.split_view = true;
   h.app.active_document = 1;
   h.app.pending_jump = 4;
   h.frame();

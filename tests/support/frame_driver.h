@@ -11,7 +11,7 @@
 
 #include "app/headless.h"
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "window/app_state.h"
 #include "support/fixtures.h"
 

@@ -33,8 +33,8 @@ struct GoToLineWindow : ::testing::Test {
   void frame() { ui.frame(app); }
   void frame(FrameInput& input) { ui.frame(app, input); }
   void open_window() {
-    app.goto_line_input.clear();
-    app.goto_line_open = true;
+    app.windows.goto_line_input.clear();
+    app.windows.goto_line_open = true;
     frame();
     frame();
   }
@@ -55,7 +55,7 @@ struct GoToLineWindow : ::testing::Test {
 TEST_F(GoToLineWindow, TypingGoesIntoTheFieldAndEnterJumps) {
   open_window();
   type("3:2");
-  EXPECT_EQ(app.goto_line_input, "3:2");
+  EXPECT_EQ(app.windows.goto_line_input, "3:2");
   // A click beside the field does not keep the typing from it.
   ImGuiWindow* w = window();
   ASSERT_NE(w, nullptr);
@@ -66,11 +66,11 @@ TEST_F(GoToLineWindow, TypingGoesIntoTheFieldAndEnterJumps) {
   ui.mouse_button(0, false);
   frame();
   type("0");
-  EXPECT_EQ(app.goto_line_input, "3:20");
+  EXPECT_EQ(app.windows.goto_line_input, "3:20");
   press(Key::Enter);
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(go_to_line_offset("3:20", TEXT)));
-  EXPECT_EQ(app.goto_line_input, "3:20") << "the typed text stays after a jump";
+  EXPECT_EQ(app.windows.goto_line_input, "3:20") << "the typed text stays after a jump";
 }
 
 // Keys that arrive with Ctrl+G or in the next frames, before the field is active, are kept.
@@ -79,7 +79,7 @@ TEST_F(GoToLineWindow, NoKeyIsLostWhileTheFieldTakesFocus) {
   input.events.push_back(key_event(Key::G, Mods{true, true, false, false}));
   append_text_events(input, "1");
   frame(input);
-  ASSERT_TRUE(app.goto_line_open);
+  ASSERT_TRUE(app.windows.goto_line_open);
   FrameInput next;
   next.events.push_back(key_event(Key::G, {}, KeyAction::Release));  // Ctrl is let go
   append_text_events(next, "2");
@@ -90,7 +90,7 @@ TEST_F(GoToLineWindow, NoKeyIsLostWhileTheFieldTakesFocus) {
   backspace.events.push_back(key_event(Key::Backspace));
   frame(backspace);
   type("4");
-  EXPECT_EQ(app.goto_line_input, "12\u00E94");
+  EXPECT_EQ(app.windows.goto_line_input, "12\u00E94");
 }
 
 TEST_F(GoToLineWindow, EnterWithModifiersAndAnEmptyField) {
@@ -98,7 +98,7 @@ TEST_F(GoToLineWindow, EnterWithModifiersAndAnEmptyField) {
   Mods shift;
   shift.shift = true;
   press(Key::Enter, shift);
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(0));
 }
 
@@ -106,7 +106,7 @@ TEST_F(GoToLineWindow, EscapeClosesWithoutAJump) {
   open_window();
   type("4");
   press(Key::Escape);
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_FALSE(app.pending_jump.has_value());
 }
 
@@ -116,7 +116,7 @@ TEST_F(GoToLineWindow, ReleasesAndRepeatsDoNotSubmit) {
   input.events.push_back(key_event(Key::Enter, {}, KeyAction::Release));
   input.events.push_back(key_event(Key::Escape, {}, KeyAction::Repeat));
   frame(input);
-  EXPECT_TRUE(app.goto_line_open);
+  EXPECT_TRUE(app.windows.goto_line_open);
 }
 
 TEST_F(GoToLineWindow, GoButtonJumpsAndTheNextOpeningIsEmpty) {
@@ -141,14 +141,14 @@ TEST_F(GoToLineWindow, GoButtonJumpsAndTheNextOpeningIsEmpty) {
   frame();
   ui.mouse_button(0, false);
   frame();
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(4));
   frame();  // the editor takes the jump
   EXPECT_FALSE(app.pending_jump.has_value());
 
   run_command(app, "navigate.goto_line");
-  EXPECT_TRUE(app.goto_line_open);
-  EXPECT_EQ(app.goto_line_input, "");
+  EXPECT_TRUE(app.windows.goto_line_open);
+  EXPECT_EQ(app.windows.goto_line_input, "");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/headless.h"
-#include "window/theme.h"
+#include "core/theme.h"
 #include "support/fixtures.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"

@@ -7,7 +7,7 @@
 #include "support/bar_row.h"
 #include "window/links.h"
 #include "support/fixtures.h"
-#include "updater/update_view.h"
+#include "window/update_view.h"
 
 namespace tarn::test {
 namespace {
@@ -26,7 +26,7 @@ struct AboutWindow : ::testing::Test {
   HeadlessUi ui{1100, 720};
   void SetUp() override {
     ui.attach(app);
-    app.about_open = true;
+    app.windows.about_open = true;
     frames(3);
   }
   void frames(int n = 2) {
@@ -41,14 +41,14 @@ TEST_F(AboutWindow, CloseAndEscapeClose) {
   ImVec2 close(w->Pos.x + w->Size.x - w->WindowPadding.x - button_w("Close") / 2.0f,
                w->Pos.y + w->Size.y - w->WindowPadding.y - ImGui::GetFrameHeight() / 2.0f);
   click_with(ui, [&] { ui.frame(app); }, close, item_id(ABOUT, "Close"));
-  EXPECT_FALSE(app.about_open);
+  EXPECT_FALSE(app.windows.about_open);
 
-  app.about_open = true;
+  app.windows.about_open = true;
   frames();
   FrameInput input;
   input.events.push_back(key_event(Key::Escape));
   ui.frame(app, input);
-  EXPECT_FALSE(app.about_open);
+  EXPECT_FALSE(app.windows.about_open);
 }
 
 // ---- the link grid ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "support/frame_driver.h"
 #include "window/modals_view.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(CloseFrames, NothingModifiedSavesTheSessionAndExits) {
 
 TEST_F(CloseFrames, ModifiedDocumentShowsThePrompt) {
   modified_then_close();
-  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
   EXPECT_TRUE(window_shown(PROMPT_ID));
   EXPECT_EQ(ui.window().title, "\u25CF notes.txt \u2014 Tarn");
 }
@@ -77,7 +78,7 @@ TEST_F(CloseFrames, SaveWritesTheFileAndExits) {
   EXPECT_EQ(until_exit([&] { click_prompt_button(0); }), std::optional<int>(0));
   EXPECT_EQ(read_file(dir / "notes.txt"), "saved\n edited");
   EXPECT_TRUE(fs::exists(session()));
-  EXPECT_TRUE(app.quit_confirmed);
+  EXPECT_TRUE(app.windows.quit_confirmed);
 }
 
 TEST_F(CloseFrames, DontSaveExitsWithoutWriting) {
@@ -91,7 +92,7 @@ TEST_F(CloseFrames, DontSaveExitsWithoutWriting) {
 TEST_F(CloseFrames, CancelKeepsRunningAndTheEdits) {
   size_t i = modified_then_close();
   EXPECT_EQ(until_exit([&] { click_prompt_button(2); }), std::nullopt);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   EXPECT_TRUE(is_modified(app.documents[i]));
   EXPECT_EQ(read_file(dir / "notes.txt"), "saved\n");
   ui.frame(app);
@@ -105,24 +106,24 @@ TEST_F(CloseFrames, CancelKeepsRunningAndTheEdits) {
 TEST_F(CloseFrames, EscapeCancels) {
   modified_then_close();
   EXPECT_EQ(until_exit([&] { press(Key::Escape); }), std::nullopt);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   EXPECT_EQ(read_file(dir / "notes.txt"), "saved\n");
 }
 
 TEST_F(CloseFrames, ClickingBesideThePromptDoesNothing) {
   modified_then_close();
   click_at(ui, app, ImVec2(20, ui.height() - 20));
-  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
   EXPECT_TRUE(window_shown(PROMPT_ID));
 }
 
 TEST_F(CloseFrames, KeysForThePromptNeverReachTheWindowsBelow) {
   modified_then_close();
-  app.settings_open = true;
+  app.windows.settings_open = true;
   ui.frame(app);
   press(Key::Escape);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
-  EXPECT_TRUE(app.settings_open);
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
+  EXPECT_TRUE(app.windows.settings_open);
 }
 
 TEST_F(CloseFrames, CloseDocumentPromptDontSaveClosesIt) {
@@ -131,7 +132,7 @@ TEST_F(CloseFrames, CloseDocumentPromptDontSaveClosesIt) {
   open_path(app, dir.write("b.txt", "b\n"));
   modify(app, a);
   size_t before = app.documents.size();
-  app.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{a};
   ui.frame(app);
   ui.frame(app);
   ASSERT_TRUE(window_shown(PROMPT_ID));
@@ -147,7 +148,7 @@ TEST_F(CloseFrames, CloseDocumentPromptSaveWritesThenCloses) {
   open_path(app, dir.write("b.txt", "b\n"));
   modify(app, a);
   size_t before = app.documents.size();
-  app.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{a};
   ui.frame(app);
   ui.frame(app);
   click_prompt_button(0);
@@ -160,8 +161,8 @@ TEST_F(CloseFrames, CloseDocumentPromptSaveWritesThenCloses) {
 TEST_F(CloseFrames, PromptOverAnOpenFileDialogThenTheDialogAgain) {
   open_path(app, dir.write("notes.txt", "saved\n"));
   modify(app, app.active_document);
-  app.file_dialog = FileDialogNewFile{dir.path()};
-  app.file_dialog_input = "new.txt";
+  app.windows.file_dialog = FileDialogNewFile{dir.path()};
+  app.windows.file_dialog_input = "new.txt";
   ui.frame(app);
   ui.frame(app);
   ASSERT_TRUE(window_shown(FILE_DIALOG_ID));
@@ -170,21 +171,21 @@ TEST_F(CloseFrames, PromptOverAnOpenFileDialogThenTheDialogAgain) {
   ui.frame(app);
   EXPECT_TRUE(window_shown(PROMPT_ID));
   EXPECT_FALSE(window_shown(FILE_DIALOG_ID));
-  EXPECT_TRUE(app.file_dialog.has_value());
+  EXPECT_TRUE(app.windows.file_dialog.has_value());
 
   // Escape answers the prompt only; the dialog is still pending and shows again.
   press(Key::Escape);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
-  ASSERT_TRUE(app.file_dialog.has_value());
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
+  ASSERT_TRUE(app.windows.file_dialog.has_value());
   ui.frame(app);
   ui.frame(app);
   EXPECT_TRUE(window_shown(FILE_DIALOG_ID));
   EXPECT_FALSE(window_shown(PROMPT_ID));
-  EXPECT_EQ(app.file_dialog_input, "new.txt");
+  EXPECT_EQ(app.windows.file_dialog_input, "new.txt");
 
   // The dialog answers for itself again.
   press(Key::Escape);
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
   ui.frame(app);
   EXPECT_FALSE(window_shown(FILE_DIALOG_ID));
 }
@@ -192,7 +193,7 @@ TEST_F(CloseFrames, PromptOverAnOpenFileDialogThenTheDialogAgain) {
 TEST_F(CloseFrames, PromptOverAnOpenFileDialogCanQuit) {
   open_path(app, dir.write("notes.txt", "saved\n"));
   modify(app, app.active_document);
-  app.file_dialog = FileDialogDelete{dir / "notes.txt"};
+  app.windows.file_dialog = FileDialogDelete{dir / "notes.txt"};
   ui.frame(app);
   ui.frame(app);
   request_close();
@@ -204,11 +205,11 @@ TEST_F(CloseFrames, PromptOverAnOpenFileDialogCanQuit) {
 // A dialog whose state vanished without its close flag (an action that cleared it) must not
 // leave a modal behind that blocks the window.
 TEST_F(CloseFrames, VanishedFileDialogLeavesNoModalBehind) {
-  app.file_dialog = FileDialogNewFolder{dir.path()};
+  app.windows.file_dialog = FileDialogNewFolder{dir.path()};
   ui.frame(app);
   ui.frame(app);
   ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
-  app.file_dialog.reset();
+  app.windows.file_dialog.reset();
   ui.frame(app);
   EXPECT_EQ(ImGui::GetTopMostPopupModal(), nullptr);
   EXPECT_FALSE(window_shown(FILE_DIALOG_ID));

@@ -20,6 +20,7 @@
 #include "window/run_command.h"
 #include "window/shortcuts.h"
 #include "window/toolbar_actions.h"
+#include "window/fold_commands.h"
 
 namespace tarn::test {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(CommandRegistryKeys, EveryGlobalKeyRunsItsOwnRow) {
   std::vector<Command> rows(command_registry().begin(), command_registry().end());
   ASSERT_LE(rows.size(), RECORDERS.size());
   for (size_t i = 0; i < rows.size(); ++i) rows[i].run = RECORDERS[i];
-  app.find_bar_visible = true;  // Escape hides the bar only while it is shown
+  app.find.bar_visible = true;  // Escape hides the bar only while it is shown
   for (KeyMapKind map : {KeyMapKind::MacOS, KeyMapKind::Linux}) {
     const std::vector<KeyCheck> order = key_check_order(rows, map);
     size_t checked = 0;
@@ -168,15 +169,15 @@ TEST_F(CommandRegistryKeys, EveryGlobalKeyRunsItsOwnRow) {
 }
 
 TEST_F(CommandRegistryKeys, ADisabledRowLeavesItsKeyAlone) {
-  app.find_bar_visible = false;
+  app.find.bar_visible = false;
   FrameInput input;
   input.events.push_back(host_press(app.ui.key_map, Chord{Key::Escape, {}}));
   handle_shortcuts(app, input);
   EXPECT_FALSE(input.events[0].taken);
-  app.find_bar_visible = true;
+  app.find.bar_visible = true;
   handle_shortcuts(app, input);
   EXPECT_TRUE(input.events[0].taken);
-  EXPECT_FALSE(app.find_bar_visible);
+  EXPECT_FALSE(app.find.bar_visible);
 }
 
 // The editor rows' keys, through the real shortcut path with the editor holding the keyboard,

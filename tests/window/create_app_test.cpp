@@ -144,7 +144,7 @@ TEST_F(CreateApp, SidebarWidthRule) {
   for (auto [stored, used] : cases) {
     SessionState s = quiet_session();
     s.sidebar_width = stored;
-    EXPECT_EQ(construct(s, project_).sidebar_width, used) << stored;
+    EXPECT_EQ(construct(s, project_).layout.sidebar_width, used) << stored;
   }
 }
 
@@ -159,14 +159,14 @@ TEST_F(CreateApp, SetsUpEverythingElse) {
   EXPECT_EQ(app.palette.results.front().command->id, command_registry().front().id);
   EXPECT_TRUE(app.palette.query.empty());
   EXPECT_FALSE(app.palette.open);
-  EXPECT_EQ(app.recent_files, saved_.recent_files);
+  EXPECT_EQ(app.recent.files, saved_.recent_files);
   // set_project_root puts the opened folder in front of the saved recent projects.
-  ASSERT_EQ(app.recent_projects.size(), 2u);
-  EXPECT_EQ(app.recent_projects[1], work_ / "elsewhere");
+  ASSERT_EQ(app.recent.projects.size(), 2u);
+  EXPECT_EQ(app.recent.projects[1], work_ / "elsewhere");
   EXPECT_GE(app.terminal.created, before);
   EXPECT_FALSE(app.terminal.session);
-  EXPECT_TRUE(app.sidebar_visible);
-  EXPECT_EQ(app.drawer_tab, DrawerTab::Terminal);
+  EXPECT_TRUE(app.layout.sidebar_visible);
+  EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Terminal);
   EXPECT_TRUE(app.ctx);
   EXPECT_TRUE(std::holds_alternative<UpdateIdle>(app.updater.status));
 }

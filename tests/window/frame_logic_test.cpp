@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {
@@ -136,19 +136,19 @@ TEST(CloseRequest, ModifiedDocumentAsksInstead) {
   AppState app = make_test_app();
   edit_document_text(app.active(), 0, 0, "x");
   EXPECT_FALSE(answer_close_request(app));
-  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
   EXPECT_FALSE(fs::exists(home / ".config/tarn/session.json"));
   // A new request replaces a pending close prompt.
-  app.pending_prompt = PromptCloseDocument{0};
+  app.windows.pending_prompt = PromptCloseDocument{0};
   EXPECT_FALSE(answer_close_request(app));
-  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
 }
 
 TEST(CloseRequest, IgnoredOnceTheQuitIsConfirmed) {
   AppState app = make_test_app();
-  app.quit_confirmed = true;
+  app.windows.quit_confirmed = true;
   EXPECT_FALSE(answer_close_request(app));
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 TEST(ShortcutGate, WindowsThatTakeTheKeyboard) {
@@ -160,14 +160,14 @@ TEST(ShortcutGate, WindowsThatTakeTheKeyboard) {
       {"nothing", [](AppState&) {}, false},
       {"quick open", [](AppState& a) { a.quick_open.open = true; }, true},
       {"palette", [](AppState& a) { a.palette.open = true; }, true},
-      {"go to line", [](AppState& a) { a.goto_line_open = true; }, true},
+      {"go to line", [](AppState& a) { a.windows.goto_line_open = true; }, true},
       {"project search", [](AppState& a) { a.project_search.open = true; }, true},
-      {"branch switcher", [](AppState& a) { a.branch_switcher_open = true; }, true},
-      {"file dialog", [](AppState& a) { a.file_dialog = FileDialogDelete{"/tmp/x"}; }, true},
-      {"quit prompt", [](AppState& a) { a.pending_prompt = PromptQuit{}; }, true},
-      {"close prompt", [](AppState& a) { a.pending_prompt = PromptCloseDocument{0}; }, true},
-      {"settings", [](AppState& a) { a.settings_open = true; }, false},
-      {"about", [](AppState& a) { a.about_open = true; }, false},
+      {"branch switcher", [](AppState& a) { a.git_panel.branch_switcher_open = true; }, true},
+      {"file dialog", [](AppState& a) { a.windows.file_dialog = FileDialogDelete{"/tmp/x"}; }, true},
+      {"quit prompt", [](AppState& a) { a.windows.pending_prompt = PromptQuit{}; }, true},
+      {"close prompt", [](AppState& a) { a.windows.pending_prompt = PromptCloseDocument{0}; }, true},
+      {"settings", [](AppState& a) { a.windows.settings_open = true; }, false},
+      {"about", [](AppState& a) { a.windows.about_open = true; }, false},
   };
   for (const auto& c : cases) {
     AppState app;
@@ -204,12 +204,12 @@ TEST(SplitIndex, Correction) {
     AppState app;
     for (size_t i = 0; i < c.docs; ++i) app.documents.push_back(new_untitled_document());
     app.active_document = c.active;
-    app.split_document = c.split;
-    app.split_view = c.split_view;
+    app.layout.split_document = c.split;
+    app.layout.split_view = c.split_view;
     EXPECT_EQ(correct_split_index(app), c.shown) << c.docs << " " << c.active << " " << c.split;
-    EXPECT_EQ(app.split_view, c.split_view);
+    EXPECT_EQ(app.layout.split_view, c.split_view);
     if (c.shown) {
-      EXPECT_EQ(app.split_document, *c.shown);
+      EXPECT_EQ(app.layout.split_document, *c.shown);
     }
   }
 }

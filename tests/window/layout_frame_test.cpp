@@ -28,9 +28,9 @@ struct Layout : ::testing::Test {
 };
 
 TEST_F(Layout, PanelsTileTheWindow) {
-  app.sidebar_visible = true;
+  app.layout.sidebar_visible = true;
   app.terminal.visible = true;
-  app.find_bar_visible = true;
+  app.find.bar_visible = true;
   frames();
   Rect toolbar = rect_of("toolbar##panel"), status = rect_of("status_bar##panel"), drawer = rect_of("drawer##panel"),
        sidebar = rect_of("sidebar##panel"), tabs = rect_of("tab_strip##panel"), find = rect_of("find_bar##panel"),
@@ -62,9 +62,9 @@ TEST_F(Layout, PanelsTileTheWindow) {
 }
 
 TEST_F(Layout, HiddenPanelsTakeNoSpace) {
-  app.sidebar_visible = false;
+  app.layout.sidebar_visible = false;
   app.terminal.visible = false;
-  app.find_bar_visible = false;
+  app.find.bar_visible = false;
   frames();
   Rect status = rect_of("status_bar##panel"), tabs = rect_of("tab_strip##panel"), central = rect_of("central##panel");
   EXPECT_EQ(status.y1, 720);
@@ -84,7 +84,7 @@ TEST_F(Layout, SizeRangesOfSidebarAndDrawer) {
     AppState a = make_test_app();
     HeadlessUi fresh;
     fresh.attach(a);
-    a.sidebar_width = c.sidebar;
+    a.layout.sidebar_width = c.sidebar;
     a.terminal.height = c.drawer;
     a.terminal.visible = true;
     fresh.frame(a);
@@ -96,7 +96,7 @@ TEST_F(Layout, SizeRangesOfSidebarAndDrawer) {
 }
 
 TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
-  app.sidebar_width = 230;
+  app.layout.sidebar_width = 230;
   frames();
   Rect s = rect_of("sidebar##panel");
   ASSERT_EQ(s.x1, 230);
@@ -124,9 +124,9 @@ TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
   frames();
   EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
   // Hiding and showing the sidebar keeps the size.
-  app.sidebar_visible = false;
+  app.layout.sidebar_visible = false;
   frames(1);
-  app.sidebar_visible = true;
+  app.layout.sidebar_visible = true;
   frames();
   EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
 }
@@ -153,11 +153,11 @@ TEST_F(Layout, SplitPaneShowsBesideTheActiveDocument) {
   TempDir dir;
   open_path(app, dir.write("a.txt", "a\n"));
   open_path(app, dir.write("b.txt", "b\n"));
-  app.split_view = true;
-  app.split_document = app.active_document;
+  app.layout.split_view = true;
+  app.layout.split_document = app.active_document;
   frames();
-  EXPECT_NE(app.split_document, app.active_document);
-  EXPECT_TRUE(app.split_view);
+  EXPECT_NE(app.layout.split_document, app.active_document);
+  EXPECT_TRUE(app.layout.split_view);
   ImGuiWindow* central = find_window("central##panel");
   ASSERT_NE(central, nullptr);
   bool found = false;
@@ -174,9 +174,9 @@ TEST_F(Layout, SplitPaneShowsBesideTheActiveDocument) {
 TEST_F(Layout, NoSplitPaneWithOneDocument) {
   while (app.documents.size() > 1) app.documents.pop_back();
   app.active_document = 0;
-  app.split_view = true;
+  app.layout.split_view = true;
   frames();
-  EXPECT_TRUE(app.split_view);
+  EXPECT_TRUE(app.layout.split_view);
   ImGuiWindow* central = find_window("central##panel");
   ASSERT_NE(central, nullptr);
   for (ImGuiWindow* child : central->DC.ChildWindows)

@@ -6,8 +6,9 @@
 
 #include "document/document_edit.h"
 #include "tabs/goto_line.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {
@@ -54,16 +55,16 @@ TEST_F(Prompt, Texts) {
   size_t b = open("b.txt", "b\n");
   modify(a);
   modify(b);
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(prompt_text(app), "2 file(s) have unsaved changes. Save before quitting?");
-  app.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{a};
   EXPECT_EQ(prompt_text(app), "Save changes to \"a.txt\"?");
   app.documents.push_back(new_untitled_document());
-  app.pending_prompt = PromptCloseDocument{app.documents.size() - 1};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents.size() - 1};
   EXPECT_EQ(prompt_text(app), "Save changes to \"untitled\"?");
-  app.pending_prompt = PromptCloseDocument{99};
+  app.windows.pending_prompt = PromptCloseDocument{99};
   EXPECT_EQ(prompt_text(app), "");
-  app.pending_prompt = PromptNone{};
+  app.windows.pending_prompt = PromptNone{};
   EXPECT_EQ(prompt_text(app), "");
 }
 
@@ -86,9 +87,9 @@ TEST_F(Prompt, CloseDocumentAnswers) {
     modify(i);
     app.documents[i].read_only = c.read_only;
     size_t before = app.documents.size();
-    app.pending_prompt = PromptCloseDocument{i};
+    app.windows.pending_prompt = PromptCloseDocument{i};
     EXPECT_EQ(answer(c.answer), std::nullopt);
-    EXPECT_FALSE(prompt_pending(app.pending_prompt));
+    EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
     EXPECT_EQ(app.documents.size(), c.closed ? before - 1 : before) << static_cast<int>(c.answer);
     EXPECT_EQ(read_file(dir / "a.txt"), c.on_disk) << static_cast<int>(c.answer);
   }
@@ -96,10 +97,10 @@ TEST_F(Prompt, CloseDocumentAnswers) {
 
 TEST_F(Prompt, CloseForAVanishedDocumentIsDropped) {
   size_t before = app.documents.size();
-  app.pending_prompt = PromptCloseDocument{42};
+  app.windows.pending_prompt = PromptCloseDocument{42};
   EXPECT_EQ(answer(PromptAnswer::DontSave), std::nullopt);
   EXPECT_EQ(app.documents.size(), before);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 TEST_F(Prompt, QuitSaveWritesEveryModifiedFileThenExits) {
@@ -108,11 +109,11 @@ TEST_F(Prompt, QuitSaveWritesEveryModifiedFileThenExits) {
   open("c.txt", "c\n");
   modify(a);
   modify(b);
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(answer(PromptAnswer::Save), std::optional<int>(0));
   EXPECT_EQ(read_file(dir / "a.txt"), "edit a\n");
   EXPECT_EQ(read_file(dir / "b.txt"), "edit b\n");
-  EXPECT_TRUE(app.quit_confirmed);
+  EXPECT_TRUE(app.windows.quit_confirmed);
   EXPECT_TRUE(fs::exists(session()));
 }
 
@@ -122,31 +123,31 @@ TEST_F(Prompt, QuitSaveStopsAtTheFirstFailure) {
   modify(a);
   modify(b);
   app.documents[a].read_only = true;
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(answer(PromptAnswer::Save), std::nullopt);
   EXPECT_EQ(read_file(dir / "b.txt"), "b\n");  // not reached
-  EXPECT_FALSE(app.quit_confirmed);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(app.windows.quit_confirmed);
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   EXPECT_EQ(app.status_message, "File is read-only");
 }
 
 TEST_F(Prompt, QuitDontSaveExitsWithoutWriting) {
   size_t a = open("a.txt", "a\n");
   modify(a);
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(answer(PromptAnswer::DontSave), std::optional<int>(0));
   EXPECT_EQ(read_file(dir / "a.txt"), "a\n");
-  EXPECT_TRUE(app.quit_confirmed);
+  EXPECT_TRUE(app.windows.quit_confirmed);
   EXPECT_TRUE(fs::exists(session()));
 }
 
 TEST_F(Prompt, QuitCancelKeepsEverything) {
   size_t a = open("a.txt", "a\n");
   modify(a);
-  app.pending_prompt = PromptQuit{};
+  app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(answer(PromptAnswer::Cancel), std::nullopt);
-  EXPECT_FALSE(app.quit_confirmed);
-  EXPECT_FALSE(prompt_pending(app.pending_prompt));
+  EXPECT_FALSE(app.windows.quit_confirmed);
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   EXPECT_TRUE(is_modified(app.documents[a]));
   EXPECT_EQ(read_file(dir / "a.txt"), "a\n");
 }
@@ -176,17 +177,17 @@ TEST(WindowReplies, PalettePickEmptiesTheQuery) {
   act_on_palette(app, std::string("help.about"), false);
   EXPECT_FALSE(app.palette.open);
   EXPECT_EQ(app.palette.query, "");
-  EXPECT_TRUE(app.about_open);
+  EXPECT_TRUE(app.windows.about_open);
 }
 
 TEST(WindowReplies, GoToLineKeepsTheTypedText) {
   AppState app = make_test_app();
   set_document_text(app.active(), "a\nb\nc\n");
-  app.goto_line_open = true;
-  app.goto_line_input = "3";
+  app.windows.goto_line_open = true;
+  app.windows.goto_line_input = "3";
   act_on_go_to_line(app, true, false);
-  EXPECT_FALSE(app.goto_line_open);
-  EXPECT_EQ(app.goto_line_input, "3");
+  EXPECT_FALSE(app.windows.goto_line_open);
+  EXPECT_EQ(app.windows.goto_line_input, "3");
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(go_to_line_offset("3", "a\nb\nc\n")));
 }
 
@@ -202,7 +203,7 @@ TEST(WindowReplies, ProjectSearchPickJumpsToTheLine) {
 
 TEST(WindowReplies, FileDialogActionRunsOnceThenCloses) {
   AppState app = make_test_app();
-  app.file_dialog = FileDialogNewFile{"/tmp"};
+  app.windows.file_dialog = FileDialogNewFile{"/tmp"};
   int runs = 0;
   std::optional<DeferredAction> action = DeferredAction([&](AppState& a) {
     ++runs;
@@ -211,10 +212,10 @@ TEST(WindowReplies, FileDialogActionRunsOnceThenCloses) {
   act_on_file_dialog(app, action, false);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(action.has_value());
-  EXPECT_TRUE(app.file_dialog.has_value());
+  EXPECT_TRUE(app.windows.file_dialog.has_value());
   act_on_file_dialog(app, action, true);
   EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(app.file_dialog.has_value());
+  EXPECT_FALSE(app.windows.file_dialog.has_value());
 }
 
 }  // namespace

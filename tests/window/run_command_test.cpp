@@ -15,6 +15,7 @@
 #include "document/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
+#include "window/fold_commands.h"
 
 namespace tarn::test {
 namespace {
@@ -147,18 +148,18 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
        }},
       {"find.in_file", no_setup,
        [&] {
-         EXPECT_TRUE(app.find_bar_visible);
-         EXPECT_TRUE(app.find_focus_request);
+         EXPECT_TRUE(app.find.bar_visible);
+         EXPECT_TRUE(app.find.focus_request);
        }},
       {"find.in_project", [&] { app.project_search.query = "needle"; },
        [&] {
          EXPECT_TRUE(app.project_search.open);
          EXPECT_EQ(app.project_search.query, "needle");
        }},
-      {"navigate.goto_line", [&] { app.goto_line_input = "12:5"; },
+      {"navigate.goto_line", [&] { app.windows.goto_line_input = "12:5"; },
        [&] {
-         EXPECT_TRUE(app.goto_line_open);
-         EXPECT_EQ(app.goto_line_input, "");
+         EXPECT_TRUE(app.windows.goto_line_open);
+         EXPECT_EQ(app.windows.goto_line_input, "");
        }},
       {"edit.toggle_comment",
        [&] {
@@ -215,11 +216,11 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
          caret_at(0);
        },
        [&] { EXPECT_EQ(doc().text, "  x\ny"); }},
-      {"view.toggle_sidebar", no_setup, [&] { EXPECT_FALSE(app.sidebar_visible); }},
+      {"view.toggle_sidebar", no_setup, [&] { EXPECT_FALSE(app.layout.sidebar_visible); }},
       {"view.toggle_split", [&] { add_documents(1); },
        [&] {
-         EXPECT_TRUE(app.split_view);
-         EXPECT_EQ(app.split_document, 1u);
+         EXPECT_TRUE(app.layout.split_view);
+         EXPECT_EQ(app.layout.split_document, 1u);
        }},
       {"view.toggle_terminal", no_setup,
        [&] {
@@ -230,12 +231,12 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"view.open_logs", no_setup,
        [&] {
          EXPECT_TRUE(app.terminal.visible);
-         EXPECT_EQ(app.drawer_tab, DrawerTab::Logs);
+         EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Logs);
        }},
       {"view.open_errors", no_setup,
        [&] {
          EXPECT_TRUE(app.terminal.visible);
-         EXPECT_EQ(app.drawer_tab, DrawerTab::Errors);
+         EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Errors);
        }},
       {"terminal.clear", no_setup,
        [&] {
@@ -287,11 +288,11 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
        }},
       {"git.open_panel", [&] { dir = repo(); },
        [&] {
-         EXPECT_TRUE(app.sidebar_visible);
-         EXPECT_TRUE(app.sidebar_git_mode);
+         EXPECT_TRUE(app.layout.sidebar_visible);
+         EXPECT_TRUE(app.layout.sidebar_git_mode);
          EXPECT_EQ(app.git.branch, "main");
        }},
-      {"git.switch_branch", no_setup, [&] { EXPECT_TRUE(app.branch_switcher_open); }},
+      {"git.switch_branch", no_setup, [&] { EXPECT_TRUE(app.git_panel.branch_switcher_open); }},
       {"git.stage_all",
        [&] {
          dir = repo();
@@ -317,33 +318,33 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
          write_in(dir, "new.txt", "new\n");
          run_ok({"git", "add", "new.txt"}, dir);
          app.git.staged.push_back(GitFileEntry{dir / "new.txt", "new.txt", GitFileStatus::Added});
-         app.commit_message = "  add new  ";
+         app.git_panel.commit_message = "  add new  ";
        },
        [&] {
-         ASSERT_FALSE(app.logs.empty());
-         const LogEntry& entry = app.logs.back();
+         ASSERT_FALSE(app.git_panel.logs.empty());
+         const LogEntry& entry = app.git_panel.logs.back();
          if (run_ok({"git", "log", "-1", "--format=%s"}, dir) == "add new\n") {
            EXPECT_EQ(entry.level, LogLevel::Info);
            EXPECT_EQ(entry.message.rfind("Git commit: ", 0), 0u);
-           EXPECT_EQ(app.commit_message, "");
+           EXPECT_EQ(app.git_panel.commit_message, "");
          } else {  // git's failure is logged and the message is kept for another try
            EXPECT_EQ(entry.level, LogLevel::Error);
            EXPECT_EQ(entry.message.rfind("Commit failed:\n", 0), 0u);
-           EXPECT_EQ(app.commit_message, "  add new  ");
+           EXPECT_EQ(app.git_panel.commit_message, "  add new  ");
          }
        }},
       {"git.push", [&] { dir = repo(); },  // no remote: git fails
        [&] {
-         ASSERT_FALSE(app.logs.empty());
-         EXPECT_EQ(app.logs.back().level, LogLevel::Error);
-         EXPECT_EQ(app.logs.back().message.rfind("Git push failed:\n", 0), 0u);
+         ASSERT_FALSE(app.git_panel.logs.empty());
+         EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Error);
+         EXPECT_EQ(app.git_panel.logs.back().message.rfind("Git push failed:\n", 0), 0u);
          EXPECT_EQ(app.status_message, "Git push failed:");
        }},
       {"git.pull", [&] { dir = repo(); },
        [&] {
-         ASSERT_FALSE(app.logs.empty());
-         EXPECT_EQ(app.logs.back().level, LogLevel::Error);
-         EXPECT_EQ(app.logs.back().message.rfind("Git pull failed:\n", 0), 0u);
+         ASSERT_FALSE(app.git_panel.logs.empty());
+         EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Error);
+         EXPECT_EQ(app.git_panel.logs.back().message.rfind("Git pull failed:\n", 0), 0u);
        }},
       {"theme.onedark", [&] { app.settings.theme = Theme::Monokai; },
        [&] { EXPECT_EQ(saved_session().settings.theme, Theme::OneDark); }},
@@ -356,14 +357,14 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
        }},
       {"syntax.autodetect", [&] { open_file("script.py", "print(1)\n"); },
        [&] { EXPECT_EQ(doc().language, "Python"); }},
-      {"preferences.open", no_setup, [&] { EXPECT_TRUE(app.settings_open); }},
+      {"preferences.open", no_setup, [&] { EXPECT_TRUE(app.windows.settings_open); }},
       // A finished download is kept: the command only shows the settings window.
       {"app.check_updates", [&] { app.updater.status = UpdateReady{work / "Tarn.app", std::nullopt}; },
        [&] {
-         EXPECT_TRUE(app.settings_open);
+         EXPECT_TRUE(app.windows.settings_open);
          EXPECT_TRUE(std::holds_alternative<UpdateReady>(app.updater.status));
        }},
-      {"help.about", no_setup, [&] { EXPECT_TRUE(app.about_open); }},
+      {"help.about", no_setup, [&] { EXPECT_TRUE(app.windows.about_open); }},
   };
 
   std::set<std::string_view> covered;
@@ -401,39 +402,39 @@ TEST_F(RunCommandTest, CloseTabAsksFirstForAModifiedDocument) {
   edit_document_text(doc(), 0, 0, "changed");
   run_command(app, "file.close_tab");
   EXPECT_EQ(app.documents.size(), 2u);
-  ASSERT_TRUE(std::holds_alternative<PromptCloseDocument>(app.pending_prompt));
-  EXPECT_EQ(std::get<PromptCloseDocument>(app.pending_prompt).index, 1u);
+  ASSERT_TRUE(std::holds_alternative<PromptCloseDocument>(app.windows.pending_prompt));
+  EXPECT_EQ(std::get<PromptCloseDocument>(app.windows.pending_prompt).index, 1u);
 }
 
 TEST_F(RunCommandTest, CommitReportsWhatIsMissing) {
   fresh();
   auto dir = repo();
-  app.sidebar_visible = false;
-  app.commit_message = "";
+  app.layout.sidebar_visible = false;
+  app.git_panel.commit_message = "";
   run_command(app, "git.commit");  // nothing staged wins over the empty message
   EXPECT_EQ(app.status_message, "No staged changes to commit");
-  EXPECT_FALSE(app.sidebar_git_mode);
+  EXPECT_FALSE(app.layout.sidebar_git_mode);
 
   app.git.staged.push_back(GitFileEntry{dir / "a.txt", "a.txt", GitFileStatus::Modified});
-  app.commit_message = " \n\t";
+  app.git_panel.commit_message = " \n\t";
   run_command(app, "git.commit");
   EXPECT_EQ(app.status_message, "Please enter a commit message");
-  EXPECT_TRUE(app.sidebar_visible);
-  EXPECT_TRUE(app.sidebar_git_mode);
-  EXPECT_TRUE(app.logs.empty());
+  EXPECT_TRUE(app.layout.sidebar_visible);
+  EXPECT_TRUE(app.layout.sidebar_git_mode);
+  EXPECT_TRUE(app.git_panel.logs.empty());
 }
 
 TEST_F(RunCommandTest, GitCommandsNeedAProjectFolder) {
   fresh();
   app.git.staged.push_back(GitFileEntry{work / "a.txt", "a.txt", GitFileStatus::Modified});
-  app.commit_message = "message";
+  app.git_panel.commit_message = "message";
   for (const char* id : {"git.stage_all", "git.unstage_all", "git.commit", "git.push", "git.pull"}) {
     SCOPED_TRACE(id);
     run_command(app, id);
     EXPECT_EQ(app.status_message, "");
-    EXPECT_TRUE(app.logs.empty());
+    EXPECT_TRUE(app.git_panel.logs.empty());
   }
-  EXPECT_EQ(app.commit_message, "message");
+  EXPECT_EQ(app.git_panel.commit_message, "message");
 }
 
 TEST_F(RunCommandTest, RevealAsksTheFileManagerForTheActiveFile) {
@@ -463,7 +464,7 @@ TEST_F(RunCommandTest, CheckForUpdatesKeepsADownloadUnderWay) {
   app.updater.status = UpdateDownloading{};
   run_command(app, "app.check_updates");
   EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
-  EXPECT_TRUE(app.settings_open);
+  EXPECT_TRUE(app.windows.settings_open);
 }
 
 // ---- the line-editing commands ----------------------------------------------------------

@@ -404,9 +404,9 @@ TEST(SessionFile, SaveMakesTheFolderAndLoadReadsItBack) {
   AppState app = make_test_app();
   app.ctx->set_inner_size(InnerSize{1280.0f, 800.0f});
   app.root = home.path();
-  app.sidebar_width = 260.0f;
+  app.layout.sidebar_width = 260.0f;
   app.settings.theme = Theme::OneLight;
-  app.recent_files = {home / "r.txt"};
+  app.recent.files = {home / "r.txt"};
   save_session(app);
 
   auto file = home.path() / ".config" / "tarn" / "session.json";
@@ -418,7 +418,7 @@ TEST(SessionFile, SaveMakesTheFolderAndLoadReadsItBack) {
   EXPECT_EQ(back.window_size[1], 800.0f);
   EXPECT_EQ(back.sidebar_width, 260.0f);
   EXPECT_EQ(back.settings.theme, Theme::OneLight);
-  EXPECT_EQ(back.recent_files, app.recent_files);
+  EXPECT_EQ(back.recent_files, app.recent.files);
 }
 
 TEST(SessionFile, SessionFromAppListsFilesInTabOrder) {

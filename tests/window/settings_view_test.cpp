@@ -154,7 +154,7 @@ struct SettingsWindow : ::testing::Test {
   HeadlessUi ui{1100, 720};
   void SetUp() override {
     ui.attach(app);
-    app.settings_open = true;
+    app.windows.settings_open = true;
     frames(3);
   }
   void frames(int n = 2) {
@@ -189,7 +189,7 @@ TEST_F(SettingsWindow, ThemeClickReachesSettingsAndTheSessionFile) {
   EXPECT_NE(session_text().find("\"theme\": \"Monokai\""), std::string::npos) << session_text();
   ASSERT_TRUE(app.ui.applied_appearance);
   EXPECT_EQ(app.ui.applied_appearance->theme, Theme::Monokai) << "applied in the same frame";
-  EXPECT_TRUE(app.settings_open);
+  EXPECT_TRUE(app.windows.settings_open);
 }
 
 TEST_F(SettingsWindow, DoneAndEscapeClose) {
@@ -198,14 +198,14 @@ TEST_F(SettingsWindow, DoneAndEscapeClose) {
   ImVec2 done(w->Pos.x + w->Size.x - w->WindowPadding.x - button_w("Done") / 2.0f,
               w->Pos.y + w->Size.y - w->WindowPadding.y - ImGui::GetFrameHeight() / 2.0f);
   click_with(ui, [&] { ui.frame(app); }, done, item_id(SETTINGS, "Done"));
-  EXPECT_FALSE(app.settings_open);
+  EXPECT_FALSE(app.windows.settings_open);
 
-  app.settings_open = true;
+  app.windows.settings_open = true;
   frames();
   FrameInput input;
   input.events.push_back(key_event(Key::Escape));
   ui.frame(app, input);
-  EXPECT_FALSE(app.settings_open);
+  EXPECT_FALSE(app.windows.settings_open);
   EXPECT_FALSE(fs::exists(home / ".config/tarn/session.json")) << "closing changes nothing";
 }
 

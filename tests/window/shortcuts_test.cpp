@@ -85,16 +85,16 @@ TEST_P(ShortcutsTest, EachShortcutTakesItsPressAndActs) {
          EXPECT_EQ(app.palette.results.size(), 47u);
          EXPECT_FALSE(app.quick_open.open);
        }},
-      {"go to line", Key::G, CTRL, [&] { app.goto_line_input = "9"; },
+      {"go to line", Key::G, CTRL, [&] { app.windows.goto_line_input = "9"; },
        [&] {
-         EXPECT_TRUE(app.goto_line_open);
-         EXPECT_EQ(app.goto_line_input, "");
+         EXPECT_TRUE(app.windows.goto_line_open);
+         EXPECT_EQ(app.windows.goto_line_input, "");
        }},
       {"split with one document", Key::Backslash, CMD_ALT, none,
        [&] {
-         EXPECT_TRUE(app.split_view);
-         EXPECT_EQ(app.split_document, 0u);
-         EXPECT_TRUE(app.sidebar_visible);  // ⌘\ is not also checked
+         EXPECT_TRUE(app.layout.split_view);
+         EXPECT_EQ(app.layout.split_document, 0u);
+         EXPECT_TRUE(app.layout.sidebar_visible);  // ⌘\ is not also checked
        }},
       {"drawer", Key::Backtick, CTRL, none,
        [&] {
@@ -113,21 +113,21 @@ TEST_P(ShortcutsTest, EachShortcutTakesItsPressAndActs) {
        [&] {
          EXPECT_TRUE(app.project_search.open);
          EXPECT_EQ(app.project_search.query, "kept");
-         EXPECT_FALSE(app.find_bar_visible);
+         EXPECT_FALSE(app.find.bar_visible);
        }},
-      {"git panel", Key::G, CMD_SHIFT, [&] { app.sidebar_visible = false; },
+      {"git panel", Key::G, CMD_SHIFT, [&] { app.layout.sidebar_visible = false; },
        [&] {
-         EXPECT_TRUE(app.sidebar_visible);
-         EXPECT_TRUE(app.sidebar_git_mode);
-         EXPECT_FALSE(app.goto_line_open);
+         EXPECT_TRUE(app.layout.sidebar_visible);
+         EXPECT_TRUE(app.layout.sidebar_git_mode);
+         EXPECT_FALSE(app.windows.goto_line_open);
        }},
       {"branch switcher", Key::B, CMD_SHIFT, none,
        [&] {
-         EXPECT_TRUE(app.branch_switcher_open);
-         EXPECT_TRUE(app.sidebar_visible);  // not also ⌘B
+         EXPECT_TRUE(app.git_panel.branch_switcher_open);
+         EXPECT_TRUE(app.layout.sidebar_visible);  // not also ⌘B
        }},
-      {"settings", Key::Comma, CMD, [&] { app.settings_open = true; },
-       [&] { EXPECT_FALSE(app.settings_open); }},
+      {"settings", Key::Comma, CMD, [&] { app.windows.settings_open = true; },
+       [&] { EXPECT_FALSE(app.windows.settings_open); }},
       {"new document", Key::N, CMD, none,
        [&] {
          EXPECT_EQ(app.documents.size(), 2u);
@@ -136,16 +136,16 @@ TEST_P(ShortcutsTest, EachShortcutTakesItsPressAndActs) {
        }},
       {"new document, extra shift", Key::N, CMD_SHIFT, none,
        [&] { EXPECT_EQ(app.documents.size(), 2u); }},
-      {"sidebar", Key::B, CMD, none, [&] { EXPECT_FALSE(app.sidebar_visible); }},
+      {"sidebar", Key::B, CMD, none, [&] { EXPECT_FALSE(app.layout.sidebar_visible); }},
       {"sidebar by backslash", Key::Backslash, CMD, none,
        [&] {
-         EXPECT_FALSE(app.sidebar_visible);
-         EXPECT_FALSE(app.split_view);
+         EXPECT_FALSE(app.layout.sidebar_visible);
+         EXPECT_FALSE(app.layout.split_view);
        }},
       {"find bar", Key::F, CMD, none,
        [&] {
-         EXPECT_TRUE(app.find_bar_visible);
-         EXPECT_TRUE(app.find_focus_request);
+         EXPECT_TRUE(app.find.bar_visible);
+         EXPECT_TRUE(app.find.focus_request);
        }},
       {"markdown mode", Key::M, CTRL_SHIFT, [&] { set_text("# x", "Markdown"); },
        [&] { EXPECT_EQ(doc().markdown_mode, MarkdownMode::Split); }},
@@ -225,10 +225,10 @@ TEST_P(ShortcutsTest, EscapeOnlyClosesAVisibleFindBar) {
   chord(Key::Escape);
   EXPECT_FALSE(run()) << "Escape is left for the focused widget";
   input.clear();
-  app.find_bar_visible = true;
+  app.find.bar_visible = true;
   chord(Key::Escape, {.shift = true});
   EXPECT_TRUE(run());
-  EXPECT_FALSE(app.find_bar_visible);
+  EXPECT_FALSE(app.find.bar_visible);
 }
 
 TEST_P(ShortcutsTest, ControlTabSwitchesDocumentsModuloTheirCount) {
@@ -262,7 +262,7 @@ TEST_P(ShortcutsTest, CloseAsksForAModifiedDocument) {
   chord(Key::W, CMD);
   run();
   EXPECT_EQ(app.documents.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<PromptCloseDocument>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptCloseDocument>(app.windows.pending_prompt));
 }
 
 TEST_P(ShortcutsTest, QuitEndsWithStatusZeroOrAsks) {
@@ -280,7 +280,7 @@ TEST_P(ShortcutsTest, QuitEndsWithStatusZeroOrAsks) {
   edit_document_text(doc(), 0, 0, "x");
   chord(Key::Q, CMD);
   run();
-  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
   EXPECT_FALSE(session_written());
 }
 
@@ -307,23 +307,23 @@ TEST_P(ShortcutsTest, OnePressOpensOneWindow) {
 TEST_P(ShortcutsTest, GoToLineAndFindNext) {
   fresh();
   set_text("x.x.x");
-  app.find_query = "x";
+  app.find.query = "x";
   chord(Key::G, CTRL);
   EXPECT_TRUE(run());
-  EXPECT_TRUE(app.goto_line_open);
+  EXPECT_TRUE(app.windows.goto_line_open);
   EXPECT_FALSE(app.pending_jump) << "⌃G does not also find";
 
   fresh();
   set_text("x.x.x");
-  app.find_query = "x";
+  app.find.query = "x";
   chord(Key::G, CMD);
   EXPECT_TRUE(run());
   if (map() == KeyMapKind::Linux) {
     // Ctrl+G is both ⌃G and ⌘G; go to line is checked first and takes it.
-    EXPECT_TRUE(app.goto_line_open);
+    EXPECT_TRUE(app.windows.goto_line_open);
     EXPECT_FALSE(app.pending_jump);
   } else {
-    EXPECT_FALSE(app.goto_line_open);
+    EXPECT_FALSE(app.windows.goto_line_open);
     if (app.pending_jump) EXPECT_EQ(*app.pending_jump, 2u);
   }
 }
@@ -331,7 +331,7 @@ TEST_P(ShortcutsTest, GoToLineAndFindNext) {
 TEST_P(ShortcutsTest, FunctionKeyThreeFindsOnLinuxOnly) {
   fresh();
   set_text("x.x.x");
-  app.find_query = "x";
+  app.find.query = "x";
   chord(Key::F3);
   bool taken = run();
   if (map() == KeyMapKind::MacOS) {
@@ -340,7 +340,7 @@ TEST_P(ShortcutsTest, FunctionKeyThreeFindsOnLinuxOnly) {
     return;
   }
   EXPECT_TRUE(taken);
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_FALSE(app.windows.goto_line_open);
   if (app.pending_jump) EXPECT_EQ(*app.pending_jump, 2u);
   app.pending_jump.reset();
   input.clear();
@@ -377,8 +377,8 @@ TEST_P(ShortcutsTest, ControlShiftGIsTheGitPanel) {
   fresh();
   chord(Key::G, CMD_SHIFT);
   run();
-  EXPECT_TRUE(app.sidebar_git_mode);
-  EXPECT_FALSE(app.goto_line_open);
+  EXPECT_TRUE(app.layout.sidebar_git_mode);
+  EXPECT_FALSE(app.windows.goto_line_open);
 }
 
 TEST_P(ShortcutsTest, DrawerTogglesTwice) {

@@ -7,7 +7,7 @@
 
 #include "support/bar_row.h"
 #include "window/status_line.h"
-#include "navigator/project.h"
+#include "window/project.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {
@@ -100,14 +100,14 @@ TEST_F(StatusBar, StatusLineOpensLogsOrErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     app.status_message = c.message;
-    app.logs.clear();
-    for (LogLevel l : c.levels) app.logs.push_back(LogEntry{"00:00:00", "Git", "m", l});
+    app.git_panel.logs.clear();
+    for (LogLevel l : c.levels) app.git_panel.logs.push_back(LogEntry{"00:00:00", "Git", "m", l});
     app.terminal.visible = false;
-    app.drawer_tab = DrawerTab::Tasks;
+    app.layout.drawer_tab = DrawerTab::Tasks;
     frames();
     click(status_line_centre(), id("##status_line"));
     EXPECT_TRUE(app.terminal.visible);
-    EXPECT_EQ(app.drawer_tab, c.tab);
+    EXPECT_EQ(app.layout.drawer_tab, c.tab);
     EXPECT_EQ(app.status_message, c.message) << "the bar never changes the message";
   }
 }
@@ -133,8 +133,8 @@ TEST_F(StatusBar, BranchOpensTheSwitcher) {
   RowWalker r = left_row();
   ImVec2 branch = r.next(text_w("\uE0A0 feature/x") + 1.0f);
   click(branch, id("##branch"));
-  EXPECT_TRUE(app.branch_switcher_open);
-  app.branch_switcher_open = false;
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  app.git_panel.branch_switcher_open = false;
   frames();
   app.terminal.visible = false;
   click(status_line_centre(), id("##status_line"));
@@ -156,7 +156,7 @@ TEST_F(StatusBar, BranchOfARealRepositoryWithAChangedFile) {
   frames();
   RowWalker r = left_row();
   click(r.next(text_w(branch->text) + 1.0f), id("##branch"));
-  EXPECT_TRUE(app.branch_switcher_open);
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
 }
 
 TEST_F(StatusBar, ReadOnlyAndBracketItemsComeBeforeTheStatusLine) {
@@ -184,14 +184,14 @@ TEST_F(StatusBar, ErrorCountDrawerToggleAndLanguageMenu) {
   click(items[1], item_id(STATUS_BAR, "\U0001F4BB Panel: ON"));
   EXPECT_FALSE(app.terminal.visible);
 
-  app.logs.push_back(LogEntry{"00:00:00", "Git", "a", LogLevel::Error});
-  app.logs.push_back(LogEntry{"00:00:01", "Git", "b", LogLevel::Error});
-  app.logs.push_back(LogEntry{"00:00:02", "Git", "c", LogLevel::Info});
+  app.git_panel.logs.push_back(LogEntry{"00:00:00", "Git", "a", LogLevel::Error});
+  app.git_panel.logs.push_back(LogEntry{"00:00:01", "Git", "b", LogLevel::Error});
+  app.git_panel.logs.push_back(LogEntry{"00:00:02", "Git", "c", LogLevel::Info});
   frames();
   items = right_items(language, false, "\U0001F4BB Panel", "\u26A0 2");
   click(items[2], item_id(STATUS_BAR, "\u26A0 2"));
   EXPECT_TRUE(app.terminal.visible);
-  EXPECT_EQ(app.drawer_tab, DrawerTab::Errors);
+  EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Errors);
 
   frames();
   items = right_items(language, false, "\U0001F4BB Panel: ON", "\u26A0 2");

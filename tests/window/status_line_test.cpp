@@ -109,21 +109,21 @@ TEST(StatusBarActions, StatusLineAndErrorCountOpenTheDrawerTab) {
   AppState app = make_test_app();
   run_status_bar_action(app, StatusBarAction::OpenStatusTarget);
   EXPECT_TRUE(app.terminal.visible);
-  EXPECT_EQ(app.drawer_tab, DrawerTab::Logs);
+  EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Logs);
   EXPECT_FALSE(app.terminal.session) << "opening a log tab starts no shell";
 
   app.terminal.visible = false;
-  app.logs.push_back(entry(LogLevel::Error));
+  app.git_panel.logs.push_back(entry(LogLevel::Error));
   run_status_bar_action(app, StatusBarAction::OpenStatusTarget);
   EXPECT_TRUE(app.terminal.visible);
-  EXPECT_EQ(app.drawer_tab, DrawerTab::Errors);
+  EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Errors);
 
   app.terminal.visible = false;
-  app.drawer_tab = DrawerTab::Tasks;
-  app.logs.push_back(entry(LogLevel::Info));  // the error count does not look at the last entry
+  app.layout.drawer_tab = DrawerTab::Tasks;
+  app.git_panel.logs.push_back(entry(LogLevel::Info));  // the error count does not look at the last entry
   run_status_bar_action(app, StatusBarAction::OpenErrors);
   EXPECT_TRUE(app.terminal.visible);
-  EXPECT_EQ(app.drawer_tab, DrawerTab::Errors);
+  EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Errors);
 }
 
 TEST(StatusBarActions, DrawerToggleStartsOneShell) {

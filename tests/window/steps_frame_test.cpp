@@ -93,12 +93,12 @@ TEST_F(Steps, ShortcutsWaitWhileAWindowTakesTheKeyboard) {
     input.events.push_back(e);
     ui.frame(app, input);
   };
-  app.goto_line_open = true;
+  app.windows.goto_line_open = true;
   size_t before = app.documents.size();
   ctrl_n();
   EXPECT_EQ(app.documents.size(), before);
-  app.goto_line_open = false;
-  app.about_open = true;  // the About window does not block them
+  app.windows.goto_line_open = false;
+  app.windows.about_open = true;  // the About window does not block them
   ctrl_n();
   EXPECT_EQ(app.documents.size(), before + 1);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {
@@ -38,13 +38,13 @@ TEST(ToolbarActions, SaveIsEnabledForModifiedOrUntitledDocuments) {
 
 TEST(ToolbarActions, Toggles) {
   AppState app = make_test_app();
-  app.find_bar_visible = false;
+  app.find.bar_visible = false;
   run_toolbar_action(app, ToolbarAction::Find);
-  EXPECT_TRUE(app.find_bar_visible);
-  EXPECT_TRUE(app.find_focus_request);
+  EXPECT_TRUE(app.find.bar_visible);
+  EXPECT_TRUE(app.find.focus_request);
   run_toolbar_action(app, ToolbarAction::Find);
-  EXPECT_FALSE(app.find_bar_visible);
-  EXPECT_FALSE(app.find_focus_request);
+  EXPECT_FALSE(app.find.bar_visible);
+  EXPECT_FALSE(app.find.focus_request);
 
   run_toolbar_action(app, ToolbarAction::Search);
   EXPECT_TRUE(app.project_search.open);
@@ -67,13 +67,13 @@ TEST(ToolbarActions, Toggles) {
   EXPECT_EQ(app.palette.selected, 0u);
   EXPECT_FALSE(app.palette.results.empty()) << "every command listed";
 
-  const bool sidebar = app.sidebar_visible;
+  const bool sidebar = app.layout.sidebar_visible;
   run_toolbar_action(app, ToolbarAction::Sidebar);
-  EXPECT_EQ(app.sidebar_visible, !sidebar);
+  EXPECT_EQ(app.layout.sidebar_visible, !sidebar);
   run_toolbar_action(app, ToolbarAction::Settings);
-  EXPECT_TRUE(app.settings_open);
+  EXPECT_TRUE(app.windows.settings_open);
   run_toolbar_action(app, ToolbarAction::Settings);
-  EXPECT_FALSE(app.settings_open);
+  EXPECT_FALSE(app.windows.settings_open);
 }
 
 TEST(ToolbarActions, SplitMovesTheSplitIndexOffTheActiveDocument) {
@@ -85,13 +85,13 @@ TEST(ToolbarActions, SplitMovesTheSplitIndexOffTheActiveDocument) {
     AppState app = make_test_app();
     while (app.documents.size() < c.documents) app.documents.push_back(new_untitled_document());
     app.active_document = c.active;
-    app.split_document = c.split;
+    app.layout.split_document = c.split;
     run_toolbar_action(app, ToolbarAction::Split);
-    EXPECT_TRUE(app.split_view);
-    EXPECT_EQ(app.split_document, c.split_after) << c.documents << " " << c.active << " " << c.split;
+    EXPECT_TRUE(app.layout.split_view);
+    EXPECT_EQ(app.layout.split_document, c.split_after) << c.documents << " " << c.active << " " << c.split;
     run_toolbar_action(app, ToolbarAction::Split);
-    EXPECT_FALSE(app.split_view);
-    EXPECT_EQ(app.split_document, c.split_after) << "turning it off leaves the index";
+    EXPECT_FALSE(app.layout.split_view);
+    EXPECT_EQ(app.layout.split_document, c.split_after) << "turning it off leaves the index";
   }
 }
 

@@ -6,8 +6,9 @@
 
 #include "support/bar_row.h"
 #include "document/document_edit.h"
-#include "document/open_path.h"
+#include "window/open_path.h"
 #include "support/fixtures.h"
+#include "folding/folding.h"
 
 namespace tarn::test {
 namespace {
@@ -32,9 +33,9 @@ struct Toolbar : ::testing::Test {
   std::vector<std::string> labels() const {
     return {"\u26A1 Commands", "", "\U0001F4C2 Open", "\U0001F4C1 Folder", "\U0001F4BE Save", "",
             "\U0001F50D Find", "\U0001F50E Search", "\U0001F3AF Quick Open", "",
-            app.split_view ? "\u25EB Split [ON]" : "\u25EB Split",
+            app.layout.split_view ? "\u25EB Split [ON]" : "\u25EB Split",
             app.terminal.visible ? "\U0001F4BB Terminal [ON]" : "\U0001F4BB Terminal",
-            app.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar"};
+            app.layout.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar"};
   }
   RowWalker row_start() const {
     ImGuiWindow* w = ImGui::FindWindowByName(TOOLBAR);
@@ -93,16 +94,16 @@ TEST_F(Toolbar, SaveFollowsTheActiveDocument) {
 TEST_F(Toolbar, SplitToggleAndItsSelectedLabel) {
   app.documents.push_back(new_untitled_document());
   app.active_document = 0;
-  app.split_document = 0;
+  app.layout.split_document = 0;
   frames();
   click("\u25EB Split");
-  EXPECT_TRUE(app.split_view);
-  EXPECT_EQ(app.split_document, 1u);
+  EXPECT_TRUE(app.layout.split_view);
+  EXPECT_EQ(app.layout.split_document, 1u);
   frames();
   ImGuiID on_id = item_id(TOOLBAR, "\u25EB Split [ON]");
   click("\u25EB Split [ON]");
   EXPECT_NE(on_id, 0u);
-  EXPECT_FALSE(app.split_view);
+  EXPECT_FALSE(app.layout.split_view);
 }
 
 TEST_F(Toolbar, SearchOpensAndClosesQuickOpenResets) {
@@ -123,17 +124,17 @@ TEST_F(Toolbar, SearchOpensAndClosesQuickOpenResets) {
 
 TEST_F(Toolbar, FindSidebarAndCommands) {
   click("\U0001F50D Find");
-  EXPECT_TRUE(app.find_bar_visible);
+  EXPECT_TRUE(app.find.bar_visible);
   frames();
   click("\U0001F50D Find");
-  EXPECT_FALSE(app.find_bar_visible);
+  EXPECT_FALSE(app.find.bar_visible);
 
-  const bool shown = app.sidebar_visible;
+  const bool shown = app.layout.sidebar_visible;
   click(shown ? "\u25E7 Sidebar" : "\u25E8 Sidebar");
-  EXPECT_EQ(app.sidebar_visible, !shown);
+  EXPECT_EQ(app.layout.sidebar_visible, !shown);
   frames();
   click(!shown ? "\u25E7 Sidebar" : "\u25E8 Sidebar");
-  EXPECT_EQ(app.sidebar_visible, shown);
+  EXPECT_EQ(app.layout.sidebar_visible, shown);
 
   click("\u26A1 Commands");
   EXPECT_TRUE(app.palette.open);
@@ -155,7 +156,7 @@ TEST_F(Toolbar, DoubleClickOnTheEmptyAreasMaximisesAndRestores) {
   ImVec2 left = r.next(TOOLBAR_LEFT_DRAG_WIDTH);
   double_click(left);
   EXPECT_TRUE(ui.window().maximized);
-  EXPECT_FALSE(app.settings_open);
+  EXPECT_FALSE(app.windows.settings_open);
   // The second area: between the sidebar button and the settings button.
   ImGuiWindow* w = ImGui::FindWindowByName(TOOLBAR);
   ASSERT_NE(w, nullptr);
@@ -193,7 +194,7 @@ TEST_F(Toolbar, SettingsButtonSitsAtTheRightEndAtAnyWidth) {
     AppState a = make_test_app();
     HeadlessUi narrow(width, 500);
     narrow.attach(a);
-    a.sidebar_visible = true;
+    a.layout.sidebar_visible = true;
     for (int i = 0; i < 3; ++i) narrow.frame(a);
     ImGuiWindow* w = ImGui::FindWindowByName(TOOLBAR);
     ASSERT_NE(w, nullptr);
@@ -201,7 +202,7 @@ TEST_F(Toolbar, SettingsButtonSitsAtTheRightEndAtAnyWidth) {
     const float right = w->Pos.x + w->Size.x - 10.0f;  // the inner margin
     ImVec2 centre(right - button_w(label) / 2.0f, w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f);
     click_with(narrow, [&] { narrow.frame(a); }, centre, item_id(TOOLBAR, label));
-    EXPECT_TRUE(a.settings_open);
+    EXPECT_TRUE(a.windows.settings_open);
     // With 90 points or less to spare there is no second drag area.
     ImGuiID right_area = w->GetID("##drag_right");
     bool has_right_area = false;

@@ -20,8 +20,8 @@ const Placement FIXED[] = {
     {"###quick_open", [](AppState& a) { a.quick_open.open = true; }, "Fuzzy Finder (\u2318P)", "Fuzzy Finder (Ctrl+P)", 270, 70, 560, 400, 220},
     {"###palette", [](AppState& a) { a.palette.open = true; }, "Command Palette (\u2318\u21E7P)",
      "Command Palette (Ctrl+Shift+P)", 260, 70, 580, 420, 210},
-    {"###go_to_line", [](AppState& a) { a.goto_line_open = true; }, "Go to Line (Ctrl+G)", "Go to Line (Ctrl+G)", 370, 90, 360, 110, 320},
-    {"###branch_switcher", [](AppState& a) { a.branch_switcher_open = true; }, "Switch Git Branch (\u2318\u21E7B)",
+    {"###go_to_line", [](AppState& a) { a.windows.goto_line_open = true; }, "Go to Line (Ctrl+G)", "Go to Line (Ctrl+G)", 370, 90, 360, 110, 320},
+    {"###branch_switcher", [](AppState& a) { a.git_panel.branch_switcher_open = true; }, "Switch Git Branch (\u2318\u21E7B)",
      "Switch Git Branch (Ctrl+Shift+B)", 310, 75, 480, 340, 260},
 };
 
@@ -73,8 +73,8 @@ TEST(FloatingWindows, MovableWindows) {
   HeadlessUi ui(1100, 720);
   ui.attach(app);
   app.project_search.open = true;
-  app.settings_open = true;
-  app.about_open = true;
+  app.windows.settings_open = true;
+  app.windows.about_open = true;
   for (int i = 0; i < 3; ++i) ui.frame(app);
   ImGuiWindow* search = find_window("###project_search");
   ASSERT_NE(search, nullptr);
@@ -102,9 +102,9 @@ TEST(FloatingWindows, ClosedWindowsAreNotDrawn) {
   AppState app = make_test_app();
   HeadlessUi ui(1100, 720);
   ui.attach(app);
-  app.goto_line_open = true;
+  app.windows.goto_line_open = true;
   ui.frame(app);
-  app.goto_line_open = false;
+  app.windows.goto_line_open = false;
   ui.frame(app);
   EXPECT_FALSE(window_shown("###go_to_line"));
 }

@@ -1,0 +1,115 @@
+// The program's background work: one task runner, one channel of results, and what is under
+// way (so a trigger stays disabled while its job runs). Jobs get their inputs by value and
+// return one of the messages below; the frame applies them on the main thread once per frame.
+// Without a runner (tests that drive logic without frames) a job runs where it is asked for
+// and its result is applied at once. No ImGui here.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/channel.h"
+#include "core/result.h"
+#include "core/task_runner.h"
+#include "document/document.h"
+#include "core/diff_line.h"
+#include "git/git_status.h"
+
+namespace tarn {
+
+struct AppState;
+
+// ---- what jobs report ----------------------------------------------------------------------
+
+struct GitStatusRead {
+  std::filesystem::path root;
+  GitStatus status;
+};
+
+struct GitMarksRead {
+  std::filesystem::path path;
+  std::optional<std::vector<GitLineMark>> marks;  // none: git failed
+};
+
+struct GitBranchesRead {
+  std::filesystem::path root;
+  Result<std::vector<std::string>> branches;
+};
+
+enum class GitOperation : uint8_t { StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch };
+
+struct GitOperationDone {
+  GitOperation operation;
+  std::filesystem::path root;
+  Result<std::string> outcome;  // what to report (git's text, or the branch name)
+};
+
+// A diff document's file after a stage, unstage or refresh.
+struct GitDiffRead {
+  std::filesystem::path root;
+  std::string rel_path;
+  bool index_changed = false;  // staged or unstaged: the status is read again
+  std::vector<DiffLine> lines;
+};
+
+// A job whose effect is outside the program (the file manager asked to show a file).
+struct NothingToApply {};
+
+enum class DialogPurpose : uint8_t { OpenFiles, OpenFolder, SaveAs };
+
+struct DialogDone {
+  DialogPurpose purpose;
+  size_t document = 0;       // SaveAs: the document to save (input is blocked meanwhile)
+  bool close_after = false;  // SaveAs: close the document once it is saved
+  Result<std::vector<std::filesystem::path>> picked;  // empty when cancelled
+};
+
+using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead,
+                                       DialogDone, NothingToApply>;
+
+// ---- the record in AppState ----------------------------------------------------------------
+
+struct BackgroundWork {
+  std::shared_ptr<TaskRunner> runner;  // none: jobs run at once on the main thread
+  Sender<TaskDone<BackgroundMessage>> sender;
+  Receiver<TaskDone<BackgroundMessage>> results;
+  // Under way; a request meanwhile is remembered (status) or refused (the others).
+  bool git_status_running = false;
+  bool git_status_again = false;
+  std::optional<GitOperation> git_operation;
+  bool branches_loading = false;
+  std::optional<DialogPurpose> dialog;
+  std::vector<std::filesystem::path> marks_running;
+  std::vector<std::string> diffs_running;  // rel_path of diff documents being read
+};
+
+// How long each kind of job may take before its child is killed.
+inline constexpr std::chrono::seconds GIT_READ_TIMEOUT{30};    // status, change bars, branches
+inline constexpr std::chrono::seconds GIT_LOCAL_TIMEOUT{60};   // stage, commit (hooks), checkout
+inline constexpr std::chrono::seconds GIT_REMOTE_TIMEOUT{180};  // push, pull
+
+// Starts the runner (the app host does this; it wakes the loop through app.ctx).
+void start_background_work(AppState& app, size_t workers = 3);
+// Kills running children, drops queued jobs and joins the workers.
+void stop_background_work(AppState& app);
+
+// Runs `job` on the runner, or here and applied at once when there is none.
+void run_in_background(AppState& app, std::optional<std::chrono::milliseconds> timeout,
+                       std::function<BackgroundMessage()> job);
+
+// Asks the file manager to show `path` (a D-Bus call that may take a while).
+void reveal_in_background(AppState& app, const std::filesystem::path& path);
+
+// Applies every result that arrived (main thread, once per frame, before drawing).
+void apply_background_results(AppState& app);
+void apply_background_result(AppState& app, TaskDone<BackgroundMessage> done);
+
+// Nothing queued or running and nothing waiting to be applied (tests wait for this).
+bool background_idle(const AppState& app);
+
+}  // namespace tarn

@@ -1,0 +1,235 @@
+#include "window/background_git.h"
+
+#include <algorithm>
+
+#include "core/path_key.h"
+#include "core/white_space.h"
+#include "window/branch_actions.h"
+#include "git/diff_file.h"
+#include "git/git_marks.h"
+#include "git/git_ops.h"
+#include "window/project.h"
+#include "window/app_state.h"
+#include "window/git_actions.h"
+
+namespace tarn {
+namespace {
+
+bool same_root(const std::optional<std::filesystem::path>& current, const std::filesystem::path& root) {
+  return current && same_path(*current, root);
+}
+
+std::string seconds_text(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
+
+std::chrono::seconds timeout_of(GitOperation op) {
+  return op == GitOperation::Push || op == GitOperation::Pull ? GIT_REMOTE_TIMEOUT : GIT_LOCAL_TIMEOUT;
+}
+
+const char* operation_name(GitOperation op) {
+  switch (op) {
+    case GitOperation::StageAll: return "staging";
+    case GitOperation::UnstageAll: return "unstaging";
+    case GitOperation::Commit: return "the commit";
+    case GitOperation::Push: return "the push";
+    case GitOperation::Pull: return "the pull";
+    case GitOperation::CreateBranch:
+    case GitOperation::SwitchBranch: return "the branch change";
+  }
+  return "git";
+}
+
+// The job body: plain git calls on values the job owns.
+Result<std::string> run_operation(GitOperation op, const std::filesystem::path& root, const std::string& argument) {
+  switch (op) {
+    case GitOperation::StageAll:
+      if (Status s = git_stage_all(root); !s) return make_error(s.error());
+      return std::string();
+    case GitOperation::UnstageAll:
+      if (Status s = git_unstage_all(root); !s) return make_error(s.error());
+      return std::string();
+    case GitOperation::Commit: return git_commit(root, argument);
+    case GitOperation::Push: return git_push(root);
+    case GitOperation::Pull: return git_pull(root);
+    case GitOperation::CreateBranch: return git_create_branch(root, argument);
+    case GitOperation::SwitchBranch:
+      if (Status s = git_switch_branch(root, argument); !s) return make_error(s.error());
+      return argument;
+  }
+  return make_error("unknown git operation");
+}
+
+}  // namespace
+
+void request_git_status(AppState& app) {
+  if (!app.root) {
+    app.git = GitStatus{};
+    return;
+  }
+  if (app.background.git_status_running) {
+    app.background.git_status_again = true;
+    return;
+  }
+  app.background.git_status_running = true;
+  app.background.git_status_again = false;
+  run_in_background(app, GIT_READ_TIMEOUT, [root = *app.root]() -> BackgroundMessage {
+    GitStatus status;
+    refresh_git_status(status, root);
+    return GitStatusRead{root, std::move(status)};
+  });
+}
+
+void request_git_marks(AppState& app, size_t index) {
+  if (index >= app.documents.size()) return;
+  Document& doc = app.documents[index];
+  if (!doc.is_text() || !git_marks_due(doc, app.ui.now)) return;
+  doc.git_marks_refreshed = app.ui.now;
+  std::optional<std::filesystem::path> relative;
+  if (app.root && doc.path) relative = path_below_root(*doc.path, *app.root);
+  if (!relative) {
+    doc.git_marks.clear();
+    return;
+  }
+  auto& running = app.background.marks_running;
+  const std::filesystem::path path = *doc.path;
+  if (std::any_of(running.begin(), running.end(), [&](const auto& p) { return same_path(p, path); })) return;
+  running.push_back(path);
+  run_in_background(app, GIT_READ_TIMEOUT, [root = *app.root, relative = *relative, path]() -> BackgroundMessage {
+    return GitMarksRead{path, read_git_marks(root, relative)};
+  });
+}
+
+void request_shown_git_marks(AppState& app) {
+  const size_t n = app.documents.size();
+  if (n == 0) return;
+  request_git_marks(app, app.active_document);
+  if (app.layout.split_view && n >= 2 && app.layout.split_document < n && app.layout.split_document != app.active_document)
+    request_git_marks(app, app.layout.split_document);
+}
+
+void request_git_branches(AppState& app) {
+  if (!app.root || app.background.branches_loading) return;
+  app.background.branches_loading = true;
+  run_in_background(app, GIT_READ_TIMEOUT, [root = *app.root]() -> BackgroundMessage {
+    return GitBranchesRead{root, git_list_branches(root)};
+  });
+}
+
+void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change) {
+  if (!app.root) return;
+  auto& running = app.background.diffs_running;
+  if (std::find(running.begin(), running.end(), rel_path) != running.end()) return;
+  running.push_back(rel_path);
+  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, rel_path, change]() -> BackgroundMessage {
+    // Their outcome shows in the refreshed status and diff, not as a message.
+    if (change == DiffIndexChange::Unstage) (void)git_unstage_file(root, rel_path);
+    else if (change == DiffIndexChange::Stage) (void)git_stage_file(root, rel_path);
+    return GitDiffRead{root, rel_path, change != DiffIndexChange::None, git_diff_file(root, rel_path)};
+  });
+}
+
+bool git_operation_running(const AppState& app) { return app.background.git_operation.has_value(); }
+
+bool start_git_operation(AppState& app, GitOperation operation, std::string argument) {
+  if (!app.root) return false;
+  if (app.background.git_operation) {
+    app.status_message = std::string("Git is busy: ") + operation_name(*app.background.git_operation) +
+                         " has not finished yet";
+    return false;
+  }
+  app.background.git_operation = operation;
+  run_in_background(app, timeout_of(operation),
+                    [operation, root = *app.root, argument = std::move(argument)]() -> BackgroundMessage {
+                      return GitOperationDone{operation, root, run_operation(operation, root, argument)};
+                    });
+  return true;
+}
+
+void apply_git_result(AppState& app, GitStatusRead read, bool timed_out) {
+  app.background.git_status_running = false;
+  const bool current = same_root(app.root, read.root);
+  if (current && !timed_out) app.git = std::move(read.status);
+  if (current && timed_out) append_log(app, LogLevel::Warning, "git status did not answer within " + seconds_text(GIT_READ_TIMEOUT));
+  // Asked again meanwhile, or the project folder changed under the job.
+  if (app.background.git_status_again || (!current && app.root)) request_git_status(app);
+  else if (!app.root) app.git = GitStatus{};
+}
+
+void apply_git_result(AppState& app, GitMarksRead read, bool timed_out) {
+  auto& running = app.background.marks_running;
+  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& p) { return same_path(p, read.path); }),
+                running.end());
+  if (timed_out) return;  // the old bars stay; the next refresh tries again
+  for (Document& doc : app.documents) {
+    if (!doc.is_text() || !doc.path || !same_path(*doc.path, read.path)) continue;
+    doc.git_marks = read.marks.value_or(std::vector<GitLineMark>{});
+    doc.git_marks_refreshed = app.ui.now;
+  }
+}
+
+void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
+  app.background.branches_loading = false;
+  if (!same_root(app.root, read.root)) return;
+  if (timed_out) {
+    app.status_message = "Listing branches did not finish within " + seconds_text(GIT_READ_TIMEOUT);
+  } else if (read.branches) {
+    app.git_panel.branches = std::move(*read.branches);
+    if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
+  } else {
+    app.status_message = "Failed to list branches: " + read.branches.error();
+  }
+}
+
+void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
+  app.background.git_operation.reset();
+  if (timed_out)
+    done.outcome = make_error("git did not finish within " + seconds_text(timeout_of(done.operation)));
+  const bool current = same_root(app.root, done.root);
+  const Result<std::string>& r = done.outcome;
+  switch (done.operation) {
+    case GitOperation::StageAll:
+      app.status_message = "Staged all changes";  // a fixed text whatever git says
+      break;
+    case GitOperation::UnstageAll:
+      app.status_message = "Unstaged all changes";
+      break;
+    case GitOperation::Commit:
+      if (r) {
+        append_log(app, LogLevel::Info, "Git commit: " + *r);
+        app.git_panel.commit_message.clear();
+      } else {
+        append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());
+      }
+      break;
+    case GitOperation::Push:
+      if (r) append_log(app, LogLevel::Info, "Git push: " + *r);
+      else append_log(app, LogLevel::Error, "Git push failed:\n" + r.error());
+      break;
+    case GitOperation::Pull:
+      if (r) append_log(app, LogLevel::Info, "Git pull: " + *r);
+      else append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
+      if (r && current) clear_tree_cache(app);
+      break;
+    case GitOperation::CreateBranch:
+      app.status_message = r ? "Created and switched to new branch '" + *r + "'" : "Failed to create branch: " + r.error();
+      if (r && current) clear_tree_cache(app);
+      break;
+    case GitOperation::SwitchBranch:
+      app.status_message = r ? "Switched to branch '" + *r + "'" : "Failed to switch branch: " + r.error();
+      if (r && current) clear_tree_cache(app);
+      break;
+  }
+  const bool staging = done.operation == GitOperation::StageAll || done.operation == GitOperation::UnstageAll;
+  if (current && done.operation != GitOperation::Push && (r || staging)) request_git_status(app);
+}
+
+void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
+  auto& running = app.background.diffs_running;
+  running.erase(std::remove(running.begin(), running.end(), read.rel_path), running.end());
+  if (!same_root(app.root, read.root)) return;
+  if (read.index_changed) request_git_status(app);
+  if (timed_out) return;
+  for (Document& doc : app.documents)
+    if (auto* diff = std::get_if<DiffPayload>(&doc.kind); diff && diff->rel_path == read.rel_path) diff->lines = read.lines;
+}
+
+}  // namespace tarn

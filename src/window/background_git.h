@@ -1,0 +1,39 @@
+// Git through the task runner: the status refresh, the change bars of the shown documents, the
+// branch list, and the operations the user starts (stage, commit, push, pull, branches). Each
+// runs with a timeout; one user operation at a time, and its trigger refuses while it runs.
+// What the jobs report is applied here, on the main thread. No ImGui here.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "window/background.h"
+
+namespace tarn {
+
+// Reads the project's git status again (an empty status without a project folder). A request
+// while one runs is remembered and run after it.
+void request_git_status(AppState& app);
+// The change bars of one text document, when due and none is under way for its file.
+void request_git_marks(AppState& app, size_t index);
+// The same for the documents the central area shows (the active one and the split one).
+void request_shown_git_marks(AppState& app);
+// The local branches into app.git_panel.branches.
+void request_git_branches(AppState& app);
+
+// Stages or unstages (or neither) a diff document's file, then reads its diff again.
+enum class DiffIndexChange : uint8_t { None, Stage, Unstage };
+void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change);
+
+// Starts a user git operation in the project folder (`argument`: the commit message or the
+// branch name). False, with the reason on the status line, without a project folder or while
+// another operation runs.
+bool start_git_operation(AppState& app, GitOperation operation, std::string argument = {});
+bool git_operation_running(const AppState& app);
+
+void apply_git_result(AppState& app, GitStatusRead read, bool timed_out);
+void apply_git_result(AppState& app, GitMarksRead read, bool timed_out);
+void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out);
+void apply_git_result(AppState& app, GitOperationDone done, bool timed_out);
+void apply_git_result(AppState& app, GitDiffRead read, bool timed_out);
+
+}  // namespace tarn

@@ -1,0 +1,67 @@
+#include "window/branch_actions.h"
+#include "core/utf8.h"
+#include "core/white_space.h"
+
+#include "git/git_ops.h"
+#include "window/background_git.h"
+#include "git/git_runner.h"
+#include "window/app_state.h"
+#include "window/project.h"
+
+namespace tarn {
+
+Result<std::string> git_create_branch(const std::filesystem::path& root, const std::string& name) {
+  std::string trimmed(trim(name));
+  if (trimmed.empty()) return make_error("Branch name cannot be empty");
+  // "-b" takes the next word as its value whatever it looks like, and git checks it as a branch
+  // name; the "--" ends the command, so nothing after could be read as a path.
+  auto out = run_git(root, {"checkout", "-b", trimmed, "--"});
+  if (!out) return make_error(out.error());
+  return trimmed;
+}
+
+Status git_switch_branch(const std::filesystem::path& root, const std::string& name) {
+  // `checkout` has no option that takes the name, and git 2.39's checkout does not honour
+  // --end-of-options, so the name is checked with git's own rule first (a leading "-" fails).
+  auto valid = run_git(root, {"check-ref-format", "--branch", name});
+  if (!valid) return make_error(valid.error());
+  // The "--" keeps the name from being taken as a file to restore.
+  auto out = run_git(root, {"checkout", name, "--"});
+  if (!out) return make_error(out.error());
+  return Ok{};
+}
+
+Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root) {
+  auto out = run_git(root, {"for-each-ref", "--sort=refname", "--format=%(refname:short)", "refs/heads"},
+                     GitMode::Background);
+  if (!out) return make_error(out.error());
+  std::vector<std::string> names;
+  const std::string text = utf8_lossy(out->out);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string name(trim(std::string_view(text).substr(pos, nl - pos)));
+    if (!name.empty()) names.push_back(std::move(name));
+    pos = nl + 1;
+  }
+  return names;
+}
+
+void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
+                            const std::optional<std::string>& switch_to, bool close) {
+  // The checkout runs on the task runner; its outcome reaches the status line when git answers.
+  if (create) {
+    start_git_operation(app, GitOperation::CreateBranch, *create);
+    app.git_panel.branch_switcher_open = false;
+    return;
+  }
+  if (switch_to) {
+    start_git_operation(app, GitOperation::SwitchBranch, *switch_to);
+    app.git_panel.branch_switcher_open = false;
+    return;
+  }
+  if (close) app.git_panel.branch_switcher_open = false;
+}
+
+}  // namespace tarn

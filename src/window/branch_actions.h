@@ -1,0 +1,31 @@
+// Creating and switching git branches for the branch switcher. Git runs through the process
+// runner in the project folder; a branch name can never be read as an option or a path.
+// No ImGui here.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tarn {
+
+struct AppState;
+
+// `git checkout -b <name> --` with the name trimmed; the trimmed name on success. An empty
+// name fails with "Branch name cannot be empty" without running git.
+Result<std::string> git_create_branch(const std::filesystem::path& root, const std::string& name);
+// `git checkout <name> --` with the name as given. The name must pass git's own branch-name
+// rule first (`git check-ref-format --branch`), so "-f" can never become an option.
+Status git_switch_branch(const std::filesystem::path& root, const std::string& name);
+
+// The local branches, sorted by name (`git for-each-ref refs/heads`); git's text on failure.
+Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root);
+
+// The switcher's replies, acted on after it is drawn: a create request first, else a switch
+// request, else the close flag. Outcomes go to the status line; the window closes.
+void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
+                            const std::optional<std::string>& switch_to, bool close);
+
+}  // namespace tarn

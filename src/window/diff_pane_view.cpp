@@ -1,0 +1,45 @@
+#include "window/diff_pane_view.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "window/document_pane.h"
+#include "git/diff_view.h"
+#include "core/theme.h"
+#include "ui/widgets.h"
+
+namespace tarn {
+
+void diff_pane(AppState& app, size_t index) {
+  // Copies: a request below may rebuild the diff or open a document (which can move the
+  // document list); this frame draws what it started with.
+  const DiffPayload copy = std::get<DiffPayload>(app.documents[index].kind);
+  const DiffCounts counts = count_diff_lines(copy.lines);
+  DiffRequests requests;
+  diff_toolbar(copy.rel_path, counts.added, counts.removed, app.root, app.git, requests.unstage, requests.stage,
+               requests.open_file, requests.refresh);
+  carry_out_diff_requests(app, index, copy, requests);
+  ImGui::Separator();
+  if (copy.lines.empty()) {
+    ImGui::Dummy(ImVec2(0.0f, 30.0f));
+    const char* message = "No differences found between working copy and HEAD.";
+    float avail = ImGui::GetContentRegionAvail().x;
+    float width = ui::text_size(message).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - width) / 2.0f));
+    ui::text_colored(COLOR_SECONDARY, message);
+    return;
+  }
+  const std::string id = "diff_scroll" + std::to_string(index);
+  ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+  const float row_height = ui::mono_font()->FontSize + 3.0f;
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(copy.lines.size()), row_height);
+  while (clipper.Step())
+    diff_view_body(copy.lines, static_cast<size_t>(clipper.DisplayStart), static_cast<size_t>(clipper.DisplayEnd),
+                   row_height);
+  clipper.End();
+  ImGui::EndChild();
+}
+
+}  // namespace tarn

@@ -1,0 +1,101 @@
+#include "window/document_pane.h"
+
+#include <algorithm>
+
+#include "window/open_path.h"
+#include "git/diff_file.h"
+#include "window/background_git.h"
+#include "window/app_state.h"
+
+namespace tarn {
+
+size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now) {
+  if (view.frames.size() <= 1) return 0;
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  int64_t elapsed = now > view.started ? duration_cast<milliseconds>(now - view.started).count() : 0;
+  int64_t period = view.total_duration.count();
+  int64_t t = elapsed % (period > 0 ? period : 1);
+  int64_t sum = 0;
+  for (size_t i = 0; i < view.frames.size(); ++i) {
+    sum += view.frames[i].delay.count();
+    if (sum > t) return i;
+  }
+  return 0;
+}
+
+std::string image_info_text(const ImageView& view) {
+  const char* label = view.is_svg ? "SVG" : view.frames.size() >= 2 ? "Animated GIF" : "Image";
+  std::string text = std::string(label) + " " + std::to_string(view.width) + "\u00d7" + std::to_string(view.height);
+  if (view.frames.size() > 1) text += " \u00b7 " + std::to_string(view.frames.size()) + " frames";
+  return text;
+}
+
+float effective_image_zoom(const ImageView& view, float avail_width, float avail_height) {
+  if (const auto* custom = std::get_if<ViewerZoomCustom>(&view.zoom)) return custom->factor;
+  // A picture without size (never built so) counts as one pixel rather than dividing by zero.
+  float w = static_cast<float>(std::max<uint64_t>(view.width, 1));
+  float h = static_cast<float>(std::max<uint64_t>(view.height, 1));
+  float fit = std::min((avail_width - IMAGE_FIT_MARGIN_X) / w, (avail_height - IMAGE_FIT_MARGIN_Y) / h);
+  return std::max(0.01f, std::min(fit, 1.0f));
+}
+
+float effective_pdf_zoom(const PdfView& view, float avail_width) {
+  if (const auto* custom = std::get_if<ViewerZoomCustom>(&view.zoom)) return custom->factor;
+  float widest = 1.0f;
+  for (const PdfPage& p : view.pages) widest = std::max(widest, p.width);
+  return std::max(0.05f, (avail_width - PDF_FIT_MARGIN) / widest);
+}
+
+PanelWidthRange markdown_preview_width(float avail) {
+  float a = MARKDOWN_PREVIEW_MIN, b = avail - MARKDOWN_PREVIEW_MIN;
+  PanelWidthRange r;
+  r.min = std::min(a, b);
+  r.max = std::max(a, b);
+  r.initial = std::clamp(avail / 2.0f, r.min, r.max);
+  return r;
+}
+
+void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload) {
+  auto* pixels = std::get_if<RgbaImage>(&frame.image);
+  if (!pixels || !upload) return;
+  if (TextureRef texture = upload(*pixels, "frame_" + std::to_string(index))) frame.image = std::move(texture);
+}
+
+size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
+  if (!view.receiver) return 0;
+  size_t taken = 0;
+  PdfPageMessage message;
+  while (view.receiver->try_recv(message) == RecvStatus::Value) {
+    ++taken;
+    if (auto* page = std::get_if<PdfPageRendered>(&message)) {
+      TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;
+      if (page->index < view.pages.size() && texture) view.pages[page->index].image = std::move(texture);
+      ++view.rendered;
+    } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
+      view.error = failed->text;
+    }
+  }
+  return taken;
+}
+
+DiffCounts count_diff_lines(const std::vector<DiffLine>& lines) {
+  DiffCounts counts;
+  for (const DiffLine& l : lines) {
+    if (l.kind == DiffLineKind::Added) ++counts.added;
+    else if (l.kind == DiffLineKind::Removed) ++counts.removed;
+  }
+  return counts;
+}
+
+void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {
+  (void)index;  // the answer finds the diff documents by their file
+  if (requests.unstage || requests.stage || requests.refresh)
+    request_git_diff(app, copy.rel_path,
+                     requests.unstage ? DiffIndexChange::Unstage
+                     : requests.stage ? DiffIndexChange::Stage
+                                      : DiffIndexChange::None);
+  if (requests.open_file) open_path(app, copy.path);
+}
+
+}  // namespace tarn

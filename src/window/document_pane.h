@@ -1,0 +1,77 @@
+// The document pane's per-frame housekeeping, apart from drawing so it can be tested without a
+// frame: which GIF frame the clock shows, the fit zooms, the info texts, lazy uploads, draining
+// a PDF's page channel and carrying out a diff toolbar's requests. No ImGui here.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/rgba_image.h"
+#include "core/texture.h"
+#include "document/document.h"
+
+namespace tarn {
+
+struct AppState;
+
+inline constexpr std::chrono::milliseconds ANIMATION_REPAINT_DELAY{30};
+inline constexpr float IMAGE_FIT_MARGIN_X = 16.0f;
+inline constexpr float IMAGE_FIT_MARGIN_Y = 48.0f;
+inline constexpr float PDF_FIT_MARGIN = 40.0f;
+inline constexpr float MARKDOWN_PREVIEW_MIN = 150.0f;
+
+// Makes a texture named `name` of the image; null when it cannot (the pixels then stay pending).
+using TextureUpload = std::function<TextureRef(const RgbaImage& image, const std::string& name)>;
+
+// The frame an image document shows at `now`: frame 0 for a still picture; for an animation the
+// first frame whose running sum of whole-millisecond delays exceeds the time since `started`
+// (0 before it) modulo the animation's period.
+size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now);
+
+// "SVG", "Animated GIF" or "Image", then the size and, for several frames, their count.
+std::string image_info_text(const ImageView& view);
+
+// Fit: the smaller of (available width - 16) / width and (available height - 48) / height,
+// within 0.01 and 1.0 (never enlarged). Custom: its factor.
+float effective_image_zoom(const ImageView& view, float avail_width, float avail_height);
+// Fit: (available width - 40) / the widest page (at least 1 point), at least 0.05, no upper
+// bound. Custom: its factor.
+float effective_pdf_zoom(const PdfView& view, float avail_width);
+
+// The Markdown preview panel's width range and default for a region `avail` points wide: half
+// the width, clamped between 150 and avail - 150 (those bounds swap below 300 points).
+struct PanelWidthRange {
+  float min = 0, max = 0, initial = 0;
+};
+PanelWidthRange markdown_preview_width(float avail);
+
+// Uploads the frame's pixels the first time it is shown, as "frame_{index}".
+void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload);
+
+// Takes every waiting message of the page channel without blocking: a page is uploaded as
+// "pdf_{index}" into its slot (replacing a texture it held) and counted in `rendered`; a
+// failure is stored in `error`. Returns the number of messages taken.
+size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
+
+// Counts of added and removed rows.
+struct DiffCounts {
+  size_t added = 0;
+  size_t removed = 0;
+};
+DiffCounts count_diff_lines(const std::vector<DiffLine>& lines);
+
+// What the diff toolbar asked for in this frame.
+struct DiffRequests {
+  bool unstage = false;
+  bool stage = false;
+  bool open_file = false;
+  bool refresh = false;
+};
+// With a project folder: at most one git request, the first of unstage, stage, refresh (stage
+// and unstage refresh the git status), each followed by a rebuild of the rows of the file's
+// diff documents; git runs on the task runner, so the rows change when it answers (`index`,
+// the diff asking, may have moved by then). Then "open file" opens the working file.
+void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests);
+
+}  // namespace tarn

@@ -1,0 +1,105 @@
+// The document pane: the changed-on-disk bar above a document that needs it, then by kind the
+// code editor (or the Markdown modes), a picture, the PDF pages or a diff. Requests that change
+// documents (the bar's answers) are carried out after the pane is drawn.
+#include "window/document_view.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "window/changed_on_disk_bar_view.h"
+#include "editor/code_editor_widget.h"
+#include "window/diff_pane_view.h"
+#include "window/document_pane.h"
+#include "window/viewer_pane_view.h"
+#include "ui/panels.h"
+#include "viewers/markdown_mode_bar_view.h"
+#include "viewers/markdown_preview_view.h"
+
+namespace tarn {
+namespace {
+
+PanelFrame plain_frame() {
+  PanelFrame f;
+  f.margin = PanelMargins{0, 0, 0, 0};
+  return f;
+}
+
+// The rest of `area` as a child window of its own, for content drawn after a panel was cut.
+template <class Body>
+void in_rest(PanelArea& area, const std::string& id, Body&& body) {
+  show_central_panel(area, id.c_str(), plain_frame(), std::forward<Body>(body));
+}
+
+void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input, std::string_view cycle_keys) {
+  const std::string suffix = std::to_string(index);
+  {
+    const std::string id = "md_toolbar" + suffix;
+    PanelLayout layout;
+    layout.id = id.c_str();
+    layout.side = PanelSide::Top;
+    layout.frame.margin = PanelMargins{4, 4, 2, 4};
+    show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode, cycle_keys); });
+  }
+  switch (app.documents[index].markdown_mode) {
+    case MarkdownMode::Preview:
+      in_rest(area, "md_body" + suffix, [&] { markdown_preview(app.documents[index]); });
+      return;
+    case MarkdownMode::Split: {
+      const std::string id = "md_preview" + suffix;
+      PanelWidthRange width = markdown_preview_width(area.width());
+      PanelLayout layout;
+      layout.id = id.c_str();
+      layout.side = PanelSide::Right;
+      layout.resizable = true;
+      layout.min_size = width.min;
+      layout.max_size = width.max;
+      layout.default_size = width.initial;
+      layout.frame.margin = PanelMargins{8, 4, 4, 4};
+      show_panel(area, layout, [&] { markdown_preview(app.documents[index]); });
+      break;
+    }
+    case MarkdownMode::Source: break;
+  }
+  in_rest(area, "md_body" + suffix, [&] { code_editor(app, index, input); });
+}
+
+void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input,
+                   std::string_view cycle_keys) {
+  Document& doc = app.documents[index];
+  if (doc.is_text()) {
+    // Exactly "Markdown": a language picked as "markdown" in lower case is plain text here.
+    if (doc.language != "Markdown") {
+      if (area) in_rest(*area, "doc_body" + std::to_string(index), [&] { code_editor(app, index, input); });
+      else code_editor(app, index, input);
+      return;
+    }
+    PanelArea region = area ? *area : current_region_area();
+    markdown_document(app, index, region, input, cycle_keys);
+    return;
+  }
+  auto draw = [&] {
+    const DocumentKind& kind = app.documents[index].kind;
+    if (std::holds_alternative<ImageView>(kind)) image_pane(app, index);
+    else if (std::holds_alternative<PdfView>(kind)) pdf_pane(app, index);
+    else if (std::holds_alternative<DiffPayload>(kind)) diff_pane(app, index);
+  };
+  if (area) in_rest(*area, "doc_body" + std::to_string(index), draw);
+  else draw();
+}
+
+}  // namespace
+
+void document_view(AppState& app, size_t index, FrameInput& input, std::string_view cycle_keys) {
+  if (index >= app.documents.size()) return;
+  if (!app.documents[index].changed_on_disk) {
+    document_body(app, index, std::nullopt, input, cycle_keys);
+    return;
+  }
+  PanelArea area = current_region_area();
+  DiskBarAnswer answer = changed_on_disk_bar(app, area, index);
+  document_body(app, index, area, input, cycle_keys);
+  carry_out_disk_bar_answer(app, index, answer);
+}
+
+}  // namespace tarn

@@ -1,0 +1,92 @@
+#include "window/language_picker_view.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "syntax/language.h"
+#include "ui/widgets.h"
+
+namespace tarn {
+
+std::vector<const std::string*> filter_language_names(std::string_view filter) {
+  // The names never change, so their lower-cased forms are made once.
+  static const std::vector<std::string> lowered = [] {
+    std::vector<std::string> out;
+    for (const std::string& name : language_names()) out.push_back(lower_case(name));
+    return out;
+  }();
+  const std::string needle = lower_case(filter);
+  const auto& names = language_names();
+  std::vector<const std::string*> shown;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (needle.empty() || lowered[i].find(needle) != std::string::npos) shown.push_back(&names[i]);
+  }
+  return shown;
+}
+
+void apply_language_pick(AppState& app, const std::string& language) {
+  if (!app.documents.empty()) app.active().language = language;
+  app.windows.language_filter.clear();
+}
+
+void language_picker(AppState& app, const std::string& current_language, FrameInput& input) {
+  // Our queue holds the keys (ImGui sees none while the editor has the keyboard): Escape is
+  // read there, before the filter field could swallow it.
+  if (input.take_chord(Chord{Key::Escape, {}}) || input.take_chord(Chord{Key::Escape, Mods{false, false, false, true}})) {
+    ImGui::CloseCurrentPopup();
+    return;
+  }
+  // Typing goes to the filter at once: the field takes keyboard focus whenever no widget is in
+  // use. Asking for it in every frame would also take it while an entry or the scrollbar is
+  // being clicked, and ImGui would then drop that click.
+  if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+  ui::input_text("##language_filter", app.windows.language_filter, "Filter languages…", 200.0f);
+  ImGui::Separator();
+
+  const std::vector<const std::string*> shown = filter_language_names(app.windows.language_filter);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float row = ImGui::GetTextLineHeightWithSpacing();
+  // The widest name sets the list's width, measured again only when the font size changes.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID widest_id = ImGui::GetID("##widest");
+  const ImGuiID measured_id = ImGui::GetID("##widest_font_size");
+  float widest = storage->GetFloat(widest_id, 0.0f);
+  if (widest <= 0.0f || storage->GetFloat(measured_id, 0.0f) != ImGui::GetFontSize()) {
+    widest = 200.0f;
+    for (const std::string& name : language_names()) widest = std::max(widest, ui::text_size(name).x);
+    storage->SetFloat(widest_id, widest);
+    storage->SetFloat(measured_id, ImGui::GetFontSize());
+  }
+  const float width = widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize;
+  const float content = ImGui::GetFrameHeightWithSpacing() + static_cast<float>(shown.size()) * row +
+                        2.0f * style.WindowPadding.y;
+  const float height = std::min(360.0f, content);
+
+  std::optional<std::string> choice;
+  if (ImGui::BeginChild("##languages", ImVec2(width, height), false)) {
+    if (ui::button("Auto-detect") && !app.documents.empty()) {
+      const Document& doc = app.active();
+      choice = detect_language(doc.path, doc.text);
+    }
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(shown.size()), row);
+    while (clipper.Step()) {
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+        const std::string& name = *shown[static_cast<size_t>(i)];
+        ImGui::PushID(i);
+        if (ui::selectable(name, name == current_language)) choice = name;
+        ImGui::PopID();
+      }
+    }
+  }
+  ImGui::EndChild();
+
+  if (choice) {
+    apply_language_pick(app, *choice);
+    ImGui::CloseCurrentPopup();
+  }
+}
+
+}  // namespace tarn

@@ -1,0 +1,179 @@
+#include "window/open_path.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/files.h"
+#include "core/path_key.h"
+#include "core/utf8.h"
+#include "document/document_edit.h"
+#include "viewers/image_decode.h"
+#include "syntax/language.h"
+#include "viewers/pdf_open.h"
+#include "viewers/svg_raster.h"
+#include "folding/fold_regions.h"
+#include "window/app_state.h"
+#include "window/session.h"
+#include "window/background_dialogs.h"
+#include "viewers/pdf_render.h"
+
+namespace tarn {
+namespace {
+
+std::string too_large(uint64_t size) { return "file too large (" + std::to_string(size / 1048576) + " MB)"; }
+
+// Reads the whole regular file within `limit`, after the size the metadata gave was checked.
+Result<std::string> read_within(const std::filesystem::path& path, const FileInfo& info, uint64_t limit) {
+  if (info.size > limit) return make_error(too_large(info.size));
+  uint64_t seen = 0;
+  auto bytes = read_regular_file(path, limit, &seen);
+  if (!bytes && bytes.error() == "file too large") return make_error(too_large(seen));
+  return bytes;
+}
+
+Result<Document> open_text(const std::filesystem::path& path, const FileInfo& info, bool& lossy) {
+  auto bytes = read_within(path, info, TEXT_FILE_LIMIT);
+  if (!bytes) return make_error(bytes.error());
+  bool valid = is_valid_utf8(*bytes);
+  lossy = !valid;
+  std::string text = valid ? std::move(bytes).value() : utf8_lossy(*bytes);
+  Document doc = new_untitled_document();
+  doc.language = detect_language(path, text);
+  if (doc.language == "Markdown") doc.markdown_mode = MarkdownMode::Split;
+  doc.path = path;
+  set_saved_text(doc, text);
+  set_document_text(doc, std::move(text));
+  doc.read_only = !valid;
+  doc.modified_time = info.modified;
+  recompute_document_lines(doc);
+  return doc;
+}
+
+Result<ImageView> decode_image(OpenKind kind, const std::string& bytes) {
+  DecodedPicture picture;
+  bool svg = kind == OpenKind::Svg;
+  if (svg) {
+    auto image = rasterize_svg(bytes);
+    if (!image) return make_error(image.error());
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.frames.push_back(DecodedFrame{std::move(image).value(), std::chrono::milliseconds(100)});
+  } else {
+    auto decoded = kind == OpenKind::Gif ? decode_gif_frames(bytes) : decode_still_picture(bytes);
+    if (!decoded) return make_error(decoded.error());
+    picture = std::move(decoded).value();
+  }
+  ImageView view;
+  view.width = picture.width;
+  view.height = picture.height;
+  view.is_svg = svg;
+  for (DecodedFrame& f : picture.frames) {
+    view.total_duration += f.delay;
+    view.frames.push_back(ImageFrame{std::move(f.image), f.delay});
+  }
+  view.started = std::chrono::steady_clock::now();
+  return view;
+}
+
+Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
+  auto sizes = read_pdf_page_sizes(bytes);
+  if (!sizes) return make_error(sizes.error());
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  PdfView view;
+  for (const PdfPageSize& s : *sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
+  // The pages are parsed again on the thread, which owns the bytes from here on.
+  if (Status started = start_pdf_renderer(std::move(bytes), std::move(sender), ctx); !started)
+    return make_error("cannot start the PDF renderer: " + started.error());
+  view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  return view;
+}
+
+Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& info, OpenKind kind,
+                             const GuiContextRef& ctx) {
+  auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
+  if (!bytes) return make_error(bytes.error());
+  Document doc = new_untitled_document();
+  if (kind == OpenKind::Pdf) {
+    auto pdf = open_pdf(std::move(bytes).value(), ctx);
+    if (!pdf) return make_error(pdf.error());
+    doc.kind = std::move(pdf).value();
+    doc.language = "PDF";
+  } else {
+    auto image = decode_image(kind, *bytes);
+    if (!image) return make_error(image.error());
+    doc.kind = std::move(image).value();
+    doc.language = "Image";
+  }
+  doc.path = path;
+  doc.read_only = true;
+  doc.modified_time = info.modified;
+  return doc;
+}
+
+void remember_recent(AppState& app, const std::filesystem::path& path) {
+  auto& recent = app.recent.files;
+  recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& p) { return same_path(p, path); }),
+               recent.end());
+  recent.insert(recent.begin(), path);
+  if (recent.size() > RECENT_FILES_LIMIT) recent.resize(RECENT_FILES_LIMIT);
+}
+
+}  // namespace
+
+std::optional<std::string> path_extension(const std::filesystem::path& path) {
+  std::string name = path.filename().native();
+  if (name == "..") return std::nullopt;
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  std::string ext = utf8_lossy(std::string_view(name).substr(dot + 1));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+OpenKind open_kind(const std::filesystem::path& path) {
+  std::optional<std::string> ext = path_extension(path);
+  if (!ext) return OpenKind::Text;
+  if (*ext == "pdf") return OpenKind::Pdf;
+  if (*ext == "svg") return OpenKind::Svg;
+  if (*ext == "gif") return OpenKind::Gif;
+  static const char* const raster[] = {"png", "jpg", "bmp", "ico", "tif", "jpeg", "webp", "tiff"};
+  for (const char* r : raster)
+    if (*ext == r) return OpenKind::Image;
+  return OpenKind::Text;
+}
+
+void open_path(AppState& app, const std::filesystem::path& given) {
+  const std::filesystem::path path = canonical_or_same(given);
+  remember_recent(app, path);
+
+  for (size_t i = 0; i < app.documents.size(); ++i) {
+    const Document& d = app.documents[i];
+    if (!d.is_diff() && d.path && same_path(*d.path, path)) {
+      app.active_document = i;
+      return;
+    }
+  }
+  auto fail = [&](const std::string& why) {
+    app.status_message = "Cannot open " + utf8_lossy(path.native()) + ": " + why;
+  };
+  auto info = file_info(path);
+  if (!info) return fail(info.error());
+  const OpenKind kind = open_kind(path);
+  bool lossy = false;
+  Result<Document> built =
+      kind == OpenKind::Text ? open_text(path, *info, lossy) : open_viewer(path, *info, kind, app.ctx);
+  if (!built) return fail(built.error());
+
+  // A fresh untitled tab gives way to the file rather than staying beside it.
+  if (app.documents.size() == 1 && !app.documents[0].path && app.documents[0].text.empty()) app.documents.clear();
+  app.documents.push_back(std::move(built).value());
+  drop_closed_editor_states(app.editors, app.documents);
+  app.active_document = app.documents.size() - 1;
+  if (lossy) app.status_message = "Non-UTF-8 file opened read-only";
+  save_session(app);
+}
+
+void open_file_dialog(AppState& app) { ask_open_files(app); }
+
+}  // namespace tarn

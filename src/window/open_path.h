@@ -1,0 +1,36 @@
+// Opening a path as a document (text, picture, SVG drawing or PDF), and the open-file dialog.
+// Everything runs on the main thread inside the frame that asked, except a PDF's page
+// rendering, which gets a thread of its own. No ImGui here.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "document/document.h"
+
+namespace tarn {
+
+struct AppState;
+
+inline constexpr size_t RECENT_FILES_LIMIT = 20;
+
+// How a path opens, by its lower-cased extension.
+enum class OpenKind : uint8_t { Text, Image, Gif, Svg, Pdf };
+
+// The extension as open_path sees it: after the name's last ".", unless that dot starts the
+// name or the name is ".."; lossy UTF-8, ASCII lower-cased. None without one.
+std::optional<std::string> path_extension(const std::filesystem::path& path);
+OpenKind open_kind(const std::filesystem::path& path);
+
+// Opens the path, or activates the text, image or PDF document that already shows it. The
+// path always moves to the front of the recent files first. Failures go to the status line as
+// "Cannot open {}: {}"; a read-only (non-UTF-8) text gets "Non-UTF-8 file opened read-only".
+void open_path(AppState& app, const std::filesystem::path& path);
+
+// Shows the native open dialog (several files, starting in the project folder when one is
+// open) and opens each chosen file in the order given. A dialog that cannot run says why on
+// the status line; cancelling does nothing.
+void open_file_dialog(AppState& app);
+
+}  // namespace tarn

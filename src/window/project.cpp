@@ -1,0 +1,32 @@
+// FIXME(navigator step): the quick-open index and task detection come with the navigator.
+#include "window/project.h"
+
+#include <algorithm>
+
+#include "core/files.h"
+#include "core/path_key.h"
+#include "git/git_ops.h"
+#include "window/background_git.h"
+#include "window/app_state.h"
+
+namespace tarn {
+
+void set_project_root(AppState& app, const std::optional<std::filesystem::path>& path) {
+  if (!path) {
+    app.root.reset();
+    return;
+  }
+  std::filesystem::path canonical = canonical_or_same(*path);
+  auto& recent = app.recent.projects;
+  recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& p) { return same_path(p, canonical); }),
+               recent.end());
+  recent.insert(recent.begin(), canonical);
+  if (recent.size() > 10) recent.resize(10);
+  app.root = *path;
+  app.tree_cache.clear();
+  request_git_status(app);
+}
+
+void clear_tree_cache(AppState& app) { app.tree_cache.clear(); }
+
+}  // namespace tarn

@@ -1,0 +1,137 @@
+// Creating and switching branches from the branch switcher, in a real git repository: the
+// outcomes on the status line, and that a branch name is never taken as an option or a path.
+#include "window/branch_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "git/git_runner.h"
+#include "support/fixtures.h"
+
+namespace tarn::test {
+namespace {
+
+struct Branches : ::testing::Test {
+  TempDir dir;
+  AppState app = make_test_app();
+  void SetUp() override {
+    init_git_repo(dir.path());
+    dir.write("README", "readme\n");
+    dir.write("notes", "notes\n");
+    run_ok({"git", "add", "-A"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
+    app.root = dir.path();
+    app.git_panel.branch_switcher_open = true;
+  }
+  std::string current_branch() {
+    std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, dir.path());
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+};
+
+TEST_F(Branches, CreateTrimsTheNameAndSwitches) {
+  app.tree_cache[PathKey(dir.path())] = {};
+  act_on_branch_switcher(app, std::string("  feature/x \t"), std::nullopt, false);
+  EXPECT_EQ(app.status_message, "Created and switched to new branch 'feature/x'");
+  EXPECT_EQ(current_branch(), "feature/x");
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("feature/x"));
+  EXPECT_TRUE(app.tree_cache.empty());
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+}
+
+TEST_F(Branches, CreateFailures) {
+  struct Case {
+    std::string name;
+    std::string message_start;
+  } cases[] = {
+      {"", "Failed to create branch: Branch name cannot be empty"},
+      {"   ", "Failed to create branch: Branch name cannot be empty"},
+      {"main", "Failed to create branch: fatal: a branch named 'main' already exists"},
+      // Options must stay names: git refuses them as branch names.
+      {"-f", "Failed to create branch: fatal: '-f' is not a valid branch name"},
+      {"--orphan", "Failed to create branch: fatal: '--orphan' is not a valid branch name"},
+      {"bad..name", "Failed to create branch: fatal: 'bad..name' is not a valid branch name"},
+  };
+  for (const auto& c : cases) {
+    app.git_panel.branch_switcher_open = true;
+    act_on_branch_switcher(app, c.name, std::nullopt, false);
+    EXPECT_EQ(app.status_message.rfind(c.message_start, 0), 0u) << c.name << " -> " << app.status_message;
+    EXPECT_FALSE(app.git_panel.branch_switcher_open);
+    EXPECT_EQ(current_branch(), "main") << c.name;
+  }
+}
+
+TEST_F(Branches, SwitchToAnExistingBranch) {
+  run_ok({"git", "branch", "other"}, dir.path());
+  act_on_branch_switcher(app, std::nullopt, std::string("other"), false);
+  EXPECT_EQ(app.status_message, "Switched to branch 'other'");
+  EXPECT_EQ(current_branch(), "other");
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("other"));
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+}
+
+TEST_F(Branches, SwitchToAMissingBranchReportsGitsText) {
+  act_on_branch_switcher(app, std::nullopt, std::string("nosuch"), false);
+  EXPECT_EQ(app.status_message.rfind("Failed to switch branch: ", 0), 0u) << app.status_message;
+  EXPECT_NE(app.status_message.find("nosuch"), std::string::npos);
+  EXPECT_EQ(current_branch(), "main");
+}
+
+TEST_F(Branches, SwitchNeverRestoresAFileOfThatName) {
+  // Without "--", `git checkout notes` would throw away the edit of the file "notes".
+  dir.write("notes", "my unsaved work\n");
+  act_on_branch_switcher(app, std::nullopt, std::string("notes"), false);
+  EXPECT_EQ(app.status_message.rfind("Failed to switch branch: ", 0), 0u) << app.status_message;
+  EXPECT_EQ(read_file(dir / "notes"), "my unsaved work\n");
+}
+
+TEST_F(Branches, SwitchNeverTakesTheNameAsAnOption) {
+  // `git checkout -f` would discard every local change.
+  dir.write("README", "local change\n");
+  for (std::string name : {"-f", "--force", "-", "--"}) {
+    app.git_panel.branch_switcher_open = true;
+    act_on_branch_switcher(app, std::nullopt, name, false);
+    EXPECT_EQ(app.status_message.rfind("Failed to switch branch: ", 0), 0u) << name << " -> " << app.status_message;
+    EXPECT_EQ(read_file(dir / "README"), "local change\n") << name;
+    EXPECT_EQ(current_branch(), "main");
+  }
+}
+
+TEST_F(Branches, CreateComesBeforeSwitchAndSwitchBeforeClose) {
+  run_ok({"git", "branch", "other"}, dir.path());
+  act_on_branch_switcher(app, std::string("made"), std::string("other"), true);
+  EXPECT_EQ(current_branch(), "made");
+  app.git_panel.branch_switcher_open = true;
+  act_on_branch_switcher(app, std::nullopt, std::nullopt, false);
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  act_on_branch_switcher(app, std::nullopt, std::nullopt, true);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+}
+
+TEST_F(Branches, WithoutAProjectOnlyTheWindowCloses) {
+  app.root.reset();
+  app.status_message = "before";
+  act_on_branch_switcher(app, std::string("x"), std::nullopt, false);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(app.status_message, "before");
+  app.git_panel.branch_switcher_open = true;
+  act_on_branch_switcher(app, std::nullopt, std::string("main"), false);
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(app.status_message, "before");
+}
+
+TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
+  TempDir origin, clone;
+  init_git_repo(origin.path());
+  origin.write("a", "a\n");
+  run_ok({"git", "add", "-A"}, origin.path());
+  run_ok({"git", "commit", "-q", "-m", "init"}, origin.path());
+  run_ok({"git", "branch", "feat"}, origin.path());
+  run_ok({"git", "clone", "-q", origin.path().string(), (clone / "c").string()});
+  EXPECT_TRUE(git_switch_branch(clone / "c", "feat").ok());
+  std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, clone / "c");
+  EXPECT_EQ(out, "feat\n");
+}
+
+}  // namespace
+}  // namespace tarn::test

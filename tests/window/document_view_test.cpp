@@ -1,0 +1,407 @@
+// The document pane: its housekeeping (animation clock, fit zooms, channel draining, diff
+// requests against a real repository) and whole headless frames (changes on disk made by
+// another process, lazy uploads, GIF repaints, PDF pages, the Markdown panels).
+#include "window/document_view.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "app/headless.h"
+#include "core/files.h"
+#include "core/path_key.h"
+#include "document/document_edit.h"
+#include "window/document_pane.h"
+#include "window/open_path.h"
+#include "git/diff_file.h"
+#include "support/picture_bytes.h"
+#include "support/fixtures.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/textures.h"
+#include "viewers/pdf_render.h"
+#include "support/ui_test_frame.h"
+#include "folding/folding.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void wait_for_renderers() {
+  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(running_pdf_renderers(), 0u);
+}
+
+// The window drawn in the last frame whose name holds `part` (child windows are named
+// "parent/child_hash").
+ImGuiWindow* drawn_window(const char* part) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && std::strstr(w->Name, part)) return w;
+  return nullptr;
+}
+
+ImageView gif_view(std::vector<int> delays_ms) {
+  ImageView v;
+  for (int d : delays_ms) {
+    RgbaImage img{1, 1, {0, 0, 0, 255}};
+    v.frames.push_back(ImageFrame{img, std::chrono::milliseconds(d)});
+    v.total_duration += std::chrono::milliseconds(d);
+  }
+  v.width = v.height = 1;
+  v.started = std::chrono::steady_clock::time_point(10s);
+  return v;
+}
+
+// ---- housekeeping without a frame ------------------------------------------------------------
+
+TEST(DocumentPane, AnimationFrameFollowsTheClock) {
+  ImageView v = gif_view({100, 20, 20});
+  auto at = [&](std::chrono::milliseconds t) { return animation_frame_index(v, v.started + t); };
+  EXPECT_EQ(at(0ms), 0u);
+  EXPECT_EQ(at(99ms), 0u);
+  EXPECT_EQ(at(100ms), 1u);
+  EXPECT_EQ(at(130ms), 2u);
+  EXPECT_EQ(at(150ms), 0u);  // the 140 ms period wrapped
+  EXPECT_EQ(at(270ms), 2u);
+  EXPECT_EQ(animation_frame_index(v, v.started - 5s), 0u);  // a clock that reads earlier
+  ImageView still = gif_view({100});
+  EXPECT_EQ(animation_frame_index(still, still.started + 500ms), 0u);
+  ImageView zero = gif_view({0, 0});
+  EXPECT_EQ(animation_frame_index(zero, zero.started + 7ms), 0u);
+}
+
+TEST(DocumentPane, InfoTextByKind) {
+  ImageView v = gif_view({100, 20, 20});
+  v.width = 320;
+  v.height = 200;
+  EXPECT_EQ(image_info_text(v), "Animated GIF 320\u00d7200 \u00b7 3 frames");
+  ImageView still = gif_view({100});
+  still.width = 4000;
+  still.height = 3000;
+  EXPECT_EQ(image_info_text(still), "Image 4000\u00d73000");
+  still.is_svg = true;
+  EXPECT_EQ(image_info_text(still), "SVG 4000\u00d73000");
+}
+
+TEST(DocumentPane, FitZooms) {
+  ImageView v = gif_view({100});
+  v.width = 4000;
+  v.height = 3000;
+  EXPECT_NEAR(effective_image_zoom(v, 816, 648), 0.2f, 1e-6);
+  v.width = v.height = 100;
+  EXPECT_FLOAT_EQ(effective_image_zoom(v, 816, 648), 1.0f);  // never enlarged
+  v.width = v.height = 100000;
+  EXPECT_FLOAT_EQ(effective_image_zoom(v, 816, 648), 0.01f);
+  v.zoom = ViewerZoomCustom{3.5f};
+  EXPECT_FLOAT_EQ(effective_image_zoom(v, 816, 648), 3.5f);
+
+  PdfView pdf;
+  pdf.pages = {PdfPage{std::nullopt, 612, 792}, PdfPage{std::nullopt, 300, 300}};
+  EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 652), 1.0f);
+  EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 50), 0.05f);
+  EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 1264), 2.0f);  // no upper bound
+  pdf.zoom = ViewerZoomCustom{0.5f};
+  EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 652), 0.5f);
+}
+
+TEST(DocumentPane, MarkdownPreviewWidth) {
+  struct Case {
+    float avail, min, max, initial;
+  } cases[] = {{1000, 150, 850, 500}, {250, 100, 150, 125}, {400, 150, 250, 200}, {300, 150, 150, 150}};
+  for (const Case& c : cases) {
+    PanelWidthRange r = markdown_preview_width(c.avail);
+    EXPECT_FLOAT_EQ(r.min, c.min) << c.avail;
+    EXPECT_FLOAT_EQ(r.max, c.max) << c.avail;
+    EXPECT_FLOAT_EQ(r.initial, c.initial) << c.avail;
+  }
+}
+
+TEST(DocumentPane, DrainTakesEveryWaitingPageAndAFailure) {
+  std::vector<uint64_t> released;  // outlives the view, whose textures report here
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  PdfView v;
+  v.pages.resize(3);
+  v.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  std::vector<std::string> names;
+  uint64_t next = 10;
+  TextureUpload upload = [&](const RgbaImage&, const std::string& name) {
+    names.push_back(name);
+    auto t = std::make_shared<GpuTexture>();
+    t->id = next++;
+    t->release = [&released](uint64_t id) { released.push_back(id); };
+    return t;
+  };
+  sender.send(PdfPageRendered{2, RgbaImage{1, 1, {1, 2, 3, 4}}});
+  sender.send(PdfPageRendered{0, RgbaImage{1, 1, {1, 2, 3, 4}}});
+  EXPECT_EQ(drain_pdf_channel(v, upload), 2u);
+  EXPECT_EQ(v.rendered, 2u);
+  EXPECT_EQ(names, (std::vector<std::string>{"pdf_2", "pdf_0"}));
+  EXPECT_FALSE(v.pages[0].pending());
+  EXPECT_TRUE(v.pages[1].pending());
+  // A page sent again replaces (and releases) the texture its slot held.
+  sender.send(PdfPageRendered{0, RgbaImage{1, 1, {1, 2, 3, 4}}});
+  sender.send(PdfRenderFailed{"broken xref"});
+  EXPECT_EQ(drain_pdf_channel(v, upload), 2u);
+  EXPECT_EQ(released, (std::vector<uint64_t>{11}));
+  EXPECT_EQ(v.error, "broken xref");
+  // An empty or closed channel is no error.
+  EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
+  sender = Sender<PdfPageMessage>();
+  EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
+}
+
+struct DiffRepo : ::testing::Test {
+  TempDir home;
+  ScopedHome scoped_home{home.path()};
+  TempDir dir;
+  AppState app = make_test_app();
+  fs::path file;
+  void SetUp() override {
+    init_git_repo(dir.path());
+    file = dir.write("w.txt", "one\ntwo\n");
+    run_ok({"git", "add", "w.txt"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "first"}, dir.path());
+    app.root = dir.path();
+    Document d = new_untitled_document();
+    d.path = file;
+    d.read_only = true;
+    d.language = "Diff";
+    d.kind = DiffPayload{file, "w.txt", git_diff_file(dir.path(), "w.txt")};
+    app.documents[0] = std::move(d);
+  }
+  const DiffPayload& diff() { return std::get<DiffPayload>(app.documents[0].kind); }
+};
+
+TEST_F(DiffRepo, RefreshShowsAnEditAndStagingRefreshesTheStatus) {
+  EXPECT_TRUE(diff().lines.empty());
+  dir.write("w.txt", "one\n2\n");
+  DiffPayload copy = diff();
+  carry_out_diff_requests(app, 0, copy, DiffRequests{false, false, false, true});
+  DiffCounts counts = count_diff_lines(diff().lines);
+  EXPECT_EQ(counts.added, 1u);
+  EXPECT_EQ(counts.removed, 1u);
+  EXPECT_EQ(diff().lines.front().kind, DiffLineKind::Hunk);
+
+  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, true, false, false});
+  EXPECT_NE(run_ok({"git", "diff", "--cached", "--name-only"}, dir.path()).find("w.txt"), std::string::npos);
+  // Against HEAD the diff is the same whether staged or not.
+  EXPECT_EQ(count_diff_lines(diff().lines).added, 1u);
+
+  carry_out_diff_requests(app, 0, diff(), DiffRequests{true, false, false, false});
+  EXPECT_EQ(run_ok({"git", "diff", "--cached", "--name-only"}, dir.path()), "");
+}
+
+TEST_F(DiffRepo, OpenFileOpensTheWorkingFileBesideTheDiff) {
+  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, false, true, false});
+  ASSERT_EQ(app.documents.size(), 2u);
+  EXPECT_TRUE(app.documents[1].is_text());
+  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(app.documents[1].text, "one\ntwo\n");
+}
+
+TEST_F(DiffRepo, WithoutAProjectFolderOnlyOpenFileActs) {
+  app.root.reset();
+  dir.write("w.txt", "changed\n");
+  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, false, false, true});
+  EXPECT_TRUE(diff().lines.empty());
+}
+
+TEST(DiffParse, RowsWithTheirLineNumbers) {
+  std::string text =
+      "diff --git a/f b/f\nindex 1..2 100644\n--- a/f\n+++ b/f\n@@ -3,3 +3,3 @@ ctx\n keep\n-old\n+new\n"
+      "\\ No newline at end of file\n";
+  auto rows = parse_unified_diff(text);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].kind, DiffLineKind::Hunk);
+  EXPECT_EQ(rows[1].kind, DiffLineKind::Context);
+  EXPECT_EQ(rows[1].old_line, 3u);
+  EXPECT_EQ(rows[1].new_line, 3u);
+  EXPECT_EQ(rows[2].kind, DiffLineKind::Removed);
+  EXPECT_EQ(rows[2].old_line, 4u);
+  EXPECT_FALSE(rows[2].new_line);
+  EXPECT_EQ(rows[3].kind, DiffLineKind::Added);
+  EXPECT_EQ(rows[3].new_line, 4u);
+  EXPECT_EQ(rows[3].text, "new");
+}
+
+// ---- whole frames ------------------------------------------------------------------------------
+
+struct PaneFrames : ::testing::Test {
+  TempDir home;
+  ScopedHome scoped_home{home.path()};
+  TempDir dir;
+  AppState app = make_test_app();
+  HeadlessUi ui;
+  void SetUp() override { ui.attach(app); }
+  void TearDown() override {
+    app.documents.clear();
+    wait_for_renderers();
+  }
+};
+
+TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
+  fs::path file = dir.write("shared.txt", "ours\n");
+  open_path(app, file);
+  ui.frame(app);
+  edit_document_text(app.active(), 0, 0, "edited ");
+  ui.frame(app);
+  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+
+  // Another program rewrites the file; its time moves ahead of ours.
+  run_ok({"sh", "-c", "printf 'theirs\\n' > shared.txt && touch -d '@4000000000' shared.txt"}, dir.path());
+  ui.frame(app);
+  EXPECT_TRUE(app.active().changed_on_disk);
+  ImGuiWindow* bar = drawn_window("disk_alert0");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(bar->Size.y, 20.0f);
+  EXPECT_EQ(app.active().text, "edited ours\n");
+
+  // Click "Reload from disk": the row is the label, then the two buttons.
+  ImFont* font = ui.glyphs().ui_font();
+  auto width = [&](const char* s) { return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, s).x; };
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float x = bar->DC.CursorStartPos.x + width("\u26a0 File modified on disk by another program.") + style.ItemSpacing.x;
+  float w = width("Reload from disk") + style.FramePadding.x * 2;
+  float y = bar->DC.CursorStartPos.y + (font->FontSize + style.FramePadding.y * 2) / 2;
+  ImGuiID reload = bar->GetID("Reload from disk");
+  ui.mouse_move(x + w / 2, y);
+  ui.frame(app);
+  EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, reload);
+  ui.mouse_button(0, true);
+  ui.frame(app);
+  ui.mouse_button(0, false);
+  ui.frame(app);
+  EXPECT_FALSE(app.active().changed_on_disk);
+  EXPECT_EQ(app.active().text, "theirs\n");
+  EXPECT_FALSE(is_modified(app.active()));
+  ui.frame(app);
+  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+}
+
+TEST_F(PaneFrames, UnmodifiedDocumentIsReloadedInTheNextFrame) {
+  open_path(app, dir.write("quiet.txt", "v1\n"));
+  ui.frame(app);
+  run_ok({"sh", "-c", "printf 'v2\\n' > quiet.txt && touch -d '@4000000000' quiet.txt"}, dir.path());
+  ui.frame(app);
+  EXPECT_EQ(app.active().text, "v2\n");
+  EXPECT_FALSE(app.active().changed_on_disk);
+}
+
+TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
+  open_path(app, dir.write("a.png", encode_picture("png", 8, 8)));
+  open_path(app, dir.write("b.png", encode_picture("png", 8, 8)));
+  ASSERT_EQ(app.documents.size(), 2u);
+  ui.frame(app);
+  const ImageView& shown = std::get<ImageView>(app.documents[1].kind);
+  const ImageView& hidden = std::get<ImageView>(app.documents[0].kind);
+  ASSERT_TRUE(shown.frames[0].uploaded());
+  TextureRef texture = std::get<TextureRef>(shown.frames[0].image);
+  EXPECT_EQ(texture->name, "frame_0");
+  EXPECT_EQ(texture->width, 8u);
+  EXPECT_FALSE(hidden.frames[0].uploaded());
+  ui.frame(app);
+  EXPECT_EQ(std::get<TextureRef>(shown.frames[0].image), texture);  // not uploaded again
+  // A still picture asks for no animation repaint.
+  EXPECT_FALSE(app.ctx->take_deadline().has_value());
+}
+
+TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
+  // A long last frame: the frame clock may run on a little between here and the frame.
+  open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {500, 2}})));
+  ImageView& v = std::get<ImageView>(app.active().kind);
+  (void)app.ctx->take_deadline();
+  v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
+  ui.frame(app);
+  EXPECT_TRUE(v.frames[0].uploaded());
+  EXPECT_FALSE(v.frames[2].uploaded());
+  auto deadline = app.ctx->take_deadline();
+  ASSERT_TRUE(deadline.has_value());
+  EXPECT_LE(*deadline - std::chrono::steady_clock::now(), 30ms);
+  v.started = std::chrono::steady_clock::now() - 130ms - v.total_duration * 1000;
+  ui.frame(app);
+  ASSERT_TRUE(v.frames[2].uploaded());
+  EXPECT_EQ(std::get<TextureRef>(v.frames[2].image)->name, "frame_2");
+  EXPECT_FALSE(v.frames[1].uploaded());
+}
+
+TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
+  open_path(app, dir.write("two.pdf", make_pdf({{}, {"0 0 300 300", "", 0}})));
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  for (int i = 0; i < 3000 && v.rendered < 2; ++i) {
+    ui.frame(app);
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(v.rendered, 2u);
+  EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
+  EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
+  EXPECT_NE(drawn_window("pdf_scroll0"), nullptr);
+}
+
+TEST_F(PaneFrames, PdfFailureShowsOnlyTheError) {
+  Document d = new_untitled_document();
+  d.path = dir / "x.pdf";
+  d.read_only = true;
+  d.language = "PDF";
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  PdfView view;
+  view.pages.resize(1);
+  view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  d.kind = std::move(view);
+  app.documents[0] = std::move(d);
+  sender.send(PdfRenderFailed{"bad stream"});
+  ui.frame(app);
+  EXPECT_EQ(std::get<PdfView>(app.active().kind).error, "bad stream");
+  EXPECT_EQ(drawn_window("pdf_scroll0"), nullptr);
+}
+
+TEST_F(PaneFrames, DiffWithoutDifferencesDrawsNoRows) {
+  Document d = new_untitled_document();
+  d.path = dir / "f.txt";
+  d.read_only = true;
+  d.language = "Diff";
+  d.kind = DiffPayload{dir / "f.txt", "f.txt", {}};
+  app.documents[0] = std::move(d);
+  ui.frame(app);
+  EXPECT_EQ(drawn_window("diff_scroll0"), nullptr);
+  std::get<DiffPayload>(app.documents[0].kind).lines = parse_unified_diff("@@ -1 +1 @@\n-a\n+b\n");
+  ui.frame(app);
+  EXPECT_NE(drawn_window("diff_scroll0"), nullptr);
+}
+
+// The pane alone, drawn into a test window whose content region is 250 points wide.
+TEST(MarkdownPane, SplitPreviewTakesHalfOfANarrowRegion) {
+  TempDir home;
+  ScopedHome scoped_home{home.path()};
+  TempDir dir;
+  AppState app = make_test_app();
+  HeadlessUi ui(250.0f + 2 * 8.0f, 400.0f);
+  ui.attach(app);
+  open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
+  ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
+  FrameInput input;
+  auto draw = [&] { document_view(app, app.active_document, input, "Ctrl+Shift+M"); };
+  for (int i = 0; i < 2; ++i) ui_frame(ui, draw);
+  ImGuiWindow* preview = drawn_window("md_preview0");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FLOAT_EQ(preview->Size.x, 125.0f);
+  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+
+  app.active().markdown_mode = MarkdownMode::Preview;
+  ui_frame(ui, draw);
+  EXPECT_EQ(drawn_window("md_preview0"), nullptr);
+  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+
+  // Only the exact name "Markdown" gets the modes.
+  app.active().language = "markdown";
+  ui_frame(ui, draw);
+  EXPECT_EQ(drawn_window("md_toolbar0"), nullptr);
+}
+
+}  // namespace
+}  // namespace tarn::test

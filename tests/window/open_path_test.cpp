@@ -1,0 +1,573 @@
+// Opening paths: every kind of file from a fixture folder, the size limits, what must fail
+// with a message instead of hanging or exhausting memory (FIFOs, devices, decompression
+// bombs), the recent files and the tab rules, and the PDF render thread.
+#include "window/open_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/files.h"
+#include "core/path_key.h"
+#include "document/document_edit.h"
+#include "window/document_pane.h"
+#include "viewers/image_decode.h"
+#include "viewers/image_header.h"
+#include "viewers/pdf_open.h"
+#include "viewers/svg_raster.h"
+#include "window/session.h"
+#include "support/picture_bytes.h"
+#include "support/fixtures.h"
+#include "viewers/pdf_render.h"
+#include "folding/folding.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits (bounded) until every PDF render thread of the test has ended, so none outlives it.
+void wait_for_renderers() {
+  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(running_pdf_renderers(), 0u);
+}
+
+// Takes pages from the channel (without textures) until every page arrived or the thread
+// failed; bounded so a broken renderer fails the test instead of hanging it.
+void drain_until_done(PdfView& view) {
+  TextureUpload none = [](const RgbaImage&, const std::string&) { return TextureRef(); };
+  for (int i = 0; i < 3000 && view.rendered < view.pages.size() && !view.error; ++i) {
+    drain_pdf_channel(view, none);
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+struct OpenPath : ::testing::Test {
+  TempDir home;
+  ScopedHome scoped_home{home.path()};
+  TempDir dir;
+  AppState app = make_test_app();
+  void TearDown() override {
+    app.documents.clear();
+    wait_for_renderers();
+  }
+  std::string cannot_open(const fs::path& p, const std::string& why) {
+    return "Cannot open " + canonical_or_same(p).string() + ": " + why;
+  }
+  // Opens and expects a new active document of the path.
+  Document& open_ok(const fs::path& p) {
+    size_t before = app.documents.size();
+    app.status_message.clear();
+    open_path(app, p);
+    EXPECT_TRUE(app.status_message.empty() || app.status_message == "Non-UTF-8 file opened read-only")
+        << app.status_message;
+    EXPECT_TRUE(app.active().path && same_path(*app.active().path, canonical_or_same(p)));
+    EXPECT_GE(app.documents.size(), std::min<size_t>(before, 1));
+    return app.active();
+  }
+  // Opens and expects the failure text, with no document added.
+  void open_fails(const fs::path& p, const std::string& why) {
+    size_t before = app.documents.size();
+    open_path(app, p);
+    EXPECT_EQ(app.status_message, cannot_open(p, why));
+    EXPECT_EQ(app.documents.size(), before);
+  }
+};
+
+TEST(PathExtension, ByTheLastDotOfTheName) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> ext;
+    OpenKind kind;
+  } cases[] = {
+      {"/p/.gitignore", std::nullopt, OpenKind::Text}, {"/p/photo.JPG", "jpg", OpenKind::Image},
+      {"/p/Manual.PDF", "pdf", OpenKind::Pdf},         {"/p/anim.gif", "gif", OpenKind::Gif},
+      {"/p/logo.Svg", "svg", OpenKind::Svg},           {"/p/a.tar.GZ", "gz", OpenKind::Text},
+      {"/p/name.", "", OpenKind::Text},                {"/p/..", std::nullopt, OpenKind::Text},
+      {"/p/Makefile", std::nullopt, OpenKind::Text},   {"/p/x.webp", "webp", OpenKind::Image},
+      {"/p/x.tiff", "tiff", OpenKind::Image},          {"/p/x.tif", "tif", OpenKind::Image},
+      {"/p/x.jpeg", "jpeg", OpenKind::Image},          {"/p/x.ico", "ico", OpenKind::Image},
+      {"/p/x.bmp", "bmp", OpenKind::Image},            {"/p/x.png.txt", "txt", OpenKind::Text},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(path_extension(c.path), c.ext) << c.path;
+    EXPECT_EQ(open_kind(c.path), c.kind) << c.path;
+  }
+}
+
+TEST(FrameDelay, NumeratorOverDenominatorInMilliseconds) {
+  struct Case {
+    uint32_t num, den;
+    int64_t ms;
+  } cases[] = {{10, 0, 100}, {0, 1, 20}, {5, 1, 20}, {20, 1, 20}, {21, 1, 21}, {45, 2, 22}, {1000, 3, 333}};
+  for (const Case& c : cases)
+    EXPECT_EQ(frame_delay_from_ratio(c.num, c.den).count(), c.ms) << c.num << "/" << c.den;
+}
+
+TEST(SvgSize, RoundedUpAndAtLeastOne) {
+  EXPECT_EQ(svg_pixel_size(10.2, 0.3), (PixelSize{11, 1}));
+  EXPECT_EQ(svg_pixel_size(0.0, -3.0), (PixelSize{1, 1}));
+  EXPECT_EQ(svg_pixel_size(64.0, 48.0), (PixelSize{64, 48}));
+  EXPECT_EQ(svg_pixel_size(1e12, 2.0), (PixelSize{4294967295u, 2}));
+}
+
+TEST(PdfPageSize, BoxesRotationAndDegenerateBoxes) {
+  PdfBox letter{0, 0, 612, 792};
+  EXPECT_EQ(pdf_page_size(letter, letter, 0), (PdfPageSize{612, 792}));
+  EXPECT_EQ(pdf_page_size(letter, letter, 90), (PdfPageSize{792, 612}));
+  EXPECT_EQ(pdf_page_size(letter, letter, 270), (PdfPageSize{792, 612}));
+  EXPECT_EQ(pdf_page_size(letter, letter, 180), (PdfPageSize{612, 792}));
+  EXPECT_EQ(pdf_page_size(letter, PdfBox{100, 100, 300, 400}, 0), (PdfPageSize{200, 300}));
+  // A crop box outside the media box leaves nothing: A4, turned with the page too.
+  EXPECT_EQ(pdf_page_size(letter, PdfBox{1000, 1000, 1200, 1200}, 0), (PdfPageSize{A4_WIDTH_PT, A4_HEIGHT_PT}));
+  EXPECT_EQ(pdf_page_size(letter, PdfBox{1000, 1000, 1200, 1200}, 90), (PdfPageSize{A4_HEIGHT_PT, A4_WIDTH_PT}));
+  // Tiny but not degenerate: at least one point a side.
+  EXPECT_EQ(pdf_page_size(PdfBox{0, 0, 0.5, 0.5}, PdfBox{0, 0, 0.5, 0.5}, 0), (PdfPageSize{1, 1}));
+}
+
+// ---- text files ------------------------------------------------------------------------------
+
+TEST_F(OpenPath, TextFileOpensEditableWithItsLanguage) {
+  Document& d = open_ok(dir.write("main.cpp", "int main() {\n  return 0;\n}\n"));
+  EXPECT_TRUE(d.is_text());
+  EXPECT_FALSE(d.read_only);
+  EXPECT_EQ(d.text, "int main() {\n  return 0;\n}\n");
+  EXPECT_EQ(d.saved_text, d.text);
+  EXPECT_EQ(d.language, "C++");
+  EXPECT_EQ(d.line_count, 4u);
+  EXPECT_TRUE(d.modified_time.has_value());
+  EXPECT_EQ(d.markdown_mode, MarkdownMode::Source);
+}
+
+TEST_F(OpenPath, MarkdownOpensSplit) {
+  Document& d = open_ok(dir.write("README.md", "# Title\n"));
+  EXPECT_EQ(d.language, "Markdown");
+  EXPECT_EQ(d.markdown_mode, MarkdownMode::Split);
+}
+
+TEST_F(OpenPath, NonUtf8OpensReadOnlyWithReplacementCharacters) {
+  open_path(app, dir.write("latin1.txt", "caf\xe9 ok\n"));
+  EXPECT_EQ(app.status_message, "Non-UTF-8 file opened read-only");
+  EXPECT_TRUE(app.active().read_only);
+  EXPECT_EQ(app.active().text, "caf\xef\xbf\xbd ok\n");
+}
+
+TEST_F(OpenPath, TextSizeLimitIsInclusive) {
+  fs::path at_limit = dir / "at_limit.txt";
+  fs::path over = dir / "over.txt";
+  // Sparse files: no 20 MiB written to disk.
+  { std::ofstream(at_limit.string()); }
+  fs::resize_file(at_limit, TEXT_FILE_LIMIT);
+  { std::ofstream(over.string()); }
+  fs::resize_file(over, TEXT_FILE_LIMIT + 1);
+  open_fails(over, "file too large (20 MB)");
+  Document& d = open_ok(at_limit);
+  EXPECT_EQ(d.text.size(), TEXT_FILE_LIMIT);
+}
+
+TEST_F(OpenPath, FifoAndDeviceFailInsteadOfBlocking) {
+  fs::path fifo = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  open_fails(fifo, "not a regular file");
+  fs::path fifo_png = dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo_png.c_str(), 0600), 0);
+  open_fails(fifo_png, "not a regular file");
+  open_fails("/dev/zero", "not a regular file");
+}
+
+TEST_F(OpenPath, DirectoryAndMissingFileGiveTheSystemsText) {
+  fs::create_directory(dir / "folder");
+  open_fails(dir / "folder", "Is a directory (os error 21)");
+  open_fails(dir / "missing.txt", "No such file or directory (os error 2)");
+}
+
+// ---- tabs and recent files -------------------------------------------------------------------
+
+TEST_F(OpenPath, AlreadyOpenOnlyActivatesAndMovesToTheFrontOfRecentFiles) {
+  fs::path a = dir.write("a.txt", "a\n"), b = dir.write("b.txt", "b\n");
+  open_path(app, a);
+  open_path(app, b);
+  ASSERT_EQ(app.documents.size(), 2u);
+  edit_document_text(app.documents[0], 0, 0, "local ");
+  app.status_message = "before";
+  open_path(app, dir.path() / "." / "a.txt");
+  EXPECT_EQ(app.documents.size(), 2u);
+  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(app.documents[0].text, "local a\n");  // not read again
+  EXPECT_EQ(app.status_message, "before");
+  EXPECT_TRUE(same_path(app.recent.files.front(), canonical_or_same(a)));
+  EXPECT_EQ(app.recent.files.size(), 2u);
+}
+
+TEST_F(OpenPath, FailedPathIsStillRecordedAndTheListKeepsTwenty) {
+  for (int i = 0; i < 25; ++i) open_path(app, dir.write("f" + std::to_string(i) + ".txt", "x"));
+  open_path(app, dir / "nope.txt");
+  EXPECT_EQ(app.recent.files.size(), 20u);
+  EXPECT_TRUE(same_path(app.recent.files.front(), dir / "nope.txt"));
+  EXPECT_TRUE(same_path(app.recent.files[1], canonical_or_same(dir / "f24.txt")));
+}
+
+TEST_F(OpenPath, FreshUntitledTabIsReplacedOtherwiseAppended) {
+  ASSERT_EQ(app.documents.size(), 1u);
+  ASSERT_FALSE(app.documents[0].path);
+  open_path(app, dir.write("one.txt", "1"));
+  EXPECT_EQ(app.documents.size(), 1u);
+
+  AppState typed = make_test_app();
+  edit_document_text(typed.documents[0], 0, 0, "draft");
+  open_path(typed, dir / "one.txt");
+  EXPECT_EQ(typed.documents.size(), 2u);
+  EXPECT_EQ(typed.active_document, 1u);
+
+  AppState two = make_test_app();
+  two.documents.push_back(new_untitled_document());
+  open_path(two, dir / "one.txt");
+  EXPECT_EQ(two.documents.size(), 3u);
+}
+
+TEST_F(OpenPath, OpenDiffDocumentOfTheSameFileDoesNotCount) {
+  fs::path file = dir.write("w.txt", "w\n");
+  Document diff = new_untitled_document();
+  diff.path = canonical_or_same(file);
+  diff.read_only = true;
+  diff.language = "Diff";
+  diff.kind = DiffPayload{canonical_or_same(file), "w.txt", {}};
+  app.documents[0] = std::move(diff);
+  open_path(app, file);
+  ASSERT_EQ(app.documents.size(), 2u);
+  EXPECT_TRUE(app.documents[1].is_text());
+  EXPECT_EQ(app.active_document, 1u);
+}
+
+TEST_F(OpenPath, OpeningAFileSavesTheSession) {
+  fs::path file = dir.write("kept.txt", "k\n");
+  open_path(app, file);
+  auto session_file = session_file_path();
+  ASSERT_TRUE(session_file.has_value());
+  SessionState saved = load_session_from(*session_file);
+  ASSERT_EQ(saved.open_files.size(), 1u);
+  EXPECT_TRUE(same_path(saved.open_files[0], canonical_or_same(file)));
+}
+
+TEST_F(OpenPath, OpenDialogOpensEveryChosenFileInOrder) {
+  TempDir bin;
+  fs::path zenity = bin.write("zenity",
+                              "#!/bin/sh\n"
+                              "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                              "cat \"$(dirname \"$0\")/answer\"\n");
+  fs::permissions(zenity, fs::perms::owner_all);
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.path().string() + ":" + old_path).c_str(), 1);
+  fs::path a = dir.write("a.txt", "a"), b = dir.write("b.png", encode_picture("png", 2, 2)), c = dir.write("c.md", "c");
+  bin.write("answer", a.string() + "\x1f" + b.string() + "\x1f" + c.string() + "\n");
+  app.root = dir.path();
+  open_file_dialog(app);
+  ::setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(app.documents.size(), 3u);
+  EXPECT_EQ(document_title(app.documents[0]), "a.txt");
+  EXPECT_EQ(document_title(app.documents[1]), "b.png");
+  EXPECT_EQ(document_title(app.documents[2]), "c.md");
+  EXPECT_EQ(app.active_document, 2u);
+  // The dialog starts in the project folder.
+  EXPECT_NE(read_file(bin / "args").find("--filename=" + dir.path().string() + "/"), std::string::npos);
+}
+
+// ---- pictures ----------------------------------------------------------------------------------
+
+TEST_F(OpenPath, EveryRasterFormatDecodesToOneStillFrame) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int w, h;
+  } cases[] = {
+      {"p.png", encode_picture("png", 7, 5), 7, 5},   {"p.jpg", encode_picture("jpeg", 16, 8), 16, 8},
+      {"p.bmp", encode_picture("bmp", 6, 4), 6, 4},   {"p.ico", encode_picture("ico", 16, 16), 16, 16},
+      {"p.tiff", encode_picture("tiff", 9, 3), 9, 3}, {"p.webp", encode_webp(10, 6, {10, 200, 30}), 10, 6},
+      // The decoder goes by content: a PNG named .jpg decodes.
+      {"png_named.jpg", encode_picture("png", 3, 2), 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document& d = open_ok(dir.write(c.name, c.bytes));
+    ASSERT_TRUE(std::holds_alternative<ImageView>(d.kind));
+    const ImageView& v = std::get<ImageView>(d.kind);
+    EXPECT_EQ(d.language, "Image");
+    EXPECT_TRUE(d.read_only);
+    EXPECT_TRUE(d.text.empty());
+    EXPECT_FALSE(is_modified(d));
+    EXPECT_EQ(v.width, uint64_t(c.w));
+    EXPECT_EQ(v.height, uint64_t(c.h));
+    EXPECT_FALSE(v.is_svg);
+    ASSERT_EQ(v.frames.size(), 1u);
+    EXPECT_EQ(v.frames[0].delay, 100ms);
+    EXPECT_EQ(v.total_duration, 100ms);
+    EXPECT_TRUE(std::holds_alternative<ViewerZoomFit>(v.zoom));
+    ASSERT_FALSE(v.frames[0].uploaded());
+    const RgbaImage& img = std::get<RgbaImage>(v.frames[0].image);
+    EXPECT_EQ(img.pixels.size(), size_t(c.w) * c.h * 4);
+    EXPECT_EQ(img.pixels[3], 255);
+  }
+  const RgbaImage& webp = std::get<RgbaImage>(std::get<ImageView>(app.documents[5].kind).frames[0].image);
+  EXPECT_EQ(std::vector<uint8_t>(webp.pixels.begin(), webp.pixels.begin() + 4), (std::vector<uint8_t>{10, 200, 30, 255}));
+}
+
+TEST_F(OpenPath, AnimatedGifKeepsEveryFrameWithTheFilesDelays) {
+  // 10 and 2 hundredths: gdk-pixbuf would change the short ones; the file's own values count.
+  std::string gif = make_gif(4, 3, {{10, 0}, {2, 1}, {1, 2}});
+  Document& d = open_ok(dir.write("anim.gif", gif));
+  const ImageView& v = std::get<ImageView>(d.kind);
+  ASSERT_EQ(v.frames.size(), 3u);
+  EXPECT_EQ(v.frames[0].delay, 100ms);
+  EXPECT_EQ(v.frames[1].delay, 20ms);
+  EXPECT_EQ(v.frames[2].delay, 20ms);
+  EXPECT_EQ(v.total_duration, 140ms);
+  EXPECT_EQ(v.width, 4u);
+  EXPECT_EQ(v.height, 3u);
+  // Frames in order, each a full canvas: red, green, blue.
+  const uint8_t expected[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (size_t i = 0; i < 3; ++i) {
+    const RgbaImage& img = std::get<RgbaImage>(v.frames[i].image);
+    ASSERT_EQ(img.pixels.size(), 4u * 3u * 4u);
+    EXPECT_EQ(img.pixels[0], expected[i][0]) << i;
+    EXPECT_EQ(img.pixels[1], expected[i][1]) << i;
+    EXPECT_EQ(img.pixels[2], expected[i][2]) << i;
+  }
+}
+
+TEST_F(OpenPath, GifUnderAnotherImageExtensionShowsItsFirstFrame) {
+  Document& d = open_ok(dir.write("anim.png", make_gif(2, 2, {{5, 2}, {5, 0}})));
+  const ImageView& v = std::get<ImageView>(d.kind);
+  ASSERT_EQ(v.frames.size(), 1u);
+  EXPECT_EQ(v.frames[0].delay, 100ms);
+  EXPECT_EQ(std::get<RgbaImage>(v.frames[0].image).pixels[2], 255);  // blue
+}
+
+TEST_F(OpenPath, GifWithoutImagesIsEmpty) {
+  std::string gif = make_gif(4, 4, {});
+  open_fails(dir.write("empty.gif", gif), "Empty GIF");
+}
+
+TEST_F(OpenPath, SvgIsRasterisedAtItsSizeRoundedUp) {
+  Document& d = open_ok(dir.write("thin.svg",
+                                  "<svg xmlns='http://www.w3.org/2000/svg' width='10.2' height='0.3'>"
+                                  "<rect width='10' height='0.3' fill='red'/></svg>"));
+  const ImageView& v = std::get<ImageView>(d.kind);
+  EXPECT_TRUE(v.is_svg);
+  EXPECT_EQ(v.width, 11u);
+  EXPECT_EQ(v.height, 1u);
+  ASSERT_EQ(v.frames.size(), 1u);
+  EXPECT_EQ(v.frames[0].delay, 100ms);
+}
+
+TEST_F(OpenPath, SvgPixelsAreStraightAlpha) {
+  Document& d = open_ok(dir.write("half.svg",
+                                  "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'>"
+                                  "<rect width='4' height='2' fill='#ff8000' fill-opacity='0.5'/></svg>"));
+  const RgbaImage& img = std::get<RgbaImage>(std::get<ImageView>(d.kind).frames[0].image);
+  ASSERT_EQ(img.pixels.size(), 4u * 2u * 4u);
+  // Premultiplied it would read about (128, 64, 0); straight it keeps the colour.
+  EXPECT_NEAR(img.pixels[0], 255, 2);
+  EXPECT_NEAR(img.pixels[1], 128, 2);
+  EXPECT_EQ(img.pixels[2], 0);
+  EXPECT_NEAR(img.pixels[3], 128, 2);
+}
+
+TEST_F(OpenPath, SvgWithoutSizeUsesItsViewBox) {
+  Document& d = open_ok(dir.write("box.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 20'/>"));
+  EXPECT_EQ(std::get<ImageView>(d.kind).width, 30u);
+  EXPECT_EQ(std::get<ImageView>(d.kind).height, 20u);
+}
+
+TEST_F(OpenPath, BrokenPicturesGiveTheDecodersText) {
+  open_fails(dir.write("text.png", "just some text\n"), "The image format could not be determined");
+  // gdk-pixbuf would hand back the rows it never got; a cut PNG is refused.
+  std::string png = noisy_png(64);
+  open_fails(dir.write("cut.png", png.substr(0, png.size() / 2)), "truncated PNG file: the image data ends early");
+  // The other decoders' own texts.
+  std::string gif = make_gif(16, 16, {{1, 0}, {1, 1}});
+  std::string jpeg = encode_picture("jpeg", 64, 64);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"cut.gif", gif.substr(0, gif.size() * 2 / 3)},
+               {"cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3)},
+               {"bad.svg", "<svg><unclosed"},
+               {"cut.webp", encode_webp(8, 8, {1, 2, 3}).substr(0, 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_path(app, dir.write(c.name, c.bytes));
+    const std::string prefix = cannot_open(dir / c.name, "");
+    EXPECT_EQ(app.status_message.rfind(prefix, 0), 0u) << app.status_message;
+    EXPECT_GT(app.status_message.size(), prefix.size());
+    EXPECT_EQ(app.documents.size(), 1u);
+  }
+}
+
+// Peak resident memory of this test process, in bytes.
+uint64_t peak_rss() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return uint64_t(usage.ru_maxrss) * 1024;
+}
+
+// Decompression bombs: a few bytes that declare billions of pixels must fail before any pixel
+// buffer exists; the process's peak memory shows that none was filled.
+TEST_F(OpenPath, DeclaredHugePicturesAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"huge.png", png_header_only(100000, 100000)},
+      {"huge_canvas.gif", make_gif(65535, 65535, {{10, 0}}, 1, 1)},
+      // 300 one-pixel images on a 1000 × 1000 canvas: each frame is a full canvas once decoded.
+      {"many_frames.gif", make_gif(1000, 1000, std::vector<GifFrame>(300, GifFrame{1, 0}), 1, 1)},
+      {"huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='65536' height='65536'>"
+                   "<rect width='65536' height='65536' fill='red'/></svg>"},
+      {"huge_named.jpg", png_header_only(70000, 70000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_path(app, dir.write(c.name, c.bytes));
+    EXPECT_NE(app.status_message.find("image too large"), std::string::npos) << app.status_message;
+    EXPECT_EQ(app.documents.size(), 1u);
+  }
+  EXPECT_LT(peak_rss(), 1024ull * 1024 * 1024);
+}
+
+TEST(PictureHeader, DeclaredSizesOfEveryFormat) {
+  EXPECT_EQ(sniff_picture_format("plain text"), std::nullopt);
+  struct Case {
+    std::string bytes;
+    PictureFormat format;
+    uint64_t w, h;
+  } cases[] = {
+      {encode_picture("png", 7, 5), PictureFormat::Png, 7, 5},
+      {encode_picture("jpeg", 33, 17), PictureFormat::Jpeg, 33, 17},
+      {encode_picture("bmp", 6, 4), PictureFormat::Bmp, 6, 4},
+      {encode_picture("ico", 32, 32), PictureFormat::Ico, 32, 32},
+      {encode_picture("tiff", 9, 3), PictureFormat::Tiff, 9, 3},
+      {encode_webp(10, 6, {1, 2, 3}), PictureFormat::WebP, 10, 6},
+      {make_gif(12, 5, {{1, 0}}), PictureFormat::Gif, 12, 5},
+  };
+  for (const Case& c : cases) {
+    auto format = sniff_picture_format(c.bytes);
+    ASSERT_EQ(format, c.format);
+    auto size = declared_picture_size(*format, c.bytes);
+    ASSERT_TRUE(size.ok()) << size.error();
+    EXPECT_EQ(size->width, c.w);
+    EXPECT_EQ(size->height, c.h);
+    // Cut short, the header gives an error, never a size read past the end.
+    auto cut = declared_picture_size(*format, c.bytes.substr(0, 9));
+    EXPECT_FALSE(cut.ok());
+  }
+}
+
+// ---- PDF ---------------------------------------------------------------------------------------
+
+TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
+  std::string pdf = make_pdf({{"0 0 612 792", "", 0},
+                              {"0 0 612 792", "", 90},
+                              {"0 0 612 792", "1000 1000 1200 1200", 0},
+                              {"0 0 300 200", "50 50 250 150", 0}});
+  Document& d = open_ok(dir.write("doc.PDF", pdf));
+  EXPECT_EQ(d.language, "PDF");
+  EXPECT_TRUE(d.read_only);
+  PdfView& v = std::get<PdfView>(d.kind);
+  ASSERT_EQ(v.pages.size(), 4u);
+  EXPECT_EQ((PdfPageSize{v.pages[0].width, v.pages[0].height}), (PdfPageSize{612, 792}));
+  EXPECT_EQ((PdfPageSize{v.pages[1].width, v.pages[1].height}), (PdfPageSize{792, 612}));
+  EXPECT_EQ((PdfPageSize{v.pages[2].width, v.pages[2].height}), (PdfPageSize{A4_WIDTH_PT, A4_HEIGHT_PT}));
+  EXPECT_EQ((PdfPageSize{v.pages[3].width, v.pages[3].height}), (PdfPageSize{200, 100}));
+  EXPECT_EQ(v.page_input, "1");
+  EXPECT_EQ(v.rendered, 0u);
+  EXPECT_EQ(v.current_page, 0u);
+  EXPECT_TRUE(v.pages[0].pending());
+
+  std::vector<std::pair<size_t, RgbaImage>> got;
+  TextureUpload keep = [&](const RgbaImage& img, const std::string& name) {
+    got.emplace_back(std::stoul(name.substr(4)), img);
+    auto t = std::make_shared<GpuTexture>();
+    t->id = got.size();
+    return t;
+  };
+  for (int i = 0; i < 3000 && v.rendered < 4; ++i) {
+    drain_pdf_channel(v, keep);
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(v.rendered, 4u);
+  EXPECT_FALSE(v.error);
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(got[i].first, i);  // in page order
+    EXPECT_FALSE(v.pages[i].pending());
+  }
+  // The first page is 612 × 792 points, rendered at the render scale, white with a blue square
+  // near the lower left.
+  const RgbaImage& first = got[0].second;
+  EXPECT_NEAR(first.width, 612 * PDF_RENDER_SCALE, 2);
+  EXPECT_NEAR(first.height, 792 * PDF_RENDER_SCALE, 2);
+  EXPECT_EQ(first.pixels[0], 255);
+  EXPECT_EQ(first.pixels[3], 255);
+  size_t x = size_t(50 * PDF_RENDER_SCALE), y = size_t((792 - 50) * PDF_RENDER_SCALE);
+  const uint8_t* blue = &first.pixels[(y * first.width + x) * 4];
+  EXPECT_EQ(blue[0], 0);
+  EXPECT_EQ(blue[2], 255);
+  // The turned page arrives turned.
+  EXPECT_GT(got[1].second.width, got[1].second.height);
+  // The thread ends after the last page.
+  wait_for_renderers();
+  EXPECT_EQ(running_pdf_renderers(), 0u);
+}
+
+TEST_F(OpenPath, PdfWithoutPagesFailsAndStartsNoThread) {
+  open_fails(dir.write("empty.pdf", make_pdf({})), "PDF has no pages");
+  EXPECT_EQ(running_pdf_renderers(), 0u);
+}
+
+TEST_F(OpenPath, DamagedPdfGivesTheParsersText) {
+  open_path(app, dir.write("junk.pdf", "%PDF-1.4\nnot really\n"));
+  EXPECT_EQ(app.status_message.rfind(cannot_open(dir / "junk.pdf", "cannot parse PDF: "), 0), 0u)
+      << app.status_message;
+  EXPECT_GT(app.status_message.size(), cannot_open(dir / "junk.pdf", "cannot parse PDF: ").size());
+  EXPECT_EQ(running_pdf_renderers(), 0u);
+}
+
+TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
+  std::vector<PdfPageSpec> many(40);
+  open_ok(dir.write("long.pdf", make_pdf(many)));
+  EXPECT_EQ(running_pdf_renderers(), 1u);
+  app.documents.clear();  // drops the receiving end: the next send fails
+  wait_for_renderers();
+}
+
+TEST(PdfRenderThread, UnparsableBytesSendOneFailure) {
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  auto ctx = std::make_shared<GuiHandle>();
+  render_pdf_pages("no pdf here", std::move(sender), ctx);
+  PdfPageMessage m;
+  ASSERT_EQ(receiver.try_recv(m), RecvStatus::Value);
+  ASSERT_TRUE(std::holds_alternative<PdfRenderFailed>(m));
+  EXPECT_FALSE(std::get<PdfRenderFailed>(m).text.empty());
+  EXPECT_EQ(receiver.try_recv(m), RecvStatus::Disconnected);
+  EXPECT_EQ(ctx->repaint_requests(), 1u);
+}
+
+TEST(PdfRenderThread, AsksForARepaintAfterEveryPage) {
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  auto ctx = std::make_shared<GuiHandle>();
+  render_pdf_pages(make_pdf({{}, {}, {}}), std::move(sender), ctx);
+  size_t pages = 0;
+  PdfPageMessage m;
+  while (receiver.try_recv(m) == RecvStatus::Value) pages += std::holds_alternative<PdfPageRendered>(m);
+  EXPECT_EQ(pages, 3u);
+  EXPECT_EQ(ctx->repaint_requests(), 3u);
+}
+
+}  // namespace
+}  // namespace tarn::test
