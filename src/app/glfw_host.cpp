@@ -11,6 +11,7 @@
 #include "app/frame_presenter.h"
 #include "app/glfw_keys.h"
 #include "window/appearance_view.h"
+#include "window/create_app.h"
 #include "window/frame_panels_view.h"
 #include "window/frame_view.h"
 #include "platform/keys/keys.h"
@@ -63,6 +64,29 @@ TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
     glDeleteTextures(1, &t);
   };
   return texture;
+}
+
+// The font atlas's texture after update_atlas: made again when it is new or grew, else only
+// the changed rectangle is sent.
+void upload_font_atlas(const AtlasUpload& upload) {
+  if (upload.whole) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    return;
+  }
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const AtlasRect& r = upload.rect;
+  GLint last = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+  glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<intptr_t>(atlas->TexID)));
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas->TexWidth);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, atlas->TexPixelsRGBA32);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glBindTexture(GL_TEXTURE_2D, GLuint(last));
 }
 
 }  // namespace
@@ -133,7 +157,10 @@ Status GlfwHost::open(const WindowOptions& options) {
 
   glyphs_ = std::make_unique<GlyphLayer>();
   glyphs_->install_in_current_context();
-  glyphs_->rebuild_if_needed(io.Fonts);
+  glyphs_->update_atlas(io.Fonts);
+  // The shaders and the font texture now, from the atlas just made (NewFrame would otherwise
+  // make them later, and ImGui would build an atlas of its own first).
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
   set_texture_uploader(&upload_gl_texture);
   presenter_ = std::make_unique<FramePresenter>();
@@ -260,6 +287,17 @@ void GlfwHost::set_maximized(bool maximized) {
 }
 
 void GlfwHost::run(AppState& app) {
+  // The backend samples the pointer; ours comes from the queue (fed in run_frame), so the
+  // place and buttons it last showed are kept.
+  auto backend_new_frame = [] {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 pos = io.MousePos;
+    bool down[IM_ARRAYSIZE(io.MouseDown)];
+    std::copy(std::begin(io.MouseDown), std::end(io.MouseDown), down);
+    ImGui_ImplGlfw_NewFrame();
+    io.MousePos = pos;
+    std::copy(std::begin(down), std::end(down), io.MouseDown);
+  };
   using clock = std::chrono::steady_clock;
   app.ui.window = this;
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
@@ -288,29 +326,22 @@ void GlfwHost::run(AppState& app) {
 
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);
+    finish_start(app);
     // The draw data does not show a new font texture or theme: those frames are drawn in full.
+    // Glyphs added into free atlas space need no full frame: only new draw commands use them.
     bool full_frame = textures_uploaded || window_exposed_ || app.settings.theme != shown_theme_;
     window_exposed_ = false;
     shown_theme_ = app.settings.theme;
-    if (glyphs_->rebuild_if_needed(io.Fonts)) {
-      ImGui_ImplOpenGL3_DestroyFontsTexture();
-      ImGui_ImplOpenGL3_CreateFontsTexture();
-      full_frame = true;
+    if (auto upload = glyphs_->update_atlas(io.Fonts)) {
+      upload_font_atlas(*upload);
+      full_frame = full_frame || upload->whole;
     }
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
     ctx_->set_inner_size(ww > 0 ? std::optional<InnerSize>(InnerSize{float(ww), float(wh)}) : std::nullopt);
 
     ImGui_ImplOpenGL3_NewFrame();
-    {
-      // The backend samples the pointer; ours comes from the queue (fed in run_frame).
-      const ImVec2 pos = io.MousePos;
-      bool down[IM_ARRAYSIZE(io.MouseDown)];
-      std::copy(std::begin(io.MouseDown), std::end(io.MouseDown), down);
-      ImGui_ImplGlfw_NewFrame();
-      io.MousePos = pos;
-      std::copy(std::begin(down), std::end(down), io.MouseDown);
-    }
+    backend_new_frame();
     // A burst that waited for a slow frame is read a command at a time (see take_frame_input);
     // what is left runs in the next frames without waiting for new events.
     FrameInput input = take_frame_input(pending_);
@@ -323,9 +354,18 @@ void GlfwHost::run(AppState& app) {
       pointer_activity_ = true;
       settle_frames = std::max(settle_frames, 1);
     }
-    // Text drawn this frame may have asked for glyphs the atlas lacks: draw again soon with
-    // them rather than wait for the next event.
-    if (glyphs_->needs_rebuild()) settle_frames = std::max(settle_frames, 1);
+    // Text drawn this frame asked for glyphs the atlas lacks: add them and draw the frame again
+    // before it is shown, so no fallback mark ever flashes (the input was taken the first time).
+    for (int pass = 0; pass < 2 && ImGui::GetDrawData() && glyphs_->needs_rebuild(); ++pass) {
+      if (auto upload = glyphs_->update_atlas(io.Fonts)) {
+        upload_font_atlas(*upload);
+        full_frame = full_frame || upload->whole;
+      }
+      ImGui_ImplOpenGL3_NewFrame();
+      backend_new_frame();
+      FrameInput taken;
+      run_frame(app, taken);
+    }
 
     full_frame = full_frame || textures_uploaded;
     textures_uploaded = false;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "window/appearance_view.h"
+#include "window/create_app.h"
 #include "window/frame_view.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -23,10 +24,7 @@ HeadlessUi::HeadlessUi(float width, float height) : width_(width), height_(heigh
   install_imgui_keymap();
   glyphs_ = std::make_unique<GlyphLayer>();
   glyphs_->install_in_current_context();
-  glyphs_->rebuild_if_needed(io.Fonts);
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  glyphs_->update_atlas(io.Fonts);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
   // No renderer: pictures get ids of their own (after the font's) and nothing on a GPU.
   set_texture_uploader([next = uint64_t{2}](const RgbaImage& image, const std::string&) mutable {
@@ -52,12 +50,8 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();
   sync_appearance(app);
-  if (glyphs_->rebuild_if_needed(io.Fonts)) {
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
-  }
+  finish_start(app);
+  if (glyphs_->update_atlas(io.Fonts)) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
   io.DisplaySize = ImVec2(width_, height_);
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   app.ui.window = &window_;

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarn: %s\n", opened.error().c_str());
     return 1;
   }
+  // The window manager has its own copy of the icon now: ours (a megabyte) goes.
+  options.icon.reset();
   // Files reopened during construction save the session; until the loop reports the size, the
   // window has the size it was just created with.
   host.context()->set_inner_size(

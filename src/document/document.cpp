@@ -19,6 +19,8 @@ static_assert(!std::is_copy_constructible_v<Document>);
 
 Document new_untitled_document() { return Document{}; }
 
+const std::string& saved_text_of(const Document& doc) { return doc.saved_is_text ? doc.text : doc.saved_text; }
+
 std::string document_title(const Document& doc) {
   if (const auto* diff = std::get_if<DiffPayload>(&doc.kind)) return "Diff: " + diff->rel_path;
   if (!doc.path) return "untitled";

@@ -151,8 +151,15 @@ struct Document {
   DocumentKind kind = TextKind{};
   MarkdownCacheRef markdown_cache;
   std::string text;
+  // What the file holds, as last read or written; read it through saved_text_of(). Right after
+  // a file is opened this stays empty and saved_is_text is set: the text itself is the saved
+  // copy until the first change (a large file is not held twice just to be shown).
   std::string saved_text;
+  bool saved_is_text = false;
   std::string language = "Plain Text";
+  // Opened during start-up: the language is detected once the first frame is on screen (the
+  // syntax catalogue is the slowest part of a start); until then the text is drawn plain.
+  bool language_pending = false;
   std::string line_numbers = "  1\n";
   std::vector<FoldRegion> fold_regions;
   std::vector<FoldedBlock> folded_blocks;
@@ -187,6 +194,10 @@ struct Document {
   bool is_text() const { return std::holds_alternative<TextKind>(kind); }
   bool is_diff() const { return std::holds_alternative<DiffPayload>(kind); }
 };
+
+// The saved copy of the document's text (Document::saved_text, or the text itself while they
+// are one).
+const std::string& saved_text_of(const Document& doc);
 
 // A fresh untitled text document (not added anywhere).
 Document new_untitled_document();

@@ -57,7 +57,19 @@ void map_fold_anchors(Document& doc, std::string_view old_text, std::string_view
 
 }  // namespace
 
+namespace {
+
+// The first change of a text that is also its saved copy makes the copy.
+void keep_saved_copy(Document& doc) {
+  if (!doc.saved_is_text) return;
+  doc.saved_text = doc.text;
+  doc.saved_is_text = false;
+}
+
+}  // namespace
+
 void set_document_text(Document& doc, std::string text) {
+  keep_saved_copy(doc);
   size_t old_size = doc.text.size();
   if (!doc.folded_blocks.empty()) map_fold_anchors(doc, doc.text, text);
   doc.text = std::move(text);
@@ -68,13 +80,23 @@ void set_document_text(Document& doc, std::string text) {
 
 void set_saved_text(Document& doc, std::string text) {
   doc.saved_text = std::move(text);
+  doc.saved_is_text = false;
   ++doc.revision;
+}
+
+void set_text_as_saved(Document& doc, std::string text) {
+  doc.folded_blocks.clear();
+  set_document_text(doc, std::move(text));
+  doc.saved_text.clear();
+  doc.saved_text.shrink_to_fit();
+  doc.saved_is_text = true;
 }
 
 void edit_document_text(Document& doc, size_t pos, size_t remove, std::string_view insert) {
   pos = std::min(pos, doc.text.size());
   remove = std::min(remove, doc.text.size() - pos);
   if (remove == 0 && insert.empty()) return;
+  keep_saved_copy(doc);
   doc.text.replace(pos, remove, insert);
   ++doc.revision;
   // Lines starting inside the removed range go; the ones after it shift.

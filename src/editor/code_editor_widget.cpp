@@ -34,7 +34,7 @@ LayoutInputs layout_inputs(const AppState& app, const Document& doc) {
   in.dark = theme_palette(app.settings.theme).dark;
   in.theme_index = in.dark ? 1 : 6;
   in.word_wrap = app.settings.word_wrap;
-  in.plain = is_plain_size(doc.text.size());
+  in.plain = is_plain_size(doc.text.size()) || doc.language_pending;
   ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_Text);
   auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   in.text_color = Rgba{byte(c.x), byte(c.y), byte(c.z), byte(c.w)};

@@ -222,7 +222,7 @@ bool unfold_block(Document& doc, size_t block_index) {
 bool is_modified(const Document& doc) {
   if (doc.modified_cache_revision == doc.revision) return doc.modified_cache;
   // Compared piece by piece: the expanded text is never built just to ask this.
-  doc.modified_cache = !expanded_text_equals(doc, doc.saved_text);
+  doc.modified_cache = !doc.saved_is_text && !expanded_text_equals(doc, doc.saved_text);
   doc.modified_cache_revision = doc.revision;
   return doc.modified_cache;
 }

@@ -1,6 +1,7 @@
 // Construction of the one AppState, in the order the rest of the program relies on: the update
 // check starts before any folder or file is opened, and there is always one document at the
 // end. The appearance is not applied here: the hosts run sync_appearance before every frame.
+// The files opened here wait for their languages until the first frame is shown.
 #include "window/create_app.h"
 
 #include <system_error>
@@ -31,11 +32,11 @@ void restore_cli_path(AppState& app, const std::filesystem::path& path) {
     std::filesystem::path file = canonical_or_same(path);
     std::filesystem::path parent = file.parent_path();
     set_project_root(app, parent.empty() ? std::nullopt : std::optional<std::filesystem::path>(parent));
-    open_path(app, file);
+    open_path(app, file, LanguageTiming::AfterFirstFrame);
     return;
   }
   Document doc = new_untitled_document();
-  doc.language = detect_language(path, "");
+  doc.language_pending = true;
   doc.path = path;
   app.documents.push_back(std::move(doc));
 }
@@ -56,7 +57,7 @@ void restore_session(AppState& app, const SessionState& session) {
     set_project_root(app, ec ? std::nullopt : std::optional<std::filesystem::path>(cwd));
   }
   for (const auto& path : session.open_files)
-    if (file_info(path)) open_path(app, path);
+    if (file_info(path)) open_path(app, path, LanguageTiming::AfterFirstFrame);
   if (session.active_file) {
     for (size_t i = 0; i < app.documents.size(); ++i) {
       const auto& p = app.documents[i].path;
@@ -93,6 +94,11 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   }
   // After construction the active index always names a document.
   if (app.active_document >= app.documents.size()) app.active_document = app.documents.size() - 1;
+}
+
+void finish_start(AppState& app) {
+  if (app.ui.frame == 0) return;
+  detect_pending_languages(app);
 }
 
 }  // namespace tarn

@@ -11,4 +11,9 @@ namespace tarn {
 void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
                 const std::optional<std::filesystem::path>& cli_path);
 
+// What construction leaves until the first frame is on screen, because that frame does not
+// need it: the languages (and so the highlighting) of the files it opened. The hosts call it
+// before every frame after the first; it costs nothing once done.
+void finish_start(AppState& app);
+
 }  // namespace tarn

@@ -31,18 +31,22 @@ Result<std::string> read_within(const std::filesystem::path& path, const FileInf
   return bytes;
 }
 
-Result<Document> open_text(const std::filesystem::path& path, const FileInfo& info, bool& lossy) {
+Result<Document> open_text(const std::filesystem::path& path, const FileInfo& info, LanguageTiming timing,
+                           bool& lossy) {
   auto bytes = read_within(path, info, TEXT_FILE_LIMIT);
   if (!bytes) return make_error(bytes.error());
   bool valid = is_valid_utf8(*bytes);
   lossy = !valid;
   std::string text = valid ? std::move(bytes).value() : utf8_lossy(*bytes);
   Document doc = new_untitled_document();
-  doc.language = detect_language(path, text);
-  if (doc.language == "Markdown") doc.markdown_mode = MarkdownMode::Split;
   doc.path = path;
-  set_saved_text(doc, text);
-  set_document_text(doc, std::move(text));
+  if (timing == LanguageTiming::Now) {
+    doc.language = detect_language(path, text);
+    if (doc.language == "Markdown") doc.markdown_mode = MarkdownMode::Split;
+  } else {
+    doc.language_pending = true;
+  }
+  set_text_as_saved(doc, std::move(text));
   doc.read_only = !valid;
   doc.modified_time = info.modified;
   recompute_document_lines(doc);
@@ -143,7 +147,7 @@ OpenKind open_kind(const std::filesystem::path& path) {
   return OpenKind::Text;
 }
 
-void open_path(AppState& app, const std::filesystem::path& given) {
+void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming timing) {
   const std::filesystem::path path = canonical_or_same(given);
   remember_recent(app, path);
 
@@ -162,7 +166,7 @@ void open_path(AppState& app, const std::filesystem::path& given) {
   const OpenKind kind = open_kind(path);
   bool lossy = false;
   Result<Document> built =
-      kind == OpenKind::Text ? open_text(path, *info, lossy) : open_viewer(path, *info, kind, app.ctx);
+      kind == OpenKind::Text ? open_text(path, *info, timing, lossy) : open_viewer(path, *info, kind, app.ctx);
   if (!built) return fail(built.error());
 
   // A fresh untitled tab gives way to the file rather than staying beside it.
@@ -172,6 +176,17 @@ void open_path(AppState& app, const std::filesystem::path& given) {
   app.active_document = app.documents.size() - 1;
   if (lossy) app.status_message = "Non-UTF-8 file opened read-only";
   save_session(app);
+}
+
+void detect_pending_languages(AppState& app) {
+  for (Document& doc : app.documents) {
+    if (!doc.language_pending) continue;
+    doc.language_pending = false;
+    doc.language = detect_language(doc.path, doc.text);
+    if (doc.language == "Markdown" && doc.markdown_mode == MarkdownMode::Source) doc.markdown_mode = MarkdownMode::Split;
+    // The regions found as plain text give way to the language's own.
+    if (doc.language != "Plain Text") doc.fold_regions_due = std::chrono::steady_clock::now();
+  }
 }
 
 void open_file_dialog(AppState& app) { ask_open_files(app); }

@@ -23,10 +23,19 @@ enum class OpenKind : uint8_t { Text, Image, Gif, Svg, Pdf };
 std::optional<std::string> path_extension(const std::filesystem::path& path);
 OpenKind open_kind(const std::filesystem::path& path);
 
+// When a text's language is detected: as it opens, or (for the files a start opens) after the
+// first frame, by detect_pending_languages.
+enum class LanguageTiming : uint8_t { Now, AfterFirstFrame };
+
 // Opens the path, or activates the text, image or PDF document that already shows it. The
 // path always moves to the front of the recent files first. Failures go to the status line as
 // "Cannot open {}: {}"; a read-only (non-UTF-8) text gets "Non-UTF-8 file opened read-only".
-void open_path(AppState& app, const std::filesystem::path& path);
+void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming timing = LanguageTiming::Now);
+
+// Detects the language of every document whose detection was put off (Document::
+// language_pending); a Markdown file then opens in split mode and its fold regions are found
+// again for the language. Cheap when none waits.
+void detect_pending_languages(AppState& app);
 
 // Shows the native open dialog (several files, starting in the project folder when one is
 // open) and opens each chosen file in the order given. A dialog that cannot run says why on

@@ -94,3 +94,40 @@ TEST(EditDocumentText, PlaceholderAnchorsMoveWithEditsBeforeThem) {
 
 }  // namespace
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// A text just read is its own saved copy; the first change of any kind makes the copy, and the
+// document is modified exactly while the text differs from it.
+TEST(SetTextAsSaved, TheTextIsTheSavedCopyUntilTheFirstChange) {
+  using Change = void (*)(Document&);
+  const std::pair<const char*, Change> changes[] = {
+      {"edit", [](Document& d) { edit_document_text(d, 0, 0, "x"); }},
+      {"replace", [](Document& d) { set_document_text(d, "other\n"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Document doc = new_untitled_document();
+    set_text_as_saved(doc, "one\ntwo\n");
+    EXPECT_TRUE(doc.saved_is_text) << name;
+    EXPECT_TRUE(doc.saved_text.empty()) << name << ": not held twice";
+    EXPECT_EQ(saved_text_of(doc), "one\ntwo\n");
+    EXPECT_FALSE(is_modified(doc));
+    change(doc);
+    EXPECT_FALSE(doc.saved_is_text) << name;
+    EXPECT_EQ(saved_text_of(doc), "one\ntwo\n") << name;
+    EXPECT_TRUE(is_modified(doc)) << name;
+    set_document_text(doc, "one\ntwo\n");
+    EXPECT_FALSE(is_modified(doc)) << name << ": back to what the file holds";
+  }
+  // A later save gives the document a copy of its own again.
+  Document doc = new_untitled_document();
+  set_text_as_saved(doc, "a\n");
+  set_saved_text(doc, "b\n");
+  EXPECT_FALSE(doc.saved_is_text);
+  EXPECT_EQ(saved_text_of(doc), "b\n");
+  EXPECT_TRUE(is_modified(doc));
+}
+
+}  // namespace
+}  // namespace tarn

@@ -44,7 +44,7 @@ TEST(NewUntitledDocument, HasTheUntitledValues) {
   EXPECT_FALSE(doc.path);
   EXPECT_TRUE(doc.is_text());
   EXPECT_EQ(doc.text, "");
-  EXPECT_EQ(doc.saved_text, "");
+  EXPECT_EQ(saved_text_of(doc), "");
   EXPECT_EQ(doc.language, "Plain Text");
   EXPECT_EQ(doc.line_numbers, "  1\n");
   EXPECT_EQ(doc.line_count, 1u);

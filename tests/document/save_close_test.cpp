@@ -67,7 +67,7 @@ TEST(ReloadTextFromDisk, TakesUtf8TextOnlyAndDropsTheFoldStack) {
   doc.changed_on_disk = true;
   EXPECT_TRUE(reload_text_from_disk(doc));
   EXPECT_EQ(doc.text, "on disk");
-  EXPECT_EQ(doc.saved_text, "on disk");
+  EXPECT_EQ(saved_text_of(doc), "on disk");
   EXPECT_TRUE(doc.folded_blocks.empty());
   EXPECT_FALSE(doc.changed_on_disk);
 }

@@ -7,17 +7,13 @@
 
 #include "document/document_edit.h"
 #include "core/white_space.h"
+#include "support/text_document.h"
 
 namespace tarn {
 namespace {
 
 Document text_document(std::string text, std::string language = "Plain Text") {
-  Document doc = new_untitled_document();
-  doc.language = std::move(language);
-  set_saved_text(doc, text);
-  set_document_text(doc, std::move(text));
-  recompute_document_lines(doc);
-  return doc;
+  return test::text_document(std::move(text), std::move(language));
 }
 
 std::vector<FoldRegion> regions_of(const std::string& text, const std::string& language) {

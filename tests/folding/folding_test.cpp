@@ -8,6 +8,7 @@
 
 #include "document/document_edit.h"
 #include "folding/fold_regions.h"
+#include "support/text_document.h"
 
 namespace tarn {
 namespace {
@@ -15,12 +16,7 @@ namespace {
 const std::string PH0_2 = "    /* \u22EF 2 lines folded \u22EF */";
 
 Document text_document(std::string text, std::string language = "C") {
-  Document doc = new_untitled_document();
-  doc.language = std::move(language);
-  set_saved_text(doc, text);
-  set_document_text(doc, std::move(text));
-  recompute_document_lines(doc);
-  return doc;
+  return test::text_document(std::move(text), std::move(language));
 }
 
 TEST(FoldPlaceholder, IndentPlusFourAndTheCount) {

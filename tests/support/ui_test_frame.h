@@ -15,12 +15,7 @@ namespace tarn::test {
 
 inline void rebuild_atlas(HeadlessUi& ui) {
   ImGuiIO& io = ImGui::GetIO();
-  if (ui.glyphs().rebuild_if_needed(io.Fonts)) {
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
-  }
+  if (ui.glyphs().update_atlas(io.Fonts)) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
 }
 
 inline void ui_frame(HeadlessUi& ui, FrameInput& input, const std::function<void()>& draw) {

@@ -1,10 +1,11 @@
-// The glyph layer: the private-use bijection, the atlas it builds (fonts, custom glyphs and
-// their pixels) and the scaler of colour bitmaps.
+// The glyph layer: the private-use bijection, the atlas it grows (fonts, glyphs and their
+// pixels) and the scaler of colour bitmaps.
 #include "ui/glyphs/glyphs.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,113 @@ TEST(GlyphLayer, BmpCharactersOutsideTheCommonBlocksAreAddedOnFirstSight) {
       EXPECT_FLOAT_EQ(g->AdvanceX, 0.0f);
       EXPECT_FALSE(g->Visible && g->X1 - g->X0 > 1.0f);
     }
+}
+
+// Where a glyph sits in the texture, in pixels, and a copy of its pixels.
+struct PlacedGlyph {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<uint32_t> pixels;
+  bool operator==(const PlacedGlyph&) const = default;
+};
+
+PlacedGlyph placed(ImFont* font, ImWchar id) {
+  PlacedGlyph p;
+  const ImFontGlyph* g = font->FindGlyphNoFallback(id);
+  if (!g) return p;
+  const ImFontAtlas* atlas = font->ContainerAtlas;
+  p.x0 = static_cast<int>(std::lround(g->U0 * atlas->TexWidth));
+  p.x1 = static_cast<int>(std::lround(g->U1 * atlas->TexWidth));
+  p.y0 = static_cast<int>(std::lround(g->V0 * atlas->TexHeight));
+  p.y1 = static_cast<int>(std::lround(g->V1 * atlas->TexHeight));
+  for (int y = p.y0; y < p.y1; ++y)
+    for (int x = p.x0; x < p.x1; ++x) p.pixels.push_back(atlas->TexPixelsRGBA32[y * atlas->TexWidth + x]);
+  return p;
+}
+
+TEST(GlyphAtlas, StartsSmallWithWhatTheInterfaceDrawsAndAddsOnlyTheNewGlyph) {
+  HeadlessUi ui;
+  GlyphLayer& layer = ui.glyphs();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  EXPECT_LE(atlas->TexWidth * atlas->TexHeight, 512 * 512);
+  for (ImFont* font : {layer.ui_font(), layer.mono_font()}) {
+    for (ImWchar cp : {ImWchar('A'), ImWchar('~'), ImWchar(0x2318), ImWchar(0x2026), ImWchar(0xFFFD)})
+      EXPECT_NE(font->FindGlyphNoFallback(cp), nullptr) << std::hex << cp;
+    // Whole blocks are not: Cyrillic waits until a text shows it.
+    EXPECT_EQ(font->FindGlyphNoFallback(ImWchar(0x0416)), nullptr);
+  }
+  const PlacedGlyph a = placed(layer.ui_font(), 'A');
+  layer.to_display(std::string_view("Ж"));
+  auto upload = layer.update_atlas(atlas);
+  ASSERT_TRUE(upload);
+  EXPECT_FALSE(upload->whole);
+  for (ImFont* font : {layer.ui_font(), layer.mono_font()}) {
+    PlacedGlyph zhe = placed(font, ImWchar(0x0416));
+    ASSERT_FALSE(zhe.pixels.empty());
+    EXPECT_GE(zhe.x0, upload->rect.x);
+    EXPECT_GE(zhe.y0, upload->rect.y);
+    EXPECT_LE(zhe.x1, upload->rect.x + upload->rect.w);
+    EXPECT_LE(zhe.y1, upload->rect.y + upload->rect.h);
+  }
+  EXPECT_EQ(placed(layer.ui_font(), 'A'), a);
+  EXPECT_FALSE(layer.update_atlas(atlas)) << "nothing new: nothing to upload";
+}
+
+TEST(GlyphAtlas, GrowsWithoutLosingOrMovingAGlyph) {
+  HeadlessUi ui;
+  GlyphLayer& layer = ui.glyphs();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const char32_t rocket = layer.to_display(U'\U0001F680');
+  rebuild_atlas(ui);
+  const int first_area = atlas->TexWidth * atlas->TexHeight;
+  std::vector<std::pair<ImWchar, PlacedGlyph>> before;
+  for (ImWchar id : {ImWchar('A'), ImWchar('g'), ImWchar(0x2318), static_cast<ImWchar>(rocket)})
+    before.emplace_back(id, placed(layer.mono_font(), id));
+  const ImVec2 white = atlas->TexUvWhitePixel;
+  const int white_x = static_cast<int>(white.x * atlas->TexWidth), white_y = static_cast<int>(white.y * atlas->TexHeight);
+
+  // Rare scripts, symbols and emoji in bulk, at a large code size, until the texture grows.
+  layer.set_sizes(14.0f, 40.0f);
+  rebuild_atlas(ui);
+  before.clear();
+  for (ImWchar id : {ImWchar('A'), ImWchar('g'), ImWchar(0x2318), static_cast<ImWchar>(rocket)})
+    before.emplace_back(id, placed(layer.mono_font(), id));
+  std::vector<char32_t> wanted;
+  for (char32_t cp = 0x0391; cp <= 0x03C9; ++cp) wanted.push_back(cp);   // Greek
+  for (char32_t cp = 0x0410; cp <= 0x044F; ++cp) wanted.push_back(cp);   // Cyrillic
+  for (char32_t cp = 0x0531; cp <= 0x0556; ++cp) wanted.push_back(cp);   // Armenian
+  for (char32_t cp = 0x10D0; cp <= 0x10F0; ++cp) wanted.push_back(cp);   // Georgian
+  for (char32_t cp = 0x4DC0; cp <= 0x4DFF; ++cp) wanted.push_back(cp);   // Yijing hexagrams
+  for (char32_t cp = 0x1D100; cp <= 0x1D126; ++cp) wanted.push_back(cp); // musical symbols
+  for (char32_t cp = 0x2200; cp <= 0x22FF; ++cp) wanted.push_back(cp);   // mathematical operators
+  for (char32_t cp = 0x1F600; cp <= 0x1F64F; ++cp) wanted.push_back(cp); // emoji
+  std::vector<char32_t> shown;
+  bool grew = false;
+  for (char32_t cp : wanted) {
+    shown.push_back(layer.to_display(cp));
+    if (shown.size() % 40 == 0) {
+      const int area = atlas->TexWidth * atlas->TexHeight;
+      auto upload = layer.update_atlas(atlas);
+      if (atlas->TexWidth * atlas->TexHeight != area) {
+        grew = true;
+        ASSERT_TRUE(upload && upload->whole) << "a grown texture is sent whole";
+      }
+    }
+  }
+  rebuild_atlas(ui);
+  EXPECT_TRUE(grew);
+  EXPECT_GT(atlas->TexWidth * atlas->TexHeight, first_area);
+  for (const auto& [id, was] : before) EXPECT_EQ(placed(layer.mono_font(), id), was) << std::hex << id;
+  EXPECT_EQ(atlas->TexPixelsRGBA32[white_y * atlas->TexWidth + white_x], 0xFFFFFFFFu);
+  int missing = 0;
+  for (char32_t id : shown)
+    for (ImFont* font : {layer.ui_font(), layer.mono_font()})
+      missing += font->FindGlyphNoFallback(static_cast<ImWchar>(id)) == nullptr;
+  // Only code points no font has may be missing (they draw as ImGui's fallback mark).
+  EXPECT_LT(missing, 40);
+  EXPECT_EQ(layer.built_source(U'\U0001F600'), GlyphSource::Emoji);
+  EXPECT_EQ(layer.built_source(U'\U0001D11E'), GlyphSource::Symbols);
+  EXPECT_EQ(layer.built_source(U'\u0416'), GlyphSource::TextFont);
+  EXPECT_TRUE(layer.mono_font()->FindGlyph(static_cast<ImWchar>(layer.to_display(U'\U0001F600')))->Colored);
 }
 
 TEST(GlyphScaler, AveragesInPremultipliedSpaceAndUnpremultiplies) {

@@ -76,8 +76,14 @@ TEST_F(CreateApp, CliMissingPathIsAnUntitledDocumentBoundToIt) {
   const Document& doc = app.documents[0];
   EXPECT_EQ(doc.path, cli);  // kept as given, not made absolute
   EXPECT_TRUE(doc.text.empty());
-  EXPECT_EQ(doc.language, detect_language(cli, ""));
+  EXPECT_TRUE(doc.language_pending) << "detected once the first frame is shown";
   EXPECT_EQ(app.active_document, 0u);
+  finish_start(app);
+  EXPECT_TRUE(app.documents[0].language_pending) << "no frame yet";
+  app.ui.frame = 1;
+  finish_start(app);
+  EXPECT_FALSE(app.documents[0].language_pending);
+  EXPECT_EQ(app.documents[0].language, detect_language(cli, ""));
 }
 
 TEST_F(CreateApp, CliPathThatIsNeitherFileNorFolder) {

@@ -62,7 +62,7 @@ TEST_F(DiskCheck, UnmodifiedDocumentIsReloaded) {
   rewrite(dir, "notes.txt", "new\ncontent\n", std::chrono::seconds(5));
   check_active_document_on_disk(app);
   EXPECT_EQ(doc().text, "new\ncontent\n");
-  EXPECT_EQ(doc().saved_text, "new\ncontent\n");
+  EXPECT_EQ(saved_text_of(doc()), "new\ncontent\n");
   EXPECT_FALSE(is_modified(doc()));
   EXPECT_EQ(doc().line_count, 3u);  // the empty line after the last line feed counts
   EXPECT_EQ(doc().modified_time, file_info(dir / "notes.txt")->modified);

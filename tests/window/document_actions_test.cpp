@@ -286,7 +286,7 @@ TEST_F(SaveClose, ReloadTakesTheFileAndForgetsFoldsUndoAndTheFlag) {
 
   reload_document_from_disk(app, i);
   EXPECT_EQ(doc(i).text, "int theirs;\nint more;\n");
-  EXPECT_EQ(doc(i).saved_text, doc(i).text);
+  EXPECT_EQ(saved_text_of(doc(i)), doc(i).text);
   EXPECT_TRUE(doc(i).folded_blocks.empty());
   EXPECT_TRUE(app.editors[doc(i).id].history.undo.empty());
   EXPECT_FALSE(doc(i).changed_on_disk);

@@ -10,6 +10,7 @@
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/app_state.h"
+#include "support/text_document.h"
 
 namespace tarn {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 const std::string PH0_2 = "    /* \u22EF 2 lines folded \u22EF */";
 
 Document text_document(std::string text, std::string language = "C") {
-  Document doc = new_untitled_document();
-  doc.language = std::move(language);
-  set_saved_text(doc, text);
-  set_document_text(doc, std::move(text));
-  recompute_document_lines(doc);
-  return doc;
+  return test::text_document(std::move(text), std::move(language));
 }
 
 AppState app_with(std::string text, std::string language = "C") {

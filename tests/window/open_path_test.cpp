@@ -14,6 +14,7 @@
 
 #include "core/files.h"
 #include "core/path_key.h"
+#include "folding/fold_regions.h"
 #include "document/document_edit.h"
 #include "window/document_pane.h"
 #include "viewers/image_decode.h"
@@ -138,7 +139,7 @@ TEST_F(OpenPath, TextFileOpensEditableWithItsLanguage) {
   EXPECT_TRUE(d.is_text());
   EXPECT_FALSE(d.read_only);
   EXPECT_EQ(d.text, "int main() {\n  return 0;\n}\n");
-  EXPECT_EQ(d.saved_text, d.text);
+  EXPECT_EQ(saved_text_of(d), d.text);
   EXPECT_EQ(d.language, "C++");
   EXPECT_EQ(d.line_count, 4u);
   EXPECT_TRUE(d.modified_time.has_value());
@@ -149,6 +150,31 @@ TEST_F(OpenPath, MarkdownOpensSplit) {
   Document& d = open_ok(dir.write("README.md", "# Title\n"));
   EXPECT_EQ(d.language, "Markdown");
   EXPECT_EQ(d.markdown_mode, MarkdownMode::Split);
+}
+
+TEST_F(OpenPath, LanguagesPutOffUntilTheFirstFrameAreDetectedTogetherLater) {
+  open_path(app, dir.write("notes.md", "# Title\nbody\n\n## Part\nmore\n"), LanguageTiming::AfterFirstFrame);
+  open_path(app, dir.write("run", "#!/usr/bin/env python3\nprint(1)\n"), LanguageTiming::AfterFirstFrame);
+  open_path(app, dir.write("main.cpp", "int x;\n"));
+  ASSERT_EQ(app.documents.size(), 3u);
+  const Document &md = app.documents[0], &script = app.documents[1], &cpp = app.documents[2];
+  for (const Document* d : {&md, &script}) {
+    EXPECT_TRUE(d->language_pending);
+    EXPECT_EQ(d->language, "Plain Text");
+  }
+  EXPECT_EQ(md.markdown_mode, MarkdownMode::Source) << "split only once it is known to be Markdown";
+  EXPECT_TRUE(md.fold_regions.empty()) << "plain text has no headings";
+  EXPECT_FALSE(cpp.language_pending);
+  EXPECT_EQ(cpp.language, "C++");
+
+  detect_pending_languages(app);
+  EXPECT_EQ(md.language, "Markdown");
+  EXPECT_EQ(md.markdown_mode, MarkdownMode::Split);
+  EXPECT_EQ(script.language, "Python");  // by its first line
+  for (const Document* d : {&md, &script, &cpp}) EXPECT_FALSE(d->language_pending);
+  // The fold regions follow the language: Markdown folds by headings.
+  ensure_fold_regions(app.documents[0]);
+  EXPECT_EQ(app.documents[0].fold_regions.size(), 2u);
 }
 
 TEST_F(OpenPath, NonUtf8OpensReadOnlyWithReplacementCharacters) {

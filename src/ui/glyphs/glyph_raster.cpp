@@ -7,15 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "core/files.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {
 namespace {
-
-constexpr uint64_t FONT_FILE_LIMIT = 64ull << 20;
 
 // ImGui's FreeType builder asks for the size truncated to whole pixels and rounds the
 // ascender up; we place our own glyphs on the same baseline.
@@ -48,21 +49,21 @@ bool is_invisible_code_point(char32_t cp) {
 
 struct FontFaces::Impl {
   FT_Library lib = nullptr;
-  std::string ui_data, mono_data, symbols_data, powerline_data;
   FT_Face ui = nullptr, mono = nullptr, symbols = nullptr, emoji = nullptr, powerline = nullptr;
   std::map<std::tuple<int, int>, LineMetrics> metrics;
-  std::map<std::tuple<char32_t, int, int>, GlyphBitmap> cache;
 
-  FT_Face open_memory(const std::string& data) {
+  // FreeType maps the file and reads the pages it needs: nothing holds a copy of the font.
+  FT_Face open_file(const std::string& path) {
+    if (!lib || path.empty()) return nullptr;
+    auto info = file_info(path);
+    if (!info.ok() || !info->is_regular) return nullptr;
     FT_Face f = nullptr;
-    if (!lib || data.empty()) return nullptr;
-    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()), 0,
-                           &f) != 0)
-      return nullptr;
+    if (FT_New_Face(lib, path.c_str(), 0, &f) != 0) return nullptr;
     return f;
   }
 
   FT_Face text_face(FontRole role) const { return role == FontRole::Mono ? (mono ? mono : ui) : (ui ? ui : mono); }
+  FT_Face other_text_face(FontRole role) const { return role == FontRole::Mono ? ui : mono; }
 
   std::optional<GlyphBitmap> render_emoji(char32_t cp, const LineMetrics& m, FontRole role);
   std::optional<GlyphBitmap> render_coverage(FT_Face face, char32_t cp, const LineMetrics& m, FontRole role);
@@ -70,35 +71,17 @@ struct FontFaces::Impl {
   float fit_advance(float advance, const LineMetrics& m, FontRole role) const;
 };
 
-namespace {
-
-std::string read_font(const std::string& path) {
-  if (path.empty()) return {};
-  auto bytes = read_regular_file(path, FONT_FILE_LIMIT);
-  return bytes.ok() ? std::move(bytes.value()) : std::string();
-}
-
-}  // namespace
-
 FontFaces::FontFaces(const FontPaths& paths) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   if (FT_Init_FreeType(&d.lib) != 0) d.lib = nullptr;
-  d.ui_data = read_font(paths.ui);
-  d.mono_data = read_font(paths.mono);
-  d.symbols_data = read_font(paths.symbols);
-  d.powerline_data = read_font(paths.powerline);
-  d.ui = d.open_memory(d.ui_data);
-  d.mono = d.open_memory(d.mono_data);
-  d.symbols = d.open_memory(d.symbols_data);
-  d.powerline = d.open_memory(d.powerline_data);
-  // The emoji font is large and never handed to ImGui: FreeType reads it from the file.
-  if (d.lib && !paths.emoji.empty()) {
-    auto info = file_info(paths.emoji);
-    if (info.ok() && info->is_regular && FT_New_Face(d.lib, paths.emoji.c_str(), 0, &d.emoji) != 0) d.emoji = nullptr;
-    if (d.emoji && d.emoji->num_fixed_sizes <= 0) {
-      FT_Done_Face(d.emoji);
-      d.emoji = nullptr;
-    }
+  d.ui = d.open_file(paths.ui);
+  d.mono = d.open_file(paths.mono);
+  d.symbols = d.open_file(paths.symbols);
+  d.powerline = d.open_file(paths.powerline);
+  d.emoji = d.open_file(paths.emoji);
+  if (d.emoji && d.emoji->num_fixed_sizes <= 0) {
+    FT_Done_Face(d.emoji);
+    d.emoji = nullptr;
   }
 }
 
@@ -109,10 +92,7 @@ FontFaces::~FontFaces() {
   if (d.lib) FT_Done_FreeType(d.lib);
 }
 
-const std::string& FontFaces::ui_data() const { return impl_->ui_data; }
-const std::string& FontFaces::mono_data() const { return impl_->mono_data; }
-const std::string& FontFaces::symbols_data() const { return impl_->symbols_data; }
-const std::string& FontFaces::powerline_data() const { return impl_->powerline_data; }
+bool FontFaces::has_text_face() const { return impl_->ui || impl_->mono; }
 
 bool FontFaces::text_faces_cover(char32_t cp) const {
   for (FT_Face f : {impl_->ui, impl_->mono, impl_->symbols, impl_->powerline})
@@ -129,11 +109,13 @@ LineMetrics FontFaces::metrics(FontRole role, float size) {
   LineMetrics m;
   m.size = builder_pixels(size);
   m.ascent = std::round(m.size * 0.8f);
+  m.descent = m.ascent - m.size;
   m.em = m.size * 0.86f;
   m.cell = m.size * 0.52f;
   FT_Face face = impl_->text_face(role);
   if (face && request_real_dim(face, size)) {
     m.ascent = ceil26_6(face->size->metrics.ascender);
+    m.descent = ceil26_6(face->size->metrics.descender);
     m.em = static_cast<float>(FT_MulFix(face->units_per_EM, face->size->metrics.y_scale)) / 64.0f;
     if (FT_Load_Char(face, '0', FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0)
       m.cell = ceil26_6(face->glyph->metrics.horiAdvance);
@@ -142,18 +124,20 @@ LineMetrics FontFaces::metrics(FontRole role, float size) {
   return m;
 }
 
-const GlyphBitmap& FontFaces::render(char32_t cp, FontRole role, float size) {
-  auto key = std::make_tuple(cp, static_cast<int>(role), static_cast<int>(builder_pixels(size)));
-  auto it = impl_->cache.find(key);
-  if (it != impl_->cache.end()) return it->second;
+GlyphBitmap FontFaces::render(char32_t cp, FontRole role, float size) {
+  Impl& d = *impl_;
   LineMetrics m = metrics(role, size);
   std::optional<GlyphBitmap> g;
   if (is_invisible_code_point(cp)) g = blank_glyph(0);
-  if (!g) g = impl_->render_emoji(cp, m, role);
-  if (!g) g = impl_->render_coverage(impl_->text_face(role), cp, m, role);
-  if (!g) g = impl_->render_coverage(impl_->symbols, cp, m, role);
-  if (!g) g = impl_->render_box(m, role);
-  return impl_->cache.emplace(key, std::move(*g)).first->second;
+  // Above the BMP a symbol is mostly an emoji: colour first. In the BMP the text faces win
+  // (arrows and dingbats look like the text around them).
+  const bool emoji_first = cp > 0xFFFF;
+  if (!g && emoji_first) g = d.render_emoji(cp, m, role);
+  for (FT_Face face : {d.text_face(role), d.other_text_face(role), d.symbols, d.powerline})
+    if (!g) g = d.render_coverage(face, cp, m, role);
+  if (!g && !emoji_first) g = d.render_emoji(cp, m, role);
+  if (!g) g = d.render_box(m, role);
+  return std::move(*g);
 }
 
 // ---- colour emoji ------------------------------------------------------------------------

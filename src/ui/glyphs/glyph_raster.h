@@ -3,10 +3,7 @@
 // cannot hold). No ImGui here; main thread only (FreeType faces keep a current size).
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
-#include <tuple>
 #include <vector>
 
 namespace tarn {
@@ -37,7 +34,8 @@ struct GlyphBitmap {
 // Line metrics of a face at a pixel size (ImGui's meaning: ascender - descender = size).
 struct LineMetrics {
   float size = 0;
-  float ascent = 0;  // rounded up, as ImGui's FreeType builder places the baseline
+  float ascent = 0;   // rounded up, as ImGui's FreeType builder places the baseline
+  float descent = 0;  // negative, rounded up likewise
   float em = 0;      // pixels per em
   float cell = 0;    // advance of "0" (the code font's cell width)
 };
@@ -49,12 +47,9 @@ class FontFaces {
   FontFaces(const FontFaces&) = delete;
   FontFaces& operator=(const FontFaces&) = delete;
 
-  // The raw font files, read once (the atlas borrows them on every rebuild); empty when the
-  // file is missing or unreadable.
-  const std::string& ui_data() const;
-  const std::string& mono_data() const;
-  const std::string& symbols_data() const;
-  const std::string& powerline_data() const;
+  // True when the interface or the code font could be opened (else only ImGui's own font
+  // can draw text).
+  bool has_text_face() const;
 
   // True when a text face (interface, code, symbols, Powerline) has a glyph for `cp`.
   bool text_faces_cover(char32_t cp) const;
@@ -62,10 +57,11 @@ class FontFaces {
 
   LineMetrics metrics(FontRole role, float size);
 
-  // The glyph of `cp` for the font of `role` at `size` pixels: the emoji font's colour bitmap
-  // scaled down, else the role's own face, else Symbola (white coverage), else a box outline.
-  // Results are cached per code point, role and size.
-  const GlyphBitmap& render(char32_t cp, FontRole role, float size);
+  // The glyph of `cp` for the font of `role` at `size` pixels, from the first face that has it:
+  // the role's own face, the other text face, Symbola, Powerline (white coverage), the emoji
+  // font (its colour bitmap scaled down), else a box outline. Above U+FFFF the emoji font comes
+  // first. Not cached: the atlas keeps the pixels.
+  GlyphBitmap render(char32_t cp, FontRole role, float size);
 
  private:
   struct Impl;

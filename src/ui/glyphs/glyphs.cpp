@@ -1,9 +1,8 @@
-// The glyph layer: slots, the BMP coverage we ask the atlas for, the atlas rebuild and the
-// clipboard bridge. Pixels come from glyph_raster.cpp.
+// The glyph layer: slots, the code points we ask the atlas for, the atlas that grows glyph by
+// glyph, and the clipboard bridge. Pixels come from glyph_raster.cpp, places from atlas_packer.
 #include "ui/glyphs/glyphs.h"
 
 #include <imgui.h>
-#include <imgui_freetype.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,13 +20,19 @@ constexpr char32_t SLOT_LAST = 0xF8FF;
 
 bool needs_slot(char32_t cp) { return cp > 0xFFFF || (cp >= SLOT_FIRST && cp <= SLOT_LAST); }
 
-// What every atlas holds from the start: the scripts and symbol blocks the program's own labels
-// and most code use. Other BMP characters are added when first shown.
-constexpr char32_t BASE_RANGES[][2] = {
-    {0x0020, 0x007E}, {0x00A0, 0x036F}, {0x0370, 0x03FF}, {0x0400, 0x04FF}, {0x2000, 0x206F},
-    {0x2070, 0x20CF}, {0x2100, 0x214F}, {0x2190, 0x23FF}, {0x2500, 0x27BF}, {0x27F0, 0x27FF},
-    {0x2800, 0x28FF}, {0x2B00, 0x2B2F}, {0xE0A0, 0xE0FF}, {0xFFFD, 0xFFFD},
+// What every atlas holds from the start besides ASCII: the symbols of the program's own labels
+// (so a label drawn without to_display still finds its glyph), the ellipsis ImGui elides with
+// and the replacement mark. Everything else is added when first shown.
+constexpr char32_t INTERFACE_CHARACTERS[] = {
+    0x00B7, 0x00D7, 0x2014, 0x2026, 0x2139, 0x2191, 0x2193, 0x21A9, 0x21E4, 0x21E5, 0x21E7, 0x2212,
+    0x22EF, 0x2303, 0x2318, 0x2325, 0x23CE, 0x23E9, 0x23EA, 0x23ED, 0x23EE, 0x25B6, 0x25BC, 0x25BE,
+    0x25C0, 0x25CF, 0x25E7, 0x25E8, 0x25EB, 0x2699, 0x26A0, 0x26A1, 0x2705, 0x270F, 0x2713, 0x2795,
+    0x2796, 0x27F2, 0x27F3, 0x2B06, 0x2B07, 0xE0A0, 0xFFFD,
 };
+
+// The texture's first size and the largest it may grow to.
+constexpr int ATLAS_FIRST_SIDE = 512;
+constexpr int ATLAS_MAX_SIDE = 4096;
 
 // Zero-width characters that some fonts draw as a visible box; they always get an invisible
 // glyph of ours, whoever draws them (an emoji's variation selector U+FE0F above all).
@@ -46,11 +51,10 @@ class Bits {
   std::vector<uint64_t> words_;
 };
 
-struct PendingGlyph {
-  int rect = -1;
-  ImFont* font = nullptr;
+// A glyph the fonts hold or will hold: the code point it shows and its character in ImGui.
+struct GlyphId {
+  char32_t cp = 0;
   ImWchar id = 0;
-  const GlyphBitmap* bitmap = nullptr;
 };
 
 const char* bridged_get_clipboard(void* user);
@@ -59,19 +63,18 @@ void bridged_set_clipboard(void* user, const char* text);
 }  // namespace
 
 struct GlyphLayer::Impl {
-  explicit Impl(const FontPaths& p) : paths(p), faces(p) {}
-  FontPaths paths;
+  explicit Impl(const FontPaths& p) : faces(p) {}
   FontFaces faces;
   std::unordered_map<char32_t, char32_t> to_slot;
   std::unordered_map<char32_t, char32_t> from_slot;
-  std::vector<char32_t> slotted;      // code points in slot order
-  std::vector<char32_t> custom_bmp;   // BMP code points only the emoji font has, or invisible ones
   char32_t next_slot = SLOT_FIRST;
-  Bits wanted;   // BMP code points asked of the fonts
-  Bits checked;  // BMP code points already looked at
-  std::vector<ImWchar> ranges;  // must outlive the atlas's fonts
+  Bits checked;                   // BMP code points already looked at
+  std::vector<GlyphId> present;   // in both fonts of the atlas
+  std::vector<GlyphId> pending;   // asked for, not in the atlas yet
   std::unordered_map<char32_t, GlyphSource> built;
-  bool dirty = true;
+  AtlasPacker packer{ATLAS_FIRST_SIDE, ATLAS_FIRST_SIDE, ATLAS_MAX_SIDE};
+  bool start_over = true;         // first build, or new sizes
+  bool default_font = false;      // no text face: ImGui's own font, built once
   UiStyle style = make_ui_style(Theme::OneDark, 14.0f);
 
   // The clipboard functions the backend installed, which the bridge calls.
@@ -83,31 +86,13 @@ struct GlyphLayer::Impl {
   void note_bmp(char32_t cp) {
     if (checked.test(cp)) return;
     checked.set(cp);
-    if (faces.text_faces_cover(cp)) {
-      wanted.set(cp);
-      dirty = true;
-    } else if (faces.emoji_covers(cp) || is_invisible_code_point(cp)) {
-      custom_bmp.push_back(cp);
-      dirty = true;
-    }
+    if (faces.text_faces_cover(cp) || faces.emoji_covers(cp) || is_invisible_code_point(cp))
+      pending.push_back({cp, static_cast<ImWchar>(cp)});
   }
 
-  void build_ranges() {
-    ranges.clear();
-    char32_t cp = 0x20;
-    while (cp <= 0xFFFF) {
-      if (!wanted.test(cp)) {
-        ++cp;
-        continue;
-      }
-      char32_t start = cp;
-      while (cp + 1 <= 0xFFFF && wanted.test(cp + 1)) ++cp;
-      ranges.push_back(static_cast<ImWchar>(start));
-      ranges.push_back(static_cast<ImWchar>(cp));
-      ++cp;
-    }
-    ranges.push_back(0);
-  }
+  void start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, float ui_size, float mono_size);
+  void grow_texture(ImFontAtlas* atlas, int old_w, int old_h);
+  void add_glyph(ImFontAtlas* atlas, ImFont* font, FontRole role, float size, GlyphId want);
 };
 
 FontPaths default_font_paths() {
@@ -119,23 +104,17 @@ FontPaths default_font_paths() {
 }
 
 GlyphLayer::GlyphLayer(FontPaths paths) : impl_(std::make_unique<Impl>(paths)) {
-  for (const auto& r : BASE_RANGES)
-    for (char32_t cp = r[0]; cp <= r[1]; ++cp) {
-      impl_->checked.set(cp);
-      impl_->wanted.set(cp);
-    }
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) impl_->pending.push_back({cp, static_cast<ImWchar>(cp)});
+  for (char32_t cp : INTERFACE_CHARACTERS) impl_->note_bmp(cp);
+  // Invisible characters get their empty glyph whoever draws them.
   for (const auto& r : INVISIBLE_BMP_RANGES)
-    for (char32_t cp = r[0]; cp <= r[1]; ++cp) {
-      impl_->checked.set(cp);
-      impl_->wanted.clear(cp);
-      impl_->custom_bmp.push_back(cp);
-    }
+    for (char32_t cp = r[0]; cp <= r[1]; ++cp) impl_->note_bmp(cp);
 }
 
 GlyphLayer::~GlyphLayer() = default;
 
 void GlyphLayer::set_sizes(float ui_size, float mono_size) {
-  if (ui_size != ui_size_ || mono_size != mono_size_) impl_->dirty = true;
+  if (ui_size != ui_size_ || mono_size != mono_size_) impl_->start_over = true;
   ui_size_ = ui_size;
   mono_size_ = mono_size;
 }
@@ -154,8 +133,7 @@ char32_t GlyphLayer::to_display(char32_t cp) {
   char32_t slot = impl_->next_slot++;
   impl_->to_slot[cp] = slot;
   impl_->from_slot[slot] = cp;
-  impl_->slotted.push_back(cp);
-  impl_->dirty = true;
+  impl_->pending.push_back({cp, static_cast<ImWchar>(slot)});
   return slot;
 }
 
@@ -200,7 +178,9 @@ std::string GlyphLayer::from_display(std::string_view display) const {
 
 // ---- the atlas -----------------------------------------------------------------------------
 
-bool GlyphLayer::needs_rebuild() const { return impl_->dirty; }
+bool GlyphLayer::needs_rebuild() const {
+  return !impl_->default_font && (impl_->start_over || !impl_->pending.empty());
+}
 
 std::optional<GlyphSource> GlyphLayer::built_source(char32_t cp) const {
   auto it = impl_->built.find(cp);
@@ -208,81 +188,137 @@ std::optional<GlyphSource> GlyphLayer::built_source(char32_t cp) const {
   return it->second;
 }
 
-bool GlyphLayer::rebuild_if_needed(ImFontAtlas* atlas) {
-  if (!impl_->dirty) return false;
-  Impl& d = *impl_;
-  d.dirty = false;
-  atlas->Clear();
-  atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-  atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-  d.build_ranges();
-  static const ImWchar powerline_ranges[] = {0xE0A0, 0xE0FF, 0};
+namespace {
 
-  auto add = [&](const std::string& data, float size, bool merge, const ImWchar* ranges) -> ImFont* {
-    if (data.empty()) return nullptr;
-    ImFontConfig c;
-    c.FontDataOwnedByAtlas = false;  // the bytes live in FontFaces for the whole process
-    c.MergeMode = merge;
-    c.PixelSnapH = true;
-    c.OversampleH = 1;
-    return atlas->AddFontFromMemoryTTF(const_cast<char*>(data.data()), static_cast<int>(data.size()), size, &c,
-                                       ranges);
-  };
-  auto add_family = [&](const std::string& primary, float size) -> ImFont* {
-    ImFont* f = add(primary, size, false, d.ranges.data());
-    if (!f) {
-      ImFontConfig c;
-      c.SizePixels = size;
-      f = atlas->AddFontDefault(&c);
-    }
-    add(d.faces.symbols_data(), size, true, d.ranges.data());
-    add(d.faces.powerline_data(), size, true, powerline_ranges);
-    return f;
-  };
-  ui_font_ = add_family(d.faces.ui_data(), ui_size_);
-  mono_font_ = add_family(d.faces.mono_data(), mono_size_);
-
-  // Reserve our own glyphs in both fonts; their pixels are written after the build.
-  std::vector<PendingGlyph> pending;
-  std::vector<std::pair<char32_t, ImWchar>> customs;
-  for (char32_t cp : d.slotted) customs.emplace_back(cp, static_cast<ImWchar>(d.to_slot[cp]));
-  for (char32_t cp : d.custom_bmp) customs.emplace_back(cp, static_cast<ImWchar>(cp));
-  d.built.clear();
-  for (auto [font, role, size] : {std::tuple{ui_font_, FontRole::Ui, ui_size_},
-                                  std::tuple{mono_font_, FontRole::Mono, mono_size_}}) {
-    for (auto [cp, id] : customs) {
-      const GlyphBitmap& g = d.faces.render(cp, role, size);
-      int rect = atlas->AddCustomRectFontGlyph(font, id, g.width, g.height, g.advance, ImVec2(g.offset_x, g.offset_y));
-      pending.push_back({rect, font, id, &g});
-      if (role == FontRole::Ui) d.built[cp] = g.source;
-    }
+ImFont* fresh_font(ImFontAtlas* atlas, ImFont* font, const LineMetrics& m, float size) {
+  if (!font) {
+    font = IM_NEW(ImFont)();
+    atlas->Fonts.push_back(font);
   }
+  font->ClearOutputData();
+  font->ContainerAtlas = atlas;
+  font->FontSize = size;
+  font->Ascent = m.ascent;
+  font->Descent = m.descent;
+  font->FallbackChar = static_cast<ImWchar>(0xFFFD);
+  return font;
+}
 
-  if (!atlas->Build()) {
-    // A font file that FreeType cannot read: keep the program usable with ImGui's own font.
+// Texture coordinates of every glyph of `font` after the texture grew from old to new size.
+void rescale_uvs(ImFont* font, float sx, float sy) {
+  for (ImFontGlyph& g : font->Glyphs) {
+    g.U0 *= sx;
+    g.U1 *= sx;
+    g.V0 *= sy;
+    g.V1 *= sy;
+  }
+}
+
+}  // namespace
+
+void GlyphLayer::Impl::start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, float ui_size,
+                                   float mono_size) {
+  if (!atlas->ConfigData.empty()) {  // built by ImGui before: start from nothing
+    atlas->Clear();
+    ui = mono = nullptr;
+  }
+  atlas->ClearTexData();
+  atlas->Flags |= ImFontAtlasFlags_NoBakedLines | ImFontAtlasFlags_NoMouseCursors;
+  atlas->TexGlyphPadding = 1;
+  packer = AtlasPacker(ATLAS_FIRST_SIDE, ATLAS_FIRST_SIDE, ATLAS_MAX_SIDE);
+  atlas->TexWidth = packer.width();
+  atlas->TexHeight = packer.height();
+  const size_t bytes = static_cast<size_t>(atlas->TexWidth) * atlas->TexHeight * 4;
+  atlas->TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(bytes));
+  std::memset(atlas->TexPixelsRGBA32, 0, bytes);
+  atlas->TexUvScale = ImVec2(1.0f / atlas->TexWidth, 1.0f / atlas->TexHeight);
+  atlas->TexPixelsUseColors = true;
+  // A white block for ImGui's shapes (lines, rectangles, the caret).
+  AtlasRect white = *packer.place(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) atlas->TexPixelsRGBA32[(white.y + y) * atlas->TexWidth + white.x + x] = 0xFFFFFFFFu;
+  atlas->TexUvWhitePixel = ImVec2((white.x + 1.0f) * atlas->TexUvScale.x, (white.y + 1.0f) * atlas->TexUvScale.y);
+  atlas->TexReady = true;
+
+  ui = fresh_font(atlas, ui, faces.metrics(FontRole::Ui, ui_size), ui_size);
+  mono = fresh_font(atlas, mono, faces.metrics(FontRole::Mono, mono_size), mono_size);
+  // Everything the old atlas held comes back at the new sizes.
+  present.insert(present.end(), pending.begin(), pending.end());
+  pending = std::move(present);
+  present.clear();
+  built.clear();
+}
+
+void GlyphLayer::Impl::grow_texture(ImFontAtlas* atlas, int old_w, int old_h) {
+  const int w = packer.width(), h = packer.height();
+  auto* pixels = static_cast<unsigned int*>(IM_ALLOC(static_cast<size_t>(w) * h * 4));
+  std::memset(pixels, 0, static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < old_h; ++y)
+    std::memcpy(pixels + static_cast<size_t>(y) * w, atlas->TexPixelsRGBA32 + static_cast<size_t>(y) * old_w,
+                static_cast<size_t>(old_w) * 4);
+  IM_FREE(atlas->TexPixelsRGBA32);
+  atlas->TexPixelsRGBA32 = pixels;
+  atlas->TexWidth = w;
+  atlas->TexHeight = h;
+  atlas->TexUvScale = ImVec2(1.0f / w, 1.0f / h);
+  const float sx = static_cast<float>(old_w) / w, sy = static_cast<float>(old_h) / h;
+  for (ImFont* font : atlas->Fonts) rescale_uvs(font, sx, sy);
+  atlas->TexUvWhitePixel = ImVec2(atlas->TexUvWhitePixel.x * sx, atlas->TexUvWhitePixel.y * sy);
+}
+
+void GlyphLayer::Impl::add_glyph(ImFontAtlas* atlas, ImFont* font, FontRole role, float size, GlyphId want) {
+  GlyphBitmap g = faces.render(want.cp, role, size);
+  const int old_w = atlas->TexWidth, old_h = atlas->TexHeight;
+  std::optional<AtlasRect> r = packer.place(g.width, g.height);
+  if (packer.take_grown()) grow_texture(atlas, old_w, old_h);
+  if (!r) return;  // the largest texture is full: this glyph shows ImGui's fallback mark
+  for (int y = 0; y < g.height; ++y)
+    std::memcpy(atlas->TexPixelsRGBA32 + static_cast<size_t>(r->y + y) * atlas->TexWidth + r->x,
+                g.rgba.data() + static_cast<size_t>(y) * g.width * 4, static_cast<size_t>(g.width) * 4);
+  const ImVec2 uv = atlas->TexUvScale;
+  font->AddGlyph(nullptr, want.id, g.offset_x, g.offset_y, g.offset_x + g.width, g.offset_y + g.height, r->x * uv.x,
+                 r->y * uv.y, (r->x + g.width) * uv.x, (r->y + g.height) * uv.y, g.advance);
+  font->Glyphs.back().Colored = g.colour();
+  if (role == FontRole::Ui) built[want.cp] = g.source;
+}
+
+std::optional<AtlasUpload> GlyphLayer::update_atlas(ImFontAtlas* atlas) {
+  Impl& d = *impl_;
+  if (!needs_rebuild()) return std::nullopt;
+  if (!d.faces.has_text_face()) {
+    // No font file could be opened: ImGui's own font keeps the program usable.
     atlas->Clear();
     ui_font_ = mono_font_ = atlas->AddFontDefault();
     atlas->Build();
-    pending.clear();
-    d.built.clear();
+    d.default_font = true;
+    d.pending.clear();
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().Fonts == atlas) ImGui::GetIO().FontDefault = ui_font_;
+    return AtlasUpload{true, AtlasRect{0, 0, atlas->TexWidth, atlas->TexHeight}};
   }
-
-  unsigned char* pixels = nullptr;
-  int tex_w = 0, tex_h = 0;
-  atlas->GetTexDataAsRGBA32(&pixels, &tex_w, &tex_h);
-  for (const PendingGlyph& p : pending) {
-    const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(p.rect);
-    if (!pixels || !r->IsPacked() || r->X + r->Width > tex_w || r->Y + r->Height > tex_h) continue;
-    const GlyphBitmap& g = *p.bitmap;
-    for (int y = 0; y < g.height; ++y)
-      std::memcpy(pixels + ((static_cast<size_t>(r->Y) + y) * tex_w + r->X) * 4,
-                  g.rgba.data() + static_cast<size_t>(y) * g.width * 4, static_cast<size_t>(g.width) * 4);
-    if (g.colour())
-      if (auto* glyph = const_cast<ImFontGlyph*>(p.font->FindGlyphNoFallback(p.id))) glyph->Colored = 1;
+  const bool fresh = d.start_over;
+  if (fresh) {
+    d.start_atlas(atlas, ui_font_, mono_font_, ui_size_, mono_size_);
+    d.start_over = false;
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().Fonts == atlas) ImGui::GetIO().FontDefault = ui_font_;
   }
-  atlas->TexPixelsUseColors = true;
-  if (ImGui::GetCurrentContext() && ImGui::GetIO().Fonts == atlas) ImGui::GetIO().FontDefault = ui_font_;
-  return true;
+  // The tab glyph that BuildLookupTable appends goes, so that it can be made again after the
+  // new glyphs (it copies the space's).
+  for (ImFont* font : {ui_font_, mono_font_})
+    if (!font->Glyphs.empty() && font->Glyphs.back().Codepoint == '\t') font->Glyphs.pop_back();
+  const int old_w = atlas->TexWidth, old_h = atlas->TexHeight;
+  for (const GlyphId& want : d.pending) {
+    for (auto [font, role, size] : {std::tuple{ui_font_, FontRole::Ui, ui_size_},
+                                    std::tuple{mono_font_, FontRole::Mono, mono_size_}})
+      d.add_glyph(atlas, font, role, size, want);
+    d.present.push_back(want);
+  }
+  const bool grown = atlas->TexWidth != old_w || atlas->TexHeight != old_h;
+  d.pending.clear();
+  for (ImFont* font : {ui_font_, mono_font_}) font->BuildLookupTable();
+  AtlasRect dirty = d.packer.take_dirty();
+  if (fresh || grown) return AtlasUpload{true, AtlasRect{0, 0, atlas->TexWidth, atlas->TexHeight}};
+  if (dirty.w == 0) return std::nullopt;
+  return AtlasUpload{false, dirty};
 }
 
 // ---- style, context, clipboard -------------------------------------------------------------

@@ -5,9 +5,10 @@
 // has one, Symbola for the rest, a box when no font has it) into the font atlas as a custom glyph.
 //  - every text handed to ImGui goes through to_display(); every text a field hands back
 //    goes through from_display();
-//  - the atlas is rebuilt between frames (rebuild_if_needed), never during one, when a new code
-//    point or a new size is needed. BMP characters outside the common blocks are added on first
-//    sight too, so the atlas holds what is shown, not every glyph of every font.
+//  - the atlas holds what is drawn: ASCII, the interface's own symbols, and every other code
+//    point the first time it passes through to_display(). New glyphs are rasterised between
+//    frames (update_atlas) into free room of the texture, which starts small and doubles when
+//    full; only the changed rectangle needs uploading. A new size starts the atlas over.
 //  - colour glyphs are marked Colored in the font, so ImGui draws them white-tinted (their own
 //    colours) with the text colour's alpha: weak and disabled text dims emoji as it dims text.
 //  - the layer also keeps the context's UiStyle (ui/style.h) and bridges the clipboard, so a
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/glyphs/atlas_packer.h"
 #include "ui/glyphs/glyph_raster.h"
 #include "ui/style.h"
 
@@ -41,6 +43,13 @@ FontPaths default_font_paths();
 // The interface font's size in pixels (DejaVu Sans; ImGui's size is the line height).
 inline constexpr float UI_FONT_SIZE = 14.0f;
 
+// What the font texture needs after update_atlas: all of it (a new texture, or one that grew),
+// or only `rect` of the atlas's RGBA32 pixels.
+struct AtlasUpload {
+  bool whole = false;
+  AtlasRect rect;
+};
+
 class GlyphLayer {
  public:
   explicit GlyphLayer(FontPaths paths = default_font_paths());
@@ -48,7 +57,7 @@ class GlyphLayer {
   GlyphLayer(const GlyphLayer&) = delete;
   GlyphLayer& operator=(const GlyphLayer&) = delete;
 
-  // Sizes in pixels. The atlas is (re)built by rebuild_if_needed.
+  // Sizes in pixels. The atlas is started over by the next update_atlas.
   void set_sizes(float ui_size, float mono_size);
   float ui_size() const { return ui_size_; }
   float mono_size() const { return mono_size_; }
@@ -65,14 +74,15 @@ class GlyphLayer {
 
   // True when a new code point or size waits for the atlas.
   bool needs_rebuild() const;
-  // Rebuilds `atlas` (fonts, custom glyphs, pixels into the RGBA32 texture data) when needed;
-  // true when it did, so the host must upload the font texture again. Call between frames only.
-  bool rebuild_if_needed(ImFontAtlas* atlas);
+  // Brings `atlas` up to date: the first call (and one after a size change) sets up both fonts
+  // and the texture; later calls add the glyphs asked for since, leaving the others where they
+  // are. Says what the host must upload; none when nothing changed. Call between frames only.
+  std::optional<AtlasUpload> update_atlas(ImFontAtlas* atlas);
 
   ImFont* ui_font() const { return ui_font_; }
   ImFont* mono_font() const { return mono_font_; }
-  // Where the last rebuild took the interface font's custom glyph for `cp` from; none when
-  // `cp` has no custom glyph in the atlas (yet).
+  // Where the interface font's glyph for `cp` came from; none when `cp` has no glyph in the
+  // atlas (yet).
   std::optional<GlyphSource> built_source(char32_t cp) const;
 
   // The style values of the context (set by apply_appearance).
