@@ -14,6 +14,7 @@
 #include "window/create_app.h"
 #include "window/frame_panels_view.h"
 #include "window/frame_view.h"
+#include "core/settings.h"
 #include "platform/keys/keys.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
@@ -111,7 +112,14 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  window_ = glfwCreateWindow(options.size[0], options.size[1], options.title.c_str(), nullptr, nullptr);
+  // A saved size larger than the screen would make a window (and framebuffer) of that size.
+  std::array<int, 2> size = options.size;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+    size = fit_window_to_work_area(size, {w, h});
+  }
+  window_ = glfwCreateWindow(size[0], size[1], options.title.c_str(), nullptr, nullptr);
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
   title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);

@@ -1,7 +1,7 @@
 // Reading and writing files safely. Reads open regular files only (never a FIFO or a device)
-// and stop at the limit + 1 byte. Saves are atomic: temporary file in the same folder, flush,
-// fsync, the original's permissions kept, rename over the target; a failed save leaves the old
-// file untouched. Error texts are the system's ("No such file or directory (os error 2)").
+// and stop at the limit + 1 byte. Saves are atomic: temporary file in the same folder (unnamed
+// where the file system allows, see atomic_save.h), fsync, the original's permissions kept,
+// rename over the target; a failed save leaves the old file untouched. Error texts are the system's ("No such file or directory (os error 2)").
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +42,7 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
 
 // Replaces (or creates) `path` with `bytes` atomically, keeping an existing file's mode.
 // Saving through a symbolic link replaces the file the link points to and keeps the link.
+// Temporaries that killed saves of this file left beside it are removed. (atomic_save.cpp)
 Status save_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates a new empty file; never truncates an existing one (O_EXCL).

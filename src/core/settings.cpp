@@ -49,4 +49,10 @@ std::array<int, 2> initial_window_size(const SessionState& session) {
   return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
 }
 
+std::array<int, 2> fit_window_to_work_area(std::array<int, 2> size, std::array<int, 2> work_area) {
+  for (int i = 0; i < 2; ++i)
+    if (work_area[i] > 0) size[i] = std::min(size[i], work_area[i]);
+  return size;
+}
+
 }  // namespace tarn

@@ -46,5 +46,9 @@ struct SessionState {
 // The window size to open with: the saved size when its width is over 100 (made finite and
 // clamped to 400..16384 × 300..16384), else 1100 × 720.
 std::array<int, 2> initial_window_size(const SessionState& session);
+// `size` no larger than the monitor's work area (screen coordinates) in either direction; a
+// direction whose work area is unknown (0 or less) keeps its size. Only the window opened is
+// fitted: the saved size stays as read.
+std::array<int, 2> fit_window_to_work_area(std::array<int, 2> size, std::array<int, 2> work_area);
 
 }  // namespace tarn

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
 #include "core/decimal.h"
 #include "core/white_space.h"
 #include "git/git_runner.h"
+#include "git/line_diff.h"
 
 namespace tarn {
 namespace {
@@ -80,12 +82,11 @@ std::optional<std::filesystem::path> path_below_root(const std::filesystem::path
   return relative;
 }
 
-std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative) {
-  // `git diff` rewrites the index to refresh stat data of unchanged files even without optional
-  // locks; diff.autoRefreshIndex=false stops that (such a file then shows no hunk either way).
-  // The path goes to git as its bytes: a name that is not UTF-8 still names the same file.
-  return {"-c", "diff.autoRefreshIndex=false", "diff", "--no-color", "--no-ext-diff", "--no-textconv",
-          "--inter-hunk-context=0", "-U0", "--", relative.native()};
+std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relative) {
+  // ":0:./path" is the index entry of a path relative to the working folder. cat-file prints the
+  // stored bytes: no filter, text conversion or diff driver is involved. The path goes to git as
+  // its bytes: a name that is not UTF-8 still names the same file.
+  return {"cat-file", "blob", ":0:./" + relative.native()};
 }
 
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root) {
@@ -107,9 +108,16 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
 
 std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
                                                        const std::filesystem::path& relative) {
-  auto out = run_git(root, git_marks_diff_args(relative), GitMode::Background);
-  if (!out) return std::nullopt;
-  return parse_git_marks(utf8_lossy(out->out));
+  // The saved file (not the buffer) against the index, as `git diff` compares them; a link or
+  // anything else that is not a regular file gets no bars.
+  const std::filesystem::path file = root / relative;
+  auto entry = link_info(file);
+  if (!entry || !entry->is_regular) return std::nullopt;
+  auto saved = read_regular_file(file, GIT_MARKS_FILE_LIMIT);
+  if (!saved) return std::nullopt;
+  auto indexed = run_git(root, git_marks_blob_args(relative), GitMode::Background);
+  if (!indexed) return std::nullopt;
+  return diff_line_marks(indexed->out, *saved);
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {

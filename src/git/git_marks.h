@@ -1,6 +1,7 @@
-// The editor's git change bars: `git diff -U0` of the saved file against the index, refreshed
-// at most every 1.5 s per shown document. The frame asks for them through the task runner
-// (window/background_git.h); refresh_git_marks is the same on the calling thread.
+// The editor's git change bars: the saved file against its index entry (read with
+// `git cat-file`, compared in-process, so no filter, diff driver or tool of the repository
+// runs), refreshed at most every 1.5 s per shown document. The frame asks for them through the
+// task runner (window/background_git.h); refresh_git_marks is the same on the calling thread.
 // No ImGui here.
 #pragma once
 #include <chrono>
@@ -25,11 +26,12 @@ bool git_marks_due(const Document& doc, std::chrono::steady_clock::time_point no
 std::optional<std::filesystem::path> path_below_root(const std::filesystem::path& path,
                                                      const std::filesystem::path& root);
 
-// The arguments of the diff run for a relative path (after git's own global options). Colour,
-// external diff tools, text conversion filters, merged hunks and the index refresh are switched
-// off explicitly, so the user's git configuration can neither change what the parser reads nor
-// make the run write to the repository.
-std::vector<std::string> git_marks_diff_args(const std::filesystem::path& relative);
+// Files larger than this get no bars.
+inline constexpr uint64_t GIT_MARKS_FILE_LIMIT = 64ull * 1024 * 1024;
+
+// The arguments of the git run that prints the index entry of a path relative to the project
+// folder (after git's own global options).
+std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relative);
 
 // The marks of the file's unstaged changes (`relative` below `root`), by value so a background
 // job can run it; none when git cannot start or fails. Never writes to the repository.
@@ -43,7 +45,8 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root,
                        std::chrono::steady_clock::time_point now);
 
-// The marks of `git diff -U0` output, one per hunk header, in order.
+// The marks of `git diff -U0` output, one per hunk header, in order (what the bars showed when
+// git compared the files; kept for reading such output).
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output);
 
 }  // namespace tarn

@@ -28,7 +28,12 @@ Result<std::string> run_remote(const std::filesystem::path& root, const char* ve
 void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::path>& root) {
   git = GitStatus{};
   if (!root) return;
-  auto out = run_git(*root, {"status", "--porcelain=v1", "-b"}, GitMode::Background);
+  // Status hashes work-tree files whose time changed, through the clean filter their attributes
+  // name: every configured filter is switched off. Dirty submodules would need a status run
+  // inside each, under configuration of their own; only a moved submodule commit is shown.
+  std::vector<std::string> args = automatic_git_filter_args(*root);
+  args.insert(args.end(), {"status", "--porcelain=v1", "-b", "--ignore-submodules=dirty"});
+  auto out = run_git(*root, args, GitMode::Background);
   if (!out) return;
   std::string text = utf8_lossy(out->out);
   PathKey root_key(*root);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "window/json_text.h"
 #include "window/session.h"
 
 namespace tarn {
@@ -17,12 +18,11 @@ namespace {
 
 using json = nlohmann::json;
 
-// A double narrowed to the nearest 32-bit float; beyond the float range it becomes infinite
-// (a plain cast would be undefined there).
+// A double narrowed to the nearest finite 32-bit float: beyond the float range it stays at the
+// largest float of its sign (a plain cast would be undefined there, and an infinity could not
+// be written back).
 float to_f32(double d) {
   if (std::fabs(d) <= static_cast<double>(FLT_MAX)) return static_cast<float>(d);
-  // Halfway between FLT_MAX and the next power of two rounds to even, i.e. to infinity.
-  if (std::fabs(d) >= 0x1.ffffffp127) return d > 0 ? INFINITY : -INFINITY;
   return d > 0 ? FLT_MAX : -FLT_MAX;
 }
 
@@ -169,6 +169,10 @@ std::optional<SessionState> parse_session(std::string_view text) {
     }
     return true;
   };
+  // The library refuses numbers beyond the double range; they are any JSON number all the same
+  // and are read clamped.
+  std::optional<std::string> clamped = clamp_huge_json_numbers(text);
+  if (clamped) text = *clamped;
   // Exceptions off; only JSON white space around the one value; no comments.
   json doc = json::parse(text.begin(), text.end(), on_event, /*allow_exceptions=*/false,
                          /*ignore_comments=*/false);

@@ -103,6 +103,24 @@ TEST_F(Startup, SavedWindowSizeAndOnlyTheFirstArgument) {
   EXPECT_EQ(after.settings, saved.settings);
 }
 
+TEST_F(Startup, HugeSavedWindowSizeFitsTheScreen) {
+  TempDir home;
+  SessionState saved;
+  saved.window_size = {1e30f, 1e30f};
+  saved.settings.auto_check_updates = false;
+  home.write(".config/tarn/session.json", session_to_json(saved));
+  TarnProcess tarn(display(), home.path());
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  // The shared server's screen is 1600 x 1000 and has no window manager: the work area is the
+  // whole screen.
+  auto size = window_size(display(), *win);
+  ASSERT_TRUE(size);
+  EXPECT_LE(size->first, 1600);
+  EXPECT_LE(size->second, 1000);
+  close_and_expect_exit_0(tarn, *win);
+}
+
 TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
   SessionState big;
   big.window_size = {1280.0f, 800.0f};

@@ -150,13 +150,10 @@ TEST(GitMarksRefresh, PathsBelowTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(path_below_root(c.path, c.root), c.expected) << c.path << " under " << c.root;
 }
 
-TEST(GitMarksRefresh, TheDiffArguments) {
-  const std::vector<std::string> args = git_marks_diff_args("sub/a b.txt");
-  const std::vector<std::string> expected = {"-c", "diff.autoRefreshIndex=false", "diff", "--no-color", "--no-ext-diff",
-                                             "--no-textconv", "--inter-hunk-context=0", "-U0", "--", "sub/a b.txt"};
-  EXPECT_EQ(args, expected);
+TEST(GitMarksRefresh, TheIndexEntryArguments) {
+  EXPECT_EQ(git_marks_blob_args("sub/a b.txt"), (std::vector<std::string>{"cat-file", "blob", ":0:./sub/a b.txt"}));
   // A name that is not UTF-8 reaches git as its own bytes.
-  EXPECT_EQ(git_marks_diff_args(fs::path("caf\xE9.txt")).back(), "caf\xE9.txt");
+  EXPECT_EQ(git_marks_blob_args(fs::path("caf\xE9.txt")).back(), ":0:./caf\xE9.txt");
 }
 
 // A committed file of ten lines, and a helper that refreshes its document.

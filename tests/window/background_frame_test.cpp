@@ -96,8 +96,11 @@ TEST_F(BackgroundFrames, SlowGitNeverHoldsUpAFrameAndTheChangeBarsArriveWhenItAn
   const std::vector<GitLineMark> added{{3, 1, GitLineKind::Added}};
   ASSERT_TRUE(frames_until([&] { return app.documents[index].git_marks == added; }))
       << "the change bars never arrived; " << frames << " frames";
-  ASSERT_TRUE(frames_until([&] { return app.git.branch.has_value() && !app.git.unstaged.empty(); }));
-  EXPECT_EQ(app.git.unstaged.front().rel_path, "a.txt");
+  // The status read lists its own configured filters first (a second slow git). Until it
+  // answers, app.git may still hold the status read at construction for the working folder.
+  ASSERT_TRUE(frames_until([&] {
+    return app.git.branch.has_value() && !app.git.unstaged.empty() && app.git.unstaged.front().rel_path == "a.txt";
+  }));
   // Ten seconds of slow git went by in frames, and each finished job asked for one.
   EXPECT_GT(frames, 100);
   EXPECT_GT(app.ctx->repaint_requests(), wakes_before);

@@ -140,7 +140,7 @@ TEST(SessionReader, AcceptedFiles) {
          EXPECT_EQ(s.sidebar_width, -25.0f);
          EXPECT_EQ(s.window_size[0], 1000.0f);
          EXPECT_EQ(s.window_size[1], 0.0f);
-         EXPECT_TRUE(std::isinf(s.settings.font_size));  // beyond the 32-bit range
+         EXPECT_EQ(s.settings.font_size, FLT_MAX);  // beyond the 32-bit range: the nearest float
          EXPECT_EQ(s.settings.tab_size, std::numeric_limits<uint64_t>::max());
        }},
       {"escaped and non-ASCII paths",
@@ -202,7 +202,6 @@ TEST(SessionReader, RefusedFiles) {
       {"tab size beyond 64 bits", with({{"settings.tab_size", "18446744073709551616"}})},
       {"tab size as text", with({{"settings.tab_size", R"("4")"}})},
       {"font size as text", with({{"settings.font_size", R"("14")"}})},
-      {"font size beyond any float", with({{"settings.font_size", "1e400"}})},
       {"window size of one", with({{"window_size", "[1]"}})},
       {"window size of three", with({{"window_size", "[1,2,3]"}})},
       {"window size with text", with({{"window_size", R"(["1",2])"}})},
@@ -217,6 +216,12 @@ TEST(SessionReader, RefusedFiles) {
       {"invalid UTF-8 in a string", with({{"root", "\"/a\xFF\""}})},
       {"a lone surrogate escape", with({{"root", R"("/a\ud800")"}})},
       {"a raw line feed in a string", with({{"root", "\"/a\nb\""}})},
+      // Numbers beyond the double range are clamped, but only numbers JSON allows.
+      {"huge number with a leading zero", with({{"sidebar_width", "01e400"}})},
+      {"huge number with a plus sign", with({{"sidebar_width", "+1e400"}})},
+      {"huge number without exponent digits", with({{"sidebar_width", "1e400e"}})},
+      {"huge number with a bare point", with({{"sidebar_width", "1.e400"}})},
+      {"huge number as text", with({{"sidebar_width", R"("1e400")"}})},
   };
   // The fixture itself is accepted: each case fails for its own reason.
   ASSERT_TRUE(parse_session(ok));
@@ -280,13 +285,64 @@ TEST(SessionWriter, DefaultsAndNonFiniteNumbers) {
   SessionState s;
   s.sidebar_width = NAN;
   s.window_size = {INFINITY, 0.0f};
+  s.settings.font_size = -INFINITY;
   const std::string text = session_to_json(s);
   EXPECT_TRUE(text.starts_with("{\n  \"root\": null,\n  \"open_files\": [],\n  \"active_file\": null,\n"
-                               "  \"sidebar_width\": null,\n  \"window_size\": [\n    null,\n    0.0\n  ],\n"))
+                               "  \"sidebar_width\": 0.0,\n  \"window_size\": [\n    3.4028235e38,\n    0.0\n  ],\n"))
       << text;
+  EXPECT_NE(text.find("\"font_size\": -3.4028235e38,"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("  \"recent_files\": [],\n  \"recent_projects\": []\n}")) << text;
-  // null is refused for the numbers, so such a file reads back as the defaults.
-  EXPECT_FALSE(parse_session(text));
+  // Every number is written finite, so the file reads back instead of falling to the defaults.
+  EXPECT_TRUE(parse_session(text));
+}
+
+TEST(SessionNumbers, HostileNumbersSurviveReadWriteRead) {
+  // Whatever number a file holds, reading it gives a finite value and writing that value gives
+  // a file that reads back to the same session: theme, lists and the rest are never lost.
+  const std::string zeros400(400, '0');
+  const std::vector<std::pair<std::string, float>> cases = {
+      {"1e308", FLT_MAX},
+      {"-1e308", -FLT_MAX},
+      {"1e400", FLT_MAX},
+      {"-1e400", -FLT_MAX},
+      {"1.5E+999999999999", FLT_MAX},
+      {"-0.0e400", -0.0f},
+      {"1e39", FLT_MAX},
+      {"3.4028235e38", FLT_MAX},
+      {"3.40282357e38", FLT_MAX},  // rounds up past the largest float
+      {"1" + zeros400, FLT_MAX},
+      {"-1" + zeros400 + ".5", -FLT_MAX},
+      {"1e-400", 0.0f},
+      {"-1e-400", -0.0f},
+      {"1e-46", 0.0f},
+      {"230", 230.0f},
+  };
+  for (const char* member : {"sidebar_width", "window_size.0", "window_size.1", "settings.font_size"}) {
+    for (const auto& [number, expected] : cases) {
+      SCOPED_TRACE(std::string(member) + " = " + number.substr(0, 40));
+      std::string text;
+      if (std::string_view(member) == "window_size.0") text = with({{"window_size", "[" + number + ", 720]"}});
+      else if (std::string_view(member) == "window_size.1") text = with({{"window_size", "[1100, " + number + "]"}});
+      else text = with({{member, number}});
+      text = text.substr(0, text.size() - 1) + R"(,"recent_files":["/kept"],"unknown":[)" + number + "]}";
+      auto first = parse_session(text);
+      ASSERT_TRUE(first) << text.substr(0, 200);
+      float read = std::string_view(member) == "sidebar_width"   ? first->sidebar_width
+                   : std::string_view(member) == "window_size.0" ? first->window_size[0]
+                   : std::string_view(member) == "window_size.1" ? first->window_size[1]
+                                                                 : first->settings.font_size;
+      EXPECT_EQ(std::bit_cast<uint32_t>(read), std::bit_cast<uint32_t>(expected)) << read;
+      EXPECT_EQ(first->recent_files, std::vector<fs::path>{"/kept"});
+      const std::string written = session_to_json(*first);
+      size_t nulls = 0;
+      for (size_t at = written.find("null"); at != std::string::npos; at = written.find("null", at + 1)) ++nulls;
+      EXPECT_EQ(nulls, 2u) << "only root and active_file may be null: " << written;
+      auto second = parse_session(written);
+      ASSERT_TRUE(second) << written;
+      expect_same(*second, *first);
+      EXPECT_EQ(session_to_json(*second), written);
+    }
+  }
 }
 
 TEST(SessionWriter, RoundTrips) {
@@ -350,9 +406,11 @@ TEST(JsonText, FloatForms) {
       {-FLT_MAX, "-3.4028235e38"},
       {FLT_MIN, "1.1754944e-38"},
       {std::numeric_limits<float>::denorm_min(), "1e-45"},
-      {NAN, "null"},
-      {INFINITY, "null"},
-      {-INFINITY, "null"},
+      // Not finite: the nearest finite value, and 0 for not a number, so the file stays valid.
+      {NAN, "0.0"},
+      {-NAN, "0.0"},
+      {INFINITY, "3.4028235e38"},
+      {-INFINITY, "-3.4028235e38"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(json_float(value), text) << value;
 }
@@ -365,6 +423,12 @@ TEST(JsonText, FloatsReadBackExactly) {
     float back = std::strtof(text.c_str(), nullptr);
     ASSERT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(v)) << text;
   }
+}
+
+TEST(JsonText, HugeNumbersAreClampedOutsideStringsOnly) {
+  EXPECT_FALSE(clamp_huge_json_numbers(R"({"a":[1e308,-1.5e-400,"1e400"]})"));
+  EXPECT_EQ(clamp_huge_json_numbers(R"({"\"1e400":1e400,"b":["x\\",-2E+401,01e400]})"),
+            std::string(R"({"\"1e400":1.7976931348623157e308,"b":["x\\",-1.7976931348623157e308,01e400]})"));
 }
 
 TEST(JsonText, StringEscapes) {
@@ -502,6 +566,16 @@ TEST(SessionFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(read_file(file), session_to_json(bigger));
 }
 
+TEST(SessionFile, TemporaryLeftByAKilledSaveGoesAtTheNextSave) {
+  TempDir dir;
+  auto file = dir.write("tarn/session.json", minimal());
+  dir.write("tarn/.session.json.tarn-0123abcd.tmp", "left by a save that was killed");
+  ASSERT_TRUE(save_session_to(full_session(), file));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir / "tarn")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"session.json"});
+}
+
 TEST(SessionFile, SaveThroughALinkKeepsTheLink) {
   TempDir dir;
   auto real = dir.write("dotfiles/tarn-session.json", "old");
@@ -550,6 +624,24 @@ TEST(SettingsRanges, InitialWindowSize) {
     s.window_size = saved;
     EXPECT_EQ(initial_window_size(s), used) << saved[0] << " x " << saved[1];
   }
+}
+
+TEST(SettingsRanges, WindowFitsTheWorkArea) {
+  struct Case {
+    std::array<int, 2> size, work_area, fitted;
+  };
+  const std::vector<Case> cases = {
+      {{16384, 16384}, {1920, 1200}, {1920, 1200}},  // a saved [1e30, 1e30]
+      {{1280, 800}, {1920, 1200}, {1280, 800}},
+      {{1920, 1200}, {1920, 1200}, {1920, 1200}},
+      {{2560, 700}, {1920, 1160}, {1920, 700}},
+      {{1100, 720}, {1024, 600}, {1024, 600}},
+      {{1100, 720}, {0, 0}, {1100, 720}},  // no work area known: the size as asked
+      {{1100, 720}, {-1, 500}, {1100, 500}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fit_window_to_work_area(c.size, c.work_area), c.fitted)
+        << c.size[0] << "x" << c.size[1] << " in " << c.work_area[0] << "x" << c.work_area[1];
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// How save_file_atomic writes: through an unnamed temporary file where the file system allows
+// (O_TMPFILE, then linked in and renamed over the target), so a process killed mid-save leaves
+// nothing; else through a named, locked temporary. Temporaries of ours that no running save
+// holds (".{name}.tarn-XXXXXXXX.tmp" beside the file) are removed at the next save of that file.
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace tarn {
+
+enum class SaveTemp {
+  Unnamed,  // an unnamed file when the file system has them, else a named one
+  Named,    // always a named temporary (the fallback; tests force it)
+};
+
+// save_file_atomic with the way of making the temporary chosen.
+Status save_file_atomic_via(const std::filesystem::path& path, std::string_view bytes, SaveTemp kind);
+
+// Removes the temporaries of ours beside `target` that no running save holds; best effort.
+void remove_stale_temporaries(const std::filesystem::path& target);
+
+}  // namespace tarn
