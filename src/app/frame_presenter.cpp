@@ -210,10 +210,12 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   const DrawDataHashes hashes = hash_draw_data(data);
   uint64_t hash = hashes.frame;
   for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
-  if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) {
-    ++counts_.skipped;
-    return Presented::Unchanged;
-  }
+  if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) return Presented::Unchanged;
+  // The clear colour shows in no draw command, so its change cannot be found as damage.
+  const bool clear_changed = clear.x != shown_clear_.x || clear.y != shown_clear_.y || clear.z != shown_clear_.z ||
+                             clear.w != shown_clear_.w;
+  if (clear_changed) force_full = true;
+  shown_clear_ = clear;
   if (w != width_ || h != height_) {
     release(frame_);
     release(check_);
@@ -228,7 +230,6 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   if (damage.none()) {  // other draw data, same pixels
     shown_hash_ = hash;
     shown_ = std::move(next);
-    ++counts_.skipped;
     return Presented::Unchanged;
   }
 
@@ -239,15 +240,10 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   const bool own = !retained && fbo_ok_ && ensure_target(frame_, w, h);
   if (!retained && !own) damage = Damage{true, {}};
   if (own) gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
-  if (damage.full) {
-    draw_full(data, clear, w, h);
-    ++counts_.full;
-    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
-  } else {
+  if (damage.full) draw_full(data, clear, w, h);
+  else
     for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
-    ++counts_.damaged;
-    if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
-  }
+  if (!check_file_.empty()) check_against_full(data, clear, damage, w, h, own ? frame_.fbo : 0);
   shown_hash_ = hash;
   shown_ = std::move(next);
   if (retained) {

@@ -22,12 +22,6 @@
 
 namespace tarn {
 
-struct PresentCounts {
-  uint64_t skipped = 0;   // equal to the frame shown
-  uint64_t full = 0;
-  uint64_t damaged = 0;
-};
-
 enum class Presented : uint8_t {
   Unchanged,  // equal to the frame shown: nothing drawn
   OnScreen,   // the damage went to the window already
@@ -45,11 +39,10 @@ class FramePresenter {
   // every changed frame is drawn straight into the window in full).
   bool init();
   // Draws `data` over `clear`. `force_full` after a change the draw data does not show (fonts,
-  // textures, theme).
+  // textures); a new clear colour is drawn in full by itself.
   Presented present(ImDrawData& data, const ImVec4& clear, bool force_full);
   // After the swap of a NeedsSwap frame: the frame is on screen (the frame check is written).
   void on_screen();
-  const PresentCounts& counts() const { return counts_; }
 
  private:
   struct Target {
@@ -73,12 +66,12 @@ class FramePresenter {
   int height_ = 0;
   std::optional<uint64_t> shown_hash_;
   DrawRecord shown_;
-  PresentCounts counts_;
-  std::vector<std::unique_ptr<ImDrawList>> scratch_;
+  ImVec4 shown_clear_;
+  std::vector<std::unique_ptr<ImDrawList>> scratch_;  // the triangles of one damaged rectangle
   struct PendingCheck {
     std::string line;
     std::vector<unsigned char> pixels;
-  } pending_check_;  // the triangles of one damaged rectangle
+  } pending_check_;
 };
 
 }  // namespace tarn

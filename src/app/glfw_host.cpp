@@ -335,11 +335,10 @@ void GlfwHost::run(AppState& app) {
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);
     finish_start(app);
-    // The draw data does not show a new font texture or theme: those frames are drawn in full.
-    // Glyphs added into free atlas space need no full frame: only new draw commands use them.
-    bool full_frame = textures_uploaded || window_exposed_ || app.settings.theme != shown_theme_;
+    // The draw data does not show a new font texture: those frames are drawn in full. Glyphs
+    // added into free atlas space need no full frame: only new draw commands use them.
+    bool full_frame = window_exposed_;
     window_exposed_ = false;
-    shown_theme_ = app.settings.theme;
     if (auto upload = glyphs_->update_atlas(io.Fonts)) {
       upload_font_atlas(*upload);
       full_frame = full_frame || upload->whole;
@@ -383,7 +382,6 @@ void GlfwHost::run(AppState& app) {
     if (had_input && !deferred_input_frame_) {
       deferred_input_frame_ = true;
       pending_full_frame_ = pending_full_frame_ || full_frame;
-      settle_frames = std::max(settle_frames, 1);
       continue;
     }
     deferred_input_frame_ = false;

@@ -64,7 +64,6 @@ class GlfwHost : public WindowHost {
   GuiContextRef ctx_ = std::make_shared<GuiHandle>();
   std::unique_ptr<GlyphLayer> glyphs_;
   std::unique_ptr<FramePresenter> presenter_;
-  std::optional<Theme> shown_theme_;
   FrameInput pending_;
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it

@@ -41,6 +41,12 @@ class Sender {
     return true;
   }
   bool valid() const { return s_ != nullptr; }
+  // False once the receiver is gone: a producer checks before costly work it would only drop.
+  bool receiver_alive() const {
+    if (!s_) return false;
+    std::lock_guard lock(s_->mutex);
+    return s_->receiver_alive;
+  }
 
  private:
   void release() {

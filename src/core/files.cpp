@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tarn {
 namespace {
@@ -26,6 +27,11 @@ FileInfo info_from_stat(const struct stat& st) {
 
 struct Fd {
   int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
   ~Fd() {
     if (fd >= 0) ::close(fd);
   }
@@ -49,10 +55,11 @@ Result<FileInfo> link_info(const std::filesystem::path& path) {
   return info_from_stat(st);
 }
 
-Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_t limit, uint64_t* too_large_size) {
-  // Refuse what is not a regular file before opening it: opening a device can have effects of
-  // its own (a tape rewinds, a serial line drops its modem lines).
-  struct stat st;
+namespace {
+
+// Opens a regular file for reading, refusing anything else before opening it: opening a device
+// can have effects of its own (a tape rewinds, a serial line drops its modem lines).
+Result<Fd> open_regular_file(const std::filesystem::path& path, struct stat& st) {
   if (::stat(path.c_str(), &st) != 0) return make_error(system_error_text(errno));
   if (S_ISDIR(st.st_mode)) return make_error(system_error_text(EISDIR));
   if (!S_ISREG(st.st_mode)) return make_error("not a regular file");
@@ -65,6 +72,35 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
   if (!S_ISREG(st.st_mode)) return make_error("not a regular file");
   int flags = ::fcntl(f.fd, F_GETFL);
   if (flags >= 0) ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
+  return f;
+}
+
+}  // namespace
+
+Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes) {
+  struct stat st;
+  auto f = open_regular_file(path, st);
+  if (!f) return make_error(f.error());
+  std::string out(max_bytes, '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(f->fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return make_error(system_error_text(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_t limit, uint64_t* too_large_size) {
+  struct stat st;
+  auto opened = open_regular_file(path, st);
+  if (!opened) return make_error(opened.error());
+  Fd f = std::move(opened).value();
   if (static_cast<uint64_t>(st.st_size) > limit) {
     if (too_large_size) *too_large_size = static_cast<uint64_t>(st.st_size);
     return make_error("file too large");

@@ -40,6 +40,10 @@ Result<FileInfo> link_info(const std::filesystem::path& path);
 Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_t limit,
                                       uint64_t* too_large_size = nullptr);
 
+// The first `max_bytes` of a regular file (fewer when it is shorter), refused as above when it
+// is not one. For looking at a file's header before deciding to read it whole.
+Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes);
+
 // Replaces (or creates) `path` with `bytes` atomically, keeping an existing file's mode.
 // Saving through a symbolic link replaces the file the link points to and keeps the link.
 // Temporaries that killed saves of this file left beside it are removed. (atomic_save.cpp)

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -66,10 +67,10 @@ struct Pipe {
   }
 };
 
-// Spawns the child with stdin from /dev/null and the given stdout/stderr descriptors (or
-// /dev/null). The child gets a session of its own: no controlling terminal to prompt on, and
+// Spawns the child with stdin from `in_fd` (or /dev/null) and the given stdout/stderr
+// descriptors (or /dev/null). The child gets a session of its own: no controlling terminal to prompt on, and
 // a process group the runner can kill as a whole.
-Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
+Result<pid_t> spawn(const ProcessRequest& req, int in_fd, int out_fd, int err_fd) {
   if (req.argv.empty()) return make_error("no program to run");
   if (req.working_dir) {
     // Check the folder ourselves so the error names the folder, not the program.
@@ -84,7 +85,8 @@ Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, in_fd, 0);
+  else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   if (out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
   else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (err_fd >= 0) posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
@@ -117,6 +119,35 @@ Result<pid_t> spawn(const ProcessRequest& req, int out_fd, int err_fd) {
   return pid;
 }
 
+// Writes to a pipe whose reader is gone fail with EPIPE instead of raising SIGPIPE: the signal
+// is blocked in this thread meanwhile, and one we caused is taken before it is unblocked.
+struct SigpipeGuard {
+  sigset_t old{};
+  bool was_pending = false;
+  SigpipeGuard() {
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending = sigismember(&pending, SIGPIPE);
+  }
+  ~SigpipeGuard() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending && sigismember(&pending, SIGPIPE)) {
+      sigset_t pipe_only;
+      sigemptyset(&pipe_only);
+      sigaddset(&pipe_only, SIGPIPE);
+      struct timespec zero {0, 0};
+      while (sigtimedwait(&pipe_only, nullptr, &zero) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+};
+
 void wait_for(pid_t pid, int* status) {
   while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
@@ -131,7 +162,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   TaskLimits* task = current_task_limits();
   auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
   if (task && task->deadline && (!deadline || *task->deadline < *deadline)) deadline = task->deadline;
-  const std::atomic<bool>* cancelled = task ? task->cancelled : nullptr;
+  const std::atomic<bool>* runner_cancelled = task ? task->cancelled : nullptr;
   auto give_up = [&](ProcessOutput& result) {
     result.timed_out = true;
     if (task) task->timed_out = true;
@@ -142,15 +173,24 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     return late;
   }
 
-  Pipe out, err;
+  Pipe in, out, err;
   if (!out.open() || !err.open()) return make_error(system_error_text(errno));
-  auto pid = spawn(req, out.fd[1], err.fd[1]);
+  if (req.input && !in.open()) return make_error(system_error_text(errno));
+  auto pid = spawn(req, req.input ? in.fd[0] : -1, out.fd[1], err.fd[1]);
   out.close_write();
   err.close_write();
+  if (in.fd[0] >= 0) {
+    ::close(in.fd[0]);
+    in.fd[0] = -1;
+  }
   if (!pid) return make_error(pid.error());
+  SigpipeGuard no_sigpipe;
+  if (req.input) ::fcntl(in.fd[1], F_SETFL, ::fcntl(in.fd[1], F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  if (req.input && req.input->empty()) in.close_write();
 
   ProcessOutput result;
-  struct pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
+  struct pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   std::string buf(65536, '\0');
@@ -160,8 +200,13 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     ::kill(*pid, SIGKILL);
   };
   while (open_count > 0) {
-    if (cancelled && cancelled->load()) {
+    if (runner_cancelled && runner_cancelled->load()) {
       kill_child();
+      break;
+    }
+    if (req.cancel && req.cancel->load()) {
+      kill_child();
+      result.cancelled = true;
       break;
     }
     int timeout_ms = -1;
@@ -174,13 +219,25 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
       }
       timeout_ms = static_cast<int>(std::min<long long>(left, 1 << 30));
     }
-    // A cancellable child is looked at again every tenth of a second.
-    if (cancelled && (timeout_ms < 0 || timeout_ms > 100)) timeout_ms = 100;
-    int n = ::poll(fds, 2, timeout_ms);
+    // A cancellable child is looked at again every tenth of a second (every
+    // CANCEL_POLL_INTERVAL for the request's own flag).
+    if (runner_cancelled && (timeout_ms < 0 || timeout_ms > 100)) timeout_ms = 100;
+    if (req.cancel) {
+      int interval = static_cast<int>(CANCEL_POLL_INTERVAL.count());
+      timeout_ms = timeout_ms < 0 ? interval : std::min(timeout_ms, interval);
+    }
+    fds[2].fd = in.fd[1];
+    int n = ::poll(fds, 3, timeout_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::kill(-*pid, SIGKILL);
+      kill_child();
       break;
+    }
+    if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL))) {
+      ssize_t put = ::write(in.fd[1], req.input->data() + written, std::min<size_t>(req.input->size() - written, 65536));
+      if (put > 0) written += static_cast<size_t>(put);
+      // Done, or the child closed its end: either way it has all it will read.
+      if (written == req.input->size() || (put < 0 && errno != EINTR && errno != EAGAIN)) in.close_write();
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
@@ -193,6 +250,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
       }
     }
   }
+  in.close_write();
   int status = 0;
   wait_for(*pid, &status);
   if (WIFEXITED(status)) {
@@ -205,7 +263,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
 }
 
 Status spawn_detached(const ProcessRequest& req) {
-  auto pid = spawn(req, -1, -1);
+  auto pid = spawn(req, -1, -1, -1);
   if (!pid) return make_error(pid.error());
   // The runner still collects the status, on a small thread of its own, so no zombie remains
   // and nobody else's waitpid can steal it.

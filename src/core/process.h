@@ -1,18 +1,22 @@
 // The one runner for outside programs (git, zenity, xdg-open, gdbus, curl, unzip, the shell).
 // Boundary contract:
 //  - an argument vector, never a shell string; argv[0] is looked up on the editor's PATH;
-//  - standard input is /dev/null; standard output and error are read together with poll(),
-//    so a child that fills one pipe never blocks;
+//  - standard input is /dev/null, or the request's bytes through a pipe, written in the same
+//    poll() loop that reads standard output and error, so a child that fills one pipe never
+//    blocks; a child that stops reading costs no SIGPIPE;
 //  - every descriptor the runner opens is close-on-exec, and the child keeps only 0, 1 and 2
 //    whatever other code in the editor opened;
 //  - the child runs in a session of its own: no controlling terminal to prompt on, and a
 //    timeout kills its whole process group;
 //  - the runner alone collects the exit status (waitpid on its own child; SIGCHLD is never
 //    ignored), so a status is never lost to another waiter;
-//  - an optional working folder and extra environment apply to that child only.
+//  - an optional working folder and extra environment apply to that child only;
+//  - a timeout or a cancel flag kills the child's whole process group.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,15 +36,23 @@ struct ProcessRequest {
   // Killed (SIGKILL) when it runs longer; the result then has timed_out set. Inside a
   // background job the job's deadline applies too (core/task_runner.h).
   std::optional<std::chrono::milliseconds> timeout;
+  // Fed to the child's standard input, which is then closed; none: /dev/null.
+  std::optional<std::string> input;
+  // Another thread sets it to stop the child: it is killed (SIGKILL) within about
+  // CANCEL_POLL_INTERVAL and the result has cancelled set.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
+
+inline constexpr std::chrono::milliseconds CANCEL_POLL_INTERVAL{20};
 
 struct ProcessOutput {
   int exit_code = -1;      // the exit status, or -1 when ended by a signal
   int signal = 0;          // the signal that ended it, else 0
   bool timed_out = false;
+  bool cancelled = false;
   std::string out;
   std::string err;
-  bool success() const { return exit_code == 0 && !timed_out; }
+  bool success() const { return exit_code == 0 && !timed_out && !cancelled; }
 };
 
 // Runs the program to its end and captures both outputs. An error text only when the program

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/channel.h"
+#include "core/decoded_picture.h"
 #include "core/files.h"
 #include "core/rgba_image.h"
 #include "core/texture.h"
@@ -43,7 +44,10 @@ struct ImageFrame {
 };
 
 struct ImageView {
-  std::vector<ImageFrame> frames;  // never empty once built
+  std::vector<ImageFrame> frames;  // empty while loading or after a failed load
+  // The helper decoding the file, until its outcome is taken; dropping it kills the helper.
+  std::shared_ptr<PictureLoad> loading;
+  std::optional<std::string> error;  // why the load failed
   ViewerZoom zoom = ViewerZoomFit{};
   std::chrono::milliseconds total_duration{0};
   std::chrono::steady_clock::time_point started{};

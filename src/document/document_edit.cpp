@@ -86,9 +86,11 @@ void set_saved_text(Document& doc, std::string text) {
 
 void set_text_as_saved(Document& doc, std::string text) {
   doc.folded_blocks.clear();
-  set_document_text(doc, std::move(text));
+  // The old saved copy goes first, so the change below does not copy the old text into it.
+  doc.saved_is_text = false;
   doc.saved_text.clear();
   doc.saved_text.shrink_to_fit();
+  set_document_text(doc, std::move(text));
   doc.saved_is_text = true;
 }
 

@@ -28,17 +28,15 @@ SaveOutcome write_document(Document& doc, const std::filesystem::path& target, s
   return SaveOutcome{true, path_changed, "Saved " + utf8_lossy(target.native())};
 }
 
-bool reload_text_from_disk(Document& doc) {
+bool reload_text_from_disk(Document& doc, uint64_t limit) {
   if (!doc.path) return false;
   // A file that cannot be read or is not UTF-8 changes nothing: the bar stays, so the user can
   // still keep the local changes.
-  auto bytes = read_regular_file(*doc.path, TEXT_FILE_LIMIT);
+  auto bytes = read_regular_file(*doc.path, limit);
   if (!bytes || !is_valid_utf8(*bytes)) return false;
-  std::string content = std::move(bytes).value();
-  // The fold stack holds text of the old buffer; unfolding would put it back into the new one.
-  doc.folded_blocks.clear();
-  set_saved_text(doc, content);
-  set_document_text(doc, std::move(content));
+  // The fold stack holds text of the old buffer (unfolding would put it back into the new one):
+  // set_text_as_saved drops it, and keeps the text once, as its own saved copy.
+  set_text_as_saved(doc, std::move(bytes).value());
   doc.changed_on_disk = false;
   doc.modified_time = modified_time_now(*doc.path);
   doc.failed_reload_time.reset();

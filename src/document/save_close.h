@@ -25,8 +25,9 @@ SaveOutcome write_document(Document& doc, const std::filesystem::path& target, s
 
 // Takes the file's text again (only when it reads as UTF-8; else false and nothing changes),
 // empties the fold stack and clears the changed-on-disk flag. The caller recomputes the lines
-// and cuts the editor's undo history, which holds text of the old buffer.
-bool reload_text_from_disk(Document& doc);
+// and cuts the editor's undo history, which holds text of the old buffer. Files over `limit`
+// are refused like unreadable ones.
+bool reload_text_from_disk(Document& doc, uint64_t limit = TEXT_FILE_LIMIT);
 
 // Clears the changed-on-disk flag and takes the file's current time, so only a later change
 // flags the document again.

@@ -1,7 +1,6 @@
 // One working file against git's HEAD, for the diff documents: stage or unstage the file, and
 // its diff parsed into rows. Runs git synchronously in the project folder. No ImGui here.
-// FIXME(source control step): least bodies for the document pane; the source-control step
-// owns and completes them (its git view builds the diff documents).
+// Still minimal: no word-level changes, no hunk staging, and git runs on the caller's thread.
 #pragma once
 #include <filesystem>
 #include <string>

@@ -1,5 +1,5 @@
 // The diff document's toolbar and rows, drawn by the document pane. Main thread, inside a frame.
-// FIXME(source control step): least bodies; the source-control step owns the finished look.
+// Still minimal: plain rows with +/- colours, no line numbers per side, no hunk headers drawn.
 #pragma once
 #include <cstddef>
 #include <filesystem>

@@ -113,7 +113,8 @@ std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::pa
   const std::filesystem::path file = root / relative;
   auto entry = link_info(file);
   if (!entry || !entry->is_regular) return std::nullopt;
-  auto saved = read_regular_file(file, GIT_MARKS_FILE_LIMIT);
+  // A file over the text limit is never a text document, so it never gets bars.
+  auto saved = read_regular_file(file, TEXT_FILE_LIMIT);
   if (!saved) return std::nullopt;
   auto indexed = run_git(root, git_marks_blob_args(relative), GitMode::Background);
   if (!indexed) return std::nullopt;

@@ -26,8 +26,6 @@ bool git_marks_due(const Document& doc, std::chrono::steady_clock::time_point no
 std::optional<std::filesystem::path> path_below_root(const std::filesystem::path& path,
                                                      const std::filesystem::path& root);
 
-// Files larger than this get no bars.
-inline constexpr uint64_t GIT_MARKS_FILE_LIMIT = 64ull * 1024 * 1024;
 
 // The arguments of the git run that prints the index entry of a path relative to the project
 // folder (after git's own global options).

@@ -1,5 +1,4 @@
-// Git status and the git operations the commands run. FIXME(source control step): the branch
-// listing of the switcher comes with the source-control panel.
+// Git status and the git operations the commands run.
 #include "git/git_ops.h"
 
 #include <chrono>

@@ -7,10 +7,6 @@
 #include "core/utf8.h"
 
 namespace tarn {
-namespace {
-
-
-}  // namespace
 
 ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
   ProcessRequest req;

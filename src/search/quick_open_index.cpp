@@ -1,4 +1,4 @@
-// FIXME(search step): the project walk and the fuzzy filter come with quick open.
+// Not built yet: there is no project walk and no fuzzy filter, so the index stays empty.
 #include "search/quick_open_index.h"
 
 namespace tarn {

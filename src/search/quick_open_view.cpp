@@ -1,4 +1,4 @@
-// FIXME(search step): quick open comes with the search step.
+// Not built yet: the quick open window draws nothing.
 #include "search/quick_open_view.h"
 
 namespace tarn {

@@ -1,5 +1,4 @@
-// FIXME(terminal step): the pseudo-terminal session comes with the drawer; until then no shell
-// is started and the drawer stays empty.
+// Not built yet: no pseudo-terminal session; no shell is started and the drawer stays empty.
 #include "terminal/terminal.h"
 
 namespace tarn {

@@ -1,5 +1,5 @@
-// FIXME(updater step): the manifest fetch, version comparison and download are not built yet;
-// the check thread reports that plainly instead of pretending to succeed.
+// Not built yet: the manifest fetch, version comparison and download; the check thread reports
+// that plainly instead of pretending to succeed.
 #include "updater/update_check.h"
 
 #include <thread>

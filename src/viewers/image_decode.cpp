@@ -97,29 +97,10 @@ Result<DecodedPicture> decode_webp(std::string_view bytes) {
   return one_frame(rgba_from_rows(pixels, info.canvas_width, info.canvas_height, size_t(info.canvas_width) * 4, 4));
 }
 
-// Sniffs the format and checks the declared size (all frames of a GIF, which the decoder
-// holds in memory together) before anything is decoded.
-Result<PictureFormat> checked_format(std::string_view bytes) {
-  std::optional<PictureFormat> format = sniff_picture_format(bytes);
-  if (!format) return make_error("The image format could not be determined");
-  auto size = declared_picture_size(*format, bytes);
-  if (!size) return make_error(size.error());
-  uint64_t frames = 1;
-  if (*format == PictureFormat::Gif) {
-    auto layout = read_gif_layout(bytes);
-    if (!layout) return make_error(layout.error());
-    frames = layout->delays_cs.size();
-  }
-  if (auto too_big = pixel_budget_error(size->width, size->height, frames)) return make_error(*too_big);
-  if (*format == PictureFormat::Png)
-    if (auto cut = png_truncation_error(bytes)) return make_error(*cut);
-  return *format;
-}
-
 }  // namespace
 
 Result<DecodedPicture> decode_still_picture(std::string_view bytes) {
-  auto format = checked_format(bytes);
+  auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format == PictureFormat::WebP) return decode_webp(bytes);
   auto loader = run_loader(*format, bytes);
@@ -128,7 +109,7 @@ Result<DecodedPicture> decode_still_picture(std::string_view bytes) {
 }
 
 Result<DecodedPicture> decode_gif_frames(std::string_view bytes) {
-  auto format = checked_format(bytes);
+  auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format != PictureFormat::Gif) return decode_still_picture(bytes);
   // The delays come from the file: gdk-pixbuf replaces short ones with its own values.

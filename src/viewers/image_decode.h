@@ -9,21 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/decoded_picture.h"
 #include "core/result.h"
-#include "core/rgba_image.h"
 
 namespace tarn {
-
-struct DecodedFrame {
-  RgbaImage image;
-  std::chrono::milliseconds delay{100};
-};
-
-struct DecodedPicture {
-  std::vector<DecodedFrame> frames;  // never empty on success
-  uint64_t width = 0;                // of the first frame
-  uint64_t height = 0;
-};
 
 // Every frame of an animated GIF, each a full picture of the canvas, with the delays the file
 // gives (frame_delay_from_ratio of hundredths × 10 over 1). Fails with "Empty GIF" when the

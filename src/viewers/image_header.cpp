@@ -208,6 +208,8 @@ Result<GifLayout> read_gif_layout(std::string_view b) {
       if (!skip_sub_blocks(b, at)) break;
     } else if (kind == 0x2C) {  // image: descriptor, local colour table, code size, data
       if (at + 9 > b.size()) break;
+      layout.reach_width = std::max(layout.reach_width, le16(b, at) + le16(b, at + 4));
+      layout.reach_height = std::max(layout.reach_height, le16(b, at + 2) + le16(b, at + 6));
       uint8_t local = u8(b, at + 8);
       at += 9;
       if (local & 0x80) at += 3u * (2u << (local & 7));
@@ -236,6 +238,35 @@ std::optional<std::string> pixel_budget_error(uint64_t width, uint64_t height, u
   std::string text = "image too large (" + std::to_string(width) + "\u00d7" + std::to_string(height) + " pixels";
   if (frames > 1) text += " \u00d7 " + std::to_string(frames) + " frames";
   return text + "; at most " + std::to_string(MAX_DECODED_PIXELS) + " pixels are decoded)";
+}
+
+Result<PictureFormat> checked_picture_format(std::string_view bytes) {
+  std::optional<PictureFormat> format = sniff_picture_format(bytes);
+  if (!format) return make_error("The image format could not be determined");
+  auto size = declared_picture_size(*format, bytes);
+  if (!size) return make_error(size.error());
+  uint64_t frames = 1;
+  if (*format == PictureFormat::Gif) {
+    auto layout = read_gif_layout(bytes);
+    if (!layout) return make_error(layout.error());
+    frames = layout->delays_cs.size();
+    size->width = std::max<uint64_t>(size->width, layout->reach_width);
+    size->height = std::max<uint64_t>(size->height, layout->reach_height);
+  }
+  if (auto too_big = pixel_budget_error(size->width, size->height, frames)) return make_error(*too_big);
+  if (*format == PictureFormat::Png)
+    if (auto cut = png_truncation_error(bytes)) return make_error(*cut);
+  return *format;
+}
+
+std::optional<std::string> picture_prefix_error(std::string_view prefix) {
+  std::optional<PictureFormat> format = sniff_picture_format(prefix);
+  if (!format) return "The image format could not be determined";
+  // A header beyond the prefix (a JPEG after long metadata) is checked once the file is read.
+  auto size = declared_picture_size(*format, prefix);
+  if (size)
+    if (auto too_big = pixel_budget_error(size->width, size->height)) return *too_big;
+  return std::nullopt;
 }
 
 }  // namespace tarn

@@ -15,8 +15,9 @@
 
 namespace tarn {
 
-// Decoded pixels allowed for one picture, all frames together.
-inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 28;
+// Decoded pixels allowed for one picture, all frames together, each frame counted at the size
+// the decoder really holds it.
+inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 27;
 
 enum class PictureFormat : uint8_t { Png, Jpeg, Gif, Bmp, Ico, Tiff, WebP };
 
@@ -36,12 +37,15 @@ Result<DeclaredSize> declared_picture_size(PictureFormat format, std::string_vie
 // and hands back rows it never decoded, so the cut is found here.
 std::optional<std::string> png_truncation_error(std::string_view bytes);
 
-// A GIF's block structure, walked without decoding: the canvas and one entry per image with
-// the delay (hundredths of a second) of the graphic control block before it.
+// A GIF's block structure, walked without decoding: the canvas, one entry per image with the
+// delay (hundredths of a second) of the graphic control block before it, and how far the
+// images reach (their offset plus size; an image may lie outside the canvas it declares).
 struct GifLayout {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint16_t> delays_cs;
+  uint32_t reach_width = 0;
+  uint32_t reach_height = 0;
 };
 Result<GifLayout> read_gif_layout(std::string_view bytes);
 
@@ -52,5 +56,17 @@ std::chrono::milliseconds frame_delay_from_ratio(uint32_t numerator_ms, uint32_t
 
 // The error text when `pixels` exceed the budget, else none.
 std::optional<std::string> pixel_budget_error(uint64_t width, uint64_t height, uint64_t frames = 1);
+
+// The whole file's check before any pixel is decoded: its format by signature, the size it
+// declares against the budget (a GIF's every frame at the canvas grown to hold its farthest
+// image, as the decoder composites them) and a PNG cut short. The format, or an error text.
+Result<PictureFormat> checked_picture_format(std::string_view bytes);
+
+// The same check on the first bytes of a file, before it is read whole: the signature must be
+// there; the size is checked when the header lies within the bytes given.
+std::optional<std::string> picture_prefix_error(std::string_view prefix);
+
+// How much of a picture file picture_prefix_error looks at.
+inline constexpr size_t PICTURE_PREFIX_BYTES = 64 * 1024;
 
 }  // namespace tarn

@@ -1,5 +1,5 @@
-// FIXME(viewers step): the md4c renderer with headings, lists, code blocks, links and images
-// comes with the document viewers; until then the preview shows the source as wrapped text.
+// Not built yet: rendering Markdown (headings, lists, code blocks, links, images); the preview
+// shows the source as wrapped text.
 #include "viewers/markdown_preview_view.h"
 
 #include <imgui.h>

@@ -75,6 +75,8 @@ void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiConte
   renderer.set_image_format(poppler::image::format_argb32);
   const int count = doc->pages();
   for (int i = 0; i < count; ++i) {
+    // A closed document ends the work before the next page is rendered, not after.
+    if (!sender.receiver_alive()) return;
     std::unique_ptr<poppler::page> page(doc->create_page(i));
     RgbaImage image = page ? render_page(renderer, *page) : blank_page();
     if (!sender.send(PdfPageRendered{static_cast<size_t>(i), std::move(image)})) return;

@@ -1,7 +1,7 @@
 // The PDF render thread: one detached thread per PDF document, started by open_path. It owns
 // the file's bytes, the sending end of the document's page channel and a GUI handle, renders
-// every page in order and ends after the last page or at the first send that fails because the
-// document (the receiver) is gone. It never touches AppState. No ImGui here.
+// every page in order and ends after the last page, or before the next page once the document
+// (the receiver) is gone. It never touches AppState. No ImGui here.
 #pragma once
 #include <cstddef>
 #include <string>

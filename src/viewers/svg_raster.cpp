@@ -65,7 +65,8 @@ Result<RgbaImage> rasterize_svg(std::string_view bytes) {
   double w = 0, h = 0;
   drawing_size(handle.get(), w, h);
   PixelSize size = svg_pixel_size(w, h);
-  if (auto too_big = pixel_budget_error(size.width, size.height)) return make_error(*too_big);
+  // A pixmap beyond the pixel budget is one we refuse to allocate, before it exists.
+  if (pixel_budget_error(size.width, size.height)) return make_error("Cannot allocate SVG pixmap");
   // Within the budget each side fits an int.
   std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height)));

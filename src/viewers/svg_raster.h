@@ -20,8 +20,8 @@ struct PixelSize {
 PixelSize svg_pixel_size(double width, double height);
 
 // Parses and renders the drawing with the identity transform. Errors: the parser's message,
-// a size beyond MAX_DECODED_PIXELS (checked before the pixmap exists), "Cannot allocate SVG
-// pixmap", or the renderer's message.
+// "Cannot allocate SVG pixmap" (also for a size beyond MAX_DECODED_PIXELS, checked before the
+// pixmap exists), or the renderer's message.
 Result<RgbaImage> rasterize_svg(std::string_view bytes);
 
 }  // namespace tarn

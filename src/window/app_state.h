@@ -58,6 +58,7 @@ struct UiState {
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;
+  bool start_finished = false;  // finish_start has done what construction left for later
   std::chrono::steady_clock::time_point now{};
   // The theme and font size applied to the GUI style (re-applied when settings differ).
   std::optional<Settings> applied_appearance;

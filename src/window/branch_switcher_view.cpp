@@ -1,4 +1,5 @@
-// FIXME(source control step): the branch list comes with the source control step.
+// Not built yet: the switcher window draws no branch list (the branches are listed in
+// GitPanelState::branches, but nothing shows them).
 #include "window/branch_switcher_view.h"
 
 namespace tarn {

@@ -18,8 +18,9 @@ void open_quick_open(AppState& app);
 void new_document(AppState& app);
 // Asks first (the unsaved-changes prompt) when the active document is modified.
 void close_active_tab(AppState& app);
-// The folder picker; a chosen folder becomes the project and the session is saved. A picker
-// that cannot run reports its error on the status line; a cancelled one does nothing.
+// Asks for a folder on the task runner (the frame goes on meanwhile); a chosen folder becomes
+// the project and the session is saved. A picker that cannot run reports its error on the
+// status line; a cancelled one does nothing.
 void open_folder_with_picker(AppState& app);
 void toggle_split_view(AppState& app);
 // Shows or hides the bottom drawer; showing it focuses the terminal and starts a shell

@@ -97,8 +97,9 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
 }
 
 void finish_start(AppState& app) {
-  if (app.ui.frame == 0) return;
+  if (app.ui.frame == 0 || app.ui.start_finished) return;
   detect_pending_languages(app);
+  app.ui.start_finished = true;
 }
 
 }  // namespace tarn

@@ -18,18 +18,10 @@ namespace {
 bool reload_unmodified(AppState& app, size_t index, const FileTime& file_time) {
   Document& doc = app.documents[index];
   // Viewer documents may be this large; a text document larger than that is refused too.
-  auto bytes = read_regular_file(*doc.path, VIEWER_FILE_LIMIT);
-  if (!bytes || !is_valid_utf8(*bytes)) return false;
-  std::string content = std::move(bytes).value();
-  // The fold stack holds text of the old file; unfolding it would put that text back.
-  doc.folded_blocks.clear();
-  set_saved_text(doc, content);
-  set_document_text(doc, std::move(content));
+  if (!reload_text_from_disk(doc, VIEWER_FILE_LIMIT)) return false;
   // Undo would likewise restore the old file's text into the new one.
   cut_undo_history(app, index);
   doc.modified_time = file_time;
-  doc.changed_on_disk = false;
-  doc.failed_reload_time.reset();
   recompute_document_lines(doc);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
 #include "window/open_path.h"
 #include "git/diff_file.h"
 #include "window/background_git.h"
@@ -56,6 +57,29 @@ PanelWidthRange markdown_preview_width(float avail) {
   return r;
 }
 
+void settle_picture_load(AppState& app, size_t index) {
+  if (index >= app.documents.size()) return;
+  Document& doc = app.documents[index];
+  auto* view = std::get_if<ImageView>(&doc.kind);
+  if (!view || !view->loading) return;
+  std::optional<Result<DecodedPicture>> outcome = view->loading->try_take();
+  if (!outcome) return;
+  view->loading.reset();
+  if (!*outcome) {
+    view->error = outcome->error();
+    app.status_message = "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + *view->error;
+    return;
+  }
+  DecodedPicture picture = std::move(*outcome).value();
+  view->width = picture.width;
+  view->height = picture.height;
+  for (DecodedFrame& f : picture.frames) {
+    view->total_duration += f.delay;
+    view->frames.push_back(ImageFrame{std::move(f.image), f.delay});
+  }
+  view->started = std::chrono::steady_clock::now();
+}
+
 void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload) {
   auto* pixels = std::get_if<RgbaImage>(&frame.image);
   if (!pixels || !upload) return;
@@ -64,9 +88,11 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
 
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
   if (!view.receiver) return 0;
+  const auto started = std::chrono::steady_clock::now();
   size_t taken = 0;
   PdfPageMessage message;
-  while (view.receiver->try_recv(message) == RecvStatus::Value) {
+  while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
+         view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
     if (auto* page = std::get_if<PdfPageRendered>(&message)) {
       TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;

@@ -46,12 +46,23 @@ struct PanelWidthRange {
 };
 PanelWidthRange markdown_preview_width(float avail);
 
+// Takes the outcome of the picture document's load once its helper is done: the frames, their
+// size and clock; or the failure, kept in the view and put on the status line as
+// "Cannot open {}: {}". Nothing while the helper runs or for another kind of document.
+void settle_picture_load(AppState& app, size_t index);
+
 // Uploads the frame's pixels the first time it is shown, as "frame_{index}".
 void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload);
 
-// Takes every waiting message of the page channel without blocking: a page is uploaded as
-// "pdf_{index}" into its slot (replacing a texture it held) and counted in `rendered`; a
-// failure is stored in `error`. Returns the number of messages taken.
+// What one frame may take from a PDF's page channel: pages arrive faster than they upload, so
+// the frame stops after this many pages or once this much time went by, whichever comes first.
+inline constexpr size_t PDF_DRAIN_PAGES = 4;
+inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
+
+// Takes waiting messages of the page channel without blocking, within the budget above (at
+// least one): a page is uploaded as "pdf_{index}" into its slot (replacing a texture it held)
+// and counted in `rendered`; a failure is stored in `error`. Returns the number of messages
+// taken; the caller asks for another frame when it is not 0, as more may be waiting.
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
 
 // Counts of added and removed rows.

@@ -15,6 +15,7 @@
 #include "ui/panels.h"
 #include "viewers/markdown_mode_bar_view.h"
 #include "viewers/markdown_preview_view.h"
+#include "window/command_registry.h"
 
 namespace tarn {
 namespace {
@@ -31,7 +32,7 @@ void in_rest(PanelArea& area, const std::string& id, Body&& body) {
   show_central_panel(area, id.c_str(), plain_frame(), std::forward<Body>(body));
 }
 
-void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input, std::string_view cycle_keys) {
+void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input) {
   const std::string suffix = std::to_string(index);
   {
     const std::string id = "md_toolbar" + suffix;
@@ -39,6 +40,8 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     layout.id = id.c_str();
     layout.side = PanelSide::Top;
     layout.frame.margin = PanelMargins{4, 4, 2, 4};
+    const std::string cycle_keys =
+        command_keys_text(command_registry(), registry_row("view.cycle_markdown"), app.ui.key_map).value_or("");
     show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode, cycle_keys); });
   }
   switch (app.documents[index].markdown_mode) {
@@ -64,8 +67,7 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
   in_rest(area, "md_body" + suffix, [&] { code_editor(app, index, input); });
 }
 
-void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input,
-                   std::string_view cycle_keys) {
+void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input) {
   Document& doc = app.documents[index];
   if (doc.is_text()) {
     // Exactly "Markdown": a language picked as "markdown" in lower case is plain text here.
@@ -75,7 +77,7 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
       return;
     }
     PanelArea region = area ? *area : current_region_area();
-    markdown_document(app, index, region, input, cycle_keys);
+    markdown_document(app, index, region, input);
     return;
   }
   auto draw = [&] {
@@ -90,15 +92,15 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
 
 }  // namespace
 
-void document_view(AppState& app, size_t index, FrameInput& input, std::string_view cycle_keys) {
+void document_view(AppState& app, size_t index, FrameInput& input) {
   if (index >= app.documents.size()) return;
   if (!app.documents[index].changed_on_disk) {
-    document_body(app, index, std::nullopt, input, cycle_keys);
+    document_body(app, index, std::nullopt, input);
     return;
   }
   PanelArea area = current_region_area();
   DiskBarAnswer answer = changed_on_disk_bar(app, area, index);
-  document_body(app, index, area, input, cycle_keys);
+  document_body(app, index, area, input);
   carry_out_disk_bar_answer(app, index, answer);
 }
 

@@ -9,7 +9,6 @@
 
 namespace tarn {
 
-// `cycle_keys` is the text of the keys that step a Markdown document's mode.
-void document_view(AppState& app, size_t index, FrameInput& input, std::string_view cycle_keys);
+void document_view(AppState& app, size_t index, FrameInput& input);
 
 }  // namespace tarn

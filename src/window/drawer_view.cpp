@@ -1,4 +1,4 @@
-// FIXME(terminal step): the drawer's views come with the terminal step.
+// Not built yet: the drawer's terminal, log, errors and tasks views; it shows only a heading.
 #include "window/drawer_view.h"
 
 #include <imgui.h>

@@ -1,4 +1,4 @@
-// FIXME(navigator step): the file operations come with the navigator step.
+// Not built yet: the file operations (new file, new folder, rename, delete); only Cancel shows.
 #include "window/file_dialog_view.h"
 
 #include <imgui.h>

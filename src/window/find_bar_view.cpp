@@ -1,4 +1,4 @@
-// FIXME(search step): the find and replace bar comes with the search step.
+// Not built yet: the find and replace fields; the bar shows only its label.
 #include "window/find_bar_view.h"
 
 #include <imgui.h>

@@ -7,7 +7,6 @@
 #include "window/document_view.h"
 #include "window/split_pane_view.h"
 #include "window/tab_strip_view.h"
-#include "window/command_registry.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
 #include "core/theme.h"
@@ -86,8 +85,6 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
   PanelFrame central;
   central.fill = ImVec4(0, 0, 0, 0);
   central.margin = PanelMargins{8, 8, 8, 8};
-  const std::string cycle_keys = command_keys_text(command_registry(), registry_row("view.cycle_markdown"),
-                                                   app.ui.key_map).value_or("");
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
     if (std::optional<size_t> split_index = correct_split_index(app)) {
@@ -102,13 +99,13 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.max_size = std::max(avail - 180.0f, 180.0f);
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
-      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input, cycle_keys); });
+      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
       if (split_close_requested) app.layout.split_view = false;
     }
     PanelFrame plain;
     plain.margin = PanelMargins{0, 0, 0, 0};
     show_central_panel(inner, "document##pane", plain,
-                       [&] { document_view(app, app.active_document, input, cycle_keys); });
+                       [&] { document_view(app, app.active_document, input); });
   });
 }
 

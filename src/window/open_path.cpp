@@ -8,9 +8,10 @@
 #include "core/utf8.h"
 #include "document/document_edit.h"
 #include "viewers/image_decode.h"
+#include "viewers/image_header.h"
 #include "syntax/language.h"
 #include "viewers/pdf_open.h"
-#include "viewers/svg_raster.h"
+#include "viewers/picture_load.h"
 #include "folding/fold_regions.h"
 #include "window/app_state.h"
 #include "window/session.h"
@@ -53,29 +54,18 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
   return doc;
 }
 
-Result<ImageView> decode_image(OpenKind kind, const std::string& bytes) {
-  DecodedPicture picture;
-  bool svg = kind == OpenKind::Svg;
-  if (svg) {
-    auto image = rasterize_svg(bytes);
-    if (!image) return make_error(image.error());
-    picture.width = image->width;
-    picture.height = image->height;
-    picture.frames.push_back(DecodedFrame{std::move(image).value(), std::chrono::milliseconds(100)});
-  } else {
-    auto decoded = kind == OpenKind::Gif ? decode_gif_frames(bytes) : decode_still_picture(bytes);
-    if (!decoded) return make_error(decoded.error());
-    picture = std::move(decoded).value();
-  }
+// Checks what byte parsing alone can refuse at once, then hands the decoding to the helper;
+// the document shows it is loading until the pane takes the outcome.
+Result<ImageView> start_image(OpenKind kind, std::string bytes, const GuiContextRef& ctx) {
+  const bool svg = kind == OpenKind::Svg;
+  if (!svg)
+    if (auto format = checked_picture_format(bytes); !format) return make_error(format.error());
+  const PictureKind picture = svg ? PictureKind::Svg : kind == OpenKind::Gif ? PictureKind::Animated : PictureKind::Still;
+  auto load = start_picture_load(PictureLoadRequest{picture_decoder_command(picture), std::move(bytes)}, ctx);
+  if (!load) return make_error(load.error());
   ImageView view;
-  view.width = picture.width;
-  view.height = picture.height;
   view.is_svg = svg;
-  for (DecodedFrame& f : picture.frames) {
-    view.total_duration += f.delay;
-    view.frames.push_back(ImageFrame{std::move(f.image), f.delay});
-  }
-  view.started = std::chrono::steady_clock::now();
+  view.loading = std::move(load).value();
   return view;
 }
 
@@ -94,6 +84,14 @@ Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
 
 Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& info, OpenKind kind,
                              const GuiContextRef& ctx) {
+  if (info.size > VIEWER_FILE_LIMIT) return make_error(too_large(info.size));
+  // A raster picture shows what it is in its first bytes: a file that is none, or declares
+  // more pixels than are ever decoded, is refused before it is read whole.
+  if (kind == OpenKind::Image || kind == OpenKind::Gif) {
+    auto prefix = read_regular_file_prefix(path, PICTURE_PREFIX_BYTES);
+    if (!prefix) return make_error(prefix.error());
+    if (auto refused = picture_prefix_error(*prefix)) return make_error(*refused);
+  }
   auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
   if (!bytes) return make_error(bytes.error());
   Document doc = new_untitled_document();
@@ -103,7 +101,7 @@ Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& 
     doc.kind = std::move(pdf).value();
     doc.language = "PDF";
   } else {
-    auto image = decode_image(kind, *bytes);
+    auto image = start_image(kind, std::move(bytes).value(), ctx);
     if (!image) return make_error(image.error());
     doc.kind = std::move(image).value();
     doc.language = "Image";

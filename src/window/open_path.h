@@ -1,6 +1,7 @@
 // Opening a path as a document (text, picture, SVG drawing or PDF), and the open-file dialog.
-// Everything runs on the main thread inside the frame that asked, except a PDF's page
-// rendering, which gets a thread of its own. No ImGui here.
+// Everything runs on the main thread inside the frame that asked, except decoding a picture
+// (a helper process, viewers/picture_load.h) and a PDF's page rendering (a thread of its own).
+// No ImGui here.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -37,8 +38,9 @@ void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming 
 // again for the language. Cheap when none waits.
 void detect_pending_languages(AppState& app);
 
-// Shows the native open dialog (several files, starting in the project folder when one is
-// open) and opens each chosen file in the order given. A dialog that cannot run says why on
+// Shows the native open dialog on the task runner (several files, starting in the project
+// folder when one is open; the frame goes on meanwhile) and opens each chosen file in the
+// order given. A dialog that cannot run says why on
 // the status line; cancelling does nothing.
 void open_file_dialog(AppState& app);
 

@@ -1,4 +1,4 @@
-// FIXME(navigator step): the quick-open index and task detection come with the navigator.
+// Not built yet: filling the quick-open index and detecting the project's tasks.
 #include "window/project.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// FIXME(search step): project search comes with the search step.
+// Not built yet: project search; the window only closes on Escape.
 #include "window/project_search_view.h"
 
 namespace tarn {

@@ -1,4 +1,4 @@
-// FIXME(navigator step): the file tree and the git view come with their steps.
+// Not built yet: the file tree and the git view; the sidebar shows only the project's name.
 #include "window/sidebar_view.h"
 
 #include <imgui.h>

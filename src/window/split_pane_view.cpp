@@ -49,12 +49,11 @@ void split_pane_header(AppState& app, size_t split_index, bool& close_requested)
 
 }  // namespace
 
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input,
-                std::string_view cycle_keys) {
+void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input) {
   if (split_index >= app.documents.size()) return;
   split_pane_header(app, split_index, close_requested);
   ImGui::Separator();
-  document_view(app, split_index, input, cycle_keys);
+  document_view(app, split_index, input);
 }
 
 }  // namespace tarn

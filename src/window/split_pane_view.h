@@ -13,7 +13,6 @@ namespace tarn {
 
 // Draws the pane for document `split_index`. A pick in the menu goes to AppState::split_document
 // (shown from the next frame); the "×" sets `close_requested`.
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input,
-                std::string_view cycle_keys);
+void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input);
 
 }  // namespace tarn

@@ -37,7 +37,7 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
   if (std::optional<BranchItem> branch = branch_item(app.git)) {
     item();
     if (bar::clickable_label("##branch", branch->text, branch->color, true)) c.action = StatusBarAction::SwitchBranch;
-    bar::hover_text(with_keys(app, branch->hover, "git.switch_branch"));
+    bar::hover_text_with_keys(app, branch->hover, "git.switch_branch");
     separator();
   }
   item();
@@ -107,7 +107,7 @@ void status_bar_controls(AppState& app, StatusBarContext& c, FrameInput& input) 
   bar::separator_label();
   ImGui::SameLine();
   if (bar::selectable_button(toggle.text, app.terminal.visible, toggle.color)) c.action = StatusBarAction::ToggleDrawer;
-  bar::hover_text(with_keys(app, "Toggle Terminal, Logs & Errors", "view.toggle_terminal"));
+  bar::hover_text_with_keys(app, "Toggle Terminal, Logs & Errors", "view.toggle_terminal");
   if (errors > 0) {
     ImGui::SameLine();
     bar::separator_label();

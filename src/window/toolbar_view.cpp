@@ -49,12 +49,12 @@ class Row {
     ImGui::BeginDisabled(!enabled);
     if (ui::button(label) && enabled) out_.action = action;
     ImGui::EndDisabled();
-    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
+    bar::hover_text_with_keys(app_, hover, toolbar_command(action));
   }
   void selectable(std::string_view label, bool selected, std::string_view hover, ToolbarAction action) {
     item();
     if (bar::selectable_button(label, selected)) out_.action = action;
-    bar::hover_text(with_keys(app_, hover, toolbar_command(action)));
+    bar::hover_text_with_keys(app_, hover, toolbar_command(action));
   }
   void separator() {
     item();
@@ -77,7 +77,7 @@ ToolbarRequests toolbar(AppState& app) {
   const float settings_x = std::max(row_x, ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label));
   ImGui::SetCursorPosX(settings_x);
   if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
-  bar::hover_text(with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings)));
+  bar::hover_text_with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings));
   ImGui::SameLine(row_x, 0.0f);
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const float clip_right = std::max(window->Pos.x + settings_x - TOOLBAR_ITEM_SPACING, window->ClipRect.Min.x);

@@ -21,8 +21,7 @@ enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
 
 constexpr Rgba NOTES_COLOR = rgb(0xc8d2e1);
 
-// FIXME(updater step): downloading and installing come with the updater step; until then a
-// press says so instead of pretending to start.
+// Downloading and installing are not built yet: a press says so instead of pretending to start.
 void act(UpdateManager& updater, UpdateRequest request) {
   switch (request) {
     case UpdateRequest::None: return;

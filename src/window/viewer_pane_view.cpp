@@ -32,7 +32,16 @@ void begin_scroll_area(const char* kind, size_t index) {
 }  // namespace
 
 void image_pane(AppState& app, size_t index) {
+  settle_picture_load(app, index);
   ImageView& view = std::get<ImageView>(app.documents[index].kind);
+  if (view.loading) {
+    ImGui::TextDisabled("Loading\u2026");
+    return;
+  }
+  if (view.error) {
+    ui::text_colored(COLOR_ERROR, "Cannot open: " + *view.error);
+    return;
+  }
   if (view.frames.empty()) return;
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   size_t shown = 0;
@@ -52,7 +61,8 @@ void image_pane(AppState& app, size_t index) {
 
 void pdf_pane(AppState& app, size_t index) {
   PdfView& view = std::get<PdfView>(app.documents[index].kind);
-  drain_pdf_channel(view, upload_texture);
+  // More pages may wait beyond this frame's budget: come back for them.
+  if (drain_pdf_channel(view, upload_texture) > 0 && app.ctx) app.ctx->request_repaint();
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
     return;

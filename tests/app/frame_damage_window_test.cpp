@@ -20,21 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ScopedEnv {
-  std::string name;
-  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
-  ~ScopedEnv() { ::unsetenv(name.c_str()); }
-};
-
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds deadline = 60s) {
-  auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
-
 std::vector<std::string> lines_of(const std::filesystem::path& file) {
   std::vector<std::string> out;
   std::istringstream in(read_file(file));

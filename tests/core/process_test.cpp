@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -181,6 +184,52 @@ TEST(ProcessTest, StandardInputIsDevNull) {
   EXPECT_EQ(cat.out, "");
   ProcessOutput link = run_ok({"readlink", "/proc/self/fd/0"});
   EXPECT_EQ(link.out, "/dev/null\n");
+}
+
+TEST(ProcessTest, InputIsFedWhileBothOutputsAreRead) {
+  // More than any pipe holds in each direction at once: feeding and reading must interleave.
+  std::string big(4 << 20, 'x');
+  for (size_t i = 0; i < big.size(); i += 4096) big[i] = char('a' + i / 4096 % 26);
+  ProcessRequest req;
+  req.argv = {"sh", "-c", "tee /dev/stderr"};
+  req.input = big;
+  auto r = run_process(req);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->success());
+  EXPECT_EQ(r->out, big);
+  EXPECT_EQ(r->err, big);
+  // A child that never reads its input ends normally, and no SIGPIPE reaches us.
+  req.argv = {"true"};
+  r = run_process(req);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->success());
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  // Empty input is an input closed at once.
+  req.argv = {"wc", "-c"};
+  req.input = "";
+  r = run_process(req);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->out.find_first_not_of(" "), r->out.find('0'));
+}
+
+TEST(ProcessTest, CancelKillsTheChild) {
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  ProcessRequest req;
+  req.argv = {"sleep", "600"};
+  req.input = std::string(1 << 20, 'x');  // it never reads it
+  req.cancel = cancel;
+  std::thread stopper([cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel->store(true);
+  });
+  auto r = run_process(req);
+  stopper.join();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->cancelled);
+  EXPECT_FALSE(r->success());
+  EXPECT_EQ(r->signal, SIGKILL);
 }
 
 TEST(ProcessTest, ChildSeesNoDescriptorOfTheParent) {

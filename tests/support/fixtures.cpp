@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/process.h"
 #include "document/document_edit.h"
+#include "window/document_pane.h"
+#include "viewers/picture_load.h"
 #include "window/create_app.h"
 
 namespace tarn::test {
@@ -35,6 +38,19 @@ Document document_with_text(const std::string& text) {
   Document doc;
   set_document_text(doc, text);
   return doc;
+}
+
+void finish_picture_loads(AppState& app) {
+  using namespace std::chrono_literals;
+  auto loading = [&] {
+    for (size_t i = 0; i < app.documents.size(); ++i) {
+      settle_picture_load(app, i);
+      if (const auto* v = std::get_if<ImageView>(&app.documents[i].kind); v && v->loading) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(eventually([&] { return !loading(); }, std::chrono::seconds(120))) << "a picture helper never finished";
+  eventually([] { return running_picture_loads() == 0; }, std::chrono::seconds(120));
 }
 
 AppState make_test_app() {

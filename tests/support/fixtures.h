@@ -26,6 +26,10 @@ struct ProcessExit {
 };
 AppState make_test_app();
 
+// Waits (bounded, generously) until every picture document's helper is done and its outcome
+// is taken as a frame would take it; then waits for the helpers' threads to end.
+void finish_picture_loads(AppState& app);
+
 // Points HOME and XDG_CONFIG_HOME at a folder for the life of the object.
 class ScopedHome {
  public:

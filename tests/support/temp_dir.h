@@ -95,9 +95,10 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Polls `done` until it holds or a generous bound passes; for results of detached children.
-template <class Fn>
-bool eventually(Fn&& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
+// Polls `done` until it holds or a generous bound passes: the one way tests wait for what
+// another thread or process does (a short pause between polls, never a fixed wait).
+template <class Fn, class Duration = std::chrono::seconds>
+bool eventually(Fn&& done, Duration bound = std::chrono::seconds(20)) {
   auto end = std::chrono::steady_clock::now() + bound;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;

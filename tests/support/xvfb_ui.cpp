@@ -1,5 +1,7 @@
 #include "support/xvfb_ui.h"
 
+#include "support/temp_dir.h"
+
 #include "core/process.h"
 
 // Xlib last: it defines macros (Status, None, Bool) that clash with ordinary names.
@@ -64,12 +66,7 @@ std::optional<Window> find_window(Display* d, Window w, pid_t pid) {
 }  // namespace
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+  return eventually(done, timeout);
 }
 
 XvfbServer::XvfbServer(int width, int height) {
@@ -147,38 +144,38 @@ TarnProcess::~TarnProcess() {
 }
 
 std::optional<unsigned long> TarnProcess::wait_for_window(std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    {
-      DisplayConn c(display_);
-      if (c.d) {
-        if (auto w = find_window(c.d, DefaultRootWindow(c.d), pid_)) return *w;
-      }
-    }
-    int status;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
+  std::optional<unsigned long> found;
+  wait_until(
+      [&] {
+        {
+          DisplayConn c(display_);
+          if (c.d) found = find_window(c.d, DefaultRootWindow(c.d), pid_);
+        }
+        if (found) return true;
+        int status;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          return true;  // it ended without a window
+        }
+        return false;
+      },
+      timeout);
+  return found;
 }
 
 std::optional<int> TarnProcess::wait_exit(std::chrono::milliseconds timeout) {
   if (pid_ <= 0) return std::nullopt;
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      pid_ = -1;
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      return 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
+  std::optional<int> code;
+  wait_until(
+      [&] {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      timeout);
+  return code;
 }
 
 bool TarnProcess::running() {

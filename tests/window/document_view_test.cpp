@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "document/document_edit.h"
+#include "window/document_actions.h"
 #include "window/document_pane.h"
 #include "window/open_path.h"
 #include "git/diff_file.h"
@@ -24,6 +25,7 @@
 #include "ui/glyphs/glyphs.h"
 #include "ui/textures.h"
 #include "viewers/pdf_render.h"
+#include "viewers/picture_load.h"
 #include "support/ui_test_frame.h"
 #include "folding/folding.h"
 
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 void wait_for_renderers() {
-  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
@@ -154,6 +156,34 @@ TEST(DocumentPane, DrainTakesEveryWaitingPageAndAFailure) {
   EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
   sender = Sender<PdfPageMessage>();
   EXPECT_EQ(drain_pdf_channel(v, upload), 0u);
+}
+
+TEST(DocumentPane, DrainStopsAtTheFramesBudget) {
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  PdfView v;
+  v.pages.resize(300);
+  v.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  for (size_t i = 0; i < 300; ++i) sender.send(PdfPageRendered{i, RgbaImage{1, 1, {1, 2, 3, 4}}});
+  std::vector<size_t> order;
+  TextureUpload quick = [&](const RgbaImage&, const std::string& name) {
+    order.push_back(std::stoul(name.substr(4)));
+    return std::make_shared<GpuTexture>();
+  };
+  // A page budget: everything waiting is not taken at once.
+  EXPECT_EQ(drain_pdf_channel(v, quick), PDF_DRAIN_PAGES);
+  EXPECT_EQ(v.rendered, PDF_DRAIN_PAGES);
+  // A time budget: an upload slower than it ends the frame's share after that page.
+  TextureUpload slow = [&](const RgbaImage& image, const std::string& name) {
+    std::this_thread::sleep_for(PDF_DRAIN_TIME + 2ms);
+    return quick(image, name);
+  };
+  EXPECT_EQ(drain_pdf_channel(v, slow), 1u);
+  // Frame after frame, every page arrives in order.
+  for (int i = 0; i < 1000 && drain_pdf_channel(v, quick) > 0; ++i) {
+  }
+  EXPECT_EQ(v.rendered, 300u);
+  ASSERT_EQ(order.size(), 300u);
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
 
 struct DiffRepo : ::testing::Test {
@@ -297,6 +327,8 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
   open_path(app, dir.write("a.png", encode_picture("png", 8, 8)));
   open_path(app, dir.write("b.png", encode_picture("png", 8, 8)));
   ASSERT_EQ(app.documents.size(), 2u);
+  finish_picture_loads(app);
+  (void)app.ctx->take_deadline();  // the helpers' wake-ups when they were done
   ui.frame(app);
   const ImageView& shown = std::get<ImageView>(app.documents[1].kind);
   const ImageView& hidden = std::get<ImageView>(app.documents[0].kind);
@@ -314,6 +346,7 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
 TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   // A long last frame: the frame clock may run on a little between here and the frame.
   open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {500, 2}})));
+  finish_picture_loads(app);
   ImageView& v = std::get<ImageView>(app.active().kind);
   (void)app.ctx->take_deadline();
   v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
@@ -333,14 +366,93 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
 TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
   open_path(app, dir.write("two.pdf", make_pdf({{}, {"0 0 300 300", "", 0}})));
   PdfView& v = std::get<PdfView>(app.active().kind);
-  for (int i = 0; i < 3000 && v.rendered < 2; ++i) {
-    ui.frame(app);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually([&] { ui.frame(app); return v.rendered >= 2; }, 120s);
   ASSERT_EQ(v.rendered, 2u);
   EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
   EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
   EXPECT_NE(drawn_window("pdf_scroll0"), nullptr);
+}
+
+TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120))));
+  const size_t index = app.active_document;
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  // Let pages pile up in the channel so a frame could take many of them.
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
+  size_t before = 0;
+  for (int i = 0; i < 20 && v.rendered < v.pages.size(); ++i) {
+    const uint64_t asked = app.ctx->repaint_requests();
+    ui.frame(app);
+    EXPECT_LE(v.rendered - before, PDF_DRAIN_PAGES) << "frame " << i;
+    EXPECT_GT(v.rendered, before) << "frame " << i;
+    EXPECT_GT(app.ctx->repaint_requests(), asked) << "frame " << i;  // the next frame comes for more
+    before = v.rendered;
+  }
+  EXPECT_LT(v.rendered, v.pages.size());
+  close_document(app, index);
+  ui.frame(app);
+  wait_for_renderers();
+}
+
+TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(2000))));
+  ui.frame(app);
+  ASSERT_EQ(running_pdf_renderers(), 1u);
+  close_document(app, app.active_document);
+  ui.frame(app);
+  wait_for_renderers();
+}
+
+// A picture document whose helper is `command` (a stand-in that never answers, in tests).
+size_t add_picture_document(AppState& app, const fs::path& path, std::vector<std::string> command,
+                            std::chrono::milliseconds limit) {
+  Document d = new_untitled_document();
+  d.path = path;
+  d.read_only = true;
+  d.language = "Image";
+  ImageView view;
+  auto load = start_picture_load(PictureLoadRequest{std::move(command), "bytes", limit}, app.ctx);
+  EXPECT_TRUE(load.ok());
+  if (load) view.loading = std::move(load).value();
+  d.kind = std::move(view);
+  app.documents.push_back(std::move(d));
+  app.active_document = app.documents.size() - 1;
+  return app.active_document;
+}
+
+TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
+  // While the helper works the tab says so and the frames keep coming.
+  const size_t index = add_picture_document(app, dir / "slow.png", {"sleep", "600"}, 600s);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(std::get<ImageView>(app.documents[index].kind).loading);
+  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  // Closing the tab kills the helper.
+  close_document(app, index);
+  ui.frame(app);
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
+  EXPECT_EQ(running_picture_loads(), 0u);
+
+  // A real picture arrives frame by frame and is shown.
+  open_path(app, dir.write("real.png", encode_picture("png", 8, 8)));
+  ImageView& v = std::get<ImageView>(app.active().kind);
+  test::eventually([&] { ui.frame(app); return !v.loading; }, 120s);
+  ui.frame(app);
+  ASSERT_EQ(v.frames.size(), 1u);
+  EXPECT_TRUE(v.frames[0].uploaded());
+  EXPECT_EQ(v.width, 8u);
+}
+
+TEST_F(PaneFrames, APictureRunningPastItsTimeLimitShowsAnErrorInItsTab) {
+  const size_t index = add_picture_document(app, dir / "slow.svg", {"sleep", "600"}, 200ms);
+  ImageView& v = std::get<ImageView>(app.documents[index].kind);
+  test::eventually([&] { ui.frame(app); return !v.loading; }, 120s);
+  EXPECT_EQ(v.error, "the picture took too long to decode");
+  EXPECT_EQ(app.status_message,
+            "Cannot open " + (dir / "slow.svg").string() + ": the picture took too long to decode");
+  ui.frame(app);
+  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
+  EXPECT_EQ(running_picture_loads(), 0u);
 }
 
 TEST_F(PaneFrames, PdfFailureShowsOnlyTheError) {
@@ -385,7 +497,7 @@ TEST(MarkdownPane, SplitPreviewTakesHalfOfANarrowRegion) {
   open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
   ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
   FrameInput input;
-  auto draw = [&] { document_view(app, app.active_document, input, "Ctrl+Shift+M"); };
+  auto draw = [&] { document_view(app, app.active_document, input); };
   for (int i = 0; i < 2; ++i) ui_frame(ui, draw);
   ImGuiWindow* preview = drawn_window("md_preview0");
   ASSERT_NE(preview, nullptr);

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 // Waits (bounded) until every PDF render thread of the test has ended, so none outlives it.
 void wait_for_renderers() {
-  for (int i = 0; i < 3000 && running_pdf_renderers() > 0; ++i) std::this_thread::sleep_for(10ms);
+  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
@@ -43,10 +43,12 @@ void wait_for_renderers() {
 // failed; bounded so a broken renderer fails the test instead of hanging it.
 void drain_until_done(PdfView& view) {
   TextureUpload none = [](const RgbaImage&, const std::string&) { return TextureRef(); };
-  for (int i = 0; i < 3000 && view.rendered < view.pages.size() && !view.error; ++i) {
-    drain_pdf_channel(view, none);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually(
+      [&] {
+        drain_pdf_channel(view, none);
+        return view.rendered >= view.pages.size() || view.error;
+      },
+      120s);
 }
 
 struct OpenPath : ::testing::Test {
@@ -66,18 +68,31 @@ struct OpenPath : ::testing::Test {
     size_t before = app.documents.size();
     app.status_message.clear();
     open_path(app, p);
+    finish_picture_loads(app);
     EXPECT_TRUE(app.status_message.empty() || app.status_message == "Non-UTF-8 file opened read-only")
         << app.status_message;
     EXPECT_TRUE(app.active().path && same_path(*app.active().path, canonical_or_same(p)));
     EXPECT_GE(app.documents.size(), std::min<size_t>(before, 1));
     return app.active();
   }
-  // Opens and expects the failure text, with no document added.
+  // Opens and expects the failure text: refused at once with no document added, or, for what
+  // only decoding finds, a tab that shows the failure and no picture (closed again here).
   void open_fails(const fs::path& p, const std::string& why) {
     size_t before = app.documents.size();
     open_path(app, p);
+    finish_picture_loads(app);
     EXPECT_EQ(app.status_message, cannot_open(p, why));
+    close_failed_picture(before, why);
     EXPECT_EQ(app.documents.size(), before);
+  }
+  void close_failed_picture(size_t before, const std::string& why) {
+    if (app.documents.size() != before + 1) return;
+    const auto* v = std::get_if<ImageView>(&app.documents.back().kind);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->error, why);
+    EXPECT_TRUE(v->frames.empty());
+    app.documents.pop_back();
+    app.active_document = app.documents.empty() ? 0 : app.documents.size() - 1;
   }
 };
 
@@ -428,9 +443,11 @@ TEST_F(OpenPath, BrokenPicturesGiveTheDecodersText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open_path(app, dir.write(c.name, c.bytes));
+    finish_picture_loads(app);
     const std::string prefix = cannot_open(dir / c.name, "");
     EXPECT_EQ(app.status_message.rfind(prefix, 0), 0u) << app.status_message;
     EXPECT_GT(app.status_message.size(), prefix.size());
+    close_failed_picture(1, app.status_message.substr(std::min(prefix.size(), app.status_message.size())));
     EXPECT_EQ(app.documents.size(), 1u);
   }
 }
@@ -453,8 +470,6 @@ TEST_F(OpenPath, DeclaredHugePicturesAreRefusedBeforeDecoding) {
       {"huge_canvas.gif", make_gif(65535, 65535, {{10, 0}}, 1, 1)},
       // 300 one-pixel images on a 1000 × 1000 canvas: each frame is a full canvas once decoded.
       {"many_frames.gif", make_gif(1000, 1000, std::vector<GifFrame>(300, GifFrame{1, 0}), 1, 1)},
-      {"huge.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='65536' height='65536'>"
-                   "<rect width='65536' height='65536' fill='red'/></svg>"},
       {"huge_named.jpg", png_header_only(70000, 70000)},
   };
   for (const Case& c : cases) {
@@ -463,7 +478,81 @@ TEST_F(OpenPath, DeclaredHugePicturesAreRefusedBeforeDecoding) {
     EXPECT_NE(app.status_message.find("image too large"), std::string::npos) << app.status_message;
     EXPECT_EQ(app.documents.size(), 1u);
   }
+  // A drawing beyond the budget is refused with the pixmap message, whatever makes it large.
+  const std::string huge_svgs[] = {
+      "<svg xmlns='http://www.w3.org/2000/svg' width='65536' height='65536'>"
+      "<rect width='65536' height='65536' fill='red'/></svg>",
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16384 16384'>"
+      "<filter id='b'><feGaussianBlur stdDeviation='50'/></filter>"
+      "<rect width='16384' height='16384' filter='url(#b)'/></svg>",
+  };
+  for (const std::string& svg : huge_svgs) {
+    SCOPED_TRACE(svg);
+    open_fails(dir.write("huge.svg", svg), "Cannot allocate SVG pixmap");
+  }
   EXPECT_LT(peak_rss(), 1024ull * 1024 * 1024);
+}
+
+// A GIF of a 1 × 1 canvas whose images each declare `side` × `side` pixels, with almost no
+// image data: what it costs comes from the sizes alone.
+std::string gif_with_large_frames(uint16_t side, int frames) {
+  std::string g = "GIF89a";
+  put16(g, 1);
+  put16(g, 1);
+  g += std::string("\x80\x00\x00", 3);  // global colour table of 2 entries
+  g += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  for (int i = 0; i < frames; ++i) {
+    g += std::string("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // 100 ms
+    g += ',';
+    put16(g, 0);
+    put16(g, 0);
+    put16(g, side);
+    put16(g, side);
+    g += char(0);
+    g += std::string("\x02\x02\x4C\x01\x00", 5);  // code size 2, clear and end codes
+  }
+  return g + ";";
+}
+
+// Bytes this process has read through read() so far.
+uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST_F(OpenPath, PicturesAreJudgedByTheirFramesAndFirstBytes) {
+  // Every frame counts at the size the decoder holds it, not the canvas the file declares.
+  const fs::path frames = dir.write("wide_frames.gif", gif_with_large_frames(4000, 9));
+  open_path(app, frames);
+  EXPECT_EQ(app.status_message.rfind(cannot_open(frames, "image too large (4000\u00d74000 pixels \u00d7 9 frames"), 0),
+            0u)
+      << app.status_message;
+  EXPECT_EQ(app.documents.size(), 1u);
+  // The budget is 2^27 pixels per picture.
+  EXPECT_FALSE(pixel_budget_error(1u << 13, 1u << 14));
+  EXPECT_TRUE(pixel_budget_error((1u << 13) + 1, 1u << 14));
+
+  // A large sparse file named as a picture is refused from its first bytes, never read whole.
+  const fs::path sparse = dir / "sparse.png";
+  { std::ofstream(sparse).put('\0'); }
+  fs::resize_file(sparse, 500ull * 1024 * 1024);
+  const uint64_t before = bytes_read_so_far();
+  open_path(app, sparse);
+  EXPECT_EQ(app.status_message, cannot_open(sparse, "The image format could not be determined"));
+  EXPECT_LT(bytes_read_so_far() - before, 8ull * 1024 * 1024);
+  // So is one whose header alone declares too many pixels.
+  const fs::path header = dir.write("huge_header.png", png_header_only(16000, 16000) + std::string(1 << 20, 'x'));
+  fs::resize_file(header, 500ull * 1024 * 1024);
+  const uint64_t again = bytes_read_so_far();
+  open_path(app, header);
+  EXPECT_EQ(app.status_message.rfind(cannot_open(header, "image too large (16000\u00d716000 pixels"), 0), 0u)
+      << app.status_message;
+  EXPECT_LT(bytes_read_so_far() - again, 8ull * 1024 * 1024);
+  EXPECT_EQ(app.documents.size(), 1u);
 }
 
 TEST(PictureHeader, DeclaredSizesOfEveryFormat) {
@@ -522,10 +611,12 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
     t->id = got.size();
     return t;
   };
-  for (int i = 0; i < 3000 && v.rendered < 4; ++i) {
-    drain_pdf_channel(v, keep);
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually(
+      [&] {
+        drain_pdf_channel(v, keep);
+        return v.rendered >= 4;
+      },
+      120s);
   ASSERT_EQ(v.rendered, 4u);
   EXPECT_FALSE(v.error);
   ASSERT_EQ(got.size(), 4u);

@@ -16,6 +16,7 @@
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "window/fold_commands.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -452,7 +453,7 @@ TEST_F(RunCommandTest, RevealAsksTheFileManagerForTheActiveFile) {
     ScopedEnv path("PATH", bin.string());
     run_command(app, "file.reveal_finder");
     // The file manager may be started without waiting for it; give it a moment to answer.
-    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i) ::usleep(10000);
+    eventually([&] { return std::filesystem::exists(record); });
   }
   std::string asked = read_file(record);
   EXPECT_NE(asked.find("shown%20file.txt"), std::string::npos) << asked;

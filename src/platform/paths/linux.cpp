@@ -14,9 +14,12 @@ std::optional<std::filesystem::path> settings_folder() {
 }
 
 std::optional<std::filesystem::path> executable_path() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
+  // The program's own file cannot change while it runs: resolved once.
+  static const std::optional<std::filesystem::path> exe = [] {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::nullopt : std::optional<std::filesystem::path>(path);
+  }();
   return exe;
 }
 

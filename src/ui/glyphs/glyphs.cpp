@@ -45,7 +45,6 @@ class Bits {
   Bits() : words_(0x10000 / 64, 0) {}
   bool test(char32_t cp) const { return (words_[cp >> 6] >> (cp & 63)) & 1; }
   void set(char32_t cp) { words_[cp >> 6] |= uint64_t{1} << (cp & 63); }
-  void clear(char32_t cp) { words_[cp >> 6] &= ~(uint64_t{1} << (cp & 63)); }
 
  private:
   std::vector<uint64_t> words_;

@@ -1,0 +1,148 @@
+// The picture helper: what it hands back for each kind, how its runs end (time limit, cancel,
+// crash, a damaged reply), and that the reply is read back whole or refused.
+#include "viewers/picture_load.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/picture_bytes.h"
+#include "viewers/image_header.h"
+#include "viewers/picture_wire.h"
+#include "support/temp_dir.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits (bounded, generously) for the load's outcome.
+Result<DecodedPicture> outcome_of(PictureLoad& load) {
+  std::optional<Result<DecodedPicture>> got;
+  test::eventually([&] { return (got = load.try_take()).has_value(); }, 120s);
+  if (got) return std::move(*got);
+  return make_error("no outcome within two minutes");
+}
+
+void wait_for_helpers() {
+  test::eventually([] { return running_picture_loads() == 0; }, 120s);
+  EXPECT_EQ(running_picture_loads(), 0u);
+}
+
+Result<DecodedPicture> decode_in_helper(PictureKind kind, std::string bytes) {
+  auto load = start_picture_load(PictureLoadRequest{picture_decoder_command(kind), std::move(bytes)}, nullptr);
+  if (!load) return make_error(load.error());
+  return outcome_of(**load);
+}
+
+TEST(PictureHelper, DecodesEachKindAndReportsFailures) {
+  auto png = decode_in_helper(PictureKind::Still, encode_picture("png", 7, 5, {10, 20, 30}));
+  ASSERT_TRUE(png.ok()) << png.error();
+  EXPECT_EQ(png->width, 7u);
+  ASSERT_EQ(png->frames.size(), 1u);
+  EXPECT_EQ(png->frames[0].image.pixels.size(), 7u * 5u * 4u);
+  EXPECT_EQ(png->frames[0].image.pixels[0], 10);
+
+  auto gif = decode_in_helper(PictureKind::Animated, make_gif(4, 3, {{10, 0}, {2, 1}}));
+  ASSERT_TRUE(gif.ok()) << gif.error();
+  ASSERT_EQ(gif->frames.size(), 2u);
+  EXPECT_EQ(gif->frames[0].delay, 100ms);
+  EXPECT_EQ(gif->frames[1].delay, 20ms);
+
+  auto svg = decode_in_helper(PictureKind::Svg, "<svg xmlns='http://www.w3.org/2000/svg' width='3' height='2'/>");
+  ASSERT_TRUE(svg.ok()) << svg.error();
+  EXPECT_EQ(svg->width, 3u);
+  EXPECT_EQ(svg->height, 2u);
+
+  // The decoders' own texts come back as they are.
+  auto empty = decode_in_helper(PictureKind::Animated, make_gif(4, 4, {}));
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error(), "Empty GIF");
+  auto huge = decode_in_helper(PictureKind::Svg, "<svg xmlns='http://www.w3.org/2000/svg' width='20000' height='20000'/>");
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), "Cannot allocate SVG pixmap");
+  wait_for_helpers();
+}
+
+TEST(PictureHelper, ARunPastItsTimeLimitIsKilled) {
+  // A helper that never answers stands for a picture that takes too long.
+  auto load = start_picture_load(PictureLoadRequest{{"sleep", "600"}, "bytes", 200ms}, nullptr);
+  ASSERT_TRUE(load.ok()) << load.error();
+  auto outcome = outcome_of(**load);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "the picture took too long to decode");
+  wait_for_helpers();
+}
+
+TEST(PictureHelper, DroppingTheLoadKillsTheHelper) {
+  auto ctx = std::make_shared<GuiHandle>();
+  auto load = start_picture_load(PictureLoadRequest{{"sleep", "600"}, std::string(1 << 20, 'x')}, ctx);
+  ASSERT_TRUE(load.ok()) << load.error();
+  EXPECT_EQ(running_picture_loads(), 1u);
+  load = make_error("dropped");  // the document is gone
+  wait_for_helpers();             // long before the helper's 600 s or its time limit
+  EXPECT_EQ(ctx->repaint_requests(), 0u);
+}
+
+TEST(PictureHelper, HowARunEndsBecomesItsOutcome) {
+  DecodedPicture one;
+  one.width = 1;
+  one.height = 1;
+  one.frames.push_back(DecodedFrame{RgbaImage{1, 1, {1, 2, 3, 4}}, 40ms});
+  const std::string good = encode_picture_reply(one);
+  auto run = [](int exit_code, int signal, bool timed_out, std::string out) {
+    ProcessOutput o;
+    o.exit_code = exit_code;
+    o.signal = signal;
+    o.timed_out = timed_out;
+    o.out = std::move(out);
+    return Result<ProcessOutput>(o);
+  };
+  struct Case {
+    Result<ProcessOutput> run;
+    std::string error;  // empty: the picture
+  } cases[] = {
+      {run(0, 0, false, good), ""},
+      {run(0, 0, false, encode_picture_reply(make_error("Empty GIF"))), "Empty GIF"},
+      {run(-1, SIGKILL, true, ""), "the picture took too long to decode"},
+      {run(-1, SIGXCPU, false, ""), "the picture took too long to decode"},
+      {run(-1, SIGABRT, false, ""), "not enough memory to decode the picture"},
+      {run(-1, SIGTERM, false, ""), "the picture decoder failed (signal 15)"},
+      {run(2, 0, false, ""), "the picture decoder failed (exit status 2)"},
+      {run(0, 0, false, good.substr(0, good.size() - 1)), "the picture decoder's reply is damaged"},
+      {run(0, 0, false, good + "x"), "the picture decoder's reply is damaged"},
+      {run(0, 0, false, ""), "the picture decoder's reply is damaged"},
+      {Result<ProcessOutput>(make_error("No such file or directory (os error 2)")),
+       "cannot start the picture decoder: No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    auto got = picture_from_decoder_run(c.run);
+    if (c.error.empty()) {
+      ASSERT_TRUE(got.ok()) << got.error();
+      ASSERT_EQ(got->frames.size(), 1u);
+      EXPECT_EQ(got->frames[0].delay, 40ms);
+      EXPECT_EQ(got->frames[0].image.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
+    } else {
+      ASSERT_FALSE(got.ok()) << c.error;
+      EXPECT_EQ(got.error(), c.error);
+    }
+  }
+}
+
+TEST(PictureWire, AReplyBeyondThePixelBudgetIsRefused) {
+  // A reply that claims more pixels than are ever decoded is not believed, whatever follows.
+  std::string reply = "P";
+  auto put = [&](uint32_t v) { reply.append(reinterpret_cast<const char*>(&v), 4); };
+  put(1u << 14);
+  put(1u << 14);
+  put(1);
+  put(1u << 14);
+  put(1u << 14);
+  put(100);
+  EXPECT_EQ(decode_picture_reply(reply).error(), "the picture decoder's reply is damaged");
+}
+
+}  // namespace
+}  // namespace tarn::test
