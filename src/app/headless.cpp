@@ -69,7 +69,7 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
                                                  RedrawMark mark(app.ui);
                                                  run_frame(app, taken);
                                                });
-  input.clear();
+  input.clear_keeping_pointer();  // like the window host: what a frame could not show waits
 }
 
 void HeadlessUi::frame(AppState& app) {
