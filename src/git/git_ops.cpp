@@ -58,6 +58,9 @@ void remove_except_repositories(const fs::path& dir, std::error_code& ec) {
 }  // namespace
 
 Result<std::string> git_prefix(const fs::path& root) {
+  // The usual case, a folder that is its repository's top, costs no git run: git itself takes
+  // a ".git" there as the repository.
+  if (holds_repository(root)) return std::string();
   auto out = run_git(root, {"rev-parse", "--show-prefix"}, GitMode::Background);
   if (!out) return make_error(out.error());
   std::string prefix = out->out;
