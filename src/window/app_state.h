@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "navigator/file_dialog.h"
 #include "navigator/file_entry.h"
+#include "navigator/tree_loading.h"
 #include "navigator/task.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
@@ -100,6 +101,7 @@ struct AppState {
   // ---- fields that own memory, in declared order -------------------------------------------
   std::optional<std::filesystem::path> root;
   TreeCache tree_cache;
+  TreeLoading tree_loading;  // the tree cache's readings under way (window/project.h)
   std::vector<Document> documents;
   std::string status_message;
   GuiContextRef ctx;
