@@ -17,11 +17,13 @@ Status from_error_code(const std::error_code& ec) {
   return make_error(system_error_text(ec.value()));
 }
 
-// The names differ only in ASCII or Unicode case as the volume sees it: the same entry.
+// Both names lead to one entry that has no other name: only their letter case differs on a
+// volume that ignores it. (A file with several hard links shares its inode with other names,
+// and renaming onto one of those would do nothing at all.)
 bool same_entry(const std::filesystem::path& a, const std::filesystem::path& b) {
   struct stat sa, sb;
   if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && (S_ISDIR(sa.st_mode) || sa.st_nlink == 1);
 }
 
 bool path_matches(const Document& doc, const std::filesystem::path& given, const std::filesystem::path& resolved) {
@@ -49,8 +51,7 @@ Status rename_entry(const std::filesystem::path& from, const std::filesystem::pa
     return Ok{};
   }
   // Only the letter case changes on a volume that ignores it: `to` is `from` itself, and
-  // replacing it is what the user asked for. Hard links share an inode too, so the names must
-  // share their folder as well.
+  // renaming it is what the user asked for.
   if (same_path(from.parent_path(), to.parent_path()) && same_entry(from, to)) {
     if (::rename(from.c_str(), to.c_str()) != 0) return make_error(system_error_text(errno));
     return Ok{};
@@ -73,7 +74,7 @@ Status delete_entry(const std::filesystem::path& path) {
 
 bool entry_gone(const std::filesystem::path& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 std::filesystem::path resolved_entry_path(const std::filesystem::path& path) {
