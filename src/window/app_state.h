@@ -24,6 +24,7 @@
 #include "navigator/file_dialog.h"
 #include "navigator/file_entry.h"
 #include "navigator/tree_loading.h"
+#include "navigator/tree_rows.h"
 #include "navigator/task.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
@@ -87,6 +88,7 @@ struct OpenWindows {
   std::string language_filter;
   std::optional<FileDialog> file_dialog;
   std::string file_dialog_input;
+  std::optional<TreeMenuTarget> tree_menu;  // the entry the file tree's context menu is for
   PendingPrompt pending_prompt = PromptNone{};
   bool quit_confirmed = false;
 };

@@ -50,10 +50,16 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
   }
 }
 
-void clear_tree_cache(AppState& app) { clear_tree(app.tree_cache, app.tree_loading); }
+// The tree asks for its folders again when it is next drawn; that frame must come even when
+// nothing else happens.
+void clear_tree_cache(AppState& app) {
+  clear_tree(app.tree_cache, app.tree_loading);
+  if (app.ctx) app.ctx->request_repaint();
+}
 
 void evict_tree_directory(AppState& app, const std::filesystem::path& folder) {
   evict_tree_folder(app.tree_cache, app.tree_loading, folder);
+  if (app.ctx) app.ctx->request_repaint();
 }
 
 void request_tree_listing(AppState& app, const std::filesystem::path& folder) {
