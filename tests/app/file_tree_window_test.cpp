@@ -22,12 +22,14 @@ TEST(FileTreeWindow, AClickedFileOpensInATab) {
   ASSERT_TRUE(win) << tarn.stderr_text();
   ASSERT_EQ(wait_for_title(x.display(), *win, "untitled \u2014 Tarn"), std::optional<std::string>("untitled \u2014 Tarn"));
   ASSERT_TRUE(wait_until_idle(x.display(), *win));
+  if (auto shot = capture_window(x.display(), *win)) write_png(screenshot_dir() / "file_tree.png", *shot);
 
-  // The row positions depend on the toolbar's and the header's heights: walk down the sidebar
-  // until a click lands on a file row, which the title then names.
+  // The row positions depend on the toolbar's and the header's heights: walk down the sidebar,
+  // from below its Files and Git tabs (a click on Git would hide the tree), until a click
+  // lands on a file row, which the title then names.
   std::optional<std::string> title;
-  for (int y = 40; y < 400; y += 8) {
-    ASSERT_TRUE(xdotool_click(x.display(), *win, 80, y));
+  for (int y = 64; y < 400; y += 8) {
+    ASSERT_TRUE(xdotool_click(x.display(), *win, 120, y));
     ASSERT_TRUE(wait_until_idle(x.display(), *win));
     title = window_title(x.display(), *win);
     if (title && title->starts_with("file")) break;
