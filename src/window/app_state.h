@@ -23,6 +23,8 @@
 #include "core/settings.h"
 #include "navigator/file_dialog.h"
 #include "navigator/file_entry.h"
+#include "navigator/tree_loading.h"
+#include "navigator/tree_rows.h"
 #include "navigator/task.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
@@ -90,6 +92,7 @@ struct OpenWindows {
   std::string language_filter;
   std::optional<FileDialog> file_dialog;
   std::string file_dialog_input;
+  std::optional<TreeMenuTarget> tree_menu;  // the entry the file tree's context menu is for
   PendingPrompt pending_prompt = PromptNone{};
   bool quit_confirmed = false;
 };
@@ -104,6 +107,7 @@ struct AppState {
   // ---- fields that own memory, in declared order -------------------------------------------
   std::optional<std::filesystem::path> root;
   TreeCache tree_cache;
+  TreeLoading tree_loading;  // the tree cache's readings under way (window/project.h)
   std::vector<Document> documents;
   std::string status_message;
   GuiContextRef ctx;
