@@ -89,14 +89,14 @@ TEST_F(FindNextTest, ReplaceAfterNextReplacesTheHighlightedMatch) {
   replace_next(app);
   EXPECT_EQ(app.active().text, "one two 1 two one");
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(9));
-  select(16, 19);  // the cursor after the last match: the first match of the text
+  set_cursor(15);  // inside the last match, after its start: the first match of the text
   app.pending_jump.reset();
   replace_next(app);
-  EXPECT_EQ(app.active().text, "one two 1 two 1");
+  EXPECT_EQ(app.active().text, "1 two 1 two one");
   app.find.query = "zzz";
   app.pending_jump.reset();
   replace_next(app);  // no match: nothing at all
-  EXPECT_EQ(app.active().text, "one two 1 two 1");
+  EXPECT_EQ(app.active().text, "1 two 1 two one");
   EXPECT_FALSE(app.pending_jump);
 }
 
