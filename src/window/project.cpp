@@ -1,4 +1,4 @@
-// Not built yet: filling the quick-open index and detecting the project's tasks.
+// Not built yet: detecting the project's tasks.
 #include "window/project.h"
 
 #include <algorithm>
@@ -8,12 +8,14 @@
 #include "git/git_ops.h"
 #include "window/background_git.h"
 #include "window/app_state.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 
 void set_project_root(AppState& app, const std::optional<std::filesystem::path>& path) {
   if (!path) {
     app.root.reset();
+    set_quick_open_root(app, std::nullopt);
     return;
   }
   std::filesystem::path canonical = canonical_or_same(*path);
@@ -24,6 +26,7 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
   if (recent.size() > 10) recent.resize(10);
   app.root = *path;
   app.tree_cache.clear();
+  set_quick_open_root(app, app.root);
   request_git_status(app);
 }
 
