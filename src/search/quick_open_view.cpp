@@ -28,11 +28,13 @@ const char* const FIELD_ID = "##quick_open_query";
 void quick_open_input(QuickOpen& qo, std::optional<std::filesystem::path>& picked, bool& close, FrameInput& input) {
   ui::text("🔍");
   ImGui::SameLine();
-  // Every frame, so typing always goes to the query; not while the pointer's button is held,
-  // or the field would take the active item from a row and the click would never land.
-  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
+  // Whenever nothing else holds the keyboard, so typing always goes to the query; not while the
+  // pointer is on another item or its button is held, or the field would take the active item
+  // from a row or a toolbar button (a focus request lands a frame later) and the click be lost.
   // ImGui drops what is typed in the frame a field becomes active: append it here.
   const bool field_active = ImGui::GetActiveID() == ImGui::GetID(FIELD_ID);
+  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
+    ImGui::SetKeyboardFocusHere();
   if (!field_active) {
     bool typed = false;
     for (auto& e : input.events) {
@@ -44,6 +46,8 @@ void quick_open_input(QuickOpen& qo, std::optional<std::filesystem::path>& picke
     if (typed) refresh_quick_open(qo);
   }
   if (ui::input_text(FIELD_ID, qo.query, "Type a file name\u2026", INPUT_WIDTH)) refresh_quick_open(qo);
+  // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
+  ImGui::SetItemAllowOverlap();
   const size_t count = qo.matches.size();
   if (input.has_key_down(Key::ArrowDown) && qo.selected + 1 < count) ++qo.selected;
   if (input.has_key_down(Key::ArrowUp) && qo.selected > 0) --qo.selected;

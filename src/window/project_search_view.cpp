@@ -3,6 +3,7 @@
 #include "window/project_search_view.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // GetActiveID
 
 #include <algorithm>
 #include <string>
@@ -29,8 +30,14 @@ void project_search_bar(AppState& app, ProjectSearchRequests& r, FrameInput& inp
   ProjectSearch& ps = app.project_search;
   ui::text("Search:");
   ImGui::SameLine();
-  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
+  // The field takes the keyboard whenever nothing else holds it; not while the pointer is on
+  // another item or its button is down, or a click on a row or a toolbar button would lose its
+  // item to the field (a focus request lands a frame later).
+  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
+    ImGui::SetKeyboardFocusHere();
   ui::input_text("##project_search_query", ps.query, "Search across all files\u2026", QUERY_WIDTH);
+  // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
+  ImGui::SetItemAllowOverlap();
   if (ImGui::IsItemDeactivated() && enter_pressed(input)) r.search = true;
   ImGui::SameLine();
   toggle_label("Aa", ps.case_sensitive);
