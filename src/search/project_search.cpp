@@ -119,9 +119,9 @@ class BlockSearch {
   bool whole_block(std::string_view block, size_t& line_no) {
     std::string_view hay = block;
     if (!m_.case_sensitive()) {
-      lowered_.assign(block);
-      for (char& c : lowered_)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      lowered_.resize(block.size());
+      std::transform(block.begin(), block.end(), lowered_.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; });
       hay = lowered_;
     }
     const std::string& needle = m_.needle();
@@ -258,20 +258,32 @@ void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatche
     return;
   }
   BlockSearch search(file, matcher, max_hits, out);
-  std::string buf;
+  // One buffer per worker thread, kept between files: most files are small, and growing a fresh
+  // buffer by a whole block for each would cost more than searching it.
+  thread_local std::string buf;
+  buf.clear();
+  if (buf.capacity() > 4 * READ_BLOCK) buf.shrink_to_fit();  // a huge line is not kept for the next file
   size_t line_no = 1;
+  // The first read asks for the file's size (plus one byte to see its end), at most a block.
+  size_t want = std::min<size_t>(static_cast<size_t>(st.st_size) + 1, READ_BLOCK);
+  bool first = true;
   for (;;) {
     if (is_cancelled(cancelled)) break;
     const size_t old = buf.size();
-    buf.resize(old + READ_BLOCK);
-    ssize_t n = ::read(fd, buf.data() + old, READ_BLOCK);
+    const size_t asked = want;
+    buf.resize(old + asked);
+    ssize_t n = ::read(fd, buf.data() + old, asked);
+    want = READ_BLOCK;
     if (n < 0 && errno == EINTR) {
       buf.resize(old);
       continue;
     }
     if (n < 0) n = 0;  // a read error ends the file like its end
     buf.resize(old + static_cast<size_t>(n));
-    const bool eof = n == 0;
+    // A first read that got less than the size it had when opened plus one byte has the whole
+    // file: no second read to learn of its end.
+    const bool eof = n == 0 || (first && static_cast<size_t>(n) < asked);
+    first = false;
     size_t end = buf.size();
     if (!eof) {
       // Only complete lines are searched; the rest waits for the next block.

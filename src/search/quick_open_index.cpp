@@ -54,6 +54,12 @@ bool is_subsequence(const std::vector<char32_t>& q, const std::vector<char32_t>&
   return k == q.size();
 }
 
+bool is_ascii_text(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 bool is_boundary(char32_t c) { return c == '-' || c == '.' || c == '/' || c == '_'; }
 
 std::string name_text(const std::filesystem::path& path) {
@@ -69,7 +75,34 @@ struct Scorer {
   std::string root_text;
   std::vector<char32_t> r, n;
 
+  bool q_ascii = false;
+
+  // The same score over ASCII bytes, lower-cased as they are compared: no copies, no decoding.
+  std::optional<int64_t> score_ascii(std::string_view rel, std::string_view name) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    int64_t placed = 0;
+    size_t k = 0, prev = 0;
+    for (size_t p = 0; p < rel.size() && k < q_text.size(); ++p) {
+      if (low(rel[p]) != q_text[k]) continue;
+      placed += (k > 0 && p == prev + 1) ? 35 : 10;
+      if (p == 0 || is_boundary(static_cast<unsigned char>(rel[p - 1]))) placed += 30;
+      prev = p;
+      ++k;
+    }
+    if (k < q_text.size()) return std::nullopt;
+    int64_t s = 0;
+    size_t j = 0;
+    for (size_t i = 0; i < name.size() && j < q_text.size(); ++i)
+      if (low(name[i]) == q_text[j]) ++j;
+    if (j == q_text.size()) s += 80;
+    if (name.size() == q_text.size() &&
+        std::equal(name.begin(), name.end(), q_text.begin(), [&](char a, char b) { return low(a) == b; }))
+      s += 200;
+    return s + placed - static_cast<int64_t>(rel.size() / 4);
+  }
+
   std::optional<int64_t> score(std::string_view rel, std::string_view name) {
+    if (q_ascii && is_ascii_text(rel) && is_ascii_text(name)) return score_ascii(rel, name);
     decode_chars(lower_text(rel), r);
     // Greedy placement doubles as the subsequence test.
     int64_t placed = 0;
@@ -125,6 +158,7 @@ std::optional<QuickOpenMatch> score_path(const std::filesystem::path& path, cons
                                          std::string_view q) {
   Scorer scorer;
   scorer.q_text = std::string(q);
+  scorer.q_ascii = is_ascii_text(q);
   decode_chars(q, scorer.q);
   std::string rel = relative_text(path, root, root_prefix(root));
   std::string name = name_text(path);
@@ -157,9 +191,22 @@ void refresh_quick_open(QuickOpen& qo) {
     size_t index;
   };
   std::vector<Scored> scored;
+  scorer.q_ascii = is_ascii_text(q);
   std::string rel, name;
   for (size_t i = 0; i < qo.files.size(); ++i) {
     const std::filesystem::path& path = qo.files[i];
+    // The usual case without a copy: an ASCII path under the root with a plain last name.
+    std::string_view native = path.native();
+    if (scorer.q_ascii && native.size() > prefix.size() + 1 && native.compare(0, prefix.size(), prefix) == 0 &&
+        native[prefix.size()] == '/' && native[prefix.size() + 1] != '/' && native.back() != '/' &&
+        is_ascii_text(native)) {
+      std::string_view r = native.substr(prefix.size() + 1);
+      std::string_view n = r.substr(r.rfind('/') == std::string_view::npos ? 0 : r.rfind('/') + 1);
+      if (n != "." && n != ".." && r.find("//") == std::string_view::npos) {
+        if (auto s = scorer.score_ascii(r, n)) scored.push_back({*s, r.size(), i});
+        continue;
+      }
+    }
     rel = relative_text(path, *qo.root, prefix);
     name = name_text(path);
     if (auto s = scorer.score(rel, name)) scored.push_back({*s, rel.size(), i});
