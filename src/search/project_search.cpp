@@ -192,10 +192,12 @@ bool search_ignored(std::string_view name) {
 }
 
 bool search_skipped_extension(const std::filesystem::path& path) {
-  const std::string& name = path.filename().native();
+  const std::string& full = path.native();
+  const size_t slash = full.rfind('/');
+  std::string_view name = std::string_view(full).substr(slash == std::string::npos ? 0 : slash + 1);
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return false;
-  std::string ext = name.substr(dot + 1);
+  std::string ext(name.substr(dot + 1));
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return std::find(std::begin(SEARCH_SKIPPED_EXTENSIONS), std::end(SEARCH_SKIPPED_EXTENSIONS), ext) !=
