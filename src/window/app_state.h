@@ -59,6 +59,10 @@ struct UiState {
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;
+  // This run_frame draws the frame just drawn again, because it showed text whose glyphs the
+  // atlas lacked: it takes no new share of background work (PDF pages), which the first
+  // drawing of the frame took already.
+  bool redraw = false;
   bool start_finished = false;  // finish_start has done what construction left for later
   std::chrono::steady_clock::time_point now{};
   // The theme and font size applied to the GUI style (re-applied when settings differ).
