@@ -33,6 +33,7 @@
 #include "terminal/terminal_panel.h"
 #include "updater/update_state.h"
 #include "window/background.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 
@@ -124,6 +125,7 @@ struct AppState {
   OpenWindows windows;
   std::optional<size_t> pending_jump;
   BackgroundWork background;
+  SearchJobs search_jobs;
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;

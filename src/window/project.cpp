@@ -6,9 +6,9 @@
 #include "core/path_key.h"
 #include "navigator/task_detect.h"
 #include "navigator/tree_listing.h"
-#include "search/quick_open_index.h"
 #include "window/app_state.h"
 #include "window/background_git.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 namespace {
@@ -34,12 +34,7 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
   app.root = path;
   clear_tree_cache(app);
 
-  const auto& indexed = app.quick_open.root;
-  const bool same_root = indexed.has_value() == path.has_value() && (!path || same_path(*indexed, *path));
-  if (!same_root) {
-    app.quick_open.root = path;
-    reindex_quick_open(app.quick_open);
-  }
+  set_quick_open_root(app, path);
   request_git_status(app);
 
   app.tasks.clear();

@@ -1,11 +1,11 @@
 #include "window/sidebar_actions.h"
 
-#include "search/quick_open_index.h"
 #include "window/app_state.h"
 #include "window/background_git.h"
 #include "window/file_actions.h"
 #include "window/open_path.h"
 #include "window/project.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 
@@ -18,7 +18,7 @@ void carry_out_sidebar_requests(AppState& app, const SidebarRequests& requests) 
   if (requests.refresh) {
     clear_tree_cache(app);
     request_git_status(app);
-    reindex_quick_open(app.quick_open);
+    rebuild_quick_open_index(app);
   }
   // After a Refresh the folders shown are read again at once (their stale rows show meanwhile).
   for (const auto& folder : requests.tree.to_read) request_tree_listing(app, folder);
