@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/gui_handle.h"
+
 namespace tarn {
 
-struct TerminalSession;  // one running shell (terminal subsystem)
+struct TerminalSession;  // one running shell (terminal/terminal.h)
 
 enum class DrawerTab : uint8_t { Terminal = 0, Logs = 1, Errors = 2, Tasks = 3 };
 
@@ -17,6 +19,8 @@ struct TerminalPanel {
   bool visible = false;
   bool focus_requested = false;
   bool focused = false;
+  // Woken by a session's reader when output arrives, so it shows without other input.
+  GuiContextRef wake;
 };
 
 }  // namespace tarn
