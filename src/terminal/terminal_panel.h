@@ -10,6 +10,10 @@ namespace tarn {
 
 struct TerminalSession;  // one running shell (terminal/terminal.h)
 
+// The widget id of the terminal's area: the value of UiState.focused_widget while the area
+// holds the keyboard. Fixed, so code outside the drawer can ask without drawing it.
+inline constexpr uint32_t TERMINAL_AREA_ID = 0x7E2A11F5u;
+
 enum class DrawerTab : uint8_t { Terminal = 0, Logs = 1, Errors = 2, Tasks = 3 };
 
 struct TerminalPanel {
