@@ -78,7 +78,6 @@ void drawer_header(AppState& app, const DrawerCounts& counts) {
       break;
     case DrawerTab::Tasks: break;
   }
-  ImGui::NewLine();
   ImGui::PopStyleVar();
 }
 
