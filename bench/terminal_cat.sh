@@ -88,9 +88,10 @@ for line in open(os.path.join(work, "frames.log")):
     if ts <= wall and wall - us * 1000 <= te:
         frames.append(us / 1000)
 worst = max(frames) if frames else 0.0
-print("| terminal | cat 10 MB (s) | vs xterm | frames during cat | worst frame (ms) |")
-print("|---|---|---|---|---|")
-print(f"| xterm | {x_sec:.2f} | 1.00 | - | - |")
-print(f"| Tarn | {t_sec:.2f} | {t_sec / x_sec:.2f} | {len(frames)} | {worst:.1f} |")
+median = sorted(frames)[len(frames) // 2] if frames else 0.0
+print("| terminal | cat 10 MB (s) | vs xterm | frames during cat | median frame (ms) | worst frame (ms) |")
+print("|---|---|---|---|---|---|")
+print(f"| xterm | {x_sec:.2f} | 1.00 | - | - | - |")
+print(f"| Tarn | {t_sec:.2f} | {t_sec / x_sec:.2f} | {len(frames)} | {median:.1f} | {worst:.1f} |")
 print(f"goal: Tarn <= 2x xterm ({'met' if t_sec <= 2 * x_sec else 'NOT met'}), worst frame <= 50 ms ({'met' if worst <= 50 else 'NOT met'})")
 PY
