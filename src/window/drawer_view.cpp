@@ -36,13 +36,16 @@ void tab_label(AppState& app, DrawerTab tab, const DrawerCounts& counts) {
   ImGui::SameLine();
 }
 
-// A tool button placed right to left from `right`; returns whether it was clicked.
-bool right_button(float& right, std::string_view label, std::string_view hover = {}) {
+// A tool button placed right to left from `right`; returns whether it was clicked. Its hover
+// text carries the keys of command `command` when one is named.
+bool right_button(const AppState& app, float& right, std::string_view label, std::string_view hover = {},
+                  std::string_view command = {}) {
   right -= bar::button_width(label);
   ImGui::SameLine(right);
   right -= 4.0f;
   bool clicked = ui::button(label);
-  if (!hover.empty()) bar::hover_text(hover);
+  if (!command.empty()) bar::hover_text_with_keys(app, hover, command);
+  else if (!hover.empty()) bar::hover_text(hover);
   return clicked;
 }
 
@@ -51,27 +54,27 @@ void drawer_header(AppState& app, const DrawerCounts& counts) {
   for (DrawerTab tab : {DrawerTab::Terminal, DrawerTab::Logs, DrawerTab::Errors, DrawerTab::Tasks})
     tab_label(app, tab, counts);
   float right = ImGui::GetWindowContentRegionMax().x;
-  if (right_button(right, "\u00D7", "Close Panel (\u2303`)")) app.terminal.visible = false;
+  if (right_button(app, right, "\u00D7", "Close Panel", "view.toggle_terminal")) app.terminal.visible = false;
   std::vector<LogEntry>& logs = app.git_panel.logs;
   switch (app.layout.drawer_tab) {
     case DrawerTab::Terminal:
-      if (right_button(right, "\U0001F9F9 Clear", "Clear terminal screen (Ctrl+L)") && app.terminal.session)
+      if (right_button(app, right, "\U0001F9F9 Clear", "Clear terminal screen", "terminal.clear") && app.terminal.session)
         terminal_write(*app.terminal.session, "\x0C");
-      if (right_button(right, "\u27F3 Reset", "Restart interactive shell")) {
+      if (right_button(app, right, "\u27F3 Reset", "Restart interactive shell")) {
         app.terminal.session.reset();
         start_terminal(app.terminal, app.root, 24, 80);
       }
       break;
     case DrawerTab::Logs:
-      if (right_button(right, "\U0001F9F9 Clear Logs")) logs.clear();
-      if (right_button(right, "\U0001F4CB Copy All")) {
+      if (right_button(app, right, "\U0001F9F9 Clear Logs")) logs.clear();
+      if (right_button(app, right, "\U0001F4CB Copy All")) {
         ui::set_clipboard_text(logs_copy_text(logs));
         app.status_message = "Copied logs to clipboard";
       }
       break;
     case DrawerTab::Errors:
-      if (right_button(right, "\U0001F9F9 Clear Errors")) clear_errors(logs);
-      if (right_button(right, "\U0001F4CB Copy All")) {
+      if (right_button(app, right, "\U0001F9F9 Clear Errors")) clear_errors(logs);
+      if (right_button(app, right, "\U0001F4CB Copy All")) {
         ui::set_clipboard_text(errors_copy_text(logs));
         app.status_message = "Copied errors to clipboard";
       }
