@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/frame_presenter.h"
 #include "app/glyph_frame.h"
@@ -23,6 +25,31 @@
 #include "ui/textures.h"
 
 namespace tarn {
+namespace {
+
+// With TARN_FRAME_TIMES set, each frame's work (from the end of the wait for events to the
+// swap) is appended to that file as "<wall clock ns> <duration us>", for bench/ scripts.
+struct FrameTimeLog {
+  static std::FILE* file() {
+    static std::FILE* f = [] {
+      const char* path = std::getenv("TARN_FRAME_TIMES");
+      return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    return f;
+  }
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  ~FrameTimeLog() {
+    std::FILE* f = file();
+    if (!f) return;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(f, "%lld %lld\n", static_cast<long long>(wall), static_cast<long long>(us));
+    std::fflush(f);
+  }
+};
+
+}  // namespace
+
 namespace {
 
 GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
@@ -332,6 +359,7 @@ void GlfwHost::run(AppState& app) {
     pointer_activity_ = false;
     if (deadline && clock::now() >= *deadline) deadline.reset();
     settle_frames = had_input ? 2 : std::max(0, settle_frames - 1);
+    const FrameTimeLog frame_time;  // benchmarks only (TARN_FRAME_TIMES)
 
     ImGuiIO& io = ImGui::GetIO();
     sync_appearance(app);

@@ -119,7 +119,8 @@ void update_focus(EditorFrame& f) {
   ImGuiID active = ImGui::GetActiveID();
   bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
   if (field_active) app.ui.focused_widget = active;
-  else if (app.ui.focused_widget != active && !is_editor_widget(app.editors, app.ui.focused_widget))
+  else if (app.ui.focused_widget != active && app.ui.focused_widget != TERMINAL_AREA_ID &&
+           !is_editor_widget(app.editors, app.ui.focused_widget))
     app.ui.focused_widget = 0;
   if (f.primary && app.ui.focus_request == f.id) {
     app.ui.focus_request = 0;

@@ -1,10 +1,170 @@
-// Not built yet: no pseudo-terminal session; no shell is started and the drawer stays empty.
 #include "terminal/terminal.h"
 
-namespace tarn {
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-void start_terminal(TerminalPanel&, const std::optional<std::filesystem::path>&, int, int) {}
-void terminal_write(TerminalSession&, std::string_view) {}
-bool terminal_is_running(TerminalSession&) { return false; }
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "core/files.h"
+#include "core/utf8.h"
+#include "platform/pty/pty.h"
+
+namespace tarn {
+namespace {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Puts outside text into a command line as exactly one word.
+std::string quote_word(std::string_view text) {
+  auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-./:@%+,").find(c) != std::string_view::npos;
+  };
+  if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  if (master >= 0) ::close(master);
+  std::lock_guard lock(child_mutex);
+  if (child.pid > 0 && !child.exit_status) {
+    // The shell is not signalled; whenever it ends, its status is collected here, so it
+    // never lingers as a zombie.
+    pid_t pid = child.pid;
+    std::thread([pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+}
+
+std::string choose_shell(const char* shell_env, const std::function<bool(const std::string&)>& exists) {
+  if (shell_env && is_valid_utf8(shell_env) && exists(shell_env)) return shell_env;
+  if (exists("/bin/zsh")) return "/bin/zsh";
+  return "/bin/sh";
+}
+
+std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optional<std::filesystem::path>& folder,
+                                          int rows, int cols) {
+  if (panel.session && terminal_is_running(*panel.session)) return std::nullopt;
+  const auto r = static_cast<uint16_t>(std::clamp(rows, 1, 65535));
+  const auto c = static_cast<uint16_t>(std::clamp(cols, 1, 65535));
+  PtySpawn spawn;
+  spawn.program = choose_shell(std::getenv("SHELL"),
+                               [](const std::string& p) { return find_executable(p).has_value(); });
+  spawn.args = {"-l"};
+  spawn.working_dir = folder;
+  spawn.rows = r;
+  spawn.cols = c;
+  Result<PtyProcess> proc = spawn_on_pty(spawn);
+  if (!proc) return proc.error();
+
+  auto session = std::make_shared<TerminalSession>();
+  session->master = proc->master;
+  session->child.pid = proc->pid;
+  session->rows = r;
+  session->cols = c;
+  int reader = ::fcntl(proc->master, F_DUPFD_CLOEXEC, 3);
+  if (reader < 0) return "Failed to clone PTY reader: " + system_error_text(errno);
+  session->screen = std::make_shared<SharedScreen>(r, c);
+  try {
+    std::thread(pty_reader_loop, reader, session->screen, panel.wake).detach();
+  } catch (const std::system_error& e) {
+    // A session is never kept without its reader.
+    ::close(reader);
+    return std::string("Failed to start the PTY reader: ") + e.what();
+  }
+  panel.session = std::move(session);
+  return std::nullopt;
+}
+
+void terminal_write(TerminalSession& session, std::string_view bytes) {
+  std::lock_guard lock(session.writer);
+  write_all(session.master, bytes);
+}
+
+bool terminal_is_running(TerminalSession& session) {
+  std::lock_guard lock(session.child_mutex);
+  ShellChild& child = session.child;
+  if (child.exit_status) return false;
+  if (child.pid <= 0) return false;
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(child.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got == 0) return true;
+  // Ended (status collected here, once) or the query failed: not running either way. A failed
+  // query also means nothing is left to collect.
+  child.exit_status = got == child.pid ? status : -1;
+  return false;
+}
+
+void terminal_resize(TerminalSession& session, int rows, int cols) {
+  const auto r = static_cast<uint16_t>(std::clamp(rows, 1, 65535));
+  const auto c = static_cast<uint16_t>(std::clamp(cols, 1, 65535));
+  if (r == session.rows && c == session.cols) return;
+  session.rows = r;
+  session.cols = c;
+  resize_pty(session.master, r, c);  // an error only leaves the old size
+  std::lock_guard lock(session.screen->mutex);
+  session.screen->screen.resize(r, c);
+}
+
+ScreenSnapshot terminal_snapshot(TerminalSession& session) {
+  std::lock_guard lock(session.screen->mutex);
+  return session.screen->screen.snapshot();
+}
+
+std::string run_line(std::string_view command, const std::optional<std::filesystem::path>& folder) {
+  std::string line;
+  if (folder) line = "cd " + quote_word(folder->string()) + " && ";
+  line += command;
+  line += '\n';
+  return line;
+}
+
+void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::optional<std::filesystem::path>& folder) {
+  panel.visible = true;
+  start_terminal(panel, folder, 24, 80);
+  if (panel.session) terminal_write(*panel.session, run_line(command, folder));
+}
+
+void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake) {
+  char buf[TERMINAL_READ_CHUNK];
+  for (;;) {
+    ssize_t n = ::read(reader, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the shell's side closed (EIO on Linux) or end of data
+    std::string replies;
+    {
+      std::lock_guard lock(screen->mutex);
+      screen->screen.feed(std::string_view(buf, static_cast<size_t>(n)));
+      replies = screen->screen.take_replies();
+    }
+    if (!replies.empty()) write_all(reader, replies);
+    if (wake) wake->request_repaint();
+  }
+  ::close(reader);
+}
 
 }  // namespace tarn

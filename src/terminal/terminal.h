@@ -1,15 +1,81 @@
-// The drawer's shell.
+// The drawer's shell: one login shell on a pseudo-terminal, its reader thread and its screen.
+// Everything but the reader runs on the interface thread. Three locks per session (writer,
+// screen, child); no operation holds two. No ImGui here.
 #pragma once
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "terminal/terminal_panel.h"
+#include "terminal/terminal_screen.h"
 
 namespace tarn {
 
-void start_terminal(TerminalPanel& panel, const std::optional<std::filesystem::path>& cwd, int rows, int cols);
+inline constexpr size_t TERMINAL_SCROLLBACK_ROWS = 1000;
+inline constexpr size_t TERMINAL_READ_CHUNK = 4096;
+
+// The screen and its lock, shared by the session and its reader thread.
+struct SharedScreen {
+  SharedScreen(int rows, int cols) : screen(rows, cols, TERMINAL_SCROLLBACK_ROWS) {}
+  std::mutex mutex;
+  TerminalScreen screen;
+};
+
+// The shell process. Its exit status is collected once, here; a shell still running when its
+// session goes is reaped by a waiting thread (no signal is sent to it).
+struct ShellChild {
+  pid_t pid = -1;
+  std::optional<int> exit_status;  // the raw wait status once collected
+};
+
+struct TerminalSession {
+  TerminalSession() = default;
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  int master = -1;  // owned, close-on-exec
+  std::mutex writer;
+  std::shared_ptr<SharedScreen> screen;
+  std::mutex child_mutex;
+  ShellChild child;
+  uint16_t rows = 0;
+  uint16_t cols = 0;
+};
+
+// The shell to start: SHELL when it is set, valid UTF-8 and names a program that exists, else
+// "/bin/zsh" when it exists, else "/bin/sh". `exists` answers for a program name.
+std::string choose_shell(const char* shell_env, const std::function<bool(const std::string&)>& exists);
+
+// Makes sure a shell runs: a live one is kept; otherwise a new login shell starts in `folder`
+// (none: the inherited folder) at rows × cols and replaces the session. A failure changes
+// nothing and is reported nowhere (the text is returned for tests).
+std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optional<std::filesystem::path>& folder,
+                                          int rows, int cols);
+// Types bytes into the shell (one write, under the writer lock); errors are ignored.
 void terminal_write(TerminalSession& session, std::string_view bytes);
+// True while the shell process has not ended; never blocks.
 bool terminal_is_running(TerminalSession& session);
+// Resizes the pseudo-terminal and the screen when the grid changed.
+void terminal_resize(TerminalSession& session, int rows, int cols);
+// The screen as it is now (taken under its lock).
+ScreenSnapshot terminal_snapshot(TerminalSession& session);
+
+// The line a task types: "cd <quoted folder> && <command>\n", or "<command>\n" without a
+// folder. The folder is quoted so the shell reads it as exactly one word.
+std::string run_line(std::string_view command, const std::optional<std::filesystem::path>& folder);
+// Shows the drawer, starts a shell when none runs and types the command in `folder`.
+void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::optional<std::filesystem::path>& folder);
+
+// Body of a session's reader thread: feeds the screen in chunks of at most 4096 bytes until
+// the read ends; replies the screen owes the program go back on the same descriptor.
+void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
 
 }  // namespace tarn

@@ -84,6 +84,7 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   app.recent.files = session.recent_files;
   app.recent.projects = session.recent_projects;
   app.terminal.created = std::chrono::steady_clock::now();
+  app.terminal.wake = app.ctx;
 
   if (cli_path) restore_cli_path(app, *cli_path);
   else restore_session(app, session);

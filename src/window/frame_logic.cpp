@@ -1,4 +1,5 @@
 #include "window/frame_logic.h"
+#include "terminal/drawer.h"
 
 #include "core/files.h"
 #include "document/document.h"
@@ -81,6 +82,11 @@ bool modal_dialog_open(const AppState& app) {
 bool blocking_window_open(const AppState& app) {
   return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.windows.goto_line_open ||
          app.project_search.open || app.git_panel.branch_switcher_open;
+}
+
+bool terminal_has_keyboard(const AppState& app) {
+  return app.terminal.visible && app.layout.drawer_tab == DrawerTab::Terminal &&
+         terminal_takes_keys(app.terminal, app.ui.focused_widget == TERMINAL_AREA_ID, blocking_window_open(app));
 }
 
 std::string window_title(const AppState& app) {

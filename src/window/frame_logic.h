@@ -32,6 +32,9 @@ bool answer_close_request(AppState& app);
 bool blocking_window_open(const AppState& app);
 // True while a modal dialog (file dialog or prompt) covers the window.
 bool modal_dialog_open(const AppState& app);
+// True while the drawer's terminal takes the keyboard: shown, focused, its area holding the
+// keys and no window that takes them open.
+bool terminal_has_keyboard(const AppState& app);
 
 // The tab strip's hover texts, with the keys of the close-tab and new-file rows.
 TabStripHints tab_strip_hints(const AppState& app);

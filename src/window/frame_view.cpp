@@ -52,7 +52,7 @@ void run_frame(AppState& app, FrameInput& input) {
   if (app.ui.keyboard_window_open && !keyboard_taken) app.ui.keyboard_returned_frame = app.ui.frame;
   FrameInput& panel_input = keyboard_taken ? nothing : input;
   FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
-  feed_imgui_input(input, !keyboard_taken && editor_has_focus(app));
+  feed_imgui_input(input, !keyboard_taken && (editor_has_focus(app) || terminal_has_keyboard(app)));
   ImGui::NewFrame();
   close_stale_modals(app);
 

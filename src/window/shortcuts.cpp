@@ -6,6 +6,7 @@
 #include "commands/command_keys.h"
 #include "editor/editor_keys.h"
 #include "window/command_registry.h"
+#include "window/frame_logic.h"
 
 namespace tarn {
 
@@ -14,7 +15,7 @@ void handle_shortcuts(AppState& app, FrameInput& input) {
   static const std::vector<KeyCheck> mac_order = key_check_order(command_registry(), KeyMapKind::MacOS);
   static const std::vector<KeyCheck> linux_order = key_check_order(command_registry(), KeyMapKind::Linux);
   const KeyMapKind map = app.ui.key_map;
-  run_command_keys(map == KeyMapKind::Linux ? linux_order : mac_order, app, map, app.terminal.focused, input);
+  run_command_keys(map == KeyMapKind::Linux ? linux_order : mac_order, app, map, terminal_has_keyboard(app), input);
   handle_editor_keys(app, input);
 }
 

@@ -353,6 +353,7 @@ TEST_P(ShortcutsTest, TheFocusedTerminalKeepsControlLetters) {
   fresh();
   app.terminal.visible = true;
   app.terminal.focused = true;
+  app.ui.focused_widget = TERMINAL_AREA_ID;
   InputEvent& close = chord(Key::W, CMD);
   InputEvent& fresh_doc = chord(Key::N, CMD);
   InputEvent& palette = chord(Key::P, CMD_SHIFT);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "terminal/terminal.h"
 #include "support/bar_row.h"
 #include "window/status_line.h"
 #include "window/project.h"
@@ -174,27 +175,31 @@ TEST_F(StatusBar, ReadOnlyAndBracketItemsComeBeforeTheStatusLine) {
 
 TEST_F(StatusBar, ErrorCountDrawerToggleAndLanguageMenu) {
   const std::string language = app.active().language + " \u25BE";
+  // Opening the drawer starts the shell; while it runs the toggle says so.
+  auto toggle = [&](const char* idle) -> std::string {
+    return app.terminal.session && terminal_is_running(*app.terminal.session) ? "\U0001F4BB Running task\u2026" : idle;
+  };
   // No errors: the drawer toggle is the rightmost item.
   auto items = right_items(language, false, "\U0001F4BB Panel", "");
   click(items[1], item_id(STATUS_BAR, "\U0001F4BB Panel"));
   EXPECT_TRUE(app.terminal.visible);
   EXPECT_TRUE(app.terminal.focused);
   frames();
-  items = right_items(language, false, "\U0001F4BB Panel: ON", "");
-  click(items[1], item_id(STATUS_BAR, "\U0001F4BB Panel: ON"));
+  items = right_items(language, false, toggle("\U0001F4BB Panel: ON"), "");
+  click(items[1], item_id(STATUS_BAR, toggle("\U0001F4BB Panel: ON").c_str()));
   EXPECT_FALSE(app.terminal.visible);
 
   app.git_panel.logs.push_back(LogEntry{"00:00:00", "Git", "a", LogLevel::Error});
   app.git_panel.logs.push_back(LogEntry{"00:00:01", "Git", "b", LogLevel::Error});
   app.git_panel.logs.push_back(LogEntry{"00:00:02", "Git", "c", LogLevel::Info});
   frames();
-  items = right_items(language, false, "\U0001F4BB Panel", "\u26A0 2");
+  items = right_items(language, false, toggle("\U0001F4BB Panel"), "\u26A0 2");
   click(items[2], item_id(STATUS_BAR, "\u26A0 2"));
   EXPECT_TRUE(app.terminal.visible);
   EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Errors);
 
   frames();
-  items = right_items(language, false, "\U0001F4BB Panel: ON", "\u26A0 2");
+  items = right_items(language, false, toggle("\U0001F4BB Panel: ON"), "\u26A0 2");
   const ImGuiID menu = bar()->GetID("##language_menu");
   EXPECT_FALSE(ImGui::IsPopupOpen(menu, ImGuiPopupFlags_None));
   click(items[0], item_id(STATUS_BAR, language));

@@ -1,0 +1,51 @@
+#include "terminal/terminal_keys.h"
+
+#include "core/utf8.h"
+
+namespace tarn {
+
+std::string terminal_key_bytes(Key key, Mods mods) {
+  if (mods.ctrl || mods.cmd) {
+    switch (key) {
+      case Key::A: return "\x01";
+      case Key::C: return "\x03";
+      case Key::D: return "\x04";
+      case Key::E: return "\x05";
+      case Key::K: return "\x0B";
+      case Key::L: return "\x0C";
+      case Key::R: return "\x12";
+      case Key::U: return "\x15";
+      case Key::W: return "\x17";
+      case Key::Z: return "\x1A";
+      default: return {};
+    }
+  }
+  switch (key) {
+    case Key::ArrowUp: return "\x1B[A";
+    case Key::ArrowDown: return "\x1B[B";
+    case Key::ArrowRight: return "\x1B[C";
+    case Key::ArrowLeft: return "\x1B[D";
+    case Key::Escape: return "\x1B";
+    case Key::Tab: return "\t";
+    case Key::Backspace: return "\x7F";
+    case Key::Enter: return "\r";
+    case Key::Home: return "\x1B[H";
+    case Key::End: return "\x1B[F";
+    case Key::PageUp: return "\x1B[5~";
+    case Key::PageDown: return "\x1B[6~";
+    default: return {};
+  }
+}
+
+std::string take_terminal_input(FrameInput& input) {
+  std::string out;
+  for (InputEvent& e : input.events) {
+    if (e.taken) continue;
+    e.taken = true;
+    if (e.kind == InputEvent::Kind::Text) append_utf8(out, e.text);
+    else if (e.action != KeyAction::Release) out += terminal_key_bytes(e.key, e.mods);
+  }
+  return out;
+}
+
+}  // namespace tarn

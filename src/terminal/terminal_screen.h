@@ -1,0 +1,67 @@
+// The terminal screen: libvterm behind a small interface, and the plain snapshot the view
+// paints from. Not thread-safe by itself: the session guards it with its own mutex. No ImGui.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarn {
+
+// A cell colour as the screen keeps it.
+struct CellColor {
+  enum class Kind : uint8_t { Default, Indexed, Rgb } kind = Kind::Default;
+  uint8_t index = 0;
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const CellColor&, const CellColor&) = default;
+};
+
+struct ScreenCell {
+  std::string text;  // UTF-8, empty for a blank cell or the right half of a wide character
+  CellColor fg, bg;
+};
+
+// The visible grid of the active screen (the alternate one while it is on), row by row.
+struct ScreenSnapshot {
+  int rows = 0;
+  int cols = 0;
+  int cursor_row = 0;
+  int cursor_col = 0;
+  bool cursor_visible = true;
+  bool alt_screen = false;
+  std::vector<ScreenCell> cells;  // rows × cols
+  const ScreenCell* cell(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows || col >= cols) return nullptr;
+    return &cells[static_cast<size_t>(row) * cols + col];
+  }
+};
+
+// Each row's text with trailing blanks dropped, joined by line feeds (tests and test hooks).
+std::string screen_text(const ScreenSnapshot& snapshot);
+
+class TerminalScreen {
+ public:
+  TerminalScreen(int rows, int cols, size_t scrollback_rows);
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Feeds the shell's output. Replies the terminal owes the program (cursor position and
+  // device reports) collect in `replies`; the reader sends them back.
+  void feed(std::string_view bytes);
+  void resize(int rows, int cols);
+  std::string take_replies();
+
+  int rows() const;
+  int cols() const;
+  size_t scrollback_size() const;
+  ScreenSnapshot snapshot() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarn

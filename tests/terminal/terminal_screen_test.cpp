@@ -1,0 +1,102 @@
+// The screen over libvterm, fed bytes directly: text, colours, the alternate screen, the
+// cursor, resizing and the replies owed to the program.
+#include "terminal/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "terminal/terminal_color.h"
+
+namespace tarn {
+namespace {
+
+using Kind = CellColor::Kind;
+
+TEST(TerminalScreen, Utf8TextAndCursor) {
+  TerminalScreen screen(4, 20, 1000);
+  screen.feed("h\xC3\xA9llo\r\n\xE4\xB8\xAD!");
+  ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.rows, 4);
+  EXPECT_EQ(s.cols, 20);
+  EXPECT_EQ(s.cell(0, 1)->text, "\xC3\xA9");
+  EXPECT_EQ(s.cell(1, 0)->text, "\xE4\xB8\xAD");
+  EXPECT_EQ(s.cell(1, 1)->text, "");  // the right half of the wide character
+  EXPECT_EQ(s.cell(1, 2)->text, "!");
+  EXPECT_EQ(s.cursor_row, 1);
+  EXPECT_EQ(s.cursor_col, 3);
+  EXPECT_TRUE(s.cursor_visible);
+  EXPECT_EQ(s.cell(4, 0), nullptr);
+  screen.feed("\x1B[?25l");
+  EXPECT_FALSE(screen.snapshot().cursor_visible);
+}
+
+TEST(TerminalScreen, ColoursKeepTheirKind) {
+  TerminalScreen screen(2, 20, 0);
+  screen.feed("a\x1B[31mb\x1B[38;5;196mc\x1B[48;2;1;2;3md\x1B[0me\x1B[1;7mf");
+  ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.cell(0, 0)->fg.kind, Kind::Default);
+  EXPECT_EQ(s.cell(0, 0)->bg.kind, Kind::Default);
+  EXPECT_EQ(s.cell(0, 1)->fg, (CellColor{Kind::Indexed, 1}));
+  EXPECT_EQ(s.cell(0, 2)->fg, (CellColor{Kind::Indexed, 196}));
+  EXPECT_EQ(s.cell(0, 3)->bg, (CellColor{Kind::Rgb, 0, 1, 2, 3}));
+  EXPECT_EQ(s.cell(0, 4)->fg.kind, Kind::Default);
+  // Bold and inverse change nothing we paint: the colours stay as they were.
+  EXPECT_EQ(s.cell(0, 5)->fg.kind, Kind::Default);
+  EXPECT_EQ(s.cell(0, 5)->bg.kind, Kind::Default);
+  EXPECT_EQ(terminal_color(s.cell(0, 2)->fg), rgb(0xff0000));
+}
+
+TEST(TerminalScreen, AlternateScreenLeavesTheMainGridUnchanged) {
+  TerminalScreen screen(4, 20, 1000);
+  screen.feed("main text\r\n$ ");
+  screen.feed("\x1B[?1049h\x1B[H\x1B[2Jfull screen");
+  ScreenSnapshot alt = screen.snapshot();
+  EXPECT_TRUE(alt.alt_screen);
+  EXPECT_EQ(screen_text(alt), "full screen");
+  screen.feed("\x1B[?1049l");
+  ScreenSnapshot back = screen.snapshot();
+  EXPECT_FALSE(back.alt_screen);
+  EXPECT_EQ(screen_text(back), "main text\n$");
+  EXPECT_EQ(back.cursor_row, 1);
+  EXPECT_EQ(back.cursor_col, 2);
+}
+
+TEST(TerminalScreen, ScrollbackIsBoundedAndReturnsWhenTheScreenGrows) {
+  TerminalScreen screen(3, 10, 5);
+  for (int i = 0; i < 20; ++i) screen.feed(std::to_string(i) + "\r\n");
+  EXPECT_EQ(screen.scrollback_size(), 5u);
+  EXPECT_EQ(screen_text(screen.snapshot()), "18\n19");
+  screen.resize(5, 10);
+  ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.rows, 5);
+  EXPECT_EQ(screen_text(s), "16\n17\n18\n19");
+  screen.resize(2, 4);
+  EXPECT_EQ(screen.snapshot().cols, 4);
+  screen.resize(0, 0);  // never below one cell
+  EXPECT_EQ(screen.rows(), 1);
+}
+
+TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
+  TerminalScreen screen(4, 20, 0);
+  screen.feed("ab\x1B[6n");
+  EXPECT_EQ(screen.take_replies(), "\x1B[1;3R");
+  EXPECT_EQ(screen.take_replies(), "");
+}
+
+TEST(TerminalColor, PaletteCubeGreyAndRgb) {
+  struct Case {
+    CellColor in;
+    Rgba out;
+  };
+  const Case cases[] = {
+      {{Kind::Default}, rgb(0xdce1eb)},      {{Kind::Indexed, 0}, rgb(0x1e1e1e)},
+      {{Kind::Indexed, 9}, rgb(0xeb8089)},   {{Kind::Indexed, 15}, rgb(0xffffff)},
+      {{Kind::Indexed, 16}, rgb(0x000000)},  {{Kind::Indexed, 196}, rgb(0xff0000)},
+      {{Kind::Indexed, 67}, rgb(0x5f87af)},  {{Kind::Indexed, 231}, rgb(0xffffff)},
+      {{Kind::Indexed, 232}, rgb(0x080808)}, {{Kind::Indexed, 244}, rgb(0x808080)},
+      {{Kind::Indexed, 255}, rgb(0xeeeeee)}, {{Kind::Rgb, 0, 1, 2, 3}, rgb(0x010203)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(terminal_color(c.in), c.out) << int(c.in.index);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,256 @@
+// The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
+// it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
+// its status, failed starts, and task lines typed with the right folder.
+#include "terminal/terminal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/pty/pty.h"
+#include "support/temp_dir.h"
+#include "terminal/terminal_keys.h"
+
+namespace tarn {
+namespace {
+
+using test::TempDir;
+
+const char* FAKE_SHELL =
+    "printf '%s\\n' \"$@\" > \"$TARN_FAKE_REC/args\"\n"
+    "pwd > \"$TARN_FAKE_REC/cwd\"\n"
+    "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$TARN_FAKE_REC/fds.tmp\"\n"
+    "mv \"$TARN_FAKE_REC/fds.tmp\" \"$TARN_FAKE_REC/fds\"\n"
+    "echo 'fake shell ready'\n"
+    "while IFS= read -r line; do\n"
+    "  case \"$line\" in\n"
+    "    raw) stty raw -echo; echo 'raw ready'; exec cat > \"$TARN_FAKE_REC/typed\" ;;\n"
+    "    size) stty size ;;\n"
+    "    quit) exit 3 ;;\n"
+    "    *) eval \"$line\" ;;\n"
+    "  esac\n"
+    "done\n";
+
+class Shell : public ::testing::Test {
+ protected:
+  Shell()
+      : shell_(test::write_script(bin_ / "fake-shell", FAKE_SHELL)),
+        env_shell_("SHELL", shell_.string()),
+        env_rec_("TARN_FAKE_REC", rec_.path().string()) {}
+  ~Shell() override {
+    // The shell is never signalled by the editor; the test ends its own.
+    if (panel_.session && terminal_is_running(*panel_.session)) ::kill(panel_.session->child.pid, SIGKILL);
+    if (panel_.session) test::eventually([&] { return !terminal_is_running(*panel_.session); });
+  }
+
+  TerminalSession& start(std::optional<std::filesystem::path> folder = std::nullopt, int rows = 24, int cols = 80) {
+    std::optional<std::string> err = start_terminal(panel_, folder, rows, cols);
+    EXPECT_FALSE(err) << *err;
+    EXPECT_TRUE(panel_.session);
+    EXPECT_TRUE(shows("fake shell ready"));
+    return *panel_.session;
+  }
+  bool shows(const std::string& text) {
+    return test::eventually([&] { return screen_text(terminal_snapshot(*panel_.session)).find(text) != std::string::npos; });
+  }
+  std::string recorded(const std::string& name) {
+    EXPECT_TRUE(test::eventually([&] { return std::filesystem::exists(rec_ / name); })) << name;
+    return test::read_file(rec_ / name);
+  }
+
+  TempDir bin_, rec_, project_;
+  std::filesystem::path shell_;
+  test::ScopedEnv env_shell_, env_rec_;
+  TerminalPanel panel_;
+};
+
+TEST_F(Shell, StartsALoginShellInTheFolderWithNoLeakedDescriptors) {
+  // A descriptor opened without close-on-exec must not reach the shell.
+  int leak = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leak, 0);
+  start(project_.path());
+  ::close(leak);
+  EXPECT_EQ(recorded("args"), "-l\n");
+  EXPECT_EQ(recorded("cwd"), std::filesystem::canonical(project_.path()).string() + "\n");
+  std::string fds = recorded("fds");
+  EXPECT_EQ(fds.find("/dev/null"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("ptmx"), std::string::npos) << fds;  // no master end, ours or another's
+  EXPECT_NE(fds.find("/dev/pts/"), std::string::npos) << fds;
+  // The session's own master is close-on-exec too.
+  EXPECT_TRUE(::fcntl(panel_.session->master, F_GETFD) & FD_CLOEXEC);
+  // A live shell is never replaced.
+  TerminalSession* first = panel_.session.get();
+  EXPECT_FALSE(start_terminal(panel_, project_.path(), 24, 80));
+  EXPECT_EQ(panel_.session.get(), first);
+}
+
+TEST_F(Shell, WithoutAFolderTheShellKeepsTheEditorsFolder) {
+  start();
+  EXPECT_EQ(recorded("cwd"), std::filesystem::current_path().string() + "\n");
+}
+
+TEST_F(Shell, TypedKeysReachTheShellAsTheirBytes) {
+  TerminalSession& s = start();
+  terminal_write(s, "raw\n");
+  ASSERT_TRUE(shows("raw ready"));
+  FrameInput input;
+  append_text_events(input, "ls \xC3\xA9");
+  const Key keys[] = {Key::Enter, Key::ArrowUp, Key::ArrowDown, Key::ArrowRight, Key::ArrowLeft, Key::Escape,
+                      Key::Tab, Key::Backspace, Key::Home, Key::End, Key::PageUp, Key::PageDown};
+  for (Key k : keys) input.events.push_back(key_event(k));
+  input.events.push_back(key_event(Key::Enter, {}, KeyAction::Release));  // nothing
+  input.events.push_back(key_event(Key::C, Mods{.cmd = true, .ctrl = true}));
+  input.events.push_back(key_event(Key::D, Mods{.ctrl = true}));
+  input.events.push_back(key_event(Key::B, Mods{.ctrl = true}));  // nothing
+  terminal_write(s, take_terminal_input(input));
+  const std::string expected =
+      "ls \xC3\xA9\r\x1B[A\x1B[B\x1B[C\x1B[D\x1B\t\x7F\x1B[H\x1B[F\x1B[5~\x1B[6~\x03\x04";
+  EXPECT_TRUE(test::eventually([&] { return test::read_file(rec_ / "typed") == expected; }))
+      << test::read_file(rec_ / "typed");
+  for (const InputEvent& e : input.events) EXPECT_TRUE(e.taken);
+}
+
+TEST_F(Shell, ResizeReachesThePseudoTerminalAndTheScreen) {
+  TerminalSession& s = start(std::nullopt, 24, 80);
+  terminal_write(s, "size\n");
+  ASSERT_TRUE(shows("24 80"));
+  terminal_resize(s, 30, 100);
+  EXPECT_EQ(s.rows, 30);
+  EXPECT_EQ(s.cols, 100);
+  ScreenSnapshot snap = terminal_snapshot(s);
+  EXPECT_EQ(snap.rows, 30);
+  EXPECT_EQ(snap.cols, 100);
+  terminal_write(s, "size\n");
+  EXPECT_TRUE(shows("30 100"));
+}
+
+TEST_F(Shell, ColouredOutputAndTheAlternateScreen) {
+  TerminalSession& s = start();
+  terminal_write(s, "printf 'A\\033[32mB\\033[48;5;244mC\\033[0m\\n'\n");
+  ASSERT_TRUE(shows("ABC"));
+  ScreenSnapshot snap = terminal_snapshot(s);
+  int row = 0;
+  while (row < snap.rows && snap.cell(row, 0)->text != "A") ++row;
+  ASSERT_LT(row, snap.rows);
+  EXPECT_EQ(snap.cell(row, 1)->fg, (CellColor{CellColor::Kind::Indexed, 2}));
+  EXPECT_EQ(snap.cell(row, 2)->bg, (CellColor{CellColor::Kind::Indexed, 244}));
+  terminal_write(s, "printf '\\033[?1049h\\033[Hin the alternate screen'\n");
+  ASSERT_TRUE(shows("in the alternate screen"));
+  EXPECT_TRUE(terminal_snapshot(s).alt_screen);
+  EXPECT_EQ(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
+  terminal_write(s, "printf '\\033[?1049l'; echo back\n");
+  ASSERT_TRUE(shows("back"));
+  EXPECT_FALSE(terminal_snapshot(s).alt_screen);
+  EXPECT_NE(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
+}
+
+TEST_F(Shell, ExitIsSeenOnceAndANewShellReplacesTheFinishedOne) {
+  TerminalSession& s = start();
+  const pid_t first = s.child.pid;
+  terminal_write(s, "quit\n");
+  ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }));
+  ASSERT_TRUE(s.child.exit_status);
+  EXPECT_TRUE(WIFEXITED(*s.child.exit_status));
+  EXPECT_EQ(WEXITSTATUS(*s.child.exit_status), 3);
+  // Asked again, the collected status answers; the pid is never waited for twice.
+  EXPECT_FALSE(terminal_is_running(s));
+  EXPECT_EQ(WEXITSTATUS(*s.child.exit_status), 3);
+  std::filesystem::remove(rec_ / "args");
+  EXPECT_FALSE(start_terminal(panel_, std::nullopt, 24, 80));
+  ASSERT_TRUE(panel_.session);
+  EXPECT_NE(panel_.session->child.pid, first);
+  EXPECT_TRUE(shows("fake shell ready"));
+  EXPECT_EQ(screen_text(terminal_snapshot(*panel_.session)).find("quit"), std::string::npos);
+}
+
+// The children of this process that are zombies (ended, never waited for).
+int zombie_children() {
+  int count = 0;
+  DIR* d = ::opendir("/proc");
+  while (dirent* e = d ? ::readdir(d) : nullptr) {
+    std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(f, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid() && state == 'Z')
+      ++count;
+  }
+  if (d) ::closedir(d);
+  return count;
+}
+
+TEST_F(Shell, AFailedExecIsSeenAtOnceAndLeavesNothing) {
+  // Executable, but its interpreter is missing: only exec itself can fail on it.
+  std::filesystem::path broken = test::write_script(bin_ / "broken", "");
+  test::write_bytes(broken, "#!/nonexistent/interpreter\n");
+  ::chmod(broken.c_str(), 0755);
+  PtySpawn req;
+  req.program = broken.string();
+  Result<PtyProcess> r = spawn_on_pty(req);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().rfind("Failed to spawn shell: ", 0), 0u) << r.error();
+  EXPECT_EQ(zombie_children(), 0);
+
+  // Through start_terminal: no session, and an earlier finished one stays in place.
+  test::ScopedEnv shell("SHELL", broken.string());
+  EXPECT_TRUE(start_terminal(panel_, std::nullopt, 24, 80));
+  EXPECT_FALSE(panel_.session);
+
+  PtySpawn missing_dir;
+  missing_dir.program = "/bin/sh";
+  missing_dir.working_dir = project_ / "gone";
+  Result<PtyProcess> r2 = spawn_on_pty(missing_dir);
+  ASSERT_FALSE(r2);
+  EXPECT_NE(r2.error().find("No such file"), std::string::npos) << r2.error();
+  EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST_F(Shell, TasksRunInTheProjectFolderWhereverTheShellIs) {
+  std::filesystem::path odd = project_ / "it's a \"project\" $HOME";
+  std::filesystem::create_directories(odd);
+  TerminalSession& s = start(bin_.path());  // the shell started elsewhere
+  (void)s;
+  run_in_terminal(panel_, "pwd > \"$TARN_FAKE_REC/ran\"", odd);
+  EXPECT_TRUE(panel_.visible);
+  EXPECT_EQ(recorded("ran"), odd.string() + "\n");
+}
+
+TEST(ShellChoice, ShellEnvThenZshThenSh) {
+  auto only = [](std::vector<std::string> present) {
+    return [present](const std::string& p) { return std::find(present.begin(), present.end(), p) != present.end(); };
+  };
+  EXPECT_EQ(choose_shell("/usr/bin/fish", only({"/usr/bin/fish", "/bin/zsh"})), "/usr/bin/fish");
+  EXPECT_EQ(choose_shell(nullptr, only({"/bin/zsh", "/bin/sh"})), "/bin/zsh");
+  EXPECT_EQ(choose_shell(nullptr, only({"/bin/sh"})), "/bin/sh");
+  EXPECT_EQ(choose_shell("/missing/shell", only({"/bin/sh"})), "/bin/sh");
+  EXPECT_EQ(choose_shell("", only({"/bin/zsh"})), "/bin/zsh");
+  EXPECT_EQ(choose_shell("/bin/\xFF", only({"/bin/\xFF", "/bin/zsh"})), "/bin/zsh");  // not UTF-8
+}
+
+TEST(RunLine, TheFolderIsOneShellWord) {
+  struct Case {
+    std::optional<std::filesystem::path> folder;
+    std::string line;
+  };
+  const Case cases[] = {
+      {std::nullopt, "make test\n"},
+      {"/home/me/proj-1.2_x", "cd /home/me/proj-1.2_x && make test\n"},
+      {"/home/me/my proj", "cd '/home/me/my proj' && make test\n"},
+      {"/tmp/it's", "cd '/tmp/it'\\''s' && make test\n"},
+      {"/tmp/$(rm -rf x);`y`", "cd '/tmp/$(rm -rf x);`y`' && make test\n"},
+      {"", "cd '' && make test\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_line("make test", c.folder), c.line);
+}
+
+}  // namespace
+}  // namespace tarn
