@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
