@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -93,15 +94,20 @@ TEST(MarkdownPreviewView, ALargeFileDrawsOnlyWhatIsVisible) {
   ui_frame(ui, [&] { markdown_preview(small); });
   ui_frame(ui, [&] { markdown_preview(small); });
   const size_t small_vertices = vertices_drawn();
-  ui_frame(ui, [&] { markdown_preview(large); });
-  markdown_cache_of(large).scroll_to = markdown_cache_of(large).layout.height / 2;
-  ui_frame(ui, [&] { markdown_preview(large); });
+  // The first frames lay out, and again once the atlas holds the page's glyphs.
+  for (int i = 0; i < 3; ++i) ui_frame(ui, [&] { markdown_preview(large); });
+  const uint64_t layouts = markdown_cache_of(large).layouts;
+  for (int step = 1; step <= 4; ++step) {
+    markdown_cache_of(large).scroll_to = markdown_cache_of(large).layout.height * step / 5;
+    ui_frame(ui, [&] { markdown_preview(large); });
+  }
   ui_frame(ui, [&] { markdown_preview(large); });
   const size_t large_vertices = vertices_drawn();
   EXPECT_GT(markdown_cache_of(large).layout.rows.size(), 10000u);
   // A full window of rows, not the whole file: within a few windows' worth of the small page.
   EXPECT_LT(large_vertices, std::max<size_t>(small_vertices, 1000) * 20) << small_vertices;
-  EXPECT_EQ(markdown_cache_of(large).layouts, 1u) << "scrolling lays nothing out again";
+  EXPECT_EQ(markdown_cache_of(large).layouts, layouts) << "scrolling lays nothing out again";
+  EXPECT_EQ(markdown_cache_of(large).parses, 1u);
 }
 
 TEST(MarkdownPreviewView, AClickedLinkIsHandedBack) {
