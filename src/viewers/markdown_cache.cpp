@@ -24,6 +24,18 @@ MarkdownCache& markdown_cache_of(Document& doc) {
   return *doc.markdown_cache;
 }
 
+std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cache, const Document& doc,
+                                                             std::chrono::steady_clock::time_point now) {
+  if (cache.parses == 0 || cache.revision == doc.revision || doc.text.size() <= MARKDOWN_SETTLE_BYTES) return std::nullopt;
+  if (cache.seen_revision != doc.revision) {
+    cache.seen_revision = doc.revision;
+    cache.seen_at = now;
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - cache.seen_at);
+  if (waited >= MARKDOWN_SETTLE) return std::nullopt;
+  return MARKDOWN_SETTLE - waited;
+}
+
 bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc) {
   auto folder = document_folder(doc.path);
   if (cache.revision == doc.revision && cache.parses > 0 && cache.folder == folder) return false;

@@ -4,6 +4,7 @@
 // colours of its code blocks. No ImGui here; textures come through the uploader passed in.
 // Main thread only.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,12 +59,25 @@ struct MarkdownCache {
   // does not colour every block again.
   std::map<std::string, std::vector<std::vector<ColorSpan>>> code_colors;
   std::optional<float> scroll_to;  // a y the preview scrolls to on its next frame
+  // The latest revision seen while a large text waits for its edits to pause, and when.
+  uint64_t seen_revision = 0;
+  std::chrono::steady_clock::time_point seen_at{};
   uint64_t parses = 0;
   uint64_t layouts = 0;
 };
 
 // The document's cache, made on first use.
 MarkdownCache& markdown_cache_of(Document& doc);
+
+// Large texts are parsed again only once their edits pause, so typing in Split mode stays
+// quick; the preview shows the last page meanwhile.
+inline constexpr size_t MARKDOWN_SETTLE_BYTES = 256 * 1024;
+inline constexpr std::chrono::milliseconds MARKDOWN_SETTLE{250};
+
+// How long a changed large text still waits before it is parsed again; none when it is due
+// (or small, or unchanged).
+std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cache, const Document& doc,
+                                                             std::chrono::steady_clock::time_point now);
 
 // Parses the document's text when its revision (or folder) changed since the last parse. True
 // when it parsed.

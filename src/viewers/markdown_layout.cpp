@@ -254,22 +254,27 @@ struct Placer {
     }
   }
 
+  // A placed text, with the background of inline code under it.
+  void push_text(const LaidText& t) {
+    if (t.flags & INLINE_CODE) {
+      LaidBox bg;
+      bg.kind = BoxKind::CodeSpan;
+      bg.x = t.x - 1;
+      bg.w = t.w + 2;
+      bg.y = t.y;
+      bg.h = t.h;
+      out.boxes.push_back(bg);
+    }
+    out.texts.push_back(t);
+  }
+
   void place_line(const PendingLine& line, float left, const Block* marker_block) {
     open_row();
     if (marker_block) add_markers(*marker_block, y, line.h);
     for (LaidText t : line.texts) {
       t.x += left;
       t.y = y + line.h - t.h;
-      if (t.flags & INLINE_CODE) {
-        LaidBox bg;
-        bg.kind = BoxKind::CodeSpan;
-        bg.x = t.x - 1;
-        bg.w = t.w + 2;
-        bg.y = t.y;
-        bg.h = t.h;
-        out.boxes.push_back(bg);
-      }
-      out.texts.push_back(t);
+      push_text(t);
     }
     for (LaidBox b : line.boxes) {
       b.x += left;
@@ -461,7 +466,7 @@ struct Placer {
           for (LaidText t : l.texts) {
             t.x += cx + pad + shift;
             t.y = ly + l.h - t.h;
-            out.texts.push_back(t);
+            push_text(t);
           }
           for (LaidBox bx : l.boxes) {
             bx.x += cx + pad + shift;

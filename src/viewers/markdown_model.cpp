@@ -279,6 +279,14 @@ int leave_span(MD_SPANTYPE, void*, void* user) {
   return 0;
 }
 
+// "<br>", "<br/>" and "<br />" in any case: a line break, as a browser shows it.
+bool is_line_break_tag(std::string_view t) {
+  if (t.size() < 4 || t[0] != '<' || (t[1] != 'b' && t[1] != 'B') || (t[2] != 'r' && t[2] != 'R')) return false;
+  t.remove_prefix(3);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t == ">" || t == "/>";
+}
+
 int text_cb(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user) {
   auto& b = *static_cast<Builder*>(user);
   std::string_view t(text, size);
@@ -303,6 +311,7 @@ int text_cb(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user) {
       break;
     case MD_TEXT_HTML:
       if (b.open_block && b.doc.blocks[*b.open_block].kind == BlockKind::Html) b.add_code_text(t);
+      else if (is_line_break_tag(t)) text_cb(MD_TEXT_BR, text, size, user);
       else b.add_text(t, INLINE_HTML);
       break;
   }

@@ -164,7 +164,11 @@ int32_t link_at(const MarkdownLayout& lay, ImVec2 p, size_t first, size_t last) 
 
 std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx) {
   MarkdownCache& cache = markdown_cache_of(doc);
-  refresh_markdown_doc(cache, doc);
+  if (auto wait = markdown_parse_wait(cache, doc, std::chrono::steady_clock::now())) {
+    if (ctx) ctx->request_repaint_after(*wait);
+  } else {
+    refresh_markdown_doc(cache, doc);
+  }
   const UiStyle& s = ui::style();
 
   if (!cache.doc.images.empty()) {

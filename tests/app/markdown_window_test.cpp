@@ -61,7 +61,10 @@ TEST_F(MarkdownWindow, SplitAndPreviewInADarkAndALightTheme) {
 
     // Split: the picture shows once the helper has decoded it.
     auto split = wait_for_picture(display(), *win, [](const RgbaImage& img) { return red_pixels(img) > 3000; });
-    ASSERT_TRUE(split) << "the picture never showed in the preview";
+    if (!split) {
+      if (auto shot = capture_window(display(), *win)) write_png(screenshot_dir() / "markdown-failed.png", *shot);
+      FAIL() << "the picture never showed in the preview";
+    }
     ASSERT_TRUE(wait_until_idle(display(), *win));
     split = idle_picture(display(), *win);
     ASSERT_TRUE(split);
@@ -77,6 +80,15 @@ TEST_F(MarkdownWindow, SplitAndPreviewInADarkAndALightTheme) {
     preview = idle_picture(display(), *win);
     ASSERT_TRUE(preview);
     EXPECT_TRUE(write_png(screenshot_dir() / (std::string("markdown-preview-") + c.name + ".png"), *preview));
+
+    // Further down: quotes, code in colour, the table.
+    ASSERT_TRUE(xdotool_wheel(display(), *win, 650, 400, 12));
+    auto lower = wait_for_picture(display(), *win, [&](const RgbaImage& img) { return pixels_differing(img, *preview) > 20000; });
+    ASSERT_TRUE(lower) << "the preview did not scroll";
+    ASSERT_TRUE(wait_until_idle(display(), *win));
+    lower = idle_picture(display(), *win);
+    ASSERT_TRUE(lower);
+    EXPECT_TRUE(write_png(screenshot_dir() / (std::string("markdown-preview-lower-") + c.name + ".png"), *lower));
 
     ASSERT_TRUE(send_close_request(display(), *win));
     EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();

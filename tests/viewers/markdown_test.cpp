@@ -173,9 +173,15 @@ TEST(MarkdownModel, InlineStylesEntitiesAndBreaks) {
     for (const InlineRun& r : doc.blocks[0].runs) got.emplace_back(r.text, r.flags);
     EXPECT_EQ(got, c.runs);
   }
-  MarkdownDoc br = parse_markdown("a  \nb");
-  ASSERT_EQ(br.blocks[0].runs.size(), 3u);
-  EXPECT_EQ(br.blocks[0].runs[1].kind, RunKind::LineBreak);
+  for (const char* text : {"a  \nb", "a<br>b", "a<BR />b", "a\\\nb"}) {
+    SCOPED_TRACE(text);
+    MarkdownDoc br = parse_markdown(text);
+    ASSERT_EQ(br.blocks[0].runs.size(), 3u);
+    EXPECT_EQ(br.blocks[0].runs[1].kind, RunKind::LineBreak);
+  }
+  MarkdownDoc html = parse_markdown("a <kbd>b</kbd>");
+  ASSERT_EQ(html.blocks[0].runs.size(), 4u);
+  EXPECT_EQ(html.blocks[0].runs[1].flags, INLINE_HTML);
   MarkdownDoc img = parse_markdown("[![alt *x*](a.png)](https://l)");
   ASSERT_EQ(img.blocks[0].runs.size(), 1u);
   EXPECT_EQ(img.blocks[0].runs[0].kind, RunKind::Image);
@@ -300,6 +306,30 @@ TEST(MarkdownCacheTest, ParsesOncePerRevisionAndLaysOutOncePerKey) {
   EXPECT_TRUE(refresh_markdown_doc(cache, doc));
   ASSERT_NE(markdown_image(cache, 0), nullptr);
   EXPECT_EQ(markdown_image(cache, 0)->file, std::filesystem::path("/tmp/somewhere/x.png"));
+}
+
+TEST(MarkdownCacheTest, ALargeTextWaitsForItsEditsToPause) {
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  Document small = new_untitled_document();
+  set_document_text(small, "# a\n");
+  MarkdownCache& sc = markdown_cache_of(small);
+  refresh_markdown_doc(sc, small);
+  edit_document_text(small, 0, 0, "x");
+  EXPECT_EQ(markdown_parse_wait(sc, small, t0), std::nullopt) << "small texts follow every edit";
+
+  Document big = new_untitled_document();
+  set_document_text(big, std::string(MARKDOWN_SETTLE_BYTES + 10, 'a'));
+  MarkdownCache& bc = markdown_cache_of(big);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), std::nullopt) << "the first page never waits";
+  refresh_markdown_doc(bc, big);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), std::nullopt) << "unchanged";
+  edit_document_text(big, 0, 0, "x");
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 100ms), MARKDOWN_SETTLE - 100ms);
+  edit_document_text(big, 0, 0, "y");  // another key: the pause starts again
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 200ms), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 200ms + MARKDOWN_SETTLE), std::nullopt);
 }
 
 TEST(MarkdownCacheTest, CodeFencesNameLanguages) {
