@@ -36,6 +36,22 @@ std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cach
   return MARKDOWN_SETTLE - waited;
 }
 
+std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cache, const MarkdownLayoutKey& key,
+                                                              size_t text_bytes,
+                                                              std::chrono::steady_clock::time_point now) {
+  if (!cache.layout_key || text_bytes <= MARKDOWN_SETTLE_BYTES) return std::nullopt;
+  MarkdownLayoutKey same_width = key;
+  same_width.width = cache.layout_key->width;
+  if (same_width != *cache.layout_key || key.width == cache.layout_key->width) return std::nullopt;
+  if (cache.seen_width != key.width) {
+    cache.seen_width = key.width;
+    cache.width_seen_at = now;
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - cache.width_seen_at);
+  if (waited >= MARKDOWN_SETTLE) return std::nullopt;
+  return MARKDOWN_SETTLE - waited;
+}
+
 bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc) {
   auto folder = document_folder(doc.path);
   if (cache.revision == doc.revision && cache.parses > 0 && cache.folder == folder) return false;

@@ -62,6 +62,9 @@ struct MarkdownCache {
   // The latest revision seen while a large text waits for its edits to pause, and when.
   uint64_t seen_revision = 0;
   std::chrono::steady_clock::time_point seen_at{};
+  // The same for a large page whose width keeps changing (a panel being dragged).
+  float seen_width = 0;
+  std::chrono::steady_clock::time_point width_seen_at{};
   uint64_t parses = 0;
   uint64_t layouts = 0;
 };
@@ -78,6 +81,12 @@ inline constexpr std::chrono::milliseconds MARKDOWN_SETTLE{250};
 // (or small, or unchanged).
 std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cache, const Document& doc,
                                                              std::chrono::steady_clock::time_point now);
+
+// How long a large page (over MARKDOWN_SETTLE_BYTES of text) whose layout differs from `key`
+// only in its width still keeps the old layout; none when it is due.
+std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cache, const MarkdownLayoutKey& key,
+                                                              size_t text_bytes,
+                                                              std::chrono::steady_clock::time_point now);
 
 // Parses the document's text when its revision (or folder) changed since the last parse. True
 // when it parsed.

@@ -189,7 +189,11 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
   key.dark = s.dark;
   key.images_ready = cache.images_ready;
   key.fonts = fonts_generation();
-  if (cache.layout_key != key) {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<std::chrono::milliseconds> width_wait;
+  if (cache.layout_key != key) width_wait = markdown_layout_wait(cache, key, doc.text.size(), now);
+  if (width_wait && ctx) ctx->request_repaint_after(*width_wait);
+  if (cache.layout_key != key && !width_wait) {
     auto measurer = std::make_shared<Measurer>();
     MarkdownMeasure m;
     m.width = [measurer](std::string_view text, TextFont f) { return measurer->width(text, f); };

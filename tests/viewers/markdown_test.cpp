@@ -332,6 +332,29 @@ TEST(MarkdownCacheTest, ALargeTextWaitsForItsEditsToPause) {
   EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 200ms + MARKDOWN_SETTLE), std::nullopt);
 }
 
+TEST(MarkdownCacheTest, ALargePageKeepsItsLayoutWhileItsWidthKeepsChanging) {
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  const size_t large = MARKDOWN_SETTLE_BYTES + 1;
+  Document doc = new_untitled_document();
+  set_document_text(doc, "# a\n\ntext\n");
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  MarkdownLayoutKey key{cache.revision, 300, 18, 18, true, 0, 0};
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0), std::nullopt) << "the first layout never waits";
+  refresh_markdown_layout(cache, key, fake_measure(), 300);
+  key.width = 310;
+  EXPECT_EQ(markdown_layout_wait(cache, key, 100, t0), std::nullopt) << "small pages follow every width";
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0), MARKDOWN_SETTLE);
+  key.width = 320;  // still dragging
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0 + 100ms), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0 + 100ms + MARKDOWN_SETTLE), std::nullopt);
+  MarkdownLayoutKey themed = key;
+  themed.width = 300;
+  themed.dark = false;
+  EXPECT_EQ(markdown_layout_wait(cache, themed, large, t0), std::nullopt) << "other changes are laid out at once";
+}
+
 TEST(MarkdownCacheTest, CodeFencesNameLanguages) {
   EXPECT_EQ(code_fence_language("cpp"), std::optional<std::string>("C++"));
   EXPECT_EQ(code_fence_language("python"), std::optional<std::string>("Python"));
