@@ -1,9 +1,214 @@
-#include "document/document.h"
+#include "viewers/markdown_cache.h"
+
+#include <algorithm>
+
+#include "syntax/language.h"
+#include "syntax/syntax_catalogue.h"
+#include "viewers/markdown_links.h"
+#include "viewers/picture_load.h"
 
 namespace tarn {
+namespace {
 
-// The preview keeps nothing per document yet (none is ever made, so none is destroyed).
-struct MarkdownCache {};
+void destroy_cache(MarkdownCache* cache) { delete cache; }
 
+bool is_svg_path(const std::filesystem::path& p) {
+  std::string ext = lower_case(p.extension().string());
+  return ext == ".svg" || ext == ".svgz";
+}
+
+}  // namespace
+
+MarkdownCache& markdown_cache_of(Document& doc) {
+  if (!doc.markdown_cache) doc.markdown_cache = MarkdownCacheRef(new MarkdownCache(), MarkdownCacheDeleter{destroy_cache});
+  return *doc.markdown_cache;
+}
+
+std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cache, const Document& doc,
+                                                             std::chrono::steady_clock::time_point now) {
+  if (cache.parses == 0 || cache.revision == doc.revision || doc.text.size() <= MARKDOWN_SETTLE_BYTES) return std::nullopt;
+  if (cache.seen_revision != doc.revision) {
+    cache.seen_revision = doc.revision;
+    cache.seen_at = now;
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - cache.seen_at);
+  if (waited >= MARKDOWN_SETTLE) return std::nullopt;
+  return MARKDOWN_SETTLE - waited;
+}
+
+std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cache, const MarkdownLayoutKey& key,
+                                                              size_t text_bytes,
+                                                              std::chrono::steady_clock::time_point now) {
+  if (!cache.layout_key || text_bytes <= MARKDOWN_SETTLE_BYTES) return std::nullopt;
+  MarkdownLayoutKey same_width = key;
+  same_width.width = cache.layout_key->width;
+  if (same_width != *cache.layout_key || key.width == cache.layout_key->width) return std::nullopt;
+  if (cache.seen_width != key.width) {
+    cache.seen_width = key.width;
+    cache.width_seen_at = now;
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - cache.width_seen_at);
+  if (waited >= MARKDOWN_SETTLE) return std::nullopt;
+  return MARKDOWN_SETTLE - waited;
+}
+
+bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc) {
+  auto folder = document_folder(doc.path);
+  if (cache.revision == doc.revision && cache.parses > 0 && cache.folder == folder) return false;
+  cache.doc = parse_markdown(doc.text);
+  cache.revision = doc.revision;
+  cache.folder = folder;
+  ++cache.parses;
+  cache.image_keys.clear();
+  std::map<std::string, PreviewImage> kept;
+  for (const std::string& src : cache.doc.images) {
+    auto file = resolve_image(src, folder);
+    std::string key = file ? file->string() : std::string();
+    cache.image_keys.push_back(key);
+    if (key.empty() || kept.count(key)) continue;
+    auto old = cache.images.find(key);
+    if (old != cache.images.end()) {
+      kept.emplace(key, std::move(old->second));
+    } else {
+      PreviewImage img;
+      img.file = *file;
+      kept.emplace(key, std::move(img));
+    }
+  }
+  cache.images = std::move(kept);
+  return true;
+}
+
+std::optional<std::string> code_fence_language(std::string_view info) {
+  if (info.empty()) return std::nullopt;
+  std::string word = lower_case(info);
+  struct Alias {
+    std::string_view name, extension;
+  };
+  // Names people write after a fence that are not file extensions.
+  static constexpr Alias aliases[] = {
+      {"c++", "cpp"},     {"python", "py"},    {"python3", "py"},  {"shell", "sh"},    {"bash", "sh"},
+      {"zsh", "zsh"},     {"console", "sh"},   {"javascript", "js"}, {"typescript", "ts"}, {"rust", "rs"},
+      {"golang", "go"},   {"ruby", "rb"},      {"markdown", "md"}, {"yml", "yaml"},    {"csharp", "cs"},
+      {"c#", "cs"},       {"kotlin", "kt"},    {"perl", "pl"},     {"haskell", "hs"},  {"objc", "m"},
+      {"dockerfile", "Dockerfile"}, {"make", "Makefile"}, {"makefile", "Makefile"}, {"text", ""}, {"plaintext", ""},
+  };
+  std::string_view ext = word;
+  for (const Alias& a : aliases)
+    if (a.name == word) ext = a.extension;
+  if (ext.empty()) return std::nullopt;
+  if (const SyntaxDefinition* d = find_syntax_by_extension(ext)) return d->name;
+  for (const std::string& name : language_names())
+    if (lower_case(name) == word) return name;
+  return std::nullopt;
+}
+
+const std::vector<std::vector<ColorSpan>>& markdown_code_colors(MarkdownCache& cache, const std::string& info,
+                                                                const std::string& code, bool dark) {
+  std::string key;
+  key.reserve(info.size() + code.size() + 3);
+  key += dark ? 'd' : 'l';
+  key += info;
+  key += '\0';
+  key += code;
+  auto it = cache.code_colors.find(key);
+  if (it != cache.code_colors.end()) return it->second;
+  std::vector<std::vector<ColorSpan>> colors;
+  if (auto language = code_fence_language(info)) colors = highlight_whole_text(code, *language, code_theme_index(dark));
+  return cache.code_colors.emplace(std::move(key), std::move(colors)).first->second;
+}
+
+bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key, MarkdownMeasure measure,
+                             float max_image_width) {
+  if (cache.layout_key == key) return false;
+  measure.image_size = [&cache, max_image_width](int32_t index) -> std::optional<ImageSize> {
+    const PreviewImage* img = markdown_image(cache, index);
+    if (!img || !img->texture || img->width <= 0 || img->height <= 0) return std::nullopt;
+    float w = img->width, h = img->height;
+    if (max_image_width > 0 && w > max_image_width) {
+      h = h * max_image_width / w;
+      w = max_image_width;
+    }
+    return ImageSize{w, h};
+  };
+  // Only the colours the new layout uses are kept.
+  std::map<std::string, std::vector<std::vector<ColorSpan>>> previous = std::move(cache.code_colors);
+  cache.code_colors.clear();
+  const bool dark = key.dark;
+  measure.code_colors = [&](const std::string& info, const std::string& code) {
+    std::string k;
+    k += dark ? 'd' : 'l';
+    k += info;
+    k += '\0';
+    k += code;
+    auto it = previous.find(k);
+    if (it != previous.end()) cache.code_colors.emplace(std::move(k), std::move(it->second));
+    return markdown_code_colors(cache, info, code, dark);
+  };
+  cache.layout = layout_markdown(cache.doc, key.width, measure);
+  cache.layout_key = key;
+  ++cache.layouts;
+  return true;
+}
+
+const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= cache.image_keys.size()) return nullptr;
+  const std::string& key = cache.image_keys[static_cast<size_t>(index)];
+  if (key.empty()) return nullptr;
+  auto it = cache.images.find(key);
+  return it == cache.images.end() ? nullptr : &it->second;
+}
+
+void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,
+                           size_t max_running) {
+  size_t running = 0;
+  for (const auto& [key, img] : cache.images) running += img.loading ? 1 : 0;
+  for (int32_t index : wanted) {
+    if (running >= max_running) return;
+    if (index < 0 || static_cast<size_t>(index) >= cache.image_keys.size()) continue;
+    auto it = cache.images.find(cache.image_keys[static_cast<size_t>(index)]);
+    if (it == cache.images.end() || it->second.started) continue;
+    PreviewImage& img = it->second;
+    img.started = true;
+    PictureLoadRequest request;
+    request.command = picture_decoder_command(is_svg_path(img.file) ? PictureKind::Svg : PictureKind::Still);
+    request.file = img.file;
+    request.file_limit = VIEWER_FILE_LIMIT;
+    auto load = start_picture_load(std::move(request), ctx);
+    if (!load) {
+      img.error = load.error();
+      continue;
+    }
+    img.loading = std::move(load).value();
+    ++running;
+  }
+}
+
+bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload) {
+  bool sized = false;
+  for (auto& [key, img] : cache.images) {
+    if (!img.loading) continue;
+    auto outcome = img.loading->try_take();
+    if (!outcome) continue;
+    img.loading.reset();
+    if (!*outcome) {
+      img.error = outcome->error();
+      continue;
+    }
+    DecodedPicture& pic = outcome->value();
+    if (pic.frames.empty()) {
+      img.error = "empty picture";
+      continue;
+    }
+    const RgbaImage& frame = pic.frames.front().image;
+    img.texture = upload ? upload(frame, "md_" + img.file.filename().string()) : nullptr;
+    img.width = static_cast<float>(pic.width);
+    img.height = static_cast<float>(pic.height);
+    if (!img.texture) img.error = "cannot upload the picture";
+    else sized = true;
+  }
+  if (sized) ++cache.images_ready;
+  return sized;
+}
 
 }  // namespace tarn

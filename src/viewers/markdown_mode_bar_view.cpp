@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -20,7 +21,7 @@ void markdown_mode_bar(MarkdownMode& mode, std::string_view cycle_keys) {
     ImGui::SameLine();
   }
   ImGui::SameLine(0.0f, 16.0f);
-  ui::text_weak(std::string(cycle_keys) + " to cycle");
+  ui::text_colored(COLOR_SECONDARY, std::string(cycle_keys) + " to cycle");
 }
 
 }  // namespace tarn

@@ -1,11 +1,17 @@
 // The Markdown preview of a document in the current region. Main thread, inside a frame.
 #pragma once
+#include <optional>
+#include <string>
+
+#include "core/gui_handle.h"
 #include "document/document.h"
 
 namespace tarn {
 
-// Renders the document's text in a vertical scroll area (links and images relative to the
-// document's folder).
-void markdown_preview(Document& doc);
+// Renders the document's text in a vertical scroll area: rows are laid out once per revision,
+// width and font, and only the visible ones are drawn; images relative to the document's
+// folder are decoded by the picture helper (`ctx` is woken when one is ready). Returns the
+// target of a link clicked in this frame, as written, for the caller to follow after drawing.
+std::optional<std::string> markdown_preview(Document& doc, const GuiContextRef& ctx = nullptr);
 
 }  // namespace tarn

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "core/files.h"
 #include "platform/paths/paths.h"
 #include "platform/threads/threads.h"
 #include "viewers/picture_wire.h"
@@ -22,6 +23,14 @@ struct LoadJob {
 };
 
 void run_job(LoadJob& job) {
+  if (!job.request.file.empty()) {
+    auto bytes = read_regular_file(job.request.file, job.request.file_limit);
+    if (!bytes) {
+      if (job.sender.send(make_error(bytes.error())) && job.ctx) job.ctx->request_repaint();
+      return;
+    }
+    job.request.bytes = std::move(bytes).value();
+  }
   ProcessRequest process;
   process.argv = std::move(job.request.command);
   process.input = std::move(job.request.bytes);

@@ -37,6 +37,10 @@ struct PictureLoadRequest {
   std::vector<std::string> command;  // picture_decoder_command, or another program in tests
   std::string bytes;
   std::chrono::milliseconds time_limit = PICTURE_DECODE_TIME_LIMIT;
+  // When set, the thread reads the picture from this file (within `file_limit`) in place of
+  // `bytes`, so a large file costs the frame nothing either.
+  std::filesystem::path file;
+  uint64_t file_limit = 512ull * 1024 * 1024;
 };
 
 // Starts the helper's thread; it asks for a repaint when the outcome is there. An error text

@@ -16,6 +16,7 @@
 #include "viewers/markdown_mode_bar_view.h"
 #include "viewers/markdown_preview_view.h"
 #include "window/command_registry.h"
+#include "window/markdown_link.h"
 
 namespace tarn {
 namespace {
@@ -44,9 +45,13 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
         command_keys_text(command_registry(), registry_row("view.cycle_markdown"), app.ui.key_map).value_or("");
     show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode, cycle_keys); });
   }
+  // A clicked link is followed once the pane is drawn.
+  std::optional<std::string> link;
+  auto preview = [&] { link = markdown_preview(app.documents[index], app.ctx); };
   switch (app.documents[index].markdown_mode) {
     case MarkdownMode::Preview:
-      in_rest(area, "md_body" + suffix, [&] { markdown_preview(app.documents[index]); });
+      in_rest(area, "md_body" + suffix, preview);
+      if (link) follow_markdown_link(app, index, *link);
       return;
     case MarkdownMode::Split: {
       const std::string id = "md_preview" + suffix;
@@ -59,12 +64,13 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
       layout.max_size = width.max;
       layout.default_size = width.initial;
       layout.frame.margin = PanelMargins{8, 4, 4, 4};
-      show_panel(area, layout, [&] { markdown_preview(app.documents[index]); });
+      show_panel(area, layout, preview);
       break;
     }
     case MarkdownMode::Source: break;
   }
   in_rest(area, "md_body" + suffix, [&] { code_editor(app, index, input); });
+  if (link) follow_markdown_link(app, index, *link);
 }
 
 void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input) {

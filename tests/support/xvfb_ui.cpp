@@ -362,6 +362,13 @@ bool xdotool_click(const std::string& display, unsigned long window, int x, int 
          xdotool(display, {"click", "1"});
 }
 
+bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps) {
+  if (!xdotool(display, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}))
+    return false;
+  return steps == 0 || xdotool(display, {"click", "--repeat", std::to_string(steps < 0 ? -steps : steps),
+                                         steps < 0 ? "4" : "5"});
+}
+
 XvfbServer* SharedXvfbTest::server_ = nullptr;
 
 void SharedXvfbTest::SetUpTestSuite() { server_ = new XvfbServer(); }

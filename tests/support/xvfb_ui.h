@@ -89,6 +89,10 @@ bool xdotool_type(const std::string& display, unsigned long window, const std::s
 // pointer's position when the frame starts, so the click lands where the pointer is).
 bool xdotool_click(const std::string& display, unsigned long window, int x, int y);
 
+// Moves the pointer to (x, y) in the window and turns the wheel `steps` notches (down when
+// positive, up when negative).
+bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps);
+
 // A test suite whose tests share one Xvfb server, started before the first test of the suite.
 class SharedXvfbTest : public ::testing::Test {
  protected:

@@ -1,0 +1,120 @@
+// The Markdown preview's state per document, kept in Document::markdown_cache: the parsed
+// model of the text's revision, the layout for the width, fonts and images it was made with,
+// the images the document shows (decoded by the picture helper, never on the frame) and the
+// colours of its code blocks. No ImGui here; textures come through the uploader passed in.
+// Main thread only.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/gui_handle.h"
+#include "core/rgba_image.h"
+#include "core/texture.h"
+#include "document/document.h"
+#include "syntax/highlighting.h"
+#include "viewers/markdown_layout.h"
+#include "viewers/markdown_model.h"
+
+namespace tarn {
+
+struct PreviewImage {
+  std::filesystem::path file;
+  std::shared_ptr<PictureLoad> loading;  // while the helper decodes it
+  bool started = false;
+  TextureRef texture;
+  float width = 0;   // pixels of the decoded picture
+  float height = 0;
+  std::optional<std::string> error;
+};
+
+struct MarkdownLayoutKey {
+  uint64_t revision = 0;
+  float width = 0;
+  float body_height = 0;
+  float mono_height = 0;
+  bool dark = true;
+  uint64_t images_ready = 0;
+  uint64_t fonts = 0;  // changes when the atlas gains glyphs (advances may change)
+  friend bool operator==(const MarkdownLayoutKey&, const MarkdownLayoutKey&) = default;
+};
+
+struct MarkdownCache {
+  uint64_t revision = 0;  // of the parsed text; 0 before the first parse
+  MarkdownDoc doc;
+  std::optional<std::filesystem::path> folder;  // the document's folder when it was parsed
+  // Per image of `doc`: its key in `images`, empty when it is not a local file.
+  std::vector<std::string> image_keys;
+  std::map<std::string, PreviewImage> images;
+  uint64_t images_ready = 0;  // bumped whenever an image's size becomes known
+  std::optional<MarkdownLayoutKey> layout_key;
+  MarkdownLayout layout;
+  // Code block colours by theme, info and text, kept across revisions so an edit elsewhere
+  // does not colour every block again.
+  std::map<std::string, std::vector<std::vector<ColorSpan>>> code_colors;
+  std::optional<float> scroll_to;  // a y the preview scrolls to on its next frame
+  // The latest revision seen while a large text waits for its edits to pause, and when.
+  uint64_t seen_revision = 0;
+  std::chrono::steady_clock::time_point seen_at{};
+  // The same for a large page whose width keeps changing (a panel being dragged).
+  float seen_width = 0;
+  std::chrono::steady_clock::time_point width_seen_at{};
+  uint64_t parses = 0;
+  uint64_t layouts = 0;
+};
+
+// The document's cache, made on first use.
+MarkdownCache& markdown_cache_of(Document& doc);
+
+// Large texts are parsed again only once their edits pause, so typing in Split mode stays
+// quick; the preview shows the last page meanwhile.
+inline constexpr size_t MARKDOWN_SETTLE_BYTES = 256 * 1024;
+inline constexpr std::chrono::milliseconds MARKDOWN_SETTLE{250};
+
+// How long a changed large text still waits before it is parsed again; none when it is due
+// (or small, or unchanged).
+std::optional<std::chrono::milliseconds> markdown_parse_wait(MarkdownCache& cache, const Document& doc,
+                                                             std::chrono::steady_clock::time_point now);
+
+// How long a large page (over MARKDOWN_SETTLE_BYTES of text) whose layout differs from `key`
+// only in its width still keeps the old layout; none when it is due.
+std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cache, const MarkdownLayoutKey& key,
+                                                              size_t text_bytes,
+                                                              std::chrono::steady_clock::time_point now);
+
+// Parses the document's text when its revision (or folder) changed since the last parse. True
+// when it parsed.
+bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc);
+
+// Lays the model out again when `key` differs from the last layout's. True when it did.
+bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key, MarkdownMeasure measure,
+                             float max_image_width);
+
+// The colours of a code block whose fence says `info`, through the highlighting engine; empty
+// when the language is unknown. Memoised in the cache.
+const std::vector<std::vector<ColorSpan>>& markdown_code_colors(MarkdownCache& cache, const std::string& info,
+                                                                const std::string& code, bool dark);
+
+// Our language name for a code fence's info word ("cpp", "Python", "sh"); none when unknown.
+std::optional<std::string> code_fence_language(std::string_view info);
+
+// Starts decoding the images among `wanted` (indexes into doc.images) that have not started,
+// at most `max_running` at once.
+void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,
+                           size_t max_running = 4);
+
+using MarkdownUploader = std::function<TextureRef(const RgbaImage& image, const std::string& name)>;
+// Takes finished decodes: uploads their first frame, records errors. True when an image's size
+// became known (the layout must be made again).
+bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload);
+
+// The image of doc.images[index]; null when it is not a local file.
+const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index);
+
+}  // namespace tarn

@@ -1,0 +1,373 @@
+// The Markdown preview's logic without a window: parsing into blocks, layout with a fake font,
+// link and image resolution, the fence languages and the cache per revision.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "document/document_edit.h"
+#include "viewers/markdown_cache.h"
+#include "viewers/markdown_layout.h"
+#include "viewers/markdown_links.h"
+#include "viewers/markdown_model.h"
+
+namespace tarn {
+namespace {
+
+std::string read_fixture(const char* name) {
+  std::ifstream in(std::string(TARN_TEST_DATA_DIR) + "/viewers/data/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A monospaced stand-in: 7 points per byte of body text (scaled for headings), 8 for code.
+MarkdownMeasure fake_measure() {
+  MarkdownMeasure m;
+  m.line_height = [](TextFont f) {
+    if (f == TextFont::Body || f == TextFont::Mono) return 18.0f;
+    return 18.0f * heading_scale(static_cast<int>(f) - static_cast<int>(TextFont::H1) + 1);
+  };
+  m.width = [](std::string_view s, TextFont f) {
+    float per = f == TextFont::Mono ? 8.0f : 7.0f;
+    if (f >= TextFont::H1) per *= heading_scale(static_cast<int>(f) - static_cast<int>(TextFont::H1) + 1);
+    return per * static_cast<float>(s.size());
+  };
+  return m;
+}
+
+// Rows follow each other without overlapping, everything a row shows lies in its band and
+// inside the width, and texts on one line do not overlap.
+void expect_sound_layout(const MarkdownLayout& lay, float width) {
+  const float eps = 0.01f;
+  ASSERT_FALSE(lay.rows.empty());
+  float bottom = 0;
+  for (size_t r = 0; r < lay.rows.size(); ++r) {
+    const LaidRow& row = lay.rows[r];
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_GE(row.y + eps, bottom) << "row overlaps the one before";
+    EXPECT_GT(row.h, 0);
+    bottom = row.y + row.h;
+    EXPECT_LE(row.text_begin, row.text_end);
+    EXPECT_LE(row.box_begin, row.box_end);
+    for (uint32_t i = row.text_begin; i < row.text_end; ++i) {
+      const LaidText& t = lay.texts[i];
+      EXPECT_GE(t.y + eps, row.y);
+      EXPECT_LE(t.y + t.h, row.y + row.h + eps);
+      EXPECT_GE(t.x + eps, 0);
+      EXPECT_LE(t.x + t.w, width + eps) << laid_text(lay, t);
+      EXPECT_GT(t.size, 0u);
+      for (uint32_t j = i + 1; j < row.text_end; ++j) {
+        const LaidText& u = lay.texts[j];
+        const bool same_line = t.y < u.y + u.h - eps && u.y < t.y + t.h - eps;
+        if (same_line) {
+          EXPECT_TRUE(t.x + t.w <= u.x + eps || u.x + u.w <= t.x + eps)
+              << "'" << laid_text(lay, t) << "' overlaps '" << laid_text(lay, u) << "'";
+        }
+      }
+    }
+    for (uint32_t i = row.box_begin; i < row.box_end; ++i) {
+      const LaidBox& b = lay.boxes[i];
+      EXPECT_GE(b.y + eps, row.y);
+      EXPECT_LE(b.y + b.h, row.y + row.h + eps);
+      EXPECT_LE(b.x + b.w, width + eps);
+    }
+  }
+  EXPECT_NEAR(lay.height, std::max(bottom, lay.height), eps);
+  EXPECT_GE(lay.height + eps, bottom);
+}
+
+TEST(MarkdownLayout, RichFixtureLaysOutSoundlyAtEveryWidth) {
+  const std::string text = read_fixture("rich.md");
+  ASSERT_FALSE(text.empty());
+  MarkdownDoc doc = parse_markdown(text);
+  for (float width : {60.0f, 150.0f, 333.0f, 800.0f, 4000.0f}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    MarkdownMeasure m = fake_measure();
+    // Image 0 is "loaded" at 300 × 200: it shrinks into narrow widths.
+    m.image_size = [](int32_t i) -> std::optional<ImageSize> {
+      if (i == 0) return ImageSize{300, 200};
+      return std::nullopt;
+    };
+    MarkdownLayout lay = layout_markdown(doc, width, m);
+    expect_sound_layout(lay, std::max(width, 18.0f * 4));
+    bool image = false;
+    for (const LaidBox& b : lay.boxes) image = image || (b.kind == BoxKind::Image && b.image == 0);
+    EXPECT_TRUE(image);
+  }
+}
+
+TEST(MarkdownLayout, VisibleRowsAreTheOnesInTheBand) {
+  MarkdownDoc doc = parse_markdown(read_fixture("rich.md"));
+  MarkdownLayout lay = layout_markdown(doc, 300, fake_measure());
+  const float top = lay.height * 0.4f, bottom = top + 200;
+  auto [first, last] = visible_rows(lay, top, bottom);
+  ASSERT_LT(first, last);
+  for (size_t r = 0; r < lay.rows.size(); ++r) {
+    const bool in_band = lay.rows[r].y < bottom && lay.rows[r].y + lay.rows[r].h > top;
+    EXPECT_EQ(in_band, r >= first && r < last) << r;
+  }
+  auto [a, b] = visible_rows(lay, lay.height + 10, lay.height + 100);
+  EXPECT_EQ(a, b);
+}
+
+TEST(MarkdownModel, RichFixtureHasEveryKindOfBlock) {
+  MarkdownDoc doc = parse_markdown(read_fixture("rich.md"));
+  int headings[7] = {};
+  bool cpp = false, indented = false, table = false, rule = false, html = false, nested_quote = false;
+  int tasks_open = 0, tasks_done = 0;
+  std::vector<std::string> ordered;
+  for (const Block& b : doc.blocks) {
+    if (b.kind == BlockKind::Heading) ++headings[b.heading_level];
+    if (b.kind == BlockKind::Code && b.code_info == "cpp") cpp = b.code.find("std::vector<int> v") != std::string::npos;
+    if (b.kind == BlockKind::Code && b.code == "indented code block") indented = true;
+    if (b.kind == BlockKind::Table) {
+      table = true;
+      EXPECT_EQ(b.columns, (std::vector<CellAlign>{CellAlign::Left, CellAlign::Center, CellAlign::Right}));
+      ASSERT_EQ(b.rows.size(), 3u);
+      EXPECT_TRUE(b.rows[0].header);
+      EXPECT_EQ(runs_text(b.rows[1].cells[1].runs), "b");
+      EXPECT_EQ(b.rows[1].cells[1].runs[0].flags, INLINE_STRONG);
+    }
+    rule = rule || b.kind == BlockKind::Rule;
+    html = html || (b.kind == BlockKind::Html && b.code.find("raw html block") != std::string::npos);
+    nested_quote = nested_quote || b.quote_depth == 2;
+    for (const ListMarker& m : b.markers) {
+      if (m.task) ++(*m.task ? tasks_done : tasks_open);
+      else if (m.text.size() > 1 && std::isdigit(static_cast<unsigned char>(m.text[0]))) ordered.push_back(m.text);
+    }
+  }
+  EXPECT_EQ(headings[1], 2);  // the ATX one and the setext one
+  for (int level = 2; level <= 6; ++level) EXPECT_EQ(headings[level], 1) << level;
+  EXPECT_TRUE(cpp);
+  EXPECT_TRUE(indented);
+  EXPECT_TRUE(table);
+  EXPECT_TRUE(rule);
+  EXPECT_TRUE(html);
+  EXPECT_TRUE(nested_quote);
+  EXPECT_EQ(tasks_open, 1);
+  EXPECT_EQ(tasks_done, 1);
+  EXPECT_EQ(ordered, (std::vector<std::string>{"1.", "2.", "3.", "7)", "8)"}));
+  EXPECT_EQ(doc.images, (std::vector<std::string>{"pics/red.png", "nope.png", "https://example.com/x.png"}));
+  EXPECT_NE(std::find(doc.links.begin(), doc.links.end(), "https://example.org"), doc.links.end());
+  EXPECT_NE(std::find(doc.links.begin(), doc.links.end(), "https://example.com/ref"), doc.links.end());
+}
+
+TEST(MarkdownModel, InlineStylesEntitiesAndBreaks) {
+  struct Case {
+    const char* markdown;
+    std::vector<std::pair<std::string, uint8_t>> runs;  // text and flags of the first block
+  } cases[] = {
+      {"**a** *b* `c` ~~d~~", {{"a", INLINE_STRONG}, {" ", 0}, {"b", INLINE_EMPHASIS}, {" ", 0}, {"c", INLINE_CODE},
+                               {" ", 0}, {"d", INLINE_STRIKE}}},
+      {"&amp; &lt;x&gt; &#65;&#x1F600; &bogus;", {{"& <x> A\U0001F600 &bogus;", 0}}},
+      {"one\ntwo", {{"one two", 0}}},
+      {"`a\nb`", {{"a b", INLINE_CODE}}},
+      {"&#0;", {{"\uFFFD", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    MarkdownDoc doc = parse_markdown(c.markdown);
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    std::vector<std::pair<std::string, uint8_t>> got;
+    for (const InlineRun& r : doc.blocks[0].runs) got.emplace_back(r.text, r.flags);
+    EXPECT_EQ(got, c.runs);
+  }
+  for (const char* text : {"a  \nb", "a<br>b", "a<BR />b", "a\\\nb"}) {
+    SCOPED_TRACE(text);
+    MarkdownDoc br = parse_markdown(text);
+    ASSERT_EQ(br.blocks[0].runs.size(), 3u);
+    EXPECT_EQ(br.blocks[0].runs[1].kind, RunKind::LineBreak);
+  }
+  MarkdownDoc html = parse_markdown("a <kbd>b</kbd>");
+  ASSERT_EQ(html.blocks[0].runs.size(), 4u);
+  EXPECT_EQ(html.blocks[0].runs[1].flags, INLINE_HTML);
+  MarkdownDoc img = parse_markdown("[![alt *x*](a.png)](https://l)");
+  ASSERT_EQ(img.blocks[0].runs.size(), 1u);
+  EXPECT_EQ(img.blocks[0].runs[0].kind, RunKind::Image);
+  EXPECT_EQ(img.blocks[0].runs[0].text, "alt x");
+  EXPECT_EQ(img.blocks[0].runs[0].link, 0);
+  EXPECT_EQ(img.links, std::vector<std::string>{"https://l"});
+}
+
+TEST(MarkdownModel, ListsKeepTheirDepthAndEmptyItemsTheirMarker) {
+  MarkdownDoc doc = parse_markdown("- a\n  - b\n-\n- - c\n");
+  ASSERT_EQ(doc.blocks.size(), 4u);
+  EXPECT_EQ(doc.blocks[0].list_depth, 1);
+  EXPECT_EQ(doc.blocks[1].list_depth, 2);
+  EXPECT_EQ(runs_text(doc.blocks[2].runs), "");
+  ASSERT_EQ(doc.blocks[2].markers.size(), 1u);
+  EXPECT_EQ(doc.blocks[3].markers.size(), 2u) << "both items start on the same line";
+  EXPECT_EQ(doc.blocks[3].list_depth, 2);
+}
+
+TEST(MarkdownModel, HostileInputParsesWithoutTrouble) {
+  std::string deep(5000, '>');
+  deep += " x\n";
+  std::string nested;
+  for (int i = 0; i < 2000; ++i) nested += std::string(static_cast<size_t>(i % 40) * 2, ' ') + "- x\n";
+  std::string brackets = std::string(20000, '[') + std::string(20000, ']') + std::string(10000, '*');
+  for (const std::string& text : {deep, nested, brackets, std::string("\0\0a\0", 4), std::string("\xff\xfe bad")}) {
+    MarkdownDoc doc = parse_markdown(text);
+    MarkdownLayout lay = layout_markdown(doc, 200, fake_measure());
+    EXPECT_GE(lay.height, 0);
+  }
+}
+
+TEST(MarkdownLinks, ResolveAgainstTheDocumentFolder) {
+  const std::filesystem::path folder = "/home/u/my docs";
+  struct Case {
+    const char* href;
+    std::optional<std::filesystem::path> folder;
+    std::string want;  // "web:…", "file:…", "anchor:…", "refused"
+  } cases[] = {
+      {"https://example.com/a?b#c", folder, "web:https://example.com/a?b#c"},
+      {"HTTP://EXAMPLE.COM", folder, "web:HTTP://EXAMPLE.COM"},
+      {"mailto:a@b.c", folder, "web:mailto:a@b.c"},
+      {"//cdn.example.com/x", folder, "web:https://cdn.example.com/x"},
+      {"notes.md", folder, "file:/home/u/my docs/notes.md"},
+      {"./sub/../notes.md#part", folder, "file:/home/u/my docs/notes.md"},
+      {"my%20file.md", folder, "file:/home/u/my docs/my file.md"},
+      {"../outside/x.md", folder, "file:/home/u/outside/x.md"},
+      {"../../../../etc/passwd", folder, "file:/etc/passwd"},
+      {"/abs/x.md", folder, "file:/abs/x.md"},
+      {"/abs/x.md", std::nullopt, "file:/abs/x.md"},
+      {"notes.md", std::nullopt, "refused"},
+      {"file:///tmp/a%20b.md", folder, "file:/tmp/a b.md"},
+      {"file://localhost/tmp/a.md", folder, "file:/tmp/a.md"},
+      {"file://otherhost/tmp/a.md", folder, "refused"},
+      {"javascript:alert(1)", folder, "refused"},
+      {"ssh://host", folder, "refused"},
+      {"#Getting-Started", folder, "anchor:Getting-Started"},
+      {"", folder, "refused"},
+      {"%00", folder, "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.href);
+    LinkTarget t = resolve_link(c.href, c.folder);
+    std::string got = "refused";
+    if (auto* w = std::get_if<LinkWeb>(&t)) got = "web:" + w->url;
+    if (auto* f = std::get_if<LinkFile>(&t)) got = "file:" + f->path.string();
+    if (auto* a = std::get_if<LinkAnchor>(&t)) got = "anchor:" + a->slug;
+    EXPECT_EQ(got, c.want);
+  }
+}
+
+TEST(MarkdownLinks, ImagesAreLocalFilesOnly) {
+  const std::filesystem::path folder = "/data/F";
+  EXPECT_EQ(resolve_image("pics/x.png", folder), std::filesystem::path("/data/F/pics/x.png"));
+  EXPECT_EQ(resolve_image("../x.png", folder), std::filesystem::path("/data/x.png"));
+  EXPECT_EQ(resolve_image("/abs/y.png", std::nullopt), std::filesystem::path("/abs/y.png"));
+  EXPECT_EQ(resolve_image("pics/x.png", std::nullopt), std::nullopt);
+  EXPECT_EQ(resolve_image("https://example.com/x.png", folder), std::nullopt);
+  EXPECT_EQ(resolve_image("data:image/png;base64,AAAA", folder), std::nullopt);
+}
+
+TEST(MarkdownLinks, BaseAddress) {
+  EXPECT_EQ(markdown_base_address(std::filesystem::path("/home/u/my docs/a.md")), "file:///home/u/my docs/");
+  EXPECT_EQ(markdown_base_address(std::nullopt), "file://");
+  EXPECT_EQ(markdown_base_address(std::filesystem::path("a.md")), "file://");
+}
+
+TEST(MarkdownLayout, HeadingSlugs) {
+  EXPECT_EQ(heading_slug("Getting Started!"), "getting-started");
+  EXPECT_EQ(heading_slug("C++ & Rust_2"), "c--rust_2");
+  EXPECT_EQ(heading_slug("Über uns"), "Über-uns");
+}
+
+TEST(MarkdownCacheTest, ParsesOncePerRevisionAndLaysOutOncePerKey) {
+  Document doc = new_untitled_document();
+  set_document_text(doc, "# Title\n\nSome text.\n");
+  MarkdownCache& cache = markdown_cache_of(doc);
+  EXPECT_EQ(&cache, &markdown_cache_of(doc));
+  EXPECT_TRUE(refresh_markdown_doc(cache, doc));
+  EXPECT_FALSE(refresh_markdown_doc(cache, doc));
+  EXPECT_EQ(cache.parses, 1u);
+  MarkdownLayoutKey key{cache.revision, 300, 18, 18, true, 0, 0};
+  EXPECT_TRUE(refresh_markdown_layout(cache, key, fake_measure(), 300));
+  EXPECT_FALSE(refresh_markdown_layout(cache, key, fake_measure(), 300));
+  EXPECT_EQ(cache.layouts, 1u);
+
+  edit_document_text(doc, doc.text.size(), 0, "More **text**.\n");
+  EXPECT_TRUE(refresh_markdown_doc(cache, doc));
+  EXPECT_EQ(cache.parses, 2u);
+  EXPECT_EQ(runs_text(cache.doc.blocks[1].runs), "Some text. More text.");
+  key.revision = cache.revision;
+  EXPECT_TRUE(refresh_markdown_layout(cache, key, fake_measure(), 300));
+  key.width = 200;
+  EXPECT_TRUE(refresh_markdown_layout(cache, key, fake_measure(), 200));
+  EXPECT_EQ(cache.layouts, 3u);
+
+  // A document saved under a path resolves its images anew.
+  set_document_text(doc, "![x](x.png)");
+  refresh_markdown_doc(cache, doc);
+  EXPECT_EQ(markdown_image(cache, 0), nullptr);
+  doc.path = "/tmp/somewhere/doc.md";
+  EXPECT_TRUE(refresh_markdown_doc(cache, doc));
+  ASSERT_NE(markdown_image(cache, 0), nullptr);
+  EXPECT_EQ(markdown_image(cache, 0)->file, std::filesystem::path("/tmp/somewhere/x.png"));
+}
+
+TEST(MarkdownCacheTest, ALargeTextWaitsForItsEditsToPause) {
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  Document small = new_untitled_document();
+  set_document_text(small, "# a\n");
+  MarkdownCache& sc = markdown_cache_of(small);
+  refresh_markdown_doc(sc, small);
+  edit_document_text(small, 0, 0, "x");
+  EXPECT_EQ(markdown_parse_wait(sc, small, t0), std::nullopt) << "small texts follow every edit";
+
+  Document big = new_untitled_document();
+  set_document_text(big, std::string(MARKDOWN_SETTLE_BYTES + 10, 'a'));
+  MarkdownCache& bc = markdown_cache_of(big);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), std::nullopt) << "the first page never waits";
+  refresh_markdown_doc(bc, big);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), std::nullopt) << "unchanged";
+  edit_document_text(big, 0, 0, "x");
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 100ms), MARKDOWN_SETTLE - 100ms);
+  edit_document_text(big, 0, 0, "y");  // another key: the pause starts again
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 200ms), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_parse_wait(bc, big, t0 + 200ms + MARKDOWN_SETTLE), std::nullopt);
+}
+
+TEST(MarkdownCacheTest, ALargePageKeepsItsLayoutWhileItsWidthKeepsChanging) {
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  const size_t large = MARKDOWN_SETTLE_BYTES + 1;
+  Document doc = new_untitled_document();
+  set_document_text(doc, "# a\n\ntext\n");
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  MarkdownLayoutKey key{cache.revision, 300, 18, 18, true, 0, 0};
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0), std::nullopt) << "the first layout never waits";
+  refresh_markdown_layout(cache, key, fake_measure(), 300);
+  key.width = 310;
+  EXPECT_EQ(markdown_layout_wait(cache, key, 100, t0), std::nullopt) << "small pages follow every width";
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0), MARKDOWN_SETTLE);
+  key.width = 320;  // still dragging
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0 + 100ms), MARKDOWN_SETTLE);
+  EXPECT_EQ(markdown_layout_wait(cache, key, large, t0 + 100ms + MARKDOWN_SETTLE), std::nullopt);
+  MarkdownLayoutKey themed = key;
+  themed.width = 300;
+  themed.dark = false;
+  EXPECT_EQ(markdown_layout_wait(cache, themed, large, t0), std::nullopt) << "other changes are laid out at once";
+}
+
+TEST(MarkdownCacheTest, CodeFencesNameLanguages) {
+  EXPECT_EQ(code_fence_language("cpp"), std::optional<std::string>("C++"));
+  EXPECT_EQ(code_fence_language("python"), std::optional<std::string>("Python"));
+  EXPECT_EQ(code_fence_language("rs"), std::optional<std::string>("Rust"));
+  EXPECT_EQ(code_fence_language(""), std::nullopt);
+  EXPECT_EQ(code_fence_language("no-such-language"), std::nullopt);
+  Document doc = new_untitled_document();
+  MarkdownCache& cache = markdown_cache_of(doc);
+  const auto& colors = markdown_code_colors(cache, "cpp", "int x = 1; // c", true);
+  ASSERT_EQ(colors.size(), 1u);
+  EXPECT_GT(colors[0].size(), 1u) << "a keyword, a number and a comment get their own colours";
+  EXPECT_TRUE(markdown_code_colors(cache, "unknown", "int x", true).empty());
+}
+
+}  // namespace
+}  // namespace tarn
