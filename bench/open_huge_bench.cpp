@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,6 +45,13 @@ size_t heap_in_use() {
   return mi.uordblks + mi.hblkhd;
 }
 
+// The process's peak resident memory so far.
+double peak_rss_mib() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -61,6 +69,7 @@ void BM_OpenHuge(benchmark::State& state) {
     ui.attach(app);
     ui.frame(app);
     const size_t before = heap_in_use();
+    const double peak_before = peak_rss_mib();
 
     auto t0 = std::chrono::steady_clock::now();
     open_path(app, file);
@@ -73,6 +82,8 @@ void BM_OpenHuge(benchmark::State& state) {
     state.SetIterationTime(open_s + frame_s);
     state.counters["open_ms"] = open_s * 1000.0;
     state.counters["first_frame_ms"] = frame_s * 1000.0;
+    // Only the first run starts below its peak: later ones show 0 unless they go higher.
+    state.counters["peak_rss_growth_MiB"] = peak_rss_mib() - peak_before;
     state.counters["heap_MiB"] = (static_cast<double>(heap_in_use()) - static_cast<double>(before)) / (1 << 20);
   }
   state.SetLabel(state.range(0) ? "10M lines, wrap" : "10M lines");

@@ -3,14 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "document/document_edit.h"
 #include "core/white_space.h"
 #include "support/text_document.h"
 
+// Counts the bytes this test executable asks of operator new while `counting` is set, to show
+// that finding the regions allocates nothing per line.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<size_t> counted_bytes{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) counted_bytes.fetch_add(n, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace tarn {
 namespace {
+
+template <class Fn>
+size_t bytes_allocated_by(Fn&& fn) {
+  counted_bytes = 0;
+  counting = true;
+  fn();
+  counting = false;
+  return counted_bytes;
+}
 
 Document text_document(std::string text, std::string language = "Plain Text") {
   return test::text_document(std::move(text), std::move(language));
@@ -52,6 +79,25 @@ TEST(RecomputeDocumentLines, EmptyTextAndOneLineWithLineFeed) {
   Document one = text_document("{\n");
   EXPECT_EQ(one.line_count, 2u);
   EXPECT_TRUE(one.fold_regions.empty());  // one line for the finders
+}
+
+// A million one-character lines after one block: the finders read the lines through the
+// document's line index. Cutting them into a list first took 16 MB, the gutter text 8 MB more.
+TEST(RecomputeDocumentLines, AllocatesNothingPerLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C", "f() {\n  x;\n}\n"}, {"Python", "def f():\n  x\n"}, {"Markdown", "# A\ntext\n"}};
+  for (const auto& [language, head] : cases) {
+    std::string text = head;
+    for (int i = 0; i < 1'000'000; ++i) text += "a\n";
+    Document doc = new_untitled_document();
+    doc.language = language;
+    set_text_as_saved(doc, std::move(text));
+    size_t bytes = bytes_allocated_by([&] { recompute_document_lines(doc); });
+    EXPECT_EQ(doc.line_count, doc.line_starts.size()) << language;
+    ASSERT_EQ(doc.fold_regions.size(), 1u) << language;
+    EXPECT_EQ(doc.fold_regions[0].start_line, 1u) << language;
+    EXPECT_LT(bytes, 64u * 1024) << language;
+  }
 }
 
 TEST(RecomputeDocumentLines, RebuildsOnlyWhenTheLineCountChanges) {
