@@ -98,14 +98,13 @@ void BM_FoldAllC20MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldAllC20MiB)->Unit(benchmark::kMillisecond);
 
-// Everything built anew: the whole gutter, and the regions (which a large text finds once its
-// edits settle; ensure_fold_regions finds them now).
+// The regions found anew (a large text finds them once its edits settle; ensure_fold_regions
+// finds them now).
 void BM_RecomputeLinesC20MiB(benchmark::State& state) {
   AppState app = app_with(c_20mib(), "C");
   Document& doc = app.active();
   for (auto _ : state) {
-    doc.line_numbers.clear();
-    recompute_document_lines(doc);
+    doc.fold_regions_due = std::chrono::steady_clock::now();
     ensure_fold_regions(doc);
   }
   state.counters["regions"] = static_cast<double>(doc.fold_regions.size());
@@ -116,15 +115,14 @@ void BM_RecomputeLinesJson5MiB(benchmark::State& state) {
   AppState app = app_with(json_5mib(), "JSON");
   Document& doc = app.active();
   for (auto _ : state) {
-    doc.line_numbers.clear();
-    recompute_document_lines(doc);
+    doc.fold_regions_due = std::chrono::steady_clock::now();
     ensure_fold_regions(doc);
   }
 }
 BENCHMARK(BM_RecomputeLinesJson5MiB)->Unit(benchmark::kMillisecond);
 
-// What a keystroke that adds or removes a line costs here in a 20 MiB text: the gutter gains or
-// loses one line, the regions wait.
+// What a keystroke that adds or removes a line costs here in a 20 MiB text: the count follows,
+// the regions wait.
 void BM_LineCountChangeC20MiB(benchmark::State& state) {
   AppState app = app_with(c_20mib(), "C");
   Document& doc = app.active();

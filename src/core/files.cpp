@@ -105,8 +105,10 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
     if (too_large_size) *too_large_size = static_cast<uint64_t>(st.st_size);
     return make_error("file too large");
   }
+  // One byte past the size, so the read that finds the end needs no larger buffer (growing
+  // would double the capacity the text keeps for as long as it is open).
   std::string out;
-  out.resize(static_cast<size_t>(st.st_size));
+  out.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit) + 1));
   size_t got = 0;
   // The file may grow while we read: stop at limit + 1 byte whatever the size said.
   while (true) {

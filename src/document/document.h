@@ -27,6 +27,9 @@ namespace tarn {
 // The largest files opened as text and in a viewer.
 inline constexpr uint64_t TEXT_FILE_LIMIT = 20ull * 1024 * 1024;     // 20 MiB
 inline constexpr uint64_t VIEWER_FILE_LIMIT = 512ull * 1024 * 1024;  // 512 MiB
+// The longest text a document holds: line starts are 32-bit offsets (4 bytes a line, so 10
+// million short lines index in 40 MB). Edits that would pass it are refused (document_edit.h).
+inline constexpr uint64_t TEXT_SIZE_LIMIT = UINT32_MAX;
 
 // ---- viewer payloads ------------------------------------------------------------------------
 
@@ -164,7 +167,6 @@ struct Document {
   // Opened during start-up: the language is detected once the first frame is on screen (the
   // syntax catalogue is the slowest part of a start); until then the text is drawn plain.
   bool language_pending = false;
-  std::string line_numbers = "  1\n";
   std::vector<FoldRegion> fold_regions;
   std::vector<FoldedBlock> folded_blocks;
   std::vector<GitLineMark> git_marks;
@@ -177,8 +179,9 @@ struct Document {
 
   // Bumped by every change to text, saved_text or folded_blocks (document_edit.h).
   uint64_t revision = 1;
-  // Byte offset of every line start of `text` (kept by the edit helpers; never empty).
-  std::vector<size_t> line_starts{0};
+  // Byte offset of every line start of `text` (kept by the edit helpers; never empty), as
+  // 32-bit offsets: the text never passes TEXT_SIZE_LIMIT.
+  std::vector<uint32_t> line_starts{0};
   // The latest text changes, oldest first, at most TEXT_CHANGE_LOG of them.
   std::vector<TextChange> changes;
   std::shared_ptr<HighlightCache> highlight;

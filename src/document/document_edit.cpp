@@ -1,5 +1,6 @@
 // The one road for changes of a document's text: keeps line_starts, the change log and the fold
-// stack's placeholder anchors in step, and bumps the revision.
+// stack's placeholder anchors in step, and bumps the revision. The line index costs 4 bytes a
+// line whatever the text (10 million lines: 40 MB), and no edit allocates per line.
 #include "document/document_edit.h"
 
 #include <algorithm>
@@ -13,19 +14,25 @@ void log_change(Document& doc, size_t pos, size_t removed, size_t inserted) {
   doc.changes.push_back(TextChange{doc.revision, pos, removed, inserted});
 }
 
+// Counted first, so the index is allocated once at its exact size: 4 bytes a line.
 void rebuild_line_starts(Document& doc) {
-  doc.line_starts.clear();
-  doc.line_starts.push_back(0);
   const char* base = doc.text.data();
-  const char* p = base;
   const char* end = base + doc.text.size();
-  while (p < end) {
+  size_t count = 1 + static_cast<size_t>(std::count(base, end, '\n'));
+  std::vector<uint32_t> starts;
+  starts.reserve(count);
+  starts.push_back(0);
+  for (const char* p = base; p < end;) {
     const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
     if (!nl) break;
     p = static_cast<const char*>(nl) + 1;
-    doc.line_starts.push_back(static_cast<size_t>(p - base));
+    starts.push_back(static_cast<uint32_t>(p - base));
   }
+  doc.line_starts = std::move(starts);
 }
+
+// Line starts are 32-bit: a text may not grow past TEXT_SIZE_LIMIT.
+bool fits(size_t size) { return size <= TEXT_SIZE_LIMIT; }
 
 // Placeholder lines that stand in the text move with an edit before them and stay put for one
 // after them; one the edit reaches into is no longer known (the fold code looks for it).
@@ -69,6 +76,7 @@ void keep_saved_copy(Document& doc) {
 }  // namespace
 
 void set_document_text(Document& doc, std::string text) {
+  if (!fits(text.size())) return;
   keep_saved_copy(doc);
   size_t old_size = doc.text.size();
   if (!doc.folded_blocks.empty()) map_fold_anchors(doc, doc.text, text);
@@ -98,21 +106,27 @@ void edit_document_text(Document& doc, size_t pos, size_t remove, std::string_vi
   pos = std::min(pos, doc.text.size());
   remove = std::min(remove, doc.text.size() - pos);
   if (remove == 0 && insert.empty()) return;
+  if (!fits(doc.text.size() - remove + insert.size())) return;
   keep_saved_copy(doc);
   doc.text.replace(pos, remove, insert);
   ++doc.revision;
-  // Lines starting inside the removed range go; the ones after it shift.
+  // Lines starting inside the removed range go, the inserted line feeds start new ones, and the
+  // lines after shift: in place, with no list of the new lines on the side.
   auto& ls = doc.line_starts;
-  auto first = std::upper_bound(ls.begin(), ls.end(), pos);
-  auto last = std::upper_bound(first, ls.end(), pos + remove);
-  size_t first_index = static_cast<size_t>(first - ls.begin());
-  ls.erase(first, last);
-  long long delta = static_cast<long long>(insert.size()) - static_cast<long long>(remove);
-  for (size_t i = first_index; i < ls.size(); ++i) ls[i] = static_cast<size_t>(static_cast<long long>(ls[i]) + delta);
-  std::vector<size_t> added;
+  const size_t first = static_cast<size_t>(std::upper_bound(ls.begin(), ls.end(), pos) - ls.begin());
+  const size_t last = static_cast<size_t>(std::upper_bound(ls.begin() + static_cast<long>(first), ls.end(), pos + remove) - ls.begin());
+  const size_t added = static_cast<size_t>(std::count(insert.begin(), insert.end(), '\n'));
+  const long long delta = static_cast<long long>(insert.size()) - static_cast<long long>(remove);
+  for (size_t i = last; i < ls.size(); ++i) ls[i] = static_cast<uint32_t>(static_cast<long long>(ls[i]) + delta);
+  if (added > last - first) {
+    // Grown by an eighth, not doubled: the index of a huge text stays near 4 bytes a line.
+    const size_t need = ls.size() + added - (last - first);
+    if (need > ls.capacity()) ls.reserve(need + need / 8);
+    ls.insert(ls.begin() + static_cast<long>(last), added - (last - first), 0);
+  } else ls.erase(ls.begin() + static_cast<long>(first + added), ls.begin() + static_cast<long>(last));
+  size_t at = first;
   for (size_t i = 0; i < insert.size(); ++i)
-    if (insert[i] == '\n') added.push_back(pos + i + 1);
-  ls.insert(ls.begin() + static_cast<long>(first_index), added.begin(), added.end());
+    if (insert[i] == '\n') ls[at++] = static_cast<uint32_t>(pos + i + 1);
   if (!doc.folded_blocks.empty()) shift_fold_anchors(doc, pos, remove, insert.size());
   log_change(doc, pos, remove, insert.size());
 }

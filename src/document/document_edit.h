@@ -8,6 +8,9 @@
 
 namespace tarn {
 
+// A change that would make the text longer than TEXT_SIZE_LIMIT is not made (the document
+// stays as it was): line starts are 32-bit.
+
 // Marks the document changed (text, saved text or fold stack) after an in-place change.
 inline void touch_document(Document& doc) { ++doc.revision; }
 

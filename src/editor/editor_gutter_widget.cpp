@@ -1,12 +1,14 @@
 // The code editor's gutter, aligned row by row with the text (a wrapped line's number stands
-// on its first row): line numbers from Document.line_numbers, the fold column's ▶ and ▼
+// on its first row): the numbers of the drawn lines (formatted here, row by row: no gutter text
+// is kept for the whole document), the fold column's ▶ and ▼
 // markers, the git column's change bars. Clicks on the fold column are recorded by the pointer
 // handling and carried out after drawing.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "editor/editor_frame_widget.h"
@@ -31,20 +33,10 @@ Rgba git_color(GitLineKind kind) {
   return rgb(0xE5C07B);
 }
 
-// Line `n` (1-based) as the gutter text has it, without its padding; the number itself when
-// the gutter text does not have the expected shape.
-std::string_view number_text(const Document& doc, size_t n, std::string& scratch) {
-  const std::string& g = doc.line_numbers;
-  size_t count = std::max<size_t>(doc.line_count, 1);
-  if (!g.empty() && g.size() % count == 0 && n >= 1 && n <= count) {
-    size_t width = g.size() / count;  // digits plus the line feed
-    std::string_view cell(g.data() + (n - 1) * width, width);
-    while (!cell.empty() && (cell.back() == '\n' || cell.back() == ' ' || cell.back() == '\r')) cell.remove_suffix(1);
-    while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
-    if (!cell.empty()) return cell;
-  }
-  scratch = std::to_string(n);
-  return scratch;
+// Line `n`'s number in `buf`.
+std::string_view number_text(size_t n, std::array<char, 24>& buf) {
+  char* end = std::to_chars(buf.data(), buf.data() + buf.size(), n).ptr;
+  return std::string_view(buf.data(), static_cast<size_t>(end - buf.data()));
 }
 
 bool region_starts_at(const Document& doc, size_t line) {
@@ -69,10 +61,10 @@ void editor_draw_gutter(EditorFrame& f) {
   const Document& doc = *f.doc;
   dl->PushClipRect(f.gutter.Min, f.gutter.Max, true);
   const ImU32 number_color = to_imgui_color(NUMBER_COLOR);
-  std::string scratch;
+  std::array<char, 24> buf;
   for (const ShownRow& row : f.rows) {
     if (row.subrow != 0) continue;
-    std::string_view n = number_text(doc, row.line + 1, scratch);
+    std::string_view n = number_text(row.line + 1, buf);
     float x = f.numbers_x + f.numbers_w - static_cast<float>(n.size()) * f.cell_w;
     dl->AddText(f.font, f.font->FontSize, ImVec2(x, row.y + f.glyph_y), number_color, n.data(), n.data() + n.size());
   }

@@ -1,8 +1,7 @@
-// Fold region finders (braces, indentation, Markdown headings) and the line-number gutter.
+// Fold region finders (braces, indentation, Markdown headings) and the line-number gutter width.
 #include "folding/fold_regions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "core/white_space.h"
@@ -48,7 +47,24 @@ std::vector<std::string_view> split_fold_lines(std::string_view text) {
   return lines;
 }
 
-std::vector<FoldRegion> brace_fold_regions(const std::vector<std::string_view>& lines) {
+FoldLines::FoldLines(std::string_view text, std::span<const uint32_t> starts) : text_(text), starts_(starts) {
+  // A final line feed leaves no empty last line here; an empty text has no line.
+  count_ = starts_.size();
+  if (count_ > 0 && starts_.back() >= text_.size()) --count_;
+}
+
+FoldLines::FoldLines(const std::vector<std::string_view>& lines) : cut_(&lines), count_(lines.size()) {}
+
+std::string_view FoldLines::operator[](size_t i) const {
+  if (cut_) return (*cut_)[i];
+  size_t begin = std::min<size_t>(starts_[i], text_.size());
+  if (i + 1 >= starts_.size()) return text_.substr(begin);
+  size_t end = std::max<size_t>(starts_[i + 1], begin + 1) - 1;  // the line feed
+  if (end > begin && text_[end - 1] == '\r') --end;
+  return text_.substr(begin, end - begin);
+}
+
+std::vector<FoldRegion> brace_fold_regions(const FoldLines& lines) {
   struct Open {
     size_t line;
     size_t indent;
@@ -93,7 +109,7 @@ std::vector<FoldRegion> brace_fold_regions(const std::vector<std::string_view>& 
   return regions;
 }
 
-std::vector<FoldRegion> indentation_fold_regions(const std::vector<std::string_view>& lines) {
+std::vector<FoldRegion> indentation_fold_regions(const FoldLines& lines) {
   // A header's block ends before the first later line (blank and "#" lines aside) that is not
   // indented deeper; a stack of open headers finds every end in one pass.
   struct Open {
@@ -128,7 +144,7 @@ std::vector<FoldRegion> indentation_fold_regions(const std::vector<std::string_v
   return regions;
 }
 
-std::vector<FoldRegion> heading_fold_regions(const std::vector<std::string_view>& lines) {
+std::vector<FoldRegion> heading_fold_regions(const FoldLines& lines) {
   // A heading's section ends before the next heading of the same or a higher level (fewer or as
   // many "#"); a stack of open headings finds every end in one pass.
   struct Open {
@@ -161,7 +177,7 @@ std::vector<FoldRegion> heading_fold_regions(const std::vector<std::string_view>
   return regions;
 }
 
-std::vector<FoldRegion> find_fold_regions(const std::vector<std::string_view>& lines, std::string_view language) {
+std::vector<FoldRegion> find_fold_regions(const FoldLines& lines, std::string_view language) {
   if (lines.size() < 2) return {};
   std::vector<FoldRegion> regions;
   switch (finder_for(language)) {
@@ -179,54 +195,19 @@ std::vector<FoldRegion> find_fold_regions(const std::vector<std::string_view>& l
 
 namespace {
 
-size_t digits_of(size_t n, char* out) {
-  return static_cast<size_t>(std::to_chars(out, out + 24, n).ptr - out);
-}
-
-size_t gutter_width(size_t line_count) {
-  char digits[24];
-  return std::max<size_t>(digits_of(line_count, digits), 3);
-}
-
-// Appends the gutter lines first..last (1-based, inclusive), each `width` characters wide.
-void append_gutter_lines(std::string& out, size_t first, size_t last, size_t width) {
-  if (first > last) return;
-  size_t at = out.size();
-  out.resize(at + (last - first + 1) * (width + 1), ' ');
-  char digits[24];
-  char* p = out.data() + at;
-  for (size_t i = first; i <= last; ++i) {
-    size_t len = digits_of(i, digits);
-    std::memcpy(p + width - len, digits, len);
-    p[width] = '\n';
-    p += width + 1;
-  }
-}
-
 bool defer_regions(const Document& doc) { return doc.text.size() > FOLD_DEFER_BYTES && doc.lines_revision != 0; }
 
 void find_regions_now(Document& doc) {
-  doc.fold_regions = find_fold_regions(split_fold_lines(doc.text), doc.language);
+  doc.fold_regions = find_fold_regions(FoldLines(doc.text, doc.line_starts), doc.language);
   doc.fold_regions_due.reset();
 }
 
 }  // namespace
 
-std::string line_number_text(size_t line_count) {
-  std::string out;
-  append_gutter_lines(out, 1, line_count, gutter_width(line_count));
-  return out;
-}
-
-void update_line_number_text(std::string& gutter, size_t old_count, size_t new_count) {
-  size_t width = gutter_width(new_count);
-  if (gutter_width(old_count) != width || gutter.size() != old_count * (width + 1)) {
-    gutter = line_number_text(new_count);
-  } else if (new_count > old_count) {
-    append_gutter_lines(gutter, old_count + 1, new_count, width);
-  } else {
-    gutter.resize(new_count * (width + 1));
-  }
+size_t line_number_width(size_t line_count) {
+  size_t digits = 1;
+  for (; line_count >= 10; line_count /= 10) ++digits;
+  return std::max<size_t>(digits, 3);
 }
 
 void recompute_document_lines(Document& doc, std::chrono::steady_clock::time_point now) {
@@ -234,8 +215,7 @@ void recompute_document_lines(Document& doc, std::chrono::steady_clock::time_poi
   const bool text_changed = doc.lines_revision != doc.revision;
   doc.lines_revision = doc.revision;
   size_t count = doc.line_starts.size();  // one more than the line feeds in the text
-  if (count != doc.line_count || doc.line_numbers.empty()) {
-    update_line_number_text(doc.line_numbers, doc.line_count, count);
+  if (count != doc.line_count) {
     doc.line_count = count;
     if (deferring) doc.fold_regions_due = now + FOLD_SETTLE;
     else find_regions_now(doc);

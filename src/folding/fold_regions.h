@@ -1,14 +1,15 @@
-// Line count, line-number gutter text and fold regions of a text document. No ImGui here.
+// Line count, line-number gutter width and fold regions of a text document. No ImGui here.
 //
-// The gutter and the regions are a cache of the text keyed on its line count: they are rebuilt
-// only when the number of lines changes (or the gutter text was emptied to force it). The
-// gutter follows a change of the count by appending or cutting off whole lines (every line is
-// as wide as the widest number). Finding the regions reads the whole text, so past
-// FOLD_DEFER_BYTES it waits until the text has stayed unchanged for FOLD_SETTLE: typing Enter
-// in a 20 MiB file stays cheap, and the regions catch up in the pause after it.
+// The regions are a cache of the text keyed on its line count: they are found again only when
+// the number of lines changes (or a due time asks for it). The gutter keeps no text: the
+// editor formats the numbers of the rows it draws, in line_number_width columns. Finding the
+// regions reads the whole text, so past FOLD_DEFER_BYTES it waits until the text has stayed
+// unchanged for FOLD_SETTLE: typing Enter in a 20 MiB file stays cheap, and the regions catch
+// up in the pause after it.
 #pragma once
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,10 @@ namespace tarn {
 inline constexpr size_t FOLD_DEFER_BYTES = 1024 * 1024;
 inline constexpr std::chrono::milliseconds FOLD_SETTLE{500};
 
-// Keeps line_count, line_numbers and fold_regions in step with the text at time `now`. Costs
-// O(1) when the line count has not changed (the count comes from Document::line_starts) and
-// O(lines added or removed) for the gutter when it has; the regions are found again at once
-// for small texts, and for large ones once `now` is FOLD_SETTLE past the last change
-// (Document::fold_regions_due says when).
+// Keeps line_count and fold_regions in step with the text at time `now`. Costs O(1) when the
+// line count has not changed (the count comes from Document::line_starts); when it has, the
+// regions are found again at once for small texts, and for large ones once `now` is
+// FOLD_SETTLE past the last change (Document::fold_regions_due says when).
 void recompute_document_lines(Document& doc, std::chrono::steady_clock::time_point now);
 // The same at the steady clock's current time.
 void recompute_document_lines(Document& doc);
@@ -38,22 +38,36 @@ void ensure_fold_regions(Document& doc);
 // after a final "\n" (so "" has no lines and "a\n" has one).
 std::vector<std::string_view> split_fold_lines(std::string_view text);
 
-// The three finders, over the lines of split_fold_lines (line numbers are 1-based). All are
-// linear in the size of the lines.
-std::vector<FoldRegion> brace_fold_regions(const std::vector<std::string_view>& lines);
-std::vector<FoldRegion> indentation_fold_regions(const std::vector<std::string_view>& lines);
-std::vector<FoldRegion> heading_fold_regions(const std::vector<std::string_view>& lines);
+// The lines of split_fold_lines as the finders read them: either read through a text's line
+// index (a document's line_starts: nothing is copied, where ten million short lines would take
+// 160 MB of views) or over lines already cut. Borrows what it is given.
+class FoldLines {
+ public:
+  // `starts`: the byte offset of every line start of `text`, the first being 0.
+  FoldLines(std::string_view text, std::span<const uint32_t> starts);
+  FoldLines(const std::vector<std::string_view>& lines);  // implicit: lines already cut
+  size_t size() const { return count_; }
+  std::string_view operator[](size_t i) const;
+
+ private:
+  std::string_view text_;
+  std::span<const uint32_t> starts_;
+  const std::vector<std::string_view>* cut_ = nullptr;
+  size_t count_ = 0;
+};
+
+// The three finders (line numbers are 1-based). All are linear in the size of the lines and
+// keep nothing per line.
+std::vector<FoldRegion> brace_fold_regions(const FoldLines& lines);
+std::vector<FoldRegion> indentation_fold_regions(const FoldLines& lines);
+std::vector<FoldRegion> heading_fold_regions(const FoldLines& lines);
 
 // The regions recompute_document_lines would find for `lines` in a document of `language`,
 // sorted by start line (stable).
-std::vector<FoldRegion> find_fold_regions(const std::vector<std::string_view>& lines, std::string_view language);
+std::vector<FoldRegion> find_fold_regions(const FoldLines& lines, std::string_view language);
 
-// The gutter text: every number 1..line_count right-aligned in max(3, digits) columns, each
-// followed by "\n".
-std::string line_number_text(size_t line_count);
-// Turns the gutter text of `old_count` lines into that of `new_count` lines: lines appended
-// or cut off while the width stays, built anew when it changes (or `gutter` is not the text of
-// `old_count` lines).
-void update_line_number_text(std::string& gutter, size_t old_count, size_t new_count);
+// Columns of the line-number gutter: the digits of the line count, at least 3. Each number
+// stands right-aligned in them.
+size_t line_number_width(size_t line_count);
 
 }  // namespace tarn

@@ -162,7 +162,7 @@ class LineHighlighter final : public KSH::AbstractHighlighter {
 // reach past it).
 std::string_view line_text(const Document& doc, size_t line) {
   const size_t size = doc.text.size();
-  size_t begin = std::min(doc.line_starts[line], size);
+  size_t begin = std::min<size_t>(doc.line_starts[line], size);
   size_t end = line + 1 < doc.line_starts.size() ? doc.line_starts[line + 1] - 1 : size;
   end = std::clamp(end, begin, size);
   return std::string_view(doc.text).substr(begin, end - begin);

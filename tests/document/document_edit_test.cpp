@@ -11,8 +11,8 @@
 namespace tarn {
 namespace {
 
-std::vector<size_t> line_starts_of(const std::string& text) {
-  std::vector<size_t> starts{0};
+std::vector<uint32_t> line_starts_of(const std::string& text) {
+  std::vector<uint32_t> starts{0};
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] == '\n') starts.push_back(i + 1);
   return starts;
@@ -63,11 +63,11 @@ TEST(EditDocumentText, LogsChangesAndBumpsTheRevision) {
 TEST(SetDocumentText, RebuildsLineStartsAndLogsAWholeReplacement) {
   Document doc = new_untitled_document();
   set_document_text(doc, "a\nb\n");
-  EXPECT_EQ(doc.line_starts, (std::vector<size_t>{0, 2, 4}));
+  EXPECT_EQ(doc.line_starts, (std::vector<uint32_t>{0, 2, 4}));
   uint64_t r = doc.revision;
   set_document_text(doc, "xyz");
   EXPECT_EQ(doc.revision, r + 1);
-  EXPECT_EQ(doc.line_starts, std::vector<size_t>{0});
+  EXPECT_EQ(doc.line_starts, std::vector<uint32_t>{0});
   EXPECT_EQ(doc.changes.back().pos, 0u);
   EXPECT_EQ(doc.changes.back().removed, 4u);
   EXPECT_EQ(doc.changes.back().inserted, 3u);

@@ -46,7 +46,6 @@ TEST(NewUntitledDocument, HasTheUntitledValues) {
   EXPECT_EQ(doc.text, "");
   EXPECT_EQ(saved_text_of(doc), "");
   EXPECT_EQ(doc.language, "Plain Text");
-  EXPECT_EQ(doc.line_numbers, "  1\n");
   EXPECT_EQ(doc.line_count, 1u);
   EXPECT_TRUE(doc.fold_regions.empty());
   EXPECT_TRUE(doc.folded_blocks.empty());
@@ -57,7 +56,7 @@ TEST(NewUntitledDocument, HasTheUntitledValues) {
   EXPECT_FALSE(doc.changed_on_disk);
   EXPECT_EQ(doc.markdown_mode, MarkdownMode::Source);
   EXPECT_FALSE(doc.markdown_cache);
-  EXPECT_EQ(doc.line_starts, std::vector<size_t>{0});
+  EXPECT_EQ(doc.line_starts, std::vector<uint32_t>{0});
   EXPECT_FALSE(is_modified(doc));
 }
 

@@ -31,7 +31,7 @@ TEST(EditorEdit, TypingReplacesTheSelectionAndMovesTheCaret) {
   EXPECT_FALSE(st.has_selection());
   EXPECT_GT(doc.revision, rev);
   EXPECT_EQ(st.seen_revision, doc.revision);
-  EXPECT_EQ(doc.line_starts, (std::vector<size_t>{0}));
+  EXPECT_EQ(doc.line_starts, (std::vector<uint32_t>{0}));
 }
 
 TEST(EditorEdit, BackspaceAndDeleteByCharacterAndWord) {

@@ -471,7 +471,6 @@ TEST_F(EditorKeysTest, KeysInALargeTextEditOnlyAroundTheCaret) {
                   editor().history.undo.back().edits.at(0).inserted.size(),
               step.removed + step.inserted);
     EXPECT_EQ(doc().line_count, doc().line_starts.size());
-    EXPECT_EQ(doc().line_numbers, line_number_text(doc().line_count));
   }
   EXPECT_TRUE(doc().fold_regions_due) << "the regions of a large text wait for the edits to settle";
   while (editor_undo(doc(), editor())) {

@@ -1,16 +1,50 @@
-// Line counts, the gutter text and the three fold region finders.
+// Line counts, the gutter width and the three fold region finders.
 #include "folding/fold_regions.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "document/document_edit.h"
 #include "core/white_space.h"
 #include "support/text_document.h"
 
+// Counts the bytes this test executable asks of operator new while `counting` is set, to show
+// that finding the regions allocates nothing per line.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<size_t> counted_bytes{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (counting.load(std::memory_order_relaxed)) counted_bytes.fetch_add(n, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace tarn {
 namespace {
+
+template <class Fn>
+size_t bytes_allocated_by(Fn&& fn) {
+  counted_bytes = 0;
+  counting = true;
+  fn();
+  counting = false;
+  return counted_bytes;
+}
 
 Document text_document(std::string text, std::string language = "Plain Text") {
   return test::text_document(std::move(text), std::move(language));
@@ -38,28 +72,39 @@ TEST(SplitFoldLines, CutsAtLineFeedsAndDropsCarriageReturnsBeforeThem) {
   for (const Case& c : cases) EXPECT_EQ(split_fold_lines(c.text), c.lines) << testing::PrintToString(c.text);
 }
 
-TEST(LineNumberText, RightAlignsInAtLeastThreeColumns) {
-  EXPECT_EQ(line_number_text(1), "  1\n");
-  std::string twelve = line_number_text(12);
-  EXPECT_EQ(twelve.substr(0, 8), "  1\n  2\n");
-  EXPECT_EQ(twelve.substr(twelve.size() - 8), " 11\n 12\n");
-  EXPECT_EQ(twelve.size(), 12u * 4);
-  std::string thousand = line_number_text(1000);
-  EXPECT_EQ(thousand.substr(0, 5), "   1\n");
-  EXPECT_EQ(thousand.substr(thousand.size() - 5), "1000\n");
-  EXPECT_EQ(line_number_text(999).substr(0, 4), "  1\n");
+TEST(LineNumberWidth, IsTheDigitsOfTheLineCountAndAtLeastThree) {
+  const std::pair<size_t, size_t> cases[] = {{1, 3},    {12, 3},    {999, 3},       {1000, 4},
+                                             {9999, 4}, {10000, 5}, {10000001, 8}, {99999999, 8}};
+  for (auto [count, width] : cases) EXPECT_EQ(line_number_width(count), width) << count;
 }
 
 TEST(RecomputeDocumentLines, EmptyTextAndOneLineWithLineFeed) {
   Document empty = text_document("");
   EXPECT_EQ(empty.line_count, 1u);
-  EXPECT_EQ(empty.line_numbers, "  1\n");
   EXPECT_TRUE(empty.fold_regions.empty());
 
   Document one = text_document("{\n");
   EXPECT_EQ(one.line_count, 2u);
-  EXPECT_EQ(one.line_numbers, "  1\n  2\n");
   EXPECT_TRUE(one.fold_regions.empty());  // one line for the finders
+}
+
+// A million one-character lines after one block: the finders read the lines through the
+// document's line index. Cutting them into a list first took 16 MB, the gutter text 8 MB more.
+TEST(RecomputeDocumentLines, AllocatesNothingPerLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C", "f() {\n  x;\n}\n"}, {"Python", "def f():\n  x\n"}, {"Markdown", "# A\ntext\n"}};
+  for (const auto& [language, head] : cases) {
+    std::string text = head;
+    for (int i = 0; i < 1'000'000; ++i) text += "a\n";
+    Document doc = new_untitled_document();
+    doc.language = language;
+    set_text_as_saved(doc, std::move(text));
+    size_t bytes = bytes_allocated_by([&] { recompute_document_lines(doc); });
+    EXPECT_EQ(doc.line_count, doc.line_starts.size()) << language;
+    ASSERT_EQ(doc.fold_regions.size(), 1u) << language;
+    EXPECT_EQ(doc.fold_regions[0].start_line, 1u) << language;
+    EXPECT_LT(bytes, 64u * 1024) << language;
+  }
 }
 
 TEST(RecomputeDocumentLines, RebuildsOnlyWhenTheLineCountChanges) {
@@ -77,12 +122,14 @@ TEST(RecomputeDocumentLines, RebuildsOnlyWhenTheLineCountChanges) {
   EXPECT_EQ(doc.line_count, 4u);
   ASSERT_EQ(doc.fold_regions.size(), 1u);
   EXPECT_EQ(doc.fold_regions[0], (FoldRegion{"block", 1, 3, 0}));
-  EXPECT_EQ(doc.line_numbers, line_number_text(4));
-  // An emptied gutter forces a rebuild (the language picker's way to re-find regions).
+  // A due time forces the regions to be found again (the way of a language found late).
   doc.language = "Python";
-  doc.line_numbers.clear();
   recompute_document_lines(doc);
-  EXPECT_EQ(doc.line_numbers, line_number_text(4));
+  EXPECT_EQ(doc.fold_regions.size(), 1u);
+  doc.fold_regions_due = std::chrono::steady_clock::now();
+  recompute_document_lines(doc);
+  EXPECT_TRUE(doc.fold_regions.empty());  // nothing indented deeper
+  EXPECT_FALSE(doc.fold_regions_due);
 }
 
 struct RegionCase {
@@ -213,27 +260,7 @@ TEST(FoldRegions, LinearFindersAgreeWithTheirDefinitionOnRandomText) {
   }
 }
 
-// ---- the gutter follows the line count; large texts find their regions late ---------------------
-
-TEST(LineNumberText, UpdatesByAppendingOrCuttingLines) {
-  struct Case {
-    size_t from, to;
-  };
-  const Case cases[] = {{1, 1}, {1, 2}, {5, 12}, {12, 5}, {998, 999}, {999, 1000}, {1000, 999},
-                        {1000, 9999}, {10000, 9999}, {3, 1}, {120, 7}};
-  for (const Case& c : cases) {
-    std::string gutter = line_number_text(c.from);
-    update_line_number_text(gutter, c.from, c.to);
-    EXPECT_EQ(gutter, line_number_text(c.to)) << c.from << " -> " << c.to;
-  }
-  // A gutter that is not the text of the count it is said to have is built anew.
-  std::string odd = "x\n";
-  update_line_number_text(odd, 7, 8);
-  EXPECT_EQ(odd, line_number_text(8));
-  std::string empty;
-  update_line_number_text(empty, 1, 3);
-  EXPECT_EQ(empty, line_number_text(3));
-}
+// ---- large texts find their regions late ----------------------------------------------------------
 
 // A text over the limit: `blocks` brace blocks of three lines each.
 std::string large_text(size_t blocks) {
@@ -256,7 +283,6 @@ TEST(RecomputeDocumentLines, LargeTextsFindTheirRegionsOnceEditsSettle) {
   edit_document_text(doc, 0, 0, "\n");
   recompute_document_lines(doc, t0);
   EXPECT_EQ(doc.line_count, doc.line_starts.size());
-  EXPECT_EQ(doc.line_numbers, line_number_text(doc.line_count));
   EXPECT_EQ(doc.fold_regions, before);
   ASSERT_TRUE(doc.fold_regions_due);
   EXPECT_EQ(*doc.fold_regions_due, t0 + FOLD_SETTLE);

@@ -26,6 +26,9 @@
 #include "support/fixtures.h"
 #include "viewers/pdf_render.h"
 #include "folding/folding.h"
+#include "editor/editor_edit.h"
+#include "editor/editor_model.h"
+#include "tabs/goto_line.h"
 
 namespace tarn::test {
 namespace {
@@ -210,6 +213,47 @@ TEST_F(OpenPath, TextSizeLimitIsInclusive) {
   open_fails(over, "file too large (20 MB)");
   Document& d = open_ok(at_limit);
   EXPECT_EQ(d.text.size(), TEXT_FILE_LIMIT);
+}
+
+// The largest text file there is: ten million one-character lines. The text is held in a buffer
+// of its own size, the line index takes 4 bytes a line (growing by an eighth, not doubling,
+// when an edit adds a line), and the file behaves as any other: its last line is reached, an
+// edit at the end and its undo work.
+TEST_F(OpenPath, TenMillionLinesOpenCompactlyAndStayEditable) {
+  constexpr size_t LINES = 10'000'000;
+  fs::path path;
+  {
+    std::string text;
+    text.reserve(2 * LINES);
+    for (size_t i = 0; i < LINES; ++i) text += "a\n";
+    path = dir.write("huge.txt", text);
+  }
+  Document& d = open_ok(path);
+  const auto index_bytes = [&] { return d.line_starts.capacity() * sizeof(d.line_starts[0]); };
+  EXPECT_EQ(d.line_count, LINES + 1);
+  EXPECT_LE(d.text.capacity(), d.text.size() + 64);
+  EXPECT_LE(index_bytes(), (LINES + 1) * 4);
+  EXPECT_TRUE(d.fold_regions.empty());
+
+  const size_t last = go_to_line_offset("10000000", d.text);
+  EXPECT_EQ(last, d.text.size() - 2);
+  EXPECT_EQ(editor_line_of(d, last), LINES - 1);
+  EXPECT_EQ(editor_line_text(d, LINES - 1), "a");
+
+  EditorState st;
+  st.cursor = st.anchor = d.text.size();
+  ASSERT_TRUE(editor_type(d, st, "end\n", 0.0));
+  recompute_document_lines(d);
+  EXPECT_EQ(d.line_count, LINES + 2);
+  EXPECT_EQ(editor_line_text(d, LINES), "end");
+  EXPECT_TRUE(is_modified(d));
+  EXPECT_LE(index_bytes(), (LINES + 2) * 9 / 2);
+
+  ASSERT_TRUE(editor_undo(d, st));
+  recompute_document_lines(d);
+  EXPECT_EQ(d.line_count, LINES + 1);
+  EXPECT_EQ(d.text.size(), 2 * LINES);
+  EXPECT_FALSE(is_modified(d));
 }
 
 TEST_F(OpenPath, FifoAndDeviceFailInsteadOfBlocking) {
