@@ -152,6 +152,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwSetMouseButtonCallback(window_, &GlfwHost::on_mouse_button);
   glfwSetScrollCallback(window_, &GlfwHost::on_scroll);
   glfwSetCursorPosCallback(window_, &GlfwHost::on_cursor_pos);
+  glfwSetCursorEnterCallback(window_, &GlfwHost::on_cursor_enter);
   glfwSetWindowSizeCallback(window_, &GlfwHost::on_window_changed);
   // The window system lost what the window showed: the next frame goes out whole.
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
@@ -203,9 +204,49 @@ void GlfwHost::on_close(GLFWwindow* w) {
   if (GlfwHost* h = host_of(w)) h->pending_.close_requested = true;
 }
 
+// Buttons go through our queue with the place, time and modifiers of the event itself: ImGui's
+// backend samples the pointer once per frame, which loses the modifiers, the second press of a
+// quick double click and the place of a click made before the window had focus.
 void GlfwHost::on_mouse_button(GLFWwindow* w, int button, int action, int mods) {
-  ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
-  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+  GlfwHost* h = host_of(w);
+  if (!h) return;
+  h->pointer_activity_ = true;
+  if (!h->pointer_known_) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    h->pointer_x_ = float(x);
+    h->pointer_y_ = float(y);
+    h->pointer_known_ = true;
+  }
+  PointerEvent e;
+  e.kind = action == GLFW_PRESS ? PointerEvent::Kind::Press : PointerEvent::Kind::Release;
+  e.button = button;
+  e.x = h->pointer_x_;
+  e.y = h->pointer_y_;
+  e.time = glfwGetTime();
+  e.physical = mods_from_glfw(mods);
+  e.mods = logical_mods(native_key_map(), e.physical);
+  e.keys_before = h->pending_.events.size();
+  if (button >= 0 && button < 32) {
+    const unsigned bit = 1u << button;
+    h->buttons_held_ = action == GLFW_PRESS ? h->buttons_held_ | bit : h->buttons_held_ & ~bit;
+  }
+  h->pending_.pointer.push_back(e);
+}
+
+void GlfwHost::on_cursor_enter(GLFWwindow* w, int entered) {
+  ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+  GlfwHost* h = host_of(w);
+  if (!h) return;
+  h->pointer_activity_ = true;
+  // While a button is held the pointer is still ours outside the window (drag selection).
+  if (entered || h->buttons_held_) return;
+  h->pointer_known_ = false;
+  PointerEvent e;
+  e.kind = PointerEvent::Kind::Leave;
+  e.time = glfwGetTime();
+  e.keys_before = h->pending_.events.size();
+  h->pending_.pointer.push_back(e);
 }
 
 void GlfwHost::on_scroll(GLFWwindow* w, double dx, double dy) {
@@ -213,8 +254,23 @@ void GlfwHost::on_scroll(GLFWwindow* w, double dx, double dy) {
   if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
 }
 
-void GlfwHost::on_cursor_pos(GLFWwindow* w, double, double) {
-  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+void GlfwHost::on_cursor_pos(GLFWwindow* w, double x, double y) {
+  GlfwHost* h = host_of(w);
+  if (!h) return;
+  h->pointer_activity_ = true;
+  h->pointer_x_ = float(x);
+  h->pointer_y_ = float(y);
+  h->pointer_known_ = true;
+  // Moves in a row keep only the last place: what a frame shows is where the pointer went.
+  auto& q = h->pending_.pointer;
+  if (!q.empty() && q.back().kind == PointerEvent::Kind::Move) q.pop_back();
+  PointerEvent e;
+  e.kind = PointerEvent::Kind::Move;
+  e.x = float(x);
+  e.y = float(y);
+  e.time = glfwGetTime();
+  e.keys_before = h->pending_.events.size();
+  q.push_back(e);
 }
 
 void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
@@ -239,6 +295,17 @@ void GlfwHost::set_maximized(bool maximized) {
 }
 
 void GlfwHost::run(AppState& app) {
+  // The backend samples the pointer; ours comes from the queue (fed in run_frame), so the
+  // place and buttons it last showed are kept.
+  auto backend_new_frame = [] {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 pos = io.MousePos;
+    bool down[IM_ARRAYSIZE(io.MouseDown)];
+    std::copy(std::begin(io.MouseDown), std::end(io.MouseDown), down);
+    ImGui_ImplGlfw_NewFrame();
+    io.MousePos = pos;
+    std::copy(std::begin(down), std::end(down), io.MouseDown);
+  };
   using clock = std::chrono::steady_clock;
   app.ui.window = this;
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
@@ -281,11 +348,19 @@ void GlfwHost::run(AppState& app) {
     ctx_->set_inner_size(ww > 0 ? std::optional<InnerSize>(InnerSize{float(ww), float(wh)}) : std::nullopt);
 
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
+    backend_new_frame();
     // A burst that waited for a slow frame is read a command at a time (see take_frame_input);
     // what is left runs in the next frames without waiting for new events.
     FrameInput input = take_frame_input(pending_);
     run_frame(app, input);
+    // Pointer events the frame could not show yet go first in the next one, which comes at once.
+    input.clear_keeping_pointer();
+    if (!input.pointer.empty()) {
+      for (PointerEvent& e : input.pointer) e.keys_before = 0;  // before every key still queued
+      pending_.pointer.insert(pending_.pointer.begin(), input.pointer.begin(), input.pointer.end());
+      pointer_activity_ = true;
+      settle_frames = std::max(settle_frames, 1);
+    }
     // Text drawn this frame asked for glyphs the atlas lacks: add them and draw the frame again
     // before it is shown, so no fallback mark ever flashes (the input was taken the first time).
     for (int pass = 0; pass < 2 && ImGui::GetDrawData() && glyphs_->needs_rebuild(); ++pass) {
@@ -294,7 +369,7 @@ void GlfwHost::run(AppState& app) {
         full_frame = full_frame || upload->whole;
       }
       ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplGlfw_NewFrame();
+      backend_new_frame();
       FrameInput taken;
       run_frame(app, taken);
     }

@@ -57,6 +57,7 @@ class GlfwHost : public WindowHost {
   static void on_mouse_button(GLFWwindow* w, int button, int action, int mods);
   static void on_scroll(GLFWwindow* w, double dx, double dy);
   static void on_cursor_pos(GLFWwindow* w, double x, double y);
+  static void on_cursor_enter(GLFWwindow* w, int entered);
   static void on_window_changed(GLFWwindow* w, int a, int b);
 
   GLFWwindow* window_ = nullptr;
@@ -67,6 +68,9 @@ class GlfwHost : public WindowHost {
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it
   uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
+  float pointer_x_ = 0.0f, pointer_y_ = 0.0f;  // the last place the window system reported
+  bool pointer_known_ = false;
+  unsigned buttons_held_ = 0;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool window_exposed_ = false;    // the window's contents must be put on screen again
   bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen

@@ -56,7 +56,7 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   app.ui.window = &window_;
   run_frame(app, input);
-  input.clear();
+  input.clear_keeping_pointer();  // like the window host: what a frame could not show waits
 }
 
 void HeadlessUi::frame(AppState& app) {

@@ -35,7 +35,8 @@ class HeadlessUi {
 
   // Wires the app to this host (window host, context handle sizes, exit hook untouched).
   void attach(AppState& app);
-  // Runs one frame of run_frame with the given input (cleared afterwards).
+  // Runs one frame of run_frame with the given input (cleared afterwards, except pointer
+  // events that wait for a later frame).
   void frame(AppState& app, FrameInput& input, float dt = 1.0f / 60.0f);
   void frame(AppState& app);
 

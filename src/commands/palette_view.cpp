@@ -19,6 +19,7 @@ namespace {
 
 constexpr float INPUT_WIDTH = 520.0f;
 constexpr float LIST_MAX_HEIGHT = 350.0f;
+constexpr float PALETTE_ICON_COLUMN_EMS = 1.75f;  // an emoji and the gap after it
 const ImVec4 SELECTED_COLOR = ImVec4(0x61 / 255.0f, 0xaf / 255.0f, 0xef / 255.0f, 1.0f);
 const ImVec4 SHORTCUT_COLOR = ImVec4(0x82 / 255.0f, 0x8c / 255.0f, 0x9b / 255.0f, 1.0f);
 const ImVec4 EMPTY_COLOR = ImVec4(0xa0 / 255.0f, 0xa0 / 255.0f, 0xa0 / 255.0f, 1.0f);
@@ -77,14 +78,20 @@ void palette_input(PaletteState& palette, CommandRows rows, std::optional<std::s
 void palette_row(CommandRows rows, const ScoredCommand& row, bool selected, KeyMapKind key_map,
                  std::optional<std::string>& picked) {
   const Command& c = *row.command;
-  std::string label =
-      std::string(c.icon) + "  " + std::string(c.category) + ": " + std::string(palette_label(c, key_map));
+  std::string label = std::string(c.category) + ": " + std::string(palette_label(c, key_map));
   float row_start = ImGui::GetCursorPosX();
   float row_end = ImGui::GetWindowContentRegionMax().x;
-  if (selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
-  bool clicked = ImGui::Selectable(display(label).c_str(), selected);
-  if (selected) ImGui::PopStyleColor();
+  // The icons differ in width (×, ⬆, ⇥ are narrower than an emoji): a column of fixed width
+  // keeps every label starting at the same place.
+  const float icon_column = ImGui::GetFontSize() * PALETTE_ICON_COLUMN_EMS;
+  bool clicked = ImGui::Selectable("##row", selected);
   if (clicked) picked = std::string(c.id);
+  if (selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
+  ImGui::SameLine(row_start, 0.0f);
+  ImGui::TextUnformatted(display(c.icon).c_str());
+  ImGui::SameLine(row_start + icon_column, 0.0f);
+  ImGui::TextUnformatted(display(label).c_str());
+  if (selected) ImGui::PopStyleColor();
   if (auto keys = palette_keys_text(rows, c, key_map)) {
     std::string shortcut = display(*keys);
     float width = ImGui::CalcTextSize(shortcut.c_str()).x;

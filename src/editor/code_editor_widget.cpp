@@ -157,6 +157,13 @@ void apply_jump(EditorFrame& f, size_t jump, size_t query_chars) {
   EditorState& st = *f.state;
   size_t from = floor_char_boundary(doc.text, std::min(jump, doc.text.size()));
   size_t to = from + char_to_byte(std::string_view(doc.text).substr(from), std::max<size_t>(1, query_chars));
+  // A jump to a line's end (go to line with a column past it) puts the caret before the line
+  // feed and selects no line break, so typing there never joins lines; in "\r\n" that spot
+  // is after the "\r".
+  if (from < doc.text.size() && doc.text[from] == '\n') {
+    to = from;
+    st.crlf_caret = from;
+  }
   st.anchor = from;
   st.cursor = to;
   st.preferred_x.reset();

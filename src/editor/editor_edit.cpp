@@ -63,8 +63,9 @@ bool try_group(UndoHistory& h, EditKind kind, size_t from, std::string_view remo
 bool editor_replace(Document& doc, EditorState& state, size_t from, size_t to, std::string_view text, EditKind kind,
                     double now) {
   if (doc.read_only) return false;
-  from = clamp_position(doc, std::min(from, to));
-  to = clamp_position(doc, std::max(from, to));
+  from = clamp_caret(doc, state, std::min(from, to));
+  to = clamp_caret(doc, state, std::max(from, to));
+  state.crlf_caret = SIZE_MAX;
   if (from == to && text.empty()) return false;
   size_t cursor_before = state.cursor, anchor_before = state.anchor;
   // Placeholder lines are atomic: unfold what the range touches, again for blocks that come
@@ -122,16 +123,17 @@ bool editor_delete_selection(Document& doc, EditorState& state, double now) {
 
 bool editor_backspace(Document& doc, EditorState& state, bool word, double now) {
   if (state.has_selection()) return editor_delete_selection(doc, state, now);
-  size_t to = clamp_position(doc, state.cursor);
-  size_t from = word ? move_word_left(doc, to) : move_char_left(doc, to);
+  size_t to = clamp_caret(doc, state, state.cursor);
+  // Between "\r" and "\n" the character before the caret is the "\r".
+  size_t from = to != clamp_position(doc, to) ? to - 1 : word ? move_word_left(doc, to) : move_char_left(doc, to);
   if (from == to) return false;
   return editor_replace(doc, state, from, to, {}, word ? EditKind::Other : EditKind::Deleting, now);
 }
 
 bool editor_delete_forward(Document& doc, EditorState& state, bool word, double now) {
   if (state.has_selection()) return editor_delete_selection(doc, state, now);
-  size_t from = clamp_position(doc, state.cursor);
-  size_t to = word ? move_word_right(doc, from) : move_char_right(doc, from);
+  size_t from = clamp_caret(doc, state, state.cursor);
+  size_t to = from != clamp_position(doc, from) ? from + 1 : word ? move_word_right(doc, from) : move_char_right(doc, from);
   if (from == to) return false;
   return editor_replace(doc, state, from, to, {}, word ? EditKind::Other : EditKind::Deleting, now);
 }

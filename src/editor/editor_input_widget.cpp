@@ -14,7 +14,9 @@
 #include "editor/editor_frame_widget.h"
 #include "editor/editor_model.h"
 #include "core/settings.h"
+#include "platform/pointer/pointer.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/imgui_input.h"
 
 namespace tarn {
 namespace {
@@ -297,16 +299,22 @@ void editor_handle_pointer(EditorFrame& f) {
       f.fold_click_line = row_at_y(f, m.y).line + 1;
     } else {
       ImGui::SetActiveID(f.item_id, ImGui::GetCurrentWindow());
+      // The press as the window system reported it: its own time and modifiers, so a double
+      // click is timed between the presses themselves, however far apart the frames were.
+      const PointerEvent* press = fed_pointer_press(ImGuiMouseButton_Left);
+      const double when = press ? press->time : f.now;
+      const bool shift = press && press->mods.shift;
       size_t pos = editor_pos_at_point(f, m);
-      bool again = st.last_click_time >= 0.0 && f.now - st.last_click_time <= io.MouseDoubleClickTime &&
+      bool again = st.last_click_time >= 0.0 && when - st.last_click_time >= 0.0 &&
+                   when - st.last_click_time <= double_click_seconds() &&
                    std::hypot(m.x - st.last_click_x, m.y - st.last_click_y) <= io.MouseDoubleClickMaxDist;
       st.click_count = again ? st.click_count % 3 + 1 : 1;
-      st.last_click_time = f.now;
+      st.last_click_time = when;
       st.last_click_x = m.x;
       st.last_click_y = m.y;
       st.dragging = true;
       if (st.click_count == 1) {
-        move_caret(st, pos, io.KeyShift);
+        move_caret(st, pos, shift);
         st.drag_begin = st.drag_end = pos;
       } else {
         ByteRange r = st.click_count == 2 ? word_range_at(*f.doc, pos) : line_range_at(*f.doc, pos);

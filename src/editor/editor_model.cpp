@@ -1,5 +1,7 @@
 #include "editor/editor_model.h"
 
+#include <cstdint>
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -154,9 +156,17 @@ std::string_view selected_text(const Document& doc, const EditorState& state) {
   return std::string_view(doc.text).substr(r.begin, r.end - r.begin);
 }
 
+size_t clamp_caret(const Document& doc, const EditorState& state, size_t pos) {
+  const std::string& t = doc.text;
+  if (pos == state.crlf_caret && pos > 0 && pos < t.size() && t[pos] == '\n' && t[pos - 1] == '\r') return pos;
+  return clamp_position(doc, pos);
+}
+
 void clamp_selection(const Document& doc, EditorState& state) {
-  state.cursor = clamp_position(doc, state.cursor);
-  state.anchor = clamp_position(doc, state.anchor);
+  if (state.cursor != state.crlf_caret || state.anchor != state.crlf_caret) state.crlf_caret = SIZE_MAX;
+  state.cursor = clamp_caret(doc, state, state.cursor);
+  state.anchor = clamp_caret(doc, state, state.anchor);
+  if (state.cursor != state.crlf_caret) state.crlf_caret = SIZE_MAX;
 }
 
 void move_caret(EditorState& state, size_t pos, bool extend) {

@@ -45,8 +45,12 @@ ByteRange line_range_at(const Document& doc, size_t pos);
 // ---- the selection ---------------------------------------------------------------------------------
 ByteRange selection_range(const EditorState& state);
 std::string_view selected_text(const Document& doc, const EditorState& state);
-// Brings both ends back onto valid positions (after the text changed without the widget).
+// Brings both ends back onto valid positions (after the text changed without the widget). A
+// caret that go to line put between "\r" and "\n" (state.crlf_caret) stays there, with no
+// selection, until it moves; otherwise that allowance ends.
 void clamp_selection(const Document& doc, EditorState& state);
+// clamp_position, except that state.crlf_caret stays where it is while it is inside "\r\n".
+size_t clamp_caret(const Document& doc, const EditorState& state, size_t pos);
 // Moves the caret; with `extend` the anchor stays, else the selection collapses onto it.
 void move_caret(EditorState& state, size_t pos, bool extend);
 

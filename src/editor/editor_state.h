@@ -83,6 +83,10 @@ struct EditorState {
   // on its next draw and clears it.
   bool reveal_caret = false;
 
+  // Go to line may put the caret between "\r" and "\n" (a column past a line's end counts
+  // the "\r"); every other move keeps carets off that spot. SIZE_MAX: none.
+  size_t crlf_caret = SIZE_MAX;
+
   // Pointer state of the widget (click counting, drag selection by words or lines).
   double last_click_time = -1.0;
   float last_click_x = 0.0f, last_click_y = 0.0f;

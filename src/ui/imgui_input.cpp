@@ -2,8 +2,11 @@
 
 #include <imgui.h>
 
+#include <cfloat>
+#include <optional>
 #include <vector>
 
+#include "platform/pointer/pointer.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {
@@ -11,6 +14,7 @@ namespace {
 
 struct FeedState {
   std::vector<Key> release_next_frame;
+  std::optional<PointerEvent> press[3];  // the presses shown in this frame
 };
 
 FeedState& feed_state() {
@@ -47,9 +51,57 @@ void install_imgui_keymap() {
   io.KeyMap[ImGuiKey_Z] = static_cast<int>(Key::Z);
 }
 
+namespace {
+
+void feed_pointer(FrameInput& input) {
+  ImGuiIO& io = ImGui::GetIO();
+  FeedState& st = feed_state();
+  for (auto& p : st.press) p.reset();
+  // Before the first frame no window exists to be hovered: a click then would go nowhere.
+  if (ImGui::GetFrameCount() == 0) return;
+  std::vector<PointerEvent> waiting;
+  for (const PointerEvent& e : input.pointer)
+    if (!e.taken) waiting.push_back(e);
+  size_t n = pointer_events_for_one_frame(waiting);
+  size_t shown = 0;
+  for (PointerEvent& e : input.pointer) {
+    if (e.taken) continue;
+    if (shown++ == n) break;
+    e.taken = true;
+    if (e.kind == PointerEvent::Kind::Leave) {
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+      continue;
+    }
+    io.MousePos = ImVec2(e.x, e.y);
+    if (e.kind == PointerEvent::Kind::Move || e.button < 0 || e.button >= IM_ARRAYSIZE(io.MouseDown)) continue;
+    io.MouseDown[e.button] = e.kind == PointerEvent::Kind::Press;
+    // The modifiers held at the click, whatever the keyboard events said before it.
+    io.KeyCtrl = e.physical.ctrl;
+    io.KeyShift = e.physical.shift;
+    io.KeyAlt = e.physical.alt;
+    io.KeySuper = e.physical.super;
+    if (e.kind == PointerEvent::Kind::Press && e.button < 3) st.press[e.button] = e;
+  }
+}
+
+}  // namespace
+
+const PointerEvent* fed_pointer_press(int button) {
+  if (button < 0 || button >= 3) return nullptr;
+  const auto& p = feed_state().press[button];
+  return p ? &*p : nullptr;
+}
+
+bool pointer_events_waiting(const FrameInput& input) {
+  for (const PointerEvent& e : input.pointer)
+    if (!e.taken) return true;
+  return false;
+}
+
 void feed_imgui_input(FrameInput& input, bool editor_has_focus) {
   ImGuiIO& io = ImGui::GetIO();
   FeedState& st = feed_state();
+  io.MouseDoubleClickTime = static_cast<float>(double_click_seconds());
   for (Key k : st.release_next_frame) io.KeysDown[static_cast<int>(k)] = false;
   st.release_next_frame.clear();
 
@@ -78,6 +130,7 @@ void feed_imgui_input(FrameInput& input, bool editor_has_focus) {
       pressed_now[static_cast<size_t>(e.key)] = true;
     }
   }
+  feed_pointer(input);  // after the keys: a click's own modifiers win
 }
 
 }  // namespace tarn

@@ -31,7 +31,13 @@ void apply_language_pick(AppState& app, const std::string& language) {
   app.windows.language_filter.clear();
 }
 
-void language_picker(AppState& app, const std::string& current_language) {
+void language_picker(AppState& app, const std::string& current_language, FrameInput& input) {
+  // Our queue holds the keys (ImGui sees none while the editor has the keyboard): Escape is
+  // read there, before the filter field could swallow it.
+  if (input.take_chord(Chord{Key::Escape, {}}) || input.take_chord(Chord{Key::Escape, Mods{false, false, false, true}})) {
+    ImGui::CloseCurrentPopup();
+    return;
+  }
   // Typing goes to the filter at once: the field takes keyboard focus whenever no widget is in
   // use. Asking for it in every frame would also take it while an entry or the scrollbar is
   // being clicked, and ImGui would then drop that click.

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/input.h"
 #include "window/app_state.h"
 
 namespace tarn {
 
-// Draws the menu body; on a pick applies it and closes the popup.
-void language_picker(AppState& app, const std::string& current_language);
+// Draws the menu body; on a pick applies it and closes the popup. An Escape press in `input`
+// closes it too (taken, so nothing else acts on it).
+void language_picker(AppState& app, const std::string& current_language, FrameInput& input);
 
 // The names whose lower-cased form contains the lower-cased filter, in language_names() order
 // (every name for an empty filter).

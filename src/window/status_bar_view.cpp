@@ -69,7 +69,7 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
 
 // Right to left from the row's end: error count, drawer toggle, the language menu or the
 // viewer text. Drawn left to right from where their widths put the first one.
-void status_bar_controls(AppState& app, StatusBarContext& c) {
+void status_bar_controls(AppState& app, StatusBarContext& c, FrameInput& input) {
   const size_t errors = error_count(app.git_panel.logs);
   const std::string error_label = "\u26A0 " + std::to_string(errors);
   const bool running = app.terminal.session && terminal_is_running(*app.terminal.session);
@@ -99,7 +99,7 @@ void status_bar_controls(AppState& app, StatusBarContext& c) {
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y), ImGuiCond_Appearing,
                             ImVec2(1.0f, 1.0f));
     if (ImGui::BeginPopup("##language_menu")) {
-      language_picker(app, current_language);
+      language_picker(app, current_language, input);
       ImGui::EndPopup();
     }
   }
@@ -119,7 +119,7 @@ void status_bar_controls(AppState& app, StatusBarContext& c) {
 
 }  // namespace
 
-void status_bar(AppState& app, FrameInput&) {
+void status_bar(AppState& app, FrameInput& input) {
   StatusBarContext c;
   const Document& doc = app.active();
   c.viewer_info = viewer_info(doc);
@@ -129,7 +129,7 @@ void status_bar(AppState& app, FrameInput&) {
   // Plain labels sit on the framed widgets' text line.
   ImGui::AlignTextToFramePadding();
   status_bar_editor_info(app, c);
-  status_bar_controls(app, c);
+  status_bar_controls(app, c, input);
   ImGui::PopStyleVar();
 
   run_status_bar_action(app, c.action);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 
 #include "window/bar_items_view.h"
@@ -69,6 +70,19 @@ class Row {
 ToolbarRequests toolbar(AppState& app) {
   ToolbarRequests out;
   WindowHost* host = app.ui.window;
+  // "⚙ Settings" first, at the right edge, so a narrow window clips the row before it rather
+  // than the button; the rest of the row is drawn (and hit) only left of it.
+  const char* settings_label = "\u2699 Settings";
+  const float row_x = ImGui::GetCursorPosX();
+  const float settings_x = std::max(row_x, ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label));
+  ImGui::SetCursorPosX(settings_x);
+  if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
+  bar::hover_text_with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings));
+  ImGui::SameLine(row_x, 0.0f);
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float clip_right = std::max(window->Pos.x + settings_x - TOOLBAR_ITEM_SPACING, window->ClipRect.Min.x);
+  ImGui::PushClipRect(window->ClipRect.Min, ImVec2(clip_right, window->ClipRect.Max.y), true);
+
   Row row(app, out);
   if (!(host && host->is_fullscreen())) {
     row.item();
@@ -93,20 +107,13 @@ ToolbarRequests toolbar(AppState& app) {
   row.button(app.layout.sidebar_visible ? "\u25E7 Sidebar" : "\u25E8 Sidebar", "Toggle File Tree Sidebar",
              ToolbarAction::Sidebar);
 
-  // What is left of the row: a second drag area, then "⚙ Settings" at the right edge.
+  // What is left of the row before the right edge: a second drag area.
   row.item();
   const float avail = ImGui::GetContentRegionAvail().x;
-  if (avail > TOOLBAR_RIGHT_RESERVE) {
-    drag_area("##drag_right", avail - TOOLBAR_RIGHT_RESERVE, out);
-    ImGui::SameLine();
-  }
-  const char* settings_label = "\u2699 Settings";
-  const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label);
-  if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
-  if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
-  bar::hover_text_with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings));
+  if (avail > TOOLBAR_RIGHT_RESERVE) drag_area("##drag_right", avail - TOOLBAR_RIGHT_RESERVE, out);
 
   ImGui::PopStyleVar();
+  ImGui::PopClipRect();
   return out;
 }
 

@@ -66,5 +66,35 @@ TEST(EditorWindow, TypingRightAfterStartUpGoesIntoTheDocument) {
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
 }
 
+// A click made the moment the window appears (before its first frames) still places the
+// caret: the typed "X" lands at the end of a line in the middle of the text, not at the start
+// of the first line where the caret was before. Several starts, as the race differs each time.
+TEST(EditorWindow, AClickRightAfterStartUpPlacesTheCaret) {
+  XvfbServer x;
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "aaaa\n";
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    TempDir home;
+    TempDir work;
+    auto file = work.write("click.txt", text);
+    TarnProcess tarn(x.display(), home.path(), {file.string()});
+    auto win = tarn.wait_for_window();
+    ASSERT_TRUE(win) << tarn.stderr_text();
+    ASSERT_TRUE(xdotool_click(x.display(), *win, 700, 400));
+    ASSERT_TRUE(xdotool_type(x.display(), *win, "X"));
+    ASSERT_TRUE(xdotool_key(x.display(), *win, "ctrl+s"));
+    std::string saved;
+    ASSERT_TRUE(wait_until([&] { return (saved = read_file(file)) != text; })) << tarn.stderr_text();
+    const size_t x_at = saved.find('X');
+    ASSERT_NE(x_at, std::string::npos);
+    EXPECT_GT(x_at, 5u * 5u) << "the click was lost: X went in at the first line";
+    EXPECT_EQ(saved.substr(x_at - 4, 6), "aaaaX\n") << "X is not at the end of the clicked line";
+    ASSERT_TRUE(send_close_request(x.display(), *win));
+    EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+  }
+}
+
 }  // namespace
 }  // namespace tarn::test

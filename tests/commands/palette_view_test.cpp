@@ -4,7 +4,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/headless.h"
 #include "window/clipboard_view.h"
@@ -177,6 +181,47 @@ TEST_F(PaletteViewTest, ClickingARowPicksIt) {
   frame();
   EXPECT_EQ(picked, "file.open_folder");
   EXPECT_EQ(app.palette.selected, 0u) << "a click does not move the selection";
+}
+
+// Every row's label starts at the same x, whatever the width of its icon (× and ⬆ are narrower
+// than an emoji). Read from the glyph quads ImGui drew: per row, the first quad after the icon,
+// compared among rows of one category (so the label's first letter is the same).
+TEST_F(PaletteViewTest, LabelsLineUpAfterIconsOfAnyWidth) {
+  ImGuiWindow* list = list_window();
+  ASSERT_NE(list, nullptr);
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  const float row_h = ImGui::GetTextLineHeightWithSpacing();
+  std::map<int, std::vector<ImRect>> quads;  // glyph quads by row
+  const ImVector<ImDrawVert>& v = list->DrawList->VtxBuffer;
+  for (int i = 0; i + 3 < v.Size; ++i) {
+    if (v[i].uv.x == white.x && v[i].uv.y == white.y) continue;
+    ImRect q(v[i].pos, v[i + 2].pos);
+    quads[static_cast<int>((q.GetCenter().y - list->Pos.y) / row_h)].push_back(q);
+    i += 3;
+  }
+  const std::set<std::string> narrow = {"\u00D7", "\u2B06", "\u2B07", "\u21E5", "\u21E4"};
+  std::map<std::string, std::vector<float>> starts;  // by category
+  size_t narrow_rows = 0, compared = 0;
+  for (auto& [row, qs] : quads) {
+    if (row < 0 || static_cast<size_t>(row) >= app.palette.results.size()) continue;
+    const Command& c = *app.palette.results[static_cast<size_t>(row)].command;
+    std::sort(qs.begin(), qs.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
+    const float icon_end = qs.front().Max.x;
+    for (const ImRect& q : qs) {
+      if (q.Min.x >= icon_end + 3.0f) {
+        starts[std::string(c.category)].push_back(q.Min.x);
+        break;
+      }
+    }
+    narrow_rows += narrow.count(std::string(c.icon));
+  }
+  ASSERT_GT(narrow_rows, 0u) << "the rows on screen have no narrow icon to compare";
+  for (const auto& [category, xs] : starts) {
+    const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+    EXPECT_LE(*hi - *lo, 0.5f) << category << " labels start between x=" << *lo << " and x=" << *hi;
+    compared += xs.size() > 1;
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 TEST_F(PaletteViewTest, ClipboardRequestIsHandedOverOnce) {

@@ -20,31 +20,60 @@ TEST(EditorPointerWidget, ClickPlacesTheCaretAndTakesFocusFromTheTerminal) {
   EXPECT_EQ(h.app.cursor_info.column, 4u);
 }
 
-TEST(EditorPointerWidget, ShiftClickExtendsAndDoubleTripleClickSelectWordAndLine) {
+TEST(EditorPointerWidget, ShiftClickExtendsWithTheClicksOwnModifiers) {
   EditorHarness h("call foo_bar(x);\nnext line");
   h.frame();
-  h.click(h.point_at(2));
-  h.ui.mouse_move(0, 0);
-  h.input.events.push_back(key_event(Key::None, SHIFT));  // hold Shift for ImGui's modifier state
+  h.queue_click(h.point_at(2), 1.0);
+  h.run_queued_pointer();
+  EXPECT_EQ(h.state().cursor, 2u);
+  // Pressing Shift itself is reported with the modifiers held before it (none): only the
+  // click knows Shift is down.
+  h.input.events.push_back(key_event(Key::None, {}));
   h.frame();
-  h.click(h.point_at(9));
+  h.queue_click(h.point_at(9), 3.0, SHIFT);
+  h.run_queued_pointer();
   EXPECT_EQ(h.state().anchor, 2u);
   EXPECT_EQ(h.state().cursor, 9u);
-  h.input.events.push_back(key_event(Key::None, {}));  // release Shift
-  h.frame();
 
+  // A key event with Shift left over from earlier (⇧Tab taken by someone) does not make a
+  // plain click extend.
+  h.input.events.push_back(key_event(Key::None, SHIFT));
+  h.frame();
+  h.queue_click(h.point_at(14), 5.0);
+  h.run_queued_pointer();
+  EXPECT_EQ(h.state().cursor, 14u);
+  EXPECT_FALSE(h.state().has_selection());
+}
+
+// Double and triple clicks are timed between the presses' own stamps, never between frames:
+// presses that reach one slow frame together still pair, and presses far apart in time never
+// pair however quickly the frames follow each other.
+TEST(EditorPointerWidget, DoubleAndTripleClickUseThePressTimes) {
+  EditorHarness h("call foo_bar(x);\nnext line");
+  h.frame();
   ImVec2 p = h.point_at(7);
-  h.move(p, 1.0f);
-  h.press(true, 0.05f);
-  h.press(false, 0.05f);
-  h.press(true, 0.05f);  // second click soon after, same place
-  EXPECT_EQ(h.state().anchor, 5u);
-  EXPECT_EQ(h.state().cursor, 12u);  // foo_bar
-  h.press(false, 0.05f);
-  h.press(true, 0.05f);  // third: the whole line with its line break
-  EXPECT_EQ(h.state().anchor, 0u);
+
+  // All three presses arrive before one (slow) frame; 150 ms apart each.
+  h.queue_click(p, 10.0);
+  h.queue_click(p, 10.15);
+  h.queue_click(p, 10.30);
+  h.frame(2.0f);  // the frame that finds them took two seconds
+  h.run_queued_pointer(2.0f);
+  EXPECT_EQ(h.state().anchor, 0u);  // the whole line with its line break
   EXPECT_EQ(h.state().cursor, 17u);
-  h.press(false, 0.05f);
+
+  h.queue_click(p, 20.0);
+  h.queue_click(p, 20.2);
+  h.run_queued_pointer(2.0f);
+  EXPECT_EQ(h.state().anchor, 5u);  // foo_bar
+  EXPECT_EQ(h.state().cursor, 12u);
+
+  // Two presses a second apart stay two single clicks, even in frames 1/60 s apart.
+  h.queue_click(p, 30.0);
+  h.queue_click(p, 31.0);
+  h.run_queued_pointer(1.0f / 60.0f);
+  EXPECT_EQ(h.state().cursor, 7u);
+  EXPECT_FALSE(h.state().has_selection());
 }
 
 TEST(EditorPointerWidget, DragSelectsAndScrollsAtTheBottomEdge) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/editor_widget_harness.h"
+#include "tabs/goto_line.h"
 
 namespace tarn::test {
 namespace {
@@ -182,6 +183,45 @@ TEST(EditorTypingWidget, OutsideChangesClampTheCaret) {
   h.state().cursor = 1;  // inside é
   h.frame();
   EXPECT_EQ(h.state().cursor, 0u);
+}
+
+// Go to line with a column past the line's end: the caret lands before the line feed (after
+// the "\r" of a "\r\n"), nothing is selected, and typing goes in right there without
+// touching the line break; Backspace and Delete there take the "\r" and the "\n".
+TEST(EditorTypingWidget, GoToLinePastTheEndOfACrlfLineKeepsTheLineBreak) {
+  struct Case {
+    std::string text, input;
+    size_t caret;
+    std::string typed, backspaced, deleted;
+  };
+  for (const Case& c : {
+           Case{"a\r\nbb\r\ncc\r\n", "2:99", 6, "a\r\nbb\rX\ncc\r\n", "a\r\nbb\ncc\r\n", "a\r\nbb\rcc\r\n"},
+           Case{"a\nbb\ncc\n", "2:99", 4, "a\nbbX\ncc\n", "a\nb\ncc\n", "a\nbbcc\n"},
+           Case{"a\r\nbb\r\n", "1:2", 1, "aX\r\nbb\r\n", "\r\nbb\r\n", "a\nbb\r\n"},  // on the "\r"
+       }) {
+    SCOPED_TRACE(c.input + " in " + c.text);
+    for (int step = 0; step < 3; ++step) {
+      EditorHarness h(c.text);
+      h.focus();
+      h.app.pending_jump = go_to_line_offset(c.input, h.doc().text);
+      h.frame();
+      h.frame();
+      // On the "\r" itself the one-character selection would end inside "\r\n": a caret.
+      const bool on_cr = c.text[c.caret] == '\r';
+      EXPECT_EQ(h.state().cursor, c.caret);
+      EXPECT_EQ(h.state().anchor, c.caret);
+      if (step == 0) {
+        h.type("X");
+        EXPECT_EQ(h.doc().text, c.typed);
+      } else if (step == 1 && !on_cr) {
+        h.key(Key::Backspace);
+        EXPECT_EQ(h.doc().text, c.backspaced);
+      } else if (step == 2 && !on_cr) {
+        h.key(Key::Delete);
+        EXPECT_EQ(h.doc().text, c.deleted);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -216,5 +216,65 @@ TEST(TakeFrameInputTest, KeepsOrderAndSendsDropsAndCloseWithTheLastBatch) {
   EXPECT_TRUE(take_frame_input(queue).close_requested);
 }
 
+// Clicks keep their place among the keys: a frame reads the pointer before the keys, so a
+// click that came after typing waits for the next batch, and one that came first goes with it.
+TEST(TakeFrameInputTest, PointerButtonsKeepTheirPlaceAmongTheKeys) {
+  auto click_at = [](FrameInput& q) {
+    for (auto kind : {PointerEvent::Kind::Press, PointerEvent::Kind::Release}) {
+      PointerEvent e = pointer_event(kind, 5, 5, 0.0);
+      e.keys_before = q.events.size();
+      q.pointer.push_back(e);
+    }
+  };
+  // Click, then "a" and Ctrl+S: the click goes with "a", before it.
+  FrameInput queue;
+  click_at(queue);
+  queue.events = burst("a ^s").events;
+  FrameInput first = take_frame_input(queue);
+  EXPECT_EQ(first.pointer.size(), 2u);
+  EXPECT_EQ(first.events.size(), 3u);
+  EXPECT_TRUE(queue.pointer.empty());
+
+  // "a", a click, "b": "a" alone first, then the click with "b".
+  queue = burst("a");
+  click_at(queue);
+  FrameInput b = burst("b");
+  queue.events.insert(queue.events.end(), b.events.begin(), b.events.end());
+  first = take_frame_input(queue);
+  EXPECT_EQ(first.events.size(), 3u);
+  EXPECT_TRUE(first.pointer.empty());
+  FrameInput second = take_frame_input(queue);
+  EXPECT_EQ(second.pointer.size(), 2u);
+  ASSERT_EQ(second.events.size(), 3u);
+  EXPECT_EQ(second.events[1].text, U'b');
+
+  // Typing, then a click with nothing after it: the click still waits for its own batch.
+  queue = burst("a");
+  click_at(queue);
+  first = take_frame_input(queue);
+  EXPECT_TRUE(first.pointer.empty());
+  second = take_frame_input(queue);
+  EXPECT_EQ(second.pointer.size(), 2u);
+  EXPECT_TRUE(second.events.empty());
+  EXPECT_TRUE(queue.pointer.empty() && queue.events.empty());
+}
+
+// One frame shows the moves up to a button change and that change; a release after moves
+// waits, so a drag shows where it went before it ends.
+TEST(PointerEventsForOneFrameTest, Table) {
+  using K = PointerEvent::Kind;
+  struct Case {
+    std::vector<K> events;
+    size_t taken;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{K::Move, K::Move}, 2}, Case{{K::Press, K::Release}, 1},
+                        Case{{K::Move, K::Press, K::Release}, 2}, Case{{K::Release, K::Press}, 1},
+                        Case{{K::Move, K::Release}, 1}, Case{{K::Leave, K::Move, K::Press}, 3}}) {
+    std::vector<PointerEvent> events;
+    for (K k : c.events) events.push_back(pointer_event(k, 0, 0, 0.0));
+    EXPECT_EQ(pointer_events_for_one_frame(events), c.taken) << events.size();
+  }
+}
+
 }  // namespace
 }  // namespace tarn

@@ -95,6 +95,16 @@ class EditorHarness {
     press(false, 1.0f / 60.0f);
   }
 
+  // A click through our pointer queue, as the window host reports it: press and release at `p`
+  // stamped `time` (host clock, seconds) with `mods` held. Frames run until both were shown.
+  void queue_click(ImVec2 p, double time, Mods mods = {}) {
+    input.pointer.push_back(pointer_event(PointerEvent::Kind::Press, p.x, p.y, time, mods));
+    input.pointer.push_back(pointer_event(PointerEvent::Kind::Release, p.x, p.y, time + 0.01, mods));
+  }
+  void run_queued_pointer(float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < 20 && !input.pointer.empty(); ++i) frame(dt);
+  }
+
   HeadlessUi ui;
   AppState app;
   FrameInput input;

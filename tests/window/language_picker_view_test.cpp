@@ -43,7 +43,7 @@ class PickerHost {
     ImGui::SetNextWindowPos(ImVec2(20, 20));
     if (ImGui::BeginPopup("language")) {
       open = true;
-      language_picker(app, app.active().language);
+      language_picker(app, app.active().language, input_);
       ImGui::EndPopup();
     }
     ImGui::End();
@@ -74,6 +74,7 @@ class PickerHost {
   }
 
   HeadlessUi ui_;
+  FrameInput input_;
 };
 
 TEST(LanguagePicker, FilterIsCaselessAndKeepsTheListOrder) {

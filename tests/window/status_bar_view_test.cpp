@@ -202,6 +202,31 @@ TEST_F(StatusBar, ErrorCountDrawerToggleAndLanguageMenu) {
   EXPECT_TRUE(ImGui::IsPopupOpen(menu, ImGuiPopupFlags_None));
 }
 
+// Escape closes the menu, whether the editor or the menu's filter had the keyboard, and the
+// document never sees that Escape.
+TEST_F(StatusBar, EscapeClosesTheLanguageMenu) {
+  const std::string language = app.active().language + " \u25BE";
+  const ImGuiID menu = bar()->GetID("##language_menu");
+  for (bool editor_focused : {true, false}) {
+    SCOPED_TRACE(editor_focused ? "editor focused" : "editor not focused");
+    app.ui.focused_widget = 0;
+    if (editor_focused) app.ui.focus_request = editor_id(app);
+    frames();
+    auto items = right_items(language, false, "\U0001F4BB Panel", "");
+    click(items[0], item_id(STATUS_BAR, language));
+    frames();
+    ASSERT_TRUE(ImGui::IsPopupOpen(menu, ImGuiPopupFlags_None));
+    const std::string text = app.active().text;
+    FrameInput input;
+    input.events.push_back(key_event(Key::Escape));
+    input.events.push_back(key_event(Key::Escape, {}, KeyAction::Release));
+    ui.frame(app, input);
+    frames();
+    EXPECT_FALSE(ImGui::IsPopupOpen(menu, ImGuiPopupFlags_None));
+    EXPECT_EQ(app.active().text, text);
+  }
+}
+
 TEST_F(StatusBar, PicturesShowTheirTextInPlaceOfTheLanguageMenu) {
   Document doc = new_untitled_document();
   ImageView view;

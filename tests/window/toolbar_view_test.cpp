@@ -186,8 +186,10 @@ TEST_F(Toolbar, FullScreenStartsWithCommands) {
 }
 
 TEST_F(Toolbar, SettingsButtonSitsAtTheRightEndAtAnyWidth) {
-  // At 935 points the sidebar button leaves less than 90 points, yet room for the button.
-  for (float width : {1100.0f, 935.0f}) {
+  // At 935 points the sidebar button leaves less than 90 points, yet room for the button; at
+  // 700 and 400 the buttons before it do not fit, and it still sits whole at the right end,
+  // above whatever of the row runs under it.
+  for (float width : {1100.0f, 935.0f, 700.0f, 400.0f}) {
     SCOPED_TRACE(width);
     AppState a = make_test_app();
     HeadlessUi narrow(width, 500);

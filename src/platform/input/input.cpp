@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 #include <iterator>
 
 #include "core/utf8.h"
@@ -40,8 +42,46 @@ bool FrameInput::has_key_down(Key key) const {
 
 void FrameInput::clear() {
   events.clear();
+  pointer.clear();
   dropped_paths.clear();
   close_requested = false;
+}
+
+void FrameInput::clear_keeping_pointer() {
+  std::vector<PointerEvent> waiting;
+  for (const PointerEvent& e : pointer)
+    if (!e.taken) waiting.push_back(e);
+  clear();
+  pointer = std::move(waiting);
+}
+
+size_t pointer_events_for_one_frame(const std::vector<PointerEvent>& events) {
+  size_t n = 0;
+  bool moved = false;
+  for (const PointerEvent& e : events) {
+    if (e.kind == PointerEvent::Kind::Move || e.kind == PointerEvent::Kind::Leave) {
+      ++n;
+      moved = true;
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Release && moved) break;
+    return n + 1;
+  }
+  return n;
+}
+
+PointerEvent pointer_event(PointerEvent::Kind kind, float x, float y, double time, Mods mods, int button) {
+  PointerEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.time = time;
+  e.mods = mods;
+  e.button = button;
+  e.physical.ctrl = mods.cmd || mods.ctrl;
+  e.physical.alt = mods.alt;
+  e.physical.shift = mods.shift;
+  return e;
 }
 
 namespace {
@@ -69,8 +109,17 @@ FrameInput take_frame_input(FrameInput& queue) {
     any_press = true;
     command_batch = !typing;
   }
+  // A frame handles the pointer before the keys: a button event that came after keys starts
+  // the next batch, so a click made after typing never lands before that typing.
+  for (const PointerEvent& p : queue.pointer) {
+    if (p.taken || p.kind == PointerEvent::Kind::Move || p.kind == PointerEvent::Kind::Leave) continue;
+    if (p.keys_before > 0) end = std::min(end, p.keys_before);
+    break;
+  }
   FrameInput batch;
-  if (end == queue.events.size()) {
+  const bool pointer_waits = std::any_of(queue.pointer.begin(), queue.pointer.end(),
+                                         [&](const PointerEvent& p) { return p.keys_before >= end && end > 0; });
+  if (end == queue.events.size() && !pointer_waits) {
     batch = std::move(queue);
     queue = FrameInput{};
     return batch;
@@ -78,6 +127,21 @@ FrameInput take_frame_input(FrameInput& queue) {
   batch.events.assign(std::make_move_iterator(queue.events.begin()),
                       std::make_move_iterator(queue.events.begin() + static_cast<std::ptrdiff_t>(end)));
   queue.events.erase(queue.events.begin(), queue.events.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<PointerEvent> later;
+  for (PointerEvent& p : queue.pointer) {
+    if (end > 0 && p.keys_before >= end) {
+      p.keys_before -= end;
+      later.push_back(p);
+    } else {
+      batch.pointer.push_back(p);
+    }
+  }
+  queue.pointer = std::move(later);
+  if (queue.events.empty() && queue.pointer.empty()) {
+    batch.dropped_paths = std::move(queue.dropped_paths);
+    batch.close_requested = queue.close_requested;
+    queue = FrameInput{};
+  }
   return batch;
 }
 

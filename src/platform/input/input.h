@@ -56,6 +56,25 @@ struct InputEvent {
   bool is_key_down() const { return kind == Kind::Key && action != KeyAction::Release; }
 };
 
+// A pointer event as the window system reported it: where (window points), when (seconds on
+// the host's clock, stamped as the event arrived) and the modifiers held at that moment.
+struct PointerEvent {
+  enum class Kind : uint8_t { Move, Press, Release, Leave } kind = Kind::Move;
+  int button = 0;  // 0 primary, 1 secondary, 2 middle
+  float x = 0.0f, y = 0.0f;
+  double time = 0.0;
+  Mods mods;              // logical
+  PhysicalMods physical;  // as pressed
+  size_t keys_before = 0;  // key and text events queued before it (kept by take_frame_input)
+  bool taken = false;      // shown to the interface in some frame
+};
+
+// How many of `events` (from the front) one frame may show: the moves up to the first button
+// change and that change. The interface keeps button state, not events, so a press and its
+// release never share a frame (the click would vanish), and a release after moves waits a
+// frame so a drag first shows where it went.
+size_t pointer_events_for_one_frame(const std::vector<PointerEvent>& events);
+
 // A key with the logical modifiers a shortcut names.
 struct Chord {
   Key key = Key::None;
@@ -70,6 +89,7 @@ bool chord_matches(const Chord& chord, const InputEvent& event);
 // One frame's input: the ordered events plus what the window reported.
 struct FrameInput {
   std::vector<InputEvent> events;
+  std::vector<PointerEvent> pointer;  // in arrival order; what a frame did not show waits
   std::vector<std::filesystem::path> dropped_paths;
   bool close_requested = false;
 
@@ -84,6 +104,8 @@ struct FrameInput {
       if (!e.taken) fn(e);
   }
   void clear();
+  // Drops what was handled; keeps pointer events no frame has shown yet, for the next one.
+  void clear_keeping_pointer();
 };
 
 // The part of the waiting queue the next frame takes; the rest stays in `queue` for the frames
@@ -92,7 +114,8 @@ struct FrameInput {
 // in. Plain typing (a press without Ctrl, Alt or Super that brings its character) is taken in
 // runs; any other press is a frame of its own, so what it does (save, open the palette, move
 // the keyboard) has happened before the next key is read. Dropped paths and a close request go
-// with the batch that empties the queue.
+// with the batch that empties the queue. Pointer events keep their place among the keys: a
+// button event that came after keys waits for the next batch (a frame reads the pointer first).
 FrameInput take_frame_input(FrameInput& queue);
 
 // Convenience for the host and for tests.
@@ -100,5 +123,6 @@ InputEvent key_event(Key key, Mods mods = {}, KeyAction action = KeyAction::Pres
 InputEvent text_event(char32_t cp);
 // Appends one text event per scalar of UTF-8 `text`.
 void append_text_events(FrameInput& input, const std::string& text);
+PointerEvent pointer_event(PointerEvent::Kind kind, float x, float y, double time, Mods mods = {}, int button = 0);
 
 }  // namespace tarn
