@@ -5,8 +5,9 @@
 //  3 focus bookkeeping, the jump, pointer, wheel and keyboard (first draw of the id only)
 //  4 scroll the caret into view; scroll bars; rows on screen; highlighting up to the last one
 //  5 draw gutter and text
-//  6 act: focus and active document, caret blink; the fold click is the window's (a request)
-// then code_editor_settle: waiting fold regions, CursorInfo
+//  6 act: focus and active document, caret blink; a fold click is left to the window
+// code_editor_settle, once the window has carried out the requests: waiting fold regions,
+// CursorInfo
 #include "editor/code_editor_widget.h"
 
 #include <algorithm>
