@@ -1,36 +1,41 @@
 #include "git/diff_file.h"
 
-#include <cstdlib>
-
+#include "core/decimal.h"
 #include "core/utf8.h"
+#include "core/white_space.h"
 #include "git/git_runner.h"
 
 namespace tarn {
 namespace {
 
-// The start line of "-a,b" or "+c,d" in a hunk header.
-uint64_t hunk_start(std::string_view header, char sign) {
-  size_t at = header.find(sign, 2);
-  if (at == std::string_view::npos) return 1;
-  return std::strtoull(std::string(header.substr(at + 1, 20)).c_str(), nullptr, 10);
+// Splits at runs of white space (Unicode White_Space), dropping empty words.
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    pos += white_space_prefix(s.substr(pos));
+    size_t end = pos;
+    while (end < s.size()) {
+      size_t len = 0;
+      if (is_white_space(decode_utf8(s, end, &len))) break;
+      end += len ? len : 1;
+    }
+    if (end > pos) out.push_back(s.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
+// "-12,3" or "+7": the start line; 1 for anything unreadable.
+uint64_t range_start(std::string_view word, char sign) {
+  while (!word.empty() && word.front() == sign) word.remove_prefix(1);
+  return parse_decimal(word.substr(0, word.find(','))).value_or(1);
 }
 
 }  // namespace
 
-Status git_stage_file(const std::filesystem::path& root, const std::string& rel_path) {
-  auto r = run_git(root, {"add", "--", rel_path});
-  if (!r) return make_error(r.error());
-  return Ok{};
-}
-
-Status git_unstage_file(const std::filesystem::path& root, const std::string& rel_path) {
-  auto r = run_git(root, {"reset", "HEAD", "--", rel_path});
-  if (!r) return make_error(r.error());
-  return Ok{};
-}
-
 std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path) {
-  auto out = run_process(git_request(root, {"diff", "HEAD", "--", rel_path}));
+  auto out = run_process(git_request(root, {"diff", "--no-ext-diff", "--no-textconv", "HEAD", "--", git_pathspec(rel_path)}));
   if (!out) return {};
   return parse_unified_diff(utf8_lossy(out->out));
 }
@@ -38,27 +43,37 @@ std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std
 std::vector<DiffLine> parse_unified_diff(std::string_view text) {
   std::vector<DiffLine> rows;
   uint64_t old_line = 0, new_line = 0;
-  bool in_hunk = false;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
-    if (line.substr(0, 3) == "@@ ") {
-      in_hunk = true;
-      old_line = hunk_start(line, '-');
-      new_line = hunk_start(line, '+');
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if ((line.size() >= 10 && line.starts_with("diff --git")) || (line.size() >= 6 && line.starts_with("index ")) ||
+        (line.size() >= 4 && (line.starts_with("--- ") || line.starts_with("+++ "))))
+      continue;
+    if (line.starts_with("@@")) {
+      const size_t second = line.find("@@", 2);
+      const std::string_view between = line.substr(2, second == std::string_view::npos ? std::string_view::npos : second - 2);
+      const std::vector<std::string_view> w = words(trim(between));
+      if (w.size() >= 2) {
+        old_line = range_start(w[0], '-');
+        new_line = range_start(w[1], '+');
+      }
       rows.push_back(DiffLine{std::nullopt, std::nullopt, std::string(line), DiffLineKind::Hunk});
       continue;
     }
-    if (!in_hunk || line.empty()) continue;
-    char mark = line[0];
-    std::string body(line.substr(1));
-    if (mark == '+') rows.push_back(DiffLine{std::nullopt, new_line++, body, DiffLineKind::Added});
-    else if (mark == '-') rows.push_back(DiffLine{old_line++, std::nullopt, body, DiffLineKind::Removed});
-    else if (mark == ' ') rows.push_back(DiffLine{old_line++, new_line++, body, DiffLineKind::Context});
-    else if (mark != '\\') in_hunk = false;  // the next file's headers
+    const char mark = line.empty() ? '\0' : line[0];
+    if (mark == ' ') {
+      rows.push_back(DiffLine{old_line++, new_line++, std::string(line.substr(1)), DiffLineKind::Context});
+    } else if (mark == '+') {
+      rows.push_back(DiffLine{std::nullopt, new_line++, std::string(line.substr(1)), DiffLineKind::Added});
+    } else if (mark == '-') {
+      rows.push_back(DiffLine{old_line++, std::nullopt, std::string(line.substr(1)), DiffLineKind::Removed});
+    } else {
+      rows.push_back(DiffLine{old_line++, new_line++, std::string(line), DiffLineKind::Context});
+    }
   }
   return rows;
 }

@@ -1,24 +1,25 @@
-// One working file against git's HEAD, for the diff documents: stage or unstage the file, and
-// its diff parsed into rows. Runs git synchronously in the project folder. No ImGui here.
-// Still minimal: no word-level changes, no hunk staging, and git runs on the caller's thread.
+// One working file against git's HEAD, for the diff documents: its diff parsed into rows. Runs
+// git synchronously in the project folder (callers put it on the task runner). No ImGui here.
 #pragma once
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/result.h"
 #include "core/diff_line.h"
 
 namespace tarn {
 
-Status git_stage_file(const std::filesystem::path& root, const std::string& rel_path);
-Status git_unstage_file(const std::filesystem::path& root, const std::string& rel_path);
-// `git diff HEAD -- path` as rows, whatever git's exit status; empty when git cannot start or
-// nothing differs.
+// `git diff HEAD -- <rel_path>` as rows, whatever git's exit status; empty when git cannot
+// start or nothing differs. `rel_path` is from the repository's top, as status prints it. No
+// external diff program and no text conversion the repository names is run.
 std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path);
-// Unified diff text into rows: hunk headers, context, added and removed lines with their old and
-// new line numbers; the file headers before the first hunk are left out.
+
+// Unified diff text into rows, line by line: "diff --git", "index ", "--- " and "+++ " lines are
+// left out; an "@@" header sets the old and new counters (one word only: they stay) and is a
+// Hunk row; " ", "+" and "-" lines are Context, Added and Removed rows without their mark; any
+// other line (a mode line, "Binary files … differ", "\ No newline at end of file", an empty
+// line) is a Context row holding the whole line. Context rows count on both sides.
 std::vector<DiffLine> parse_unified_diff(std::string_view text);
 
 }  // namespace tarn

@@ -1,86 +1,87 @@
-// Git status and the git operations the commands run.
+// Git status and the git operations the commands and panels run.
 #include "git/git_ops.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <system_error>
 
 #include "core/path_key.h"
-#include "core/white_space.h"
 #include "core/utf8.h"
+#include "core/white_space.h"
 #include "git/git_runner.h"
 
 namespace tarn {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-
 // Push and pull report what git printed on both streams, or a fixed text when it said nothing.
-Result<std::string> run_remote(const std::filesystem::path& root, const char* verb, const char* quiet_text) {
+Result<std::string> run_remote(const fs::path& root, const char* verb, const char* quiet_text) {
   auto r = run_git(root, {verb});
   if (!r) return make_error(r.error());
-  std::string text(trim(utf8_lossy(r->out) + "\n" + utf8_lossy(r->err)));
+  std::string text = git_output_text(*r);
   return text.empty() ? std::string(quiet_text) : text;
+}
+
+Status run_plain(const fs::path& root, const std::vector<std::string>& args) {
+  auto r = run_git(root, args);
+  if (!r) return make_error(r.error());
+  return Ok{};
+}
+
+bool holds_repository(const fs::path& dir) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(dir / ".git", ec));
+}
+
+// Removes `dir`'s contents and then `dir`, except nested repositories: a folder holding ".git"
+// stays, and so do the folders above it. Links are removed, never followed.
+void remove_except_repositories(const fs::path& dir, std::error_code& ec) {
+  if (holds_repository(dir)) return;
+  std::vector<fs::path> children;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) children.push_back(it->path());
+  if (ec) return;
+  for (const fs::path& child : children) {
+    std::error_code one;
+    const fs::file_status st = fs::symlink_status(child, one);
+    if (fs::is_directory(st)) remove_except_repositories(child, one);
+    else fs::remove(child, one);
+  }
+  std::error_code last;
+  if (fs::is_empty(dir, last)) fs::remove(dir, last);
 }
 
 }  // namespace
 
-void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::path>& root) {
+Result<std::string> git_prefix(const fs::path& root) {
+  // The usual case, a folder that is its repository's top, costs no git run: git itself takes
+  // a ".git" there as the repository.
+  if (holds_repository(root)) return std::string();
+  auto out = run_git(root, {"rev-parse", "--show-prefix"}, GitMode::Background);
+  if (!out) return make_error(out.error());
+  std::string prefix = out->out;
+  while (!prefix.empty() && (prefix.back() == '\n' || prefix.back() == '\r')) prefix.pop_back();
+  return prefix;
+}
+
+void refresh_git_status(GitStatus& git, const std::optional<fs::path>& root) {
   git = GitStatus{};
   if (!root) return;
+  auto prefix = git_prefix(*root);
+  if (!prefix) return;
   // Status hashes work-tree files whose time changed, through the clean filter their attributes
   // name: every configured filter is switched off. Dirty submodules would need a status run
   // inside each, under configuration of their own; only a moved submodule commit is shown.
   std::vector<std::string> args = automatic_git_filter_args(*root);
-  args.insert(args.end(), {"status", "--porcelain=v1", "-b", "--ignore-submodules=dirty"});
+  // "." keeps a project folder inside a larger repository to its own files.
+  args.insert(args.end(), {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."});
   auto out = run_git(*root, args, GitMode::Background);
   if (!out) return;
-  std::string text = utf8_lossy(out->out);
-  PathKey root_key(*root);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
-    pos = nl == std::string::npos ? text.size() : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() < 3) continue;
-    if (line.substr(0, 3) == "## ") {
-      std::string_view head = line.substr(3);
-      head = head.substr(0, head.find("..."));
-      std::string name(trim(head));
-      if (!name.empty()) git.branch = name;
-      continue;
-    }
-    if (line.size() == 3) continue;
-    char x = line[0], y = line[1];
-    std::string_view rest = line.substr(3);
-    if (size_t arrow = rest.find(" -> "); arrow != std::string_view::npos) {
-      rest = rest.substr(arrow + 4);
-      rest = rest.substr(0, rest.find(" -> "));
-    }
-    std::string rel(trim(rest));
-    std::filesystem::path path = *root / rel;
-    if (x != ' ' && x != '?') {
-      GitFileStatus st = x == 'M' ? GitFileStatus::Modified
-                         : x == 'D' ? GitFileStatus::Deleted
-                         : x == 'R' ? GitFileStatus::Renamed
-                                    : GitFileStatus::Added;
-      git.staged.push_back({path, rel, st});
-    }
-    if (y != ' ') {
-      GitFileStatus st = y == '?' ? GitFileStatus::Untracked : y == 'D' ? GitFileStatus::Deleted : GitFileStatus::Modified;
-      git.unstaged.push_back({path, rel, st});
-    }
-    git.file_states[PathKey(path)] = (x != ' ' && x != '?') ? GitFileStatus::Added
-                                     : y == '?'              ? GitFileStatus::Untracked
-                                     : y == 'D'              ? GitFileStatus::Deleted
-                                                             : GitFileStatus::Modified;
-    for (std::filesystem::path dir = PathKey(path).str(); ; ) {
-      std::filesystem::path parent = dir.parent_path();
-      if (parent.empty() || parent == dir || PathKey(parent) == root_key) break;
-      git.dirty_dirs[PathKey(parent)] = true;
-      dir = parent;
-    }
-  }
+  git = parse_git_status(out->out, *root, *prefix);
 }
 
 void show_branch_switcher(GitPanelState& panel) {
@@ -93,6 +94,7 @@ void show_branch_switcher(GitPanelState& panel) {
 
 LogEntry git_log_entry(LogLevel level, const std::string& message) {
   auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (now < 0) now = 0;
   std::tm tm{};
   gmtime_r(&now, &tm);
   char buf[16];
@@ -101,25 +103,57 @@ LogEntry git_log_entry(LogLevel level, const std::string& message) {
 }
 
 std::string git_status_line(const std::string& message) {
-  std::string first = message.substr(0, message.find('\n'));
-  if (utf8_length(first) > 70) first = std::string(utf8_prefix(first, 70)) + "\u2026";
-  return first;
+  std::string_view first = std::string_view(message).substr(0, message.find('\n'));
+  if (first.ends_with('\r')) first.remove_suffix(1);
+  std::string line(trim(first));
+  if (utf8_length(line) > 70) line = line.substr(0, char_to_byte(line, 70)) + "\u2026";
+  return line;
 }
 
-Status git_stage_all(const std::filesystem::path& root) {
-  auto r = run_git(root, {"add", "-A"});
-  if (!r) return make_error(r.error());
+Status git_stage_file(const fs::path& root, const std::string& rel_path) {
+  return run_plain(root, {"add", "--", git_pathspec(rel_path)});
+}
+
+Status git_unstage_file(const fs::path& root, const std::string& rel_path) {
+  // Without a revision, reset also works on a branch with no commit yet.
+  return run_plain(root, {"reset", "-q", "--", git_pathspec(rel_path)});
+}
+
+Status git_discard_file(const fs::path& root, const GitFileEntry& entry) {
+  if (entry.status != GitFileStatus::Untracked) {
+    // From the index, not HEAD: the staged part of the work survives.
+    return run_plain(root, {"checkout", "--", git_pathspec(entry.rel_path)});
+  }
+  if (!path_is_under(entry.path, root) || same_path(entry.path, root))
+    return make_error("Not inside the project folder: " + entry.path.string());
+  // A linked folder on the way could lead out of the project: compare where it really is.
+  std::error_code ec;
+  const fs::path parent = fs::weakly_canonical(fs::path(PathKey(entry.path).str()).parent_path(), ec);
+  const fs::path real_root = fs::weakly_canonical(root, ec);
+  if (ec || !path_is_under(parent, real_root)) return make_error("Not inside the project folder: " + entry.path.string());
+  const fs::path target = parent / fs::path(PathKey(entry.path).str()).filename();
+  const fs::file_status st = fs::symlink_status(target, ec);
+  if (ec) return make_error(ec.message());
+  if (fs::is_directory(st)) {
+    if (holds_repository(target)) return make_error("A repository of its own is not removed: " + entry.rel_path);
+    remove_except_repositories(target, ec);
+  } else {
+    fs::remove(target, ec);
+  }
+  if (ec) return make_error(ec.message());
   return Ok{};
 }
 
-Status git_unstage_all(const std::filesystem::path& root) {
-  auto r = run_git(root, {"reset", "HEAD"});
+Status git_stage_all(const fs::path& root) { return run_plain(root, {"add", "-A", "--", "."}); }
+
+Result<std::string> git_unstage_all(const fs::path& root) {
+  // No "HEAD": before the first commit git then empties the index instead of failing.
+  auto r = run_git(root, {"reset", "--", "."});
   if (!r) return make_error(r.error());
-  return Ok{};
+  return git_output_text(*r);
 }
 
-
-Result<std::string> git_commit(const std::filesystem::path& root, const std::string& message) {
+Result<std::string> git_commit(const fs::path& root, const std::string& message) {
   std::string m(trim(message));
   if (m.empty()) return make_error("Commit message cannot be empty");
   auto r = run_git(root, {"commit", "-m", m});
@@ -127,7 +161,7 @@ Result<std::string> git_commit(const std::filesystem::path& root, const std::str
   return std::string(trim(utf8_lossy(r->out)));
 }
 
-Result<std::string> git_push(const std::filesystem::path& root) { return run_remote(root, "push", "Everything up-to-date"); }
-Result<std::string> git_pull(const std::filesystem::path& root) { return run_remote(root, "pull", "Already up to date."); }
+Result<std::string> git_push(const fs::path& root) { return run_remote(root, "push", "Everything up-to-date"); }
+Result<std::string> git_pull(const fs::path& root) { return run_remote(root, "pull", "Already up to date."); }
 
 }  // namespace tarn

@@ -10,13 +10,19 @@ namespace tarn {
 
 ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
   ProcessRequest req;
-  req.argv = {"git", "--no-pager", "-c", "color.ui=false", "--literal-pathspecs"};
+  // An empty core.askPass also hides SSH_ASKPASS from git: no helper may ask for a password.
+  req.argv = {"git", "--no-pager", "-c", "color.ui=false", "-c", "core.askPass="};
   // An fsmonitor hook is a program named by the repository's configuration; git runs it
   // whenever it reads the index.
   if (mode == GitMode::Background) req.argv.insert(req.argv.end(), {"-c", "core.fsmonitor=false"});
   req.argv.insert(req.argv.end(), args.begin(), args.end());
   req.working_dir = cwd;
-  req.env = {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_LITERAL_PATHSPECS", "1"}};
+  req.env = {{"GIT_TERMINAL_PROMPT", "0"}, {"SSH_ASKPASS_REQUIRE", "never"}};
+  // The editor's own environment must not point git at another repository or change how it
+  // reads path specs (our ":(top,literal)" magic needs them off).
+  req.unset_env = {"GIT_ASKPASS",          "SSH_ASKPASS",          "GIT_DIR",
+                   "GIT_WORK_TREE",        "GIT_INDEX_FILE",       "GIT_LITERAL_PATHSPECS",
+                   "GIT_GLOB_PATHSPECS",   "GIT_NOGLOB_PATHSPECS", "GIT_ICASE_PATHSPECS"};
   if (mode == GitMode::Background) req.env.emplace_back("GIT_OPTIONAL_LOCKS", "0");
   return req;
 }
@@ -65,7 +71,17 @@ std::vector<std::string> automatic_git_filter_args(const std::filesystem::path& 
   return filter_neutralising_args(lines);
 }
 
-std::string git_failure_text(const ProcessOutput& output) { return std::string(trim(utf8_lossy(output.err))); }
+std::string git_output_text(const ProcessOutput& output) {
+  std::string out(trim(utf8_lossy(output.out)));
+  std::string err(trim(utf8_lossy(output.err)));
+  if (out.empty()) return err;
+  if (err.empty()) return out;
+  return out + "\n" + err;
+}
+
+std::string git_failure_text(const ProcessOutput& output) { return git_output_text(output); }
+
+std::string git_pathspec(std::string_view path_from_top) { return ":(top,literal)" + std::string(path_from_top); }
 
 Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
   auto out = run_process(git_request(cwd, args, mode));

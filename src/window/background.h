@@ -41,7 +41,9 @@ struct GitBranchesRead {
   Result<std::vector<std::string>> branches;
 };
 
-enum class GitOperation : uint8_t { StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch };
+enum class GitOperation : uint8_t {
+  StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
+};
 
 struct GitOperationDone {
   GitOperation operation;
@@ -49,11 +51,13 @@ struct GitOperationDone {
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
 };
 
-// A diff document's file after a stage, unstage or refresh.
+// A diff document's file after a stage, unstage or refresh, or a diff asked for from a list.
 struct GitDiffRead {
   std::filesystem::path root;
+  std::filesystem::path path;  // the working file: what the diff documents are found by
   std::string rel_path;
   bool index_changed = false;  // staged or unstaged: the status is read again
+  bool open = false;           // show it: reuse the file's diff document or add one, make it active
   std::vector<DiffLine> lines;
 };
 
@@ -85,7 +89,7 @@ struct BackgroundWork {
   bool branches_loading = false;
   std::optional<DialogPurpose> dialog;
   std::vector<std::filesystem::path> marks_running;
-  std::vector<std::string> diffs_running;  // rel_path of diff documents being read
+  std::vector<std::string> diffs_running;  // PathKey text of the diff documents being read
 };
 
 // How long each kind of job may take before its child is killed.

@@ -34,6 +34,9 @@ const char* operation_name(GitOperation op) {
     case GitOperation::Pull: return "the pull";
     case GitOperation::CreateBranch:
     case GitOperation::SwitchBranch: return "the branch change";
+    case GitOperation::StageFile: return "staging";
+    case GitOperation::UnstageFile: return "unstaging";
+    case GitOperation::Discard: return "the discard";
   }
   return "git";
 }
@@ -44,9 +47,14 @@ Result<std::string> run_operation(GitOperation op, const std::filesystem::path& 
     case GitOperation::StageAll:
       if (Status s = git_stage_all(root); !s) return make_error(s.error());
       return std::string();
-    case GitOperation::UnstageAll:
-      if (Status s = git_unstage_all(root); !s) return make_error(s.error());
-      return std::string();
+    case GitOperation::UnstageAll: return git_unstage_all(root);
+    case GitOperation::StageFile:
+      if (Status s = git_stage_file(root, argument); !s) return make_error(s.error());
+      return argument;
+    case GitOperation::UnstageFile:
+      if (Status s = git_unstage_file(root, argument); !s) return make_error(s.error());
+      return argument;
+    case GitOperation::Discard: return make_error("discard needs its entry");
     case GitOperation::Commit: return git_commit(root, argument);
     case GitOperation::Push: return git_push(root);
     case GitOperation::Pull: return git_pull(root);
@@ -114,33 +122,68 @@ void request_git_branches(AppState& app) {
   });
 }
 
-void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change) {
+namespace {
+
+void start_diff_job(AppState& app, const std::filesystem::path& path, const std::string& rel_path,
+                    DiffIndexChange change, bool open) {
   if (!app.root) return;
   auto& running = app.background.diffs_running;
-  if (std::find(running.begin(), running.end(), rel_path) != running.end()) return;
-  running.push_back(rel_path);
-  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, rel_path, change]() -> BackgroundMessage {
+  const std::string key = PathKey(path).str();
+  if (std::find(running.begin(), running.end(), key) != running.end()) return;
+  running.push_back(key);
+  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, path, rel_path, change, open]() -> BackgroundMessage {
     // Their outcome shows in the refreshed status and diff, not as a message.
     if (change == DiffIndexChange::Unstage) (void)git_unstage_file(root, rel_path);
     else if (change == DiffIndexChange::Stage) (void)git_stage_file(root, rel_path);
-    return GitDiffRead{root, rel_path, change != DiffIndexChange::None, git_diff_file(root, rel_path)};
+    return GitDiffRead{root, path, rel_path, change != DiffIndexChange::None, open, git_diff_file(root, rel_path)};
   });
+}
+
+}  // namespace
+
+void request_git_diff(AppState& app, const std::filesystem::path& path, const std::string& rel_path,
+                      DiffIndexChange change) {
+  start_diff_job(app, path, rel_path, change, false);
+}
+
+void open_git_diff(AppState& app, const GitFileEntry& entry) {
+  start_diff_job(app, entry.path, entry.rel_path, DiffIndexChange::None, true);
 }
 
 bool git_operation_running(const AppState& app) { return app.background.git_operation.has_value(); }
 
-bool start_git_operation(AppState& app, GitOperation operation, std::string argument) {
+namespace {
+
+bool may_start(AppState& app) {
   if (!app.root) return false;
   if (app.background.git_operation) {
     app.status_message = std::string("Git is busy: ") + operation_name(*app.background.git_operation) +
                          " has not finished yet";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool start_git_operation(AppState& app, GitOperation operation, std::string argument) {
+  if (!may_start(app)) return false;
   app.background.git_operation = operation;
   run_in_background(app, timeout_of(operation),
                     [operation, root = *app.root, argument = std::move(argument)]() -> BackgroundMessage {
                       return GitOperationDone{operation, root, run_operation(operation, root, argument)};
                     });
+  return true;
+}
+
+bool start_git_discard(AppState& app, const GitFileEntry& entry) {
+  if (!may_start(app)) return false;
+  app.background.git_operation = GitOperation::Discard;
+  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, entry]() -> BackgroundMessage {
+    Status s = git_discard_file(root, entry);
+    return GitOperationDone{GitOperation::Discard, root,
+                            s ? Result<std::string>(entry.rel_path) : Result<std::string>(make_error(s.error()))};
+  });
   return true;
 }
 
@@ -187,10 +230,18 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
   const Result<std::string>& r = done.outcome;
   switch (done.operation) {
     case GitOperation::StageAll:
-      app.status_message = "Staged all changes";  // a fixed text whatever git says
+      app.status_message = r ? "Staged all changes" : "Failed to stage: " + r.error();
       break;
     case GitOperation::UnstageAll:
-      app.status_message = "Unstaged all changes";
+      // What git said: the changes left unstaged, or why it could not.
+      app.status_message = r ? (r->empty() ? "Unstaged all changes" : *r) : "Failed to unstage: " + r.error();
+      break;
+    case GitOperation::StageFile:
+    case GitOperation::UnstageFile:
+    case GitOperation::Discard:
+      // Told only by the refreshed status and tree, unless git refused.
+      if (!r) app.status_message = r.error();
+      if (done.operation == GitOperation::Discard && current) clear_tree_cache(app);
       break;
     case GitOperation::Commit:
       if (r) {
@@ -207,7 +258,8 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
     case GitOperation::Pull:
       if (r) append_log(app, LogLevel::Info, "Git pull: " + *r);
       else append_log(app, LogLevel::Error, "Git pull failed:\n" + r.error());
-      if (r && current) clear_tree_cache(app);
+      // A failed pull may still have merged some of it, or left conflicts in files.
+      if (current) clear_tree_cache(app);
       break;
     case GitOperation::CreateBranch:
       app.status_message = r ? "Created and switched to new branch '" + *r + "'" : "Failed to create branch: " + r.error();
@@ -218,18 +270,40 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
       if (r && current) clear_tree_cache(app);
       break;
   }
-  const bool staging = done.operation == GitOperation::StageAll || done.operation == GitOperation::UnstageAll;
-  if (current && done.operation != GitOperation::Push && (r || staging)) request_git_status(app);
+  const bool always = done.operation == GitOperation::StageAll || done.operation == GitOperation::UnstageAll ||
+                      done.operation == GitOperation::StageFile || done.operation == GitOperation::UnstageFile ||
+                      done.operation == GitOperation::Discard || done.operation == GitOperation::Pull;
+  if (current && done.operation != GitOperation::Push && (r || always)) request_git_status(app);
 }
 
 void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
   auto& running = app.background.diffs_running;
-  running.erase(std::remove(running.begin(), running.end(), read.rel_path), running.end());
+  running.erase(std::remove(running.begin(), running.end(), PathKey(read.path).str()), running.end());
   if (!same_root(app.root, read.root)) return;
   if (read.index_changed) request_git_status(app);
-  if (timed_out) return;
-  for (Document& doc : app.documents)
-    if (auto* diff = std::get_if<DiffPayload>(&doc.kind); diff && diff->rel_path == read.rel_path) diff->lines = read.lines;
+  if (timed_out) {
+    if (read.open) app.status_message = "git diff did not finish within " + seconds_text(GIT_LOCAL_TIMEOUT);
+    return;
+  }
+  // By full path: the same rel_path in another project is another file.
+  std::optional<size_t> shown;
+  for (size_t i = 0; i < app.documents.size(); ++i) {
+    auto* diff = std::get_if<DiffPayload>(&app.documents[i].kind);
+    if (!diff || !same_path(diff->path, read.path)) continue;
+    diff->lines = read.lines;
+    if (!shown) shown = i;
+  }
+  if (!read.open) return;
+  if (!shown) {
+    Document doc = new_untitled_document();
+    doc.path = read.path;
+    doc.read_only = true;
+    doc.language = "Diff";
+    doc.kind = DiffPayload{read.path, read.rel_path, std::move(read.lines)};
+    app.documents.push_back(std::move(doc));
+    shown = app.documents.size() - 1;
+  }
+  app.active_document = *shown;
 }
 
 }  // namespace tarn

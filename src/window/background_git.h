@@ -4,6 +4,7 @@
 // What the jobs report is applied here, on the main thread. No ImGui here.
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "window/background.h"
@@ -20,14 +21,23 @@ void request_shown_git_marks(AppState& app);
 // The local branches into app.git_panel.branches.
 void request_git_branches(AppState& app);
 
-// Stages or unstages (or neither) a diff document's file, then reads its diff again.
+// Stages or unstages (or neither) a diff document's file, then reads its diff again into the
+// diff documents of that file (`path`, the working file's full path).
 enum class DiffIndexChange : uint8_t { None, Stage, Unstage };
-void request_git_diff(AppState& app, const std::string& rel_path, DiffIndexChange change);
+void request_git_diff(AppState& app, const std::filesystem::path& path, const std::string& rel_path,
+                      DiffIndexChange change);
+// Reads the diff of a changed file and shows it: the file's diff document (found by its full
+// path, so two projects' files never share one) gets the new rows, else a new one is added;
+// either becomes active. Nothing without a project folder.
+void open_git_diff(AppState& app, const GitFileEntry& entry);
 
-// Starts a user git operation in the project folder (`argument`: the commit message or the
-// branch name). False, with the reason on the status line, without a project folder or while
-// another operation runs.
+// Starts a user git operation in the project folder (`argument`: the commit message, the branch
+// name, or the rel_path of StageFile and UnstageFile). False, with the reason on the status
+// line, without a project folder or while another operation runs.
 bool start_git_operation(AppState& app, GitOperation operation, std::string argument = {});
+// Discards one unstaged entry's change (git_discard_file), then reads the status and the tree
+// again. The same refusals as start_git_operation.
+bool start_git_discard(AppState& app, const GitFileEntry& entry);
 bool git_operation_running(const AppState& app);
 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out);

@@ -22,19 +22,21 @@ void diff_pane(AppState& app, size_t index) {
   carry_out_diff_requests(app, index, copy, requests);
   ImGui::Separator();
   if (copy.lines.empty()) {
-    ImGui::Dummy(ImVec2(0.0f, 30.0f));
+    // Centred both ways in what is left of the pane.
     const char* message = "No differences found between working copy and HEAD.";
-    float avail = ImGui::GetContentRegionAvail().x;
-    float width = ui::text_size(message).x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - width) / 2.0f));
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 size = ui::text_size(message);
+    const ImVec2 at = ImGui::GetCursorPos();
+    ImGui::SetCursorPos(ImVec2(at.x + std::max(0.0f, (avail.x - size.x) / 2.0f), at.y + std::max(0.0f, (avail.y - size.y) / 2.0f)));
     ui::text_colored(COLOR_SECONDARY, message);
     return;
   }
   const std::string id = "diff_scroll" + std::to_string(index);
   ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
   const float row_height = ui::mono_font()->FontSize + 3.0f;
+  // Rows follow at their height plus the item spacing; the clipper finds the first by division.
   ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(copy.lines.size()), row_height);
+  clipper.Begin(static_cast<int>(copy.lines.size()), row_height + ImGui::GetStyle().ItemSpacing.y);
   while (clipper.Step())
     diff_view_body(copy.lines, static_cast<size_t>(clipper.DisplayStart), static_cast<size_t>(clipper.DisplayEnd),
                    row_height);

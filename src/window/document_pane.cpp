@@ -117,7 +117,7 @@ DiffCounts count_diff_lines(const std::vector<DiffLine>& lines) {
 void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {
   (void)index;  // the answer finds the diff documents by their file
   if (requests.unstage || requests.stage || requests.refresh)
-    request_git_diff(app, copy.rel_path,
+    request_git_diff(app, copy.path, copy.rel_path,
                      requests.unstage ? DiffIndexChange::Unstage
                      : requests.stage ? DiffIndexChange::Stage
                                       : DiffIndexChange::None);

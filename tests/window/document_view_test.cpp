@@ -20,6 +20,9 @@
 #include "window/document_pane.h"
 #include "window/open_path.h"
 #include "git/diff_file.h"
+#include "window/background_git.h"
+#include "window/project.h"
+#include "ui/widgets.h"
 #include "support/picture_bytes.h"
 #include "support/fixtures.h"
 #include "ui/glyphs/glyphs.h"
@@ -247,7 +250,7 @@ TEST(DiffParse, RowsWithTheirLineNumbers) {
       "diff --git a/f b/f\nindex 1..2 100644\n--- a/f\n+++ b/f\n@@ -3,3 +3,3 @@ ctx\n keep\n-old\n+new\n"
       "\\ No newline at end of file\n";
   auto rows = parse_unified_diff(text);
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].kind, DiffLineKind::Hunk);
   EXPECT_EQ(rows[1].kind, DiffLineKind::Context);
   EXPECT_EQ(rows[1].old_line, 3u);
@@ -258,6 +261,11 @@ TEST(DiffParse, RowsWithTheirLineNumbers) {
   EXPECT_EQ(rows[3].kind, DiffLineKind::Added);
   EXPECT_EQ(rows[3].new_line, 4u);
   EXPECT_EQ(rows[3].text, "new");
+  // Git's note is shown as it stands and counts as a line on both sides.
+  EXPECT_EQ(rows[4].kind, DiffLineKind::Context);
+  EXPECT_EQ(rows[4].text, "\\ No newline at end of file");
+  EXPECT_EQ(rows[4].old_line, 5u);
+  EXPECT_EQ(rows[4].new_line, 5u);
 }
 
 // ---- whole frames ------------------------------------------------------------------------------
@@ -312,6 +320,42 @@ TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   EXPECT_FALSE(is_modified(app.active()));
   ui.frame(app);
   EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+}
+
+TEST_F(PaneFrames, ADiffDocumentLaysItsRowsOutAtAFixedPitch) {
+  init_git_repo(dir.path());
+  std::string before, after;
+  for (int i = 1; i <= 60; ++i) {
+    before += "line " + std::to_string(i) + "\n";
+    after += "changed " + std::to_string(i) + "\n";
+  }
+  dir.write("w.txt", before);
+  dir.write("same.txt", "same\n");
+  run_ok({"git", "add", "-A"}, dir.path());
+  run_ok({"git", "commit", "-qm", "init"}, dir.path());
+  dir.write("w.txt", after);
+  set_project_root(app, dir.path());
+  ASSERT_EQ(app.git.unstaged.size(), 1u);
+  open_git_diff(app, app.git.unstaged[0]);
+  const size_t rows = std::get<DiffPayload>(app.active().kind).lines.size();
+  ASSERT_EQ(rows, 121u);  // one hunk header, 60 removed, 60 added
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  ImGuiWindow* body = drawn_window("diff_scroll");
+  ASSERT_NE(body, nullptr);
+  const float pitch = ui::mono_font()->FontSize + 3.0f + ImGui::GetStyle().ItemSpacing.y;
+  EXPECT_NEAR(body->ContentSize.y, rows * pitch - ImGui::GetStyle().ItemSpacing.y, 1.0f);
+  // Scrolled to the end, the last rows are laid out at the same pitch.
+  body->ScrollTarget.y = FLT_MAX;
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  body = drawn_window("diff_scroll");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(body->ContentSize.y, rows * pitch - ImGui::GetStyle().ItemSpacing.y, 1.0f);
+
+  // A file without changes draws the note instead of a body.
+  open_git_diff(app, GitFileEntry{dir.path() / "same.txt", "same.txt", GitFileStatus::Modified});
+  ASSERT_TRUE(std::get<DiffPayload>(app.active().kind).lines.empty());
+  for (int i = 0; i < 2; ++i) ui.frame(app);
+  EXPECT_EQ(drawn_window("diff_scroll"), nullptr);
 }
 
 TEST_F(PaneFrames, UnmodifiedDocumentIsReloadedInTheNextFrame) {
