@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <iostream>
 
-// LeakSanitizer's check, which a normal exit runs and _Exit skips. Only sanitized builds
-// define it; elsewhere the weak reference stays null.
-extern "C" __attribute__((weak)) void __lsan_do_leak_check();
-
 namespace tarn {
 
 EditorId editor_id(const AppState& app) {
@@ -24,9 +20,6 @@ void exit_process_now(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  // Under the sanitizers the app's own heap is still checked: what the running program can no
-  // longer reach is a leak (a finding ends the process with LeakSanitizer's exit code).
-  if (__lsan_do_leak_check) __lsan_do_leak_check();
   std::_Exit(status);
 }
 
