@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "app/frame_presenter.h"
+#include "app/glyph_frame.h"
 #include "app/glfw_keys.h"
 #include "window/appearance_view.h"
 #include "window/create_app.h"
@@ -361,17 +362,28 @@ void GlfwHost::run(AppState& app) {
       pointer_activity_ = true;
       settle_frames = std::max(settle_frames, 1);
     }
-    // Text drawn this frame asked for glyphs the atlas lacks: add them and draw the frame again
-    // before it is shown, so no fallback mark ever flashes (the input was taken the first time).
-    for (int pass = 0; pass < 2 && ImGui::GetDrawData() && glyphs_->needs_rebuild(); ++pass) {
-      if (auto upload = glyphs_->update_atlas(io.Fonts)) {
-        upload_font_atlas(*upload);
-        full_frame = full_frame || upload->whole;
-      }
-      ImGui_ImplOpenGL3_NewFrame();
-      backend_new_frame();
-      FrameInput taken;
-      run_frame(app, taken);
+    // Text drawn this frame may have asked for glyphs the atlas lacks: they are added and the
+    // frame drawn again (its input was taken the first time). A frame that still lacks some is
+    // not shown: the next turn draws it again at once, so no fallback mark ever reaches the
+    // screen, however long the frame after it takes.
+    const bool glyphs_ready =
+        !ImGui::GetDrawData() || redraw_until_glyphs_ready(
+                                     *glyphs_, io.Fonts, GLYPH_REDRAWS,
+                                     [&](const AtlasUpload& upload) {
+                                       upload_font_atlas(upload);
+                                       full_frame = full_frame || upload.whole;
+                                     },
+                                     [&] {
+                                       ImGui_ImplOpenGL3_NewFrame();
+                                       backend_new_frame();
+                                       FrameInput taken;
+                                       RedrawMark mark(app.ui);
+                                       run_frame(app, taken);
+                                     });
+    if (!glyphs_ready) {
+      pending_full_frame_ = pending_full_frame_ || full_frame;
+      settle_frames = std::max(settle_frames, 1);
+      continue;
     }
 
     full_frame = full_frame || textures_uploaded;

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/glyph_frame.h"
 #include "window/appearance_view.h"
 #include "window/create_app.h"
 #include "window/frame_view.h"
@@ -56,6 +57,18 @@ void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   app.ui.window = &window_;
   run_frame(app, input);
+  // As the window host does: the frame is drawn again until the atlas holds its glyphs.
+  glyphs_ready_ = !ImGui::GetDrawData() || redraw_until_glyphs_ready(
+                                               *glyphs_, io.Fonts, GLYPH_REDRAWS,
+                                               [&](const AtlasUpload&) {
+                                                 io.Fonts->SetTexID(
+                                                     reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+                                               },
+                                               [&] {
+                                                 FrameInput taken;
+                                                 RedrawMark mark(app.ui);
+                                                 run_frame(app, taken);
+                                               });
   input.clear_keeping_pointer();  // like the window host: what a frame could not show waits
 }
 

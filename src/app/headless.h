@@ -36,7 +36,8 @@ class HeadlessUi {
   // Wires the app to this host (window host, context handle sizes, exit hook untouched).
   void attach(AppState& app);
   // Runs one frame of run_frame with the given input (cleared afterwards, except pointer
-  // events that wait for a later frame).
+  // events that wait for a later frame), drawn again, as the window host does, while it asked
+  // for glyphs the atlas lacked.
   void frame(AppState& app, FrameInput& input, float dt = 1.0f / 60.0f);
   void frame(AppState& app);
 
@@ -44,6 +45,9 @@ class HeadlessUi {
   void mouse_move(float x, float y);
   void mouse_button(int button, bool down);
 
+  // False when the last frame still lacked glyphs after its redraws (the window host would
+  // not have shown it).
+  bool glyphs_ready() const { return glyphs_ready_; }
   RecordingWindowHost& window() { return window_; }
   GlyphLayer& glyphs() { return *glyphs_; }
   float width() const { return width_; }
@@ -54,6 +58,7 @@ class HeadlessUi {
   RecordingWindowHost window_;
   std::unique_ptr<GlyphLayer> glyphs_;
   ::ImGuiContext* ctx_ = nullptr;
+  bool glyphs_ready_ = true;
 };
 
 }  // namespace tarn

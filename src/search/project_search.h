@@ -1,26 +1,117 @@
-// Project-search state.
+// Project search: the walk over the project folder with its ignore lists and limits, and the
+// line-by-line search of each file, streamed in blocks so that a huge file is never held whole
+// beyond its current lines. Hits of one line share one copy of it, hits of one file one copy of
+// its paths. Runs on the task runner (window/search_jobs.h); everything here is plain data and
+// free functions. No ImGui here.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "search/text_match.h"
 
 namespace tarn {
 
-struct ProjectSearchHit {
+// Entry names the walker never enters or lists (exact, case-sensitive); besides these every
+// name that begins with "." except ".env".
+inline constexpr std::string_view SEARCH_IGNORED_NAMES[] = {"dist",   "build",   "Music",    "target",
+                                                            "Movies", "Library", "Pictures", "node_modules"};
+// Extensions (compared lower-cased) whose files are never read.
+inline constexpr std::string_view SEARCH_SKIPPED_EXTENSIONS[] = {"gz",  "so",  "png", "jpg",  "gif",  "pdf",
+                                                                 "zip", "tar", "exe", "jpeg", "webp", "dylib"};
+
+struct SearchLimits {
+  unsigned max_depth = 10;   // folders deeper below the root are not read
+  size_t max_files = 3000;   // no folder is entered once more files than this are listed
+  size_t max_hits = 1000;    // the search stops at this many hits
+};
+
+struct SearchFile {
   std::filesystem::path path;
-  size_t line = 0;  // 1-based
-  std::string text;
+  std::string display_path;  // relative to the root (lossy text); the whole path outside it
+};
+
+// One hit (one per occurrence).
+struct SearchMatch {
+  std::shared_ptr<const SearchFile> file;
+  std::shared_ptr<const std::string> line;  // the whole line without its terminator
+  size_t line_number = 0;                   // 1-based
+  size_t column = 0;                        // byte offset of the hit in the line
+  size_t length = 0;                        // byte length of the hit
+
+  const std::filesystem::path& path() const { return file->path; }
+  const std::string& display_path() const { return file->display_path; }
+  const std::string& line_text() const { return *line; }
 };
 
 struct ProjectSearch {
-  std::string query;
-  std::vector<ProjectSearchHit> results;
+  std::string query;  // as typed (untrimmed)
+  std::vector<SearchMatch> results;
   std::string status;
-  uint64_t counter = 0;
+  uint64_t counter = 0;  // searches started; the running one's results carry it
+  bool running = false;
   bool case_sensitive = false;
-  bool regex = false;
+  bool use_regex = false;
   bool open = false;
 };
+
+bool search_ignored(std::string_view name);
+bool search_skipped_extension(const std::filesystem::path& path);
+
+// Appends the searchable regular files under `dir` (depth first, in the directory's order;
+// links neither listed nor followed).
+void collect_search_files(const std::filesystem::path& dir, std::vector<std::filesystem::path>& files, unsigned depth,
+                          const SearchLimits& limits = {}, const std::atomic<bool>* cancelled = nullptr);
+
+// The query compiled once for a whole run.
+class LineMatcher {
+ public:
+  // `query` is already trimmed. A pattern that does not compile leaves error() set.
+  LineMatcher(std::string_view query, bool case_sensitive, bool regex);
+  ~LineMatcher();
+  LineMatcher(LineMatcher&&) noexcept;
+  const std::optional<std::string>& error() const { return error_; }
+  // Every hit in one line (no line terminator inside), in order.
+  void matches(std::string_view line, std::vector<MatchRange>& out) const;
+  // The literal query's bytes and whether a whole ASCII block can be searched at once.
+  bool literal() const { return !re_; }
+  bool case_sensitive() const { return case_sensitive_; }
+  const std::string& needle() const { return needle_; }
+
+ private:
+  std::string needle_;  // the query, lowered when matching ignores case
+  bool case_sensitive_ = true;
+  std::unique_ptr<re2::RE2> re_;
+  std::optional<std::string> error_;
+};
+
+// Searches one file line by line, read in blocks. Stops at its first invalid UTF-8 byte (the
+// lines before that line keep their hits), when `out` holds `max_hits`, or when cancelled.
+// Lines split at "\n", a "\r" before it dropped.
+void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
+                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled = nullptr);
+
+// A whole run: trims the query, walks the root, searches each file in walk order and hands
+// each file's hits to `sink` as soon as the file is done. Returns the status line.
+std::string run_project_search(const std::optional<std::filesystem::path>& root, std::string_view query,
+                               bool case_sensitive, bool regex, const SearchLimits& limits,
+                               const std::function<void(std::vector<SearchMatch>)>& sink,
+                               const std::atomic<bool>* cancelled = nullptr);
+
+// The offset of byte `column` of line `line_number` (1-based) of `text`; lines end at "\n" (a
+// "\r\n" counts as the terminator). Past the last line: the text's length; a column past its
+// line's end stops at the line's end.
+size_t line_column_offset(std::string_view text, size_t line_number, size_t column);
+
+// The part of a hit's line shown in a row: trimmed, and cut to about `width` bytes around the
+// hit (at character boundaries, "…" where cut) so a minified line is never laid out whole.
+std::string search_row_text(const SearchMatch& match, size_t width = 160);
 
 }  // namespace tarn

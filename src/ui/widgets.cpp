@@ -165,4 +165,22 @@ ImFont* mono_font() {
   return g && g->mono_font() ? g->mono_font() : ImGui::GetFont();
 }
 
+ImFont* heading_font() {
+  GlyphLayer* g = GlyphLayer::current();
+  return g && g->heading_font() ? g->heading_font() : ImGui::GetFont();
+}
+
+void heading(std::string_view s) {
+  ImGui::PushFont(heading_font());
+  text(s);
+  ImGui::PopFont();
+}
+
+ImVec2 heading_size(std::string_view s) {
+  ImGui::PushFont(heading_font());
+  const ImVec2 size = text_size(s);
+  ImGui::PopFont();
+  return size;
+}
+
 }  // namespace tarn::ui

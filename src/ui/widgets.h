@@ -47,9 +47,15 @@ bool input_text_multiline(const char* id, std::string& value, ImVec2 size = ImVe
 void set_clipboard_text(std::string_view text);
 std::string clipboard_text();
 
-// The interface font and the code font (DejaVu Sans Mono at the settings' size); ImGui's
-// current font when no glyph layer is installed.
+// The interface font, the code font (DejaVu Sans Mono at the settings' size) and the heading
+// font (the interface font at UI_HEADING_SIZE); ImGui's current font when no glyph layer is
+// installed.
 ImFont* ui_font();
 ImFont* mono_font();
+ImFont* heading_font();
+
+// A heading: a line of text in the heading font, and the size it takes.
+void heading(std::string_view s);
+ImVec2 heading_size(std::string_view s);
 
 }  // namespace tarn::ui

@@ -12,13 +12,21 @@
 namespace tarn {
 namespace {
 
-// A line of text centred in the window's content width.
-void centred(std::string_view text, std::optional<Rgba> color, bool strong) {
-  const float width = ui::text_size(text).x + (strong ? 1.0f : 0.0f);
+// Moves the cursor so that an item `width` wide sits centred in the window's content width.
+void centre_next(float width) {
   const float avail = ImGui::GetContentRegionAvail().x;
   if (avail > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2.0f);
-  if (strong) bar::strong_text(text, color);
-  else bar::label(text, color);
+}
+
+// A line of text centred in the window's content width.
+void centred(std::string_view text, std::optional<Rgba> color) {
+  centre_next(ui::text_size(text).x);
+  bar::label(text, color);
+}
+
+void centred_heading(std::string_view text) {
+  centre_next(ui::heading_size(text).x);
+  ui::heading(text);
 }
 
 }  // namespace
@@ -50,10 +58,10 @@ void open_link(const std::optional<std::string>& url) {
 
 void about_window(AppState& app, FrameInput& input) {
   bar::space(6.0f);
-  centred("Tarn", std::nullopt, true);
-  centred(std::string("Version ") + TARN_VERSION, bar::scaled_text_color(0.7f), false);
+  centred_heading("Tarn");
+  centred(std::string("Version ") + TARN_VERSION, bar::scaled_text_color(0.7f));
   bar::space(4.0f);
-  centred("A powerful editor. Without the clutter.", std::nullopt, false);
+  centred("A powerful editor. Without the clutter.", std::nullopt);
   bar::space(8.0f);
   ImGui::Separator();
   bar::space(6.0f);

@@ -23,6 +23,8 @@
 #include "core/settings.h"
 #include "navigator/file_dialog.h"
 #include "navigator/file_entry.h"
+#include "navigator/tree_loading.h"
+#include "navigator/tree_rows.h"
 #include "navigator/task.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
@@ -31,6 +33,7 @@
 #include "terminal/terminal_panel.h"
 #include "updater/update_state.h"
 #include "window/background.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 
@@ -58,6 +61,10 @@ struct UiState {
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;
+  // This run_frame draws the frame just drawn again, because it showed text whose glyphs the
+  // atlas lacked: it takes no new share of background work (PDF pages), which the first
+  // drawing of the frame took already.
+  bool redraw = false;
   bool start_finished = false;  // finish_start has done what construction left for later
   std::chrono::steady_clock::time_point now{};
   // The theme and font size applied to the GUI style (re-applied when settings differ).
@@ -86,6 +93,7 @@ struct OpenWindows {
   std::string language_filter;
   std::optional<FileDialog> file_dialog;
   std::string file_dialog_input;
+  std::optional<TreeMenuTarget> tree_menu;  // the entry the file tree's context menu is for
   PendingPrompt pending_prompt = PromptNone{};
   bool quit_confirmed = false;
 };
@@ -100,6 +108,7 @@ struct AppState {
   // ---- fields that own memory, in declared order -------------------------------------------
   std::optional<std::filesystem::path> root;
   TreeCache tree_cache;
+  TreeLoading tree_loading;  // the tree cache's readings under way (window/project.h)
   std::vector<Document> documents;
   std::string status_message;
   GuiContextRef ctx;
@@ -116,6 +125,7 @@ struct AppState {
   OpenWindows windows;
   std::optional<size_t> pending_jump;
   BackgroundWork background;
+  SearchJobs search_jobs;
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;

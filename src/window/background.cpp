@@ -4,6 +4,7 @@
 #include "window/app_state.h"
 #include "window/background_dialogs.h"
 #include "window/background_git.h"
+#include "window/project.h"
 
 namespace tarn {
 
@@ -40,6 +41,8 @@ void apply_background_result(AppState& app, TaskDone<BackgroundMessage> done) {
       [&](auto&& m) {
         using M = std::decay_t<decltype(m)>;
         if constexpr (std::is_same_v<M, DialogDone>) apply_dialog_done(app, std::move(m));
+        else if constexpr (std::is_same_v<M, TreeListingRead>) apply_tree_listing(app, std::move(m));
+        else if constexpr (std::is_same_v<M, TasksDetected>) apply_tasks_detected(app, std::move(m));
         else if constexpr (std::is_same_v<M, NothingToApply>) return;
         else apply_git_result(app, std::move(m), timed_out);
       },
@@ -53,7 +56,8 @@ void apply_background_results(AppState& app) {
 bool background_idle(const AppState& app) {
   const BackgroundWork& b = app.background;
   return (!b.runner || b.runner->in_flight() == 0) && !b.git_status_running && !b.git_operation &&
-         !b.branches_loading && !b.dialog && b.marks_running.empty() && b.diffs_running.empty();
+         !b.branches_loading && !b.dialog && b.marks_running.empty() && b.diffs_running.empty() &&
+         app.tree_loading.running.empty();
 }
 
 }  // namespace tarn

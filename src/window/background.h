@@ -19,6 +19,8 @@
 #include "document/document.h"
 #include "core/diff_line.h"
 #include "git/git_status.h"
+#include "navigator/file_entry.h"
+#include "navigator/task.h"
 
 namespace tarn {
 
@@ -61,6 +63,19 @@ struct GitDiffRead {
   std::vector<DiffLine> lines;
 };
 
+// One folder of the file tree, read and sorted; stored only while `ticket` is current.
+struct TreeListingRead {
+  std::filesystem::path folder;
+  uint64_t ticket = 0;
+  std::vector<FileEntry> entries;
+};
+
+// The tasks of a project folder; applied only while it is still the project.
+struct TasksDetected {
+  std::filesystem::path root;
+  std::vector<Task> tasks;
+};
+
 // A job whose effect is outside the program (the file manager asked to show a file).
 struct NothingToApply {};
 
@@ -74,7 +89,7 @@ struct DialogDone {
 };
 
 using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead,
-                                       DialogDone, NothingToApply>;
+                                       DialogDone, TreeListingRead, TasksDetected, NothingToApply>;
 
 // ---- the record in AppState ----------------------------------------------------------------
 

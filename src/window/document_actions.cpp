@@ -11,6 +11,7 @@
 #include "window/background_dialogs.h"
 #include "window/background_git.h"
 #include "window/git_actions.h"
+#include "window/project.h"
 #include "window/session.h"
 
 namespace tarn {
@@ -57,7 +58,7 @@ bool save_document_to(AppState& app, size_t index, const std::filesystem::path& 
   app.status_message = outcome.message;
   if (!outcome.saved) return false;
   if (outcome.path_changed) doc.language = detect_language(target, doc.text);
-  if (target.has_parent_path()) app.tree_cache.erase(PathKey(target.parent_path()));
+  if (target.has_parent_path()) evict_tree_directory(app, target.parent_path());
   request_git_status(app);
   save_session(app);
   return true;

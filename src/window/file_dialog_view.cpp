@@ -1,13 +1,49 @@
-// Not built yet: the file operations (new file, new folder, rename, delete); only Cancel shows.
+// The button rows of the file-operation dialogs: the confirming button and Cancel. Enter
+// confirms (not in Delete), Escape cancels; repeats count, whatever the modifiers.
 #include "window/file_dialog_view.h"
 
 #include <imgui.h>
 
-namespace tarn {
+#include "ui/glyphs/glyphs.h"
+#include "window/file_actions.h"
 
-void file_dialog_buttons(const FileDialog&, const std::string&, std::optional<DeferredAction>&, bool& close,
-                         FrameInput& input) {
-  if (ImGui::Button("Cancel") || input.has_key_down(Key::Escape)) close = true;
+namespace tarn {
+namespace {
+
+bool take_key_down(FrameInput& input, Key key) {
+  bool found = false;
+  for (auto& e : input.events) {
+    if (e.taken || !e.is_key_down() || e.key != key) continue;
+    e.taken = true;
+    found = true;
+  }
+  return found;
+}
+
+const char* confirm_label(const FileDialog& dialog) {
+  if (std::holds_alternative<FileDialogRename>(dialog)) return "Rename";
+  if (std::holds_alternative<FileDialogDelete>(dialog)) return "Delete";
+  return "Create";
+}
+
+}  // namespace
+
+void file_dialog_buttons(const FileDialog& dialog, const std::string& typed_name,
+                         std::optional<DeferredAction>& action, bool& close, FrameInput& input) {
+  const bool is_delete = std::holds_alternative<FileDialogDelete>(dialog);
+  bool confirm = ImGui::Button(confirm_label(dialog));
+  ImGui::SameLine();
+  const bool cancel = ImGui::Button("Cancel");
+  // Taken either way, so a Return in the Delete dialog reaches nothing behind it.
+  const bool enter = take_key_down(input, Key::Enter);
+  const bool escape = take_key_down(input, Key::Escape);
+  if (!is_delete) confirm = confirm || enter;
+  if (confirm) {
+    if (auto posted = confirm_file_dialog(dialog, typed_name)) action = std::move(*posted);
+    close = true;
+  } else if (cancel || escape) {
+    close = true;
+  }
 }
 
 }  // namespace tarn

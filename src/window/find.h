@@ -1,27 +1,45 @@
-// Finding text in the active document: every match of a query as byte ranges, and the step
-// that moves the editor to the next or previous match. No ImGui here.
+// The find bar's operations on the active document: stepping to the next or previous match,
+// replacing one match or all of them, and the match count. The matching itself is in
+// search/text_match.h. No ImGui here.
 #pragma once
-#include <string_view>
-#include <utility>
-#include <vector>
+#include <cstddef>
+
+#include "search/text_match.h"
 
 namespace tarn {
 
 struct AppState;
 
-struct MatchRange {
-  size_t start = 0;  // byte offsets into the searched text, on character boundaries
-  size_t end = 0;
-  friend bool operator==(const MatchRange&, const MatchRange&) = default;
+// Moves to the next (or previous) match of the find query through pending_jump; when there is
+// none the status line says so. Measured from the start of the editor's selection, so that
+// repeated steps reach every match (a jump selects from a match's start).
+void find_next(AppState& app, bool backwards);
+
+// Replaces the match that starts at or after the start of the editor's selection (else the
+// first), literally, and jumps just after the replacement. Nothing without a match.
+void replace_next(AppState& app);
+
+// Replaces every match ($-references expanded in regular-expression mode) and reports
+// "Replaced {} occurrence(s)".
+void replace_all_matches(AppState& app);
+
+// The number of matches of the find query in the active text, cached per revision and query.
+size_t find_match_count(AppState& app);
+
+}  // namespace tarn
+
+namespace tarn {
+
+// What the find bar's row asked for in one frame; carried out after the row is drawn.
+struct FindBarRequests {
+  bool next = false;
+  bool previous = false;
+  bool refocus = false;  // Enter in the find field: it takes the keyboard again next frame
+  bool replace = false;
+  bool replace_all = false;
+  bool close = false;
 };
 
-// Every match, in order and without overlap. An empty query or a pattern that does not compile
-// gives none. Literal case-insensitive matching compares full Unicode lower-case forms and
-// reports ranges of the searched text itself.
-std::vector<MatchRange> find_matches(std::string_view text, std::string_view query, bool case_sensitive, bool regex);
-
-// Moves to the next (or previous) match of the find query through pending_jump; when there is
-// none the status line says so.
-void find_next(AppState& app, bool backwards);
+void act_on_find_bar(AppState& app, const FindBarRequests& requests);
 
 }  // namespace tarn

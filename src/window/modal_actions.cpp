@@ -37,28 +37,6 @@ void act_on_go_to_line(AppState& app, bool submit, bool close) {
   }
 }
 
-size_t line_start_offset(std::string_view text, size_t line) {
-  size_t offset = 0;
-  for (size_t n = 1; n < line; ++n) {
-    size_t nl = text.find('\n', offset);
-    if (nl == std::string_view::npos) return text.size();
-    offset = nl + 1;
-  }
-  return offset;
-}
-
-void act_on_project_search(AppState& app, const std::optional<std::filesystem::path>& path, size_t line,
-                           bool close) {
-  if (path) {
-    open_path(app, *path);
-    // When opening failed this is whatever document is active; never past its end.
-    app.pending_jump = line_start_offset(app.active().text, line);
-    app.project_search.open = false;
-  } else if (close) {
-    app.project_search.open = false;
-  }
-}
-
 void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bool close) {
   if (action) {
     DeferredAction run = std::move(*action);

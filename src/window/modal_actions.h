@@ -15,14 +15,9 @@ namespace tarn {
 void act_on_quick_open(AppState& app, const std::optional<std::filesystem::path>& picked, bool close);
 void act_on_palette(AppState& app, const std::optional<std::string>& picked, bool close);
 void act_on_go_to_line(AppState& app, bool submit, bool close);
-// A picked hit opens its file and jumps to the start of its 1-based line.
-void act_on_project_search(AppState& app, const std::optional<std::filesystem::path>& path, size_t line,
-                           bool close);
 // Runs the posted action once (then it is gone), then closes the dialog when asked.
 void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bool close);
 
-// Byte offset of the start of 1-based `line` of `text`; past the last line, the end of the text.
-size_t line_start_offset(std::string_view text, size_t line);
 
 // The prompt's question; empty when no prompt is pending.
 std::string prompt_text(const AppState& app);

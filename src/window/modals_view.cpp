@@ -68,19 +68,17 @@ void go_to_line(AppState& app, FrameInput& input) {
 }
 
 void project_search(AppState& app, FrameInput& input) {
-  bool close = false;
-  std::optional<SearchPick> picked;
+  ProjectSearchRequests requests;
+  // Below the toolbar, centred across the window, the first time it opens.
+  float x = 150.0f;
+  if (app.ctx)
+    if (auto size = app.ctx->inner_size()) x = (size->width - 700.0f) / 2.0f;
+  ImGui::SetNextWindowPos(ImVec2(x, 70.0f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(700, 480), ImGuiCond_FirstUseEver);
   std::string name = window_name(app, "Find in Project", "find.in_project", "project_search");
-  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app, close, picked, input);
+  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app, requests, input);
   ImGui::End();
-  std::optional<std::filesystem::path> path;
-  size_t line = 1;
-  if (picked) {
-    path = picked->path;
-    line = picked->line;
-  }
-  act_on_project_search(app, path, line, close);
+  act_on_project_search(app, requests);
 }
 
 void branch_switcher(AppState& app, FrameInput& input) {

@@ -1,10 +1,80 @@
-// Not built yet: project search; the window only closes on Escape.
+// The "Find in Project" window's content. Draws and records requests; the search itself runs on
+// the task runner (window/search_jobs.h) and its hits stream in while the window is drawn.
 #include "window/project_search_view.h"
 
-namespace tarn {
+#include <imgui.h>
+#include <imgui_internal.h>  // GetActiveID
 
-void project_search_window(AppState&, bool& close, std::optional<SearchPick>&, FrameInput& input) {
-  if (input.has_key_down(Key::Escape)) close = true;
+#include <algorithm>
+#include <string>
+
+#include "ui/widgets.h"
+
+namespace tarn {
+namespace {
+
+constexpr float QUERY_WIDTH = 320.0f;
+constexpr Rgba GREY = rgb(0xa0a0a0);
+
+bool enter_pressed(const FrameInput& input) { return input.has_key_down(Key::Enter); }
+
+void toggle_label(const char* label, bool& value) {
+  ImGui::PushID(label);
+  if (ui::selectable(label, value, 0, ui::text_size(label))) value = !value;
+  ImGui::PopID();
+}
+
+}  // namespace
+
+void project_search_bar(AppState& app, ProjectSearchRequests& r, FrameInput& input) {
+  ProjectSearch& ps = app.project_search;
+  ui::text("Search:");
+  ImGui::SameLine();
+  // The field takes the keyboard whenever nothing else holds it; not while the pointer is on
+  // another item or its button is down, or a click on a row or a toolbar button would lose its
+  // item to the field (a focus request lands a frame later).
+  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
+    ImGui::SetKeyboardFocusHere();
+  ui::input_text("##project_search_query", ps.query, "Search across all files\u2026", QUERY_WIDTH);
+  // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
+  ImGui::SetItemAllowOverlap();
+  if (ImGui::IsItemDeactivated() && enter_pressed(input)) r.search = true;
+  ImGui::SameLine();
+  toggle_label("Aa", ps.case_sensitive);
+  ImGui::SameLine();
+  toggle_label(".*", ps.use_regex);
+  ImGui::SameLine();
+  if (ui::button("Search")) r.search = true;
+  const float close_width = ui::text_size("Close").x + ImGui::GetStyle().FramePadding.x * 2;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
+  if (ui::button("Close")) r.close = true;
+  if (input.has_key_down(Key::Escape)) r.close = true;
+}
+
+void project_search_results(const std::vector<SearchMatch>& results, std::optional<SearchPick>& pick) {
+  ImGui::PushFont(ui::mono_font());
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(results.size()));
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const SearchMatch& m = results[static_cast<size_t>(i)];
+      ImGui::PushID(i);
+      std::string row = m.display_path() + ":" + std::to_string(m.line_number) + ": " + search_row_text(m);
+      if (ui::selectable(row, false)) pick = SearchPick{m.path(), m.line_number, m.column};
+      ImGui::PopID();
+    }
+  }
+  clipper.End();
+  ImGui::PopFont();
+}
+
+void project_search_window(AppState& app, ProjectSearchRequests& r, FrameInput& input) {
+  project_search_bar(app, r, input);
+  if (!app.project_search.status.empty()) ui::text_colored(GREY, app.project_search.status);
+  ImGui::Separator();
+  if (ImGui::BeginChild("##project_search_results", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar))
+    project_search_results(app.project_search.results, r.pick);
+  ImGui::EndChild();
 }
 
 }  // namespace tarn

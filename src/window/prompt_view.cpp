@@ -13,6 +13,7 @@
 #include "window/modals_view.h"
 #include "window/file_dialog_view.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/widgets.h"
 
 namespace tarn {
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr ImGuiWindowFlags MODAL = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize;
-
-constexpr float HEADING_SCALE = 20.0f / 14.0f;
 
 // Opens the modal when it is not open yet and places it in the middle of the window.
 bool begin_modal(const char* id) {
@@ -112,9 +111,7 @@ void draw_file_dialog(AppState& app, FrameInput& input) {
   bool close = false;
   if (begin_modal(FILE_DIALOG_ID)) {
     DialogText text = dialog_text(dialog);
-    ImGui::SetWindowFontScale(HEADING_SCALE);
-    ImGui::TextUnformatted(display(text.heading).c_str());
-    ImGui::SetWindowFontScale(1.0f);
+    ui::heading(text.heading);
     ImGui::TextUnformatted(display(text.label).c_str());
     if (text.name_field) name_field(app);
     file_dialog_buttons(dialog, app.windows.file_dialog_input, action, close, input);

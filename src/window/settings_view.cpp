@@ -78,7 +78,7 @@ void settings_about_text() {
 }
 
 void settings_window(AppState& app, bool& changed, FrameInput& input) {
-  bar::strong_text("Editor Preferences");
+  ui::heading("Editor Preferences");
   ImGui::Separator();
   settings_theme_row(app.settings.theme, changed);
   bar::space(8.0f);
@@ -93,14 +93,14 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
   ImGui::Separator();
   bar::space(4.0f);
 
-  bar::strong_text("Updates");
+  ui::heading("Updates");
   updates_settings_section(app);  // acts on the update state only: no settings change
   changed |= ui::checkbox("Automatically check for updates on startup", &app.settings.auto_check_updates);
   bar::space(8.0f);
   ImGui::Separator();
   bar::space(4.0f);
 
-  bar::strong_text("About Tarn");
+  ui::heading("About Tarn");
   settings_about_text();
   bar::space(6.0f);
   const std::optional<std::string> clicked = about_links("##settings_links");

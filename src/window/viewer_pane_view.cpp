@@ -62,7 +62,7 @@ void image_pane(AppState& app, size_t index) {
 void pdf_pane(AppState& app, size_t index) {
   PdfView& view = std::get<PdfView>(app.documents[index].kind);
   // More pages may wait beyond this frame's budget: come back for them.
-  if (drain_pdf_channel(view, upload_texture) > 0 && app.ctx) app.ctx->request_repaint();
+  if (!app.ui.redraw && drain_pdf_channel(view, upload_texture) > 0 && app.ctx) app.ctx->request_repaint();
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
     return;

@@ -100,7 +100,7 @@ TEST(GlyphLayer, NewCodePointsWaitForTheNextRebuild) {
   // Seen again: nothing new to build.
   layer.to_display(std::string_view("\U0001F680 again"));
   EXPECT_FALSE(layer.needs_rebuild());
-  for (ImFont* font : {layer.ui_font(), layer.mono_font()}) {
+  for (ImFont* font : {layer.ui_font(), layer.mono_font(), layer.heading_font()}) {
     const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(slot));
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->Colored);
@@ -165,6 +165,11 @@ TEST(GlyphLayer, CodeFontKeepsItsColumnsAndSizes) {
   rebuild_atlas(ui);
   EXPECT_FLOAT_EQ(layer.mono_font()->FontSize, 20.0f);
   EXPECT_FLOAT_EQ(layer.ui_font()->FontSize, 14.0f);
+  // Headings keep their own size in the same atlas, whatever the code font's.
+  EXPECT_FLOAT_EQ(layer.heading_font()->FontSize, UI_HEADING_SIZE);
+  EXPECT_EQ(layer.heading_font()->ContainerAtlas, layer.ui_font()->ContainerAtlas);
+  EXPECT_GT(layer.heading_font()->FindGlyph('H')->Y1 - layer.heading_font()->FindGlyph('H')->Y0,
+            layer.ui_font()->FindGlyph('H')->Y1 - layer.ui_font()->FindGlyph('H')->Y0);
   float cell = layer.mono_font()->FindGlyph('0')->AdvanceX;
   EXPECT_FLOAT_EQ(layer.mono_font()->FindGlyph('W')->AdvanceX, cell);
   EXPECT_FLOAT_EQ(layer.mono_font()->FindGlyph(static_cast<ImWchar>(slot))->AdvanceX, 2 * cell);
@@ -295,10 +300,10 @@ TEST(GlyphAtlas, GrowsWithoutLosingOrMovingAGlyph) {
   EXPECT_EQ(atlas->TexPixelsRGBA32[white_y * atlas->TexWidth + white_x], 0xFFFFFFFFu);
   int missing = 0;
   for (char32_t id : shown)
-    for (ImFont* font : {layer.ui_font(), layer.mono_font()})
+    for (ImFont* font : {layer.ui_font(), layer.mono_font(), layer.heading_font()})
       missing += font->FindGlyphNoFallback(static_cast<ImWchar>(id)) == nullptr;
   // Only code points no font has may be missing (they draw as ImGui's fallback mark).
-  EXPECT_LT(missing, 40);
+  EXPECT_LT(missing, 60);
   EXPECT_EQ(layer.built_source(U'\U0001F600'), GlyphSource::Emoji);
   EXPECT_EQ(layer.built_source(U'\U0001D11E'), GlyphSource::Symbols);
   EXPECT_EQ(layer.built_source(U'\u0416'), GlyphSource::TextFont);

@@ -1,4 +1,4 @@
-// Finding in a text and stepping through the matches of the active document.
+// Stepping through the matches of the active document and replacing them.
 #include "window/find.h"
 
 #include <gtest/gtest.h>
@@ -9,47 +9,18 @@
 namespace tarn {
 namespace {
 
-using Ranges = std::vector<MatchRange>;
-
-struct FindCase {
-  const char* text;
-  const char* query;
-  bool case_sensitive;
-  bool regex;
-  Ranges expected;
-};
-
-TEST(FindMatches, Table) {
-  const FindCase cases[] = {
-      {"anything", "", false, false, {}},
-      {"anything", "", true, true, {}},
-      {"aaaa", "aa", true, false, {{0, 2}, {2, 4}}},
-      {"aaaa", "aaa", true, false, {{0, 3}}},
-      {"Foo foo FOO", "foo", false, false, {{0, 3}, {4, 7}, {8, 11}}},
-      {"Foo foo FOO", "foo", true, false, {{4, 7}}},
-      {"\xC4\xB0x", "x", false, false, {{2, 3}}},                    // İ lowers to a longer form
-      {"\xC4\xB0x", "i", false, false, {}},                          // inside İ's lowered form
-      {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", false, false, {{0, 5}}},  // Été vs éTÉ
-      {"a foo", " foo", true, false, {{1, 5}}},                      // used as typed
-      {"foo", "FOO", false, true, {{0, 3}}},
-      {"ab", "b?", true, true, {{0, 0}, {1, 2}}},
-      {"x[y", "[", true, true, {}},                                  // does not compile
-      {"line\nnext", "e.n", true, true, {}},                         // the dot stops at a line break
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(find_matches(c.text, c.query, c.case_sensitive, c.regex), c.expected)
-        << "text=" << c.text << " query=" << c.query;
-}
-
 class FindNextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = test::make_test_app();
     set_document_text(app.active(), "one two one two one");
   }
-  void set_cursor(size_t at) {
+  void set_cursor(size_t at) { select(at, at); }
+  // What the editor does with a jump: selects from the offset.
+  void select(size_t anchor, size_t cursor) {
     EditorState& st = app.editors[app.active().id];
-    st.cursor = st.anchor = at;
+    st.anchor = anchor;
+    st.cursor = cursor;
   }
   AppState app;
 };
@@ -91,6 +62,66 @@ TEST_F(FindNextTest, NotFoundNamesTheQueryAsTyped) {
   find_next(app, false);
   EXPECT_EQ(app.status_message, "\"[\" not found");
   EXPECT_FALSE(app.pending_jump);
+}
+
+TEST_F(FindNextTest, NextReachesEveryMatchMeasuredFromTheSelectionStart) {
+  set_document_text(app.active(), "aaaa");
+  app.find.query = "aa";
+  std::vector<size_t> jumps;
+  for (int i = 0; i < 3; ++i) {
+    find_next(app, false);
+    ASSERT_TRUE(app.pending_jump);
+    jumps.push_back(*app.pending_jump);
+    select(*app.pending_jump, *app.pending_jump + 2);  // the selection ends after the match
+    app.pending_jump.reset();
+  }
+  EXPECT_EQ(jumps, (std::vector<size_t>{2, 0, 2}));
+  find_next(app, true);  // backward from the selected match at 2 goes to the one before it
+  EXPECT_EQ(app.pending_jump, std::optional<size_t>(0));
+}
+
+TEST_F(FindNextTest, ReplaceAfterNextReplacesTheHighlightedMatch) {
+  app.find.query = "one";
+  app.find.replacement = "1";
+  find_next(app, false);
+  ASSERT_EQ(app.pending_jump, std::optional<size_t>(8));
+  select(8, 11);
+  replace_next(app);
+  EXPECT_EQ(app.active().text, "one two 1 two one");
+  EXPECT_EQ(app.pending_jump, std::optional<size_t>(9));
+  set_cursor(15);  // inside the last match, after its start: the first match of the text
+  app.pending_jump.reset();
+  replace_next(app);
+  EXPECT_EQ(app.active().text, "1 two 1 two one");
+  app.find.query = "zzz";
+  app.pending_jump.reset();
+  replace_next(app);  // no match: nothing at all
+  EXPECT_EQ(app.active().text, "1 two 1 two one");
+  EXPECT_FALSE(app.pending_jump);
+}
+
+TEST_F(FindNextTest, ReplaceAllReportsTheCountAndLeavesTheJump) {
+  app.find.query = "(o)ne";
+  app.find.regex = true;
+  app.find.replacement = "[$1]";
+  replace_all_matches(app);
+  EXPECT_EQ(app.active().text, "[o] two [o] two [o]");
+  EXPECT_EQ(app.status_message, "Replaced 3 occurrence(s)");
+  EXPECT_FALSE(app.pending_jump);
+  app.find.query = "[";
+  replace_all_matches(app);
+  EXPECT_EQ(app.status_message, "Replaced 0 occurrence(s)");
+  EXPECT_EQ(app.active().text, "[o] two [o] two [o]");
+}
+
+TEST_F(FindNextTest, MatchCountFollowsEditsButIsNotRecountedEachFrame) {
+  app.find.query = "one";
+  EXPECT_EQ(find_match_count(app), 3u);
+  EXPECT_EQ(find_match_count(app), 3u);
+  EXPECT_EQ(app.find.count.searches, 1u);
+  set_document_text(app.active(), "one");
+  EXPECT_EQ(find_match_count(app), 1u);
+  EXPECT_EQ(app.find.count.searches, 2u);
 }
 
 }  // namespace

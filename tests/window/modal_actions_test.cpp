@@ -15,18 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LineStart, Offsets) {
-  struct Case {
-    std::string_view text;
-    size_t line, offset;
-  } cases[] = {
-      {"", 1, 0},         {"abc", 1, 0},        {"ab\ncd\n", 2, 3}, {"ab\ncd\n", 3, 6},
-      {"ab\ncd", 3, 5},   {"ab\ncd", 99, 5},    {"ab\ncd", 0, 0},   {"\n\n\n", 3, 2},
-      {"é\nx", 2, 3},
-  };
-  for (const auto& c : cases) EXPECT_EQ(line_start_offset(c.text, c.line), c.offset) << c.text << " @" << c.line;
-}
-
 struct Prompt : ::testing::Test {
   TempDir dir;
   TempDir home;
@@ -189,16 +177,6 @@ TEST(WindowReplies, GoToLineKeepsTheTypedText) {
   EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.windows.goto_line_input, "3");
   EXPECT_EQ(app.pending_jump, std::optional<size_t>(go_to_line_offset("3", "a\nb\nc\n")));
-}
-
-TEST(WindowReplies, ProjectSearchPickJumpsToTheLine) {
-  TempDir dir;
-  AppState app = make_test_app();
-  app.project_search.open = true;
-  act_on_project_search(app, dir.write("s.txt", "one\ntwo\nthree\n"), 3, false);
-  EXPECT_FALSE(app.project_search.open);
-  EXPECT_EQ(document_title(app.active()), "s.txt");
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
 }
 
 TEST(WindowReplies, FileDialogActionRunsOnceThenCloses) {

@@ -89,7 +89,7 @@ struct GlyphLayer::Impl {
       pending.push_back({cp, static_cast<ImWchar>(cp)});
   }
 
-  void start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, float ui_size, float mono_size);
+  void start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, ImFont*& heading, float ui_size, float mono_size);
   void grow_texture(ImFontAtlas* atlas, int old_w, int old_h);
   void add_glyph(ImFontAtlas* atlas, ImFont* font, FontRole role, float size, GlyphId want);
 };
@@ -215,11 +215,11 @@ void rescale_uvs(ImFont* font, float sx, float sy) {
 
 }  // namespace
 
-void GlyphLayer::Impl::start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, float ui_size,
+void GlyphLayer::Impl::start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mono, ImFont*& heading, float ui_size,
                                    float mono_size) {
   if (!atlas->ConfigData.empty()) {  // built by ImGui before: start from nothing
     atlas->Clear();
-    ui = mono = nullptr;
+    ui = mono = heading = nullptr;
   }
   atlas->ClearTexData();
   atlas->Flags |= ImFontAtlasFlags_NoBakedLines | ImFontAtlasFlags_NoMouseCursors;
@@ -241,6 +241,7 @@ void GlyphLayer::Impl::start_atlas(ImFontAtlas* atlas, ImFont*& ui, ImFont*& mon
 
   ui = fresh_font(atlas, ui, faces.metrics(FontRole::Ui, ui_size), ui_size);
   mono = fresh_font(atlas, mono, faces.metrics(FontRole::Mono, mono_size), mono_size);
+  heading = fresh_font(atlas, heading, faces.metrics(FontRole::Ui, UI_HEADING_SIZE), UI_HEADING_SIZE);
   // Everything the old atlas held comes back at the new sizes.
   present.insert(present.end(), pending.begin(), pending.end());
   pending = std::move(present);
@@ -287,7 +288,7 @@ std::optional<AtlasUpload> GlyphLayer::update_atlas(ImFontAtlas* atlas) {
   if (!d.faces.has_text_face()) {
     // No font file could be opened: ImGui's own font keeps the program usable.
     atlas->Clear();
-    ui_font_ = mono_font_ = atlas->AddFontDefault();
+    ui_font_ = mono_font_ = heading_font_ = atlas->AddFontDefault();
     atlas->Build();
     d.default_font = true;
     d.pending.clear();
@@ -296,24 +297,25 @@ std::optional<AtlasUpload> GlyphLayer::update_atlas(ImFontAtlas* atlas) {
   }
   const bool fresh = d.start_over;
   if (fresh) {
-    d.start_atlas(atlas, ui_font_, mono_font_, ui_size_, mono_size_);
+    d.start_atlas(atlas, ui_font_, mono_font_, heading_font_, ui_size_, mono_size_);
     d.start_over = false;
     if (ImGui::GetCurrentContext() && ImGui::GetIO().Fonts == atlas) ImGui::GetIO().FontDefault = ui_font_;
   }
   // The tab glyph that BuildLookupTable appends goes, so that it can be made again after the
   // new glyphs (it copies the space's).
-  for (ImFont* font : {ui_font_, mono_font_})
+  for (ImFont* font : {ui_font_, mono_font_, heading_font_})
     if (!font->Glyphs.empty() && font->Glyphs.back().Codepoint == '\t') font->Glyphs.pop_back();
   const int old_w = atlas->TexWidth, old_h = atlas->TexHeight;
   for (const GlyphId& want : d.pending) {
     for (auto [font, role, size] : {std::tuple{ui_font_, FontRole::Ui, ui_size_},
-                                    std::tuple{mono_font_, FontRole::Mono, mono_size_}})
+                                    std::tuple{mono_font_, FontRole::Mono, mono_size_},
+                                    std::tuple{heading_font_, FontRole::Ui, UI_HEADING_SIZE}})
       d.add_glyph(atlas, font, role, size, want);
     d.present.push_back(want);
   }
   const bool grown = atlas->TexWidth != old_w || atlas->TexHeight != old_h;
   d.pending.clear();
-  for (ImFont* font : {ui_font_, mono_font_}) font->BuildLookupTable();
+  for (ImFont* font : {ui_font_, mono_font_, heading_font_}) font->BuildLookupTable();
   AtlasRect dirty = d.packer.take_dirty();
   if (fresh || grown) return AtlasUpload{true, AtlasRect{0, 0, atlas->TexWidth, atlas->TexHeight}};
   if (dirty.w == 0) return std::nullopt;

@@ -9,6 +9,9 @@
 //    point the first time it passes through to_display(). New glyphs are rasterised between
 //    frames (update_atlas) into free room of the texture, which starts small and doubles when
 //    full; only the changed rectangle needs uploading. A new size starts the atlas over.
+//  - three fonts share the atlas and every glyph: the interface font, the code font and the
+//    interface font at the heading size (a heading's glyphs are drawn at their own size, never
+//    scaled up from the body text's).
 //  - colour glyphs are marked Colored in the font, so ImGui draws them white-tinted (their own
 //    colours) with the text colour's alpha: weak and disabled text dims emoji as it dims text.
 //  - the layer also keeps the context's UiStyle (ui/style.h) and bridges the clipboard, so a
@@ -42,6 +45,8 @@ FontPaths default_font_paths();
 
 // The interface font's size in pixels (DejaVu Sans; ImGui's size is the line height).
 inline constexpr float UI_FONT_SIZE = 14.0f;
+// Headings: the interface font at this size.
+inline constexpr float UI_HEADING_SIZE = 20.0f;
 
 // What the font texture needs after update_atlas: all of it (a new texture, or one that grew),
 // or only `rect` of the atlas's RGBA32 pixels.
@@ -74,13 +79,14 @@ class GlyphLayer {
 
   // True when a new code point or size waits for the atlas.
   bool needs_rebuild() const;
-  // Brings `atlas` up to date: the first call (and one after a size change) sets up both fonts
+  // Brings `atlas` up to date: the first call (and one after a size change) sets up the fonts
   // and the texture; later calls add the glyphs asked for since, leaving the others where they
   // are. Says what the host must upload; none when nothing changed. Call between frames only.
   std::optional<AtlasUpload> update_atlas(ImFontAtlas* atlas);
 
   ImFont* ui_font() const { return ui_font_; }
   ImFont* mono_font() const { return mono_font_; }
+  ImFont* heading_font() const { return heading_font_; }
   // Where the interface font's glyph for `cp` came from; none when `cp` has no glyph in the
   // atlas (yet).
   std::optional<GlyphSource> built_source(char32_t cp) const;
@@ -107,6 +113,7 @@ class GlyphLayer {
   float mono_size_ = 14.0f;
   ImFont* ui_font_ = nullptr;
   ImFont* mono_font_ = nullptr;
+  ImFont* heading_font_ = nullptr;
 };
 
 // Shorthand for views: to_display through the current layer (unchanged text without one).

@@ -1,0 +1,170 @@
+// Project search over temporary folders: what the walk lists, hits per line and per mode, the
+// caps, streaming across read blocks, invalid UTF-8, and the shared copies of lines.
+#include "search/project_search.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+struct Run {
+  std::string status;
+  std::vector<SearchMatch> hits;
+  size_t batches = 0;
+};
+
+Run search(const std::optional<fs::path>& root, std::string_view query, bool case_sensitive = false,
+           bool regex = false, SearchLimits limits = {}) {
+  Run r;
+  r.status = run_project_search(root, query, case_sensitive, regex, limits, [&](std::vector<SearchMatch> batch) {
+    ++r.batches;
+    for (auto& m : batch) r.hits.push_back(std::move(m));
+  });
+  return r;
+}
+
+std::vector<std::string> rows(const Run& r) {
+  std::vector<std::string> out;
+  for (const auto& m : r.hits)
+    out.push_back(m.display_path() + ":" + std::to_string(m.line_number) + ":" + std::to_string(m.column) + ": " +
+                  m.line_text());
+  return out;
+}
+
+TEST(ProjectSearch, StatusLines) {
+  TempDir dir;
+  dir.write("a.txt", "x\n");
+  EXPECT_EQ(search(dir.path(), "  \t ").status, "Type a query to search");
+  EXPECT_EQ(search(std::nullopt, "x").status, "No folder open");
+  EXPECT_EQ(search(dir.path(), "(", false, true).status, "Regex error: missing ): (");
+  EXPECT_EQ(search(dir.path(), "nothing").status, "0 match(es) across 0 files");
+}
+
+TEST(ProjectSearch, WalkSkipsIgnoredNamesExtensionsAndLinks) {
+  TempDir dir;
+  for (const char* rel : {"build", ".github/ci.yml", ".env", "photo.PNG", "archive.tar.gz", "src/a.c", "Makefile",
+                          "node_modules/m.js", "deep/target/t.rs"})
+    dir.write(rel, "needle\n");
+  fs::create_symlink(dir / "src/a.c", dir / "link.c");
+  std::set<std::string> files;
+  for (const auto& m : search(dir.path(), "needle").hits) files.insert(m.display_path());
+  EXPECT_EQ(files, (std::set<std::string>{".env", "src/a.c", "Makefile"}));
+}
+
+TEST(ProjectSearch, WalkLimits) {
+  TempDir dir;
+  fs::path ten = dir.path();
+  for (int i = 1; i <= 10; ++i) ten /= "d" + std::to_string(i);
+  test::write_bytes(ten / "in.txt", "x");
+  test::write_bytes(ten / "d11" / "out.txt", "x");
+  std::vector<fs::path> list;
+  collect_search_files(dir.path(), list, 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].filename(), "in.txt");
+
+  TempDir many;
+  for (int i = 0; i < 5; ++i) many.write("a/f" + std::to_string(i), "x");
+  many.write("b/late", "x");
+  list.clear();
+  SearchLimits small;
+  small.max_files = 4;  // "a" is read whole (5 files); "b" is not entered after that
+  collect_search_files(many / "a", list, 1, small);
+  collect_search_files(many / "b", list, 1, small);
+  EXPECT_EQ(list.size(), 5u);
+}
+
+TEST(ProjectSearch, HitsPerOccurrenceInEachMode) {
+  TempDir dir;
+  dir.write("f.txt", "Foo foo\r\nnone\n\tfoo bar\n");
+  EXPECT_EQ(rows(search(dir.path(), " foo ")),
+            (std::vector<std::string>{"f.txt:1:0: Foo foo", "f.txt:1:4: Foo foo", "f.txt:3:1: \tfoo bar"}));
+  EXPECT_EQ(rows(search(dir.path(), "Foo", true)), (std::vector<std::string>{"f.txt:1:0: Foo foo"}));
+  EXPECT_EQ(rows(search(dir.path(), "^", false, true)).size(), 3u);  // one per line
+  EXPECT_EQ(rows(search(dir.path(), "o+\\b", true, true)),
+            (std::vector<std::string>{"f.txt:1:1: Foo foo", "f.txt:1:5: Foo foo",
+                                      "f.txt:3:2: \tfoo bar"}));
+  // Unicode case folding in the slower line-by-line path.
+  dir.write("u.txt", "\xC3\x89T\xC3\x89 \xC3\xA9t\xC3\xA9\n");
+  auto u = search(dir.path(), "\xC3\xA9t\xC3\xA9");
+  ASSERT_EQ(u.hits.size(), 2u);
+  EXPECT_EQ(u.hits[1].column, 6u);
+  EXPECT_EQ(u.status, "2 match(es) across 1 files");
+}
+
+TEST(ProjectSearch, HitsOfOneLineShareOneCopy) {
+  TempDir dir;
+  // A minified file: one 4 MB line with 1,000 hits.
+  std::string line;
+  for (int i = 0; i < 1000; ++i) line += std::string(4000, 'x') + "hit";
+  dir.write("min.js", line);
+  auto r = search(dir.path(), "HIT");
+  ASSERT_EQ(r.hits.size(), 1000u);
+  EXPECT_EQ(r.hits.front().line.get(), r.hits.back().line.get());
+  EXPECT_EQ(r.hits.front().file.get(), r.hits.back().file.get());
+  EXPECT_EQ(r.hits[999].column, 999u * 4003u + 4000u);
+  // The row shows a window around the hit, never the whole line.
+  std::string shown = search_row_text(r.hits[500], 160);
+  EXPECT_LE(shown.size(), 170u);
+  EXPECT_NE(shown.find("hit"), std::string::npos);
+}
+
+TEST(ProjectSearch, LineNumbersAcrossReadBlocks) {
+  TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 60000; ++i) text += "line " + std::to_string(i) + "\n";  // about 700 KiB
+  dir.write("big.txt", text);
+  for (bool cs : {true, false})
+    for (bool rx : {false, true}) {
+      auto r = search(dir.path(), "line 59999", cs, rx);
+      ASSERT_EQ(r.hits.size(), 1u) << cs << rx;
+      EXPECT_EQ(r.hits[0].line_number, 59999u) << cs << rx;
+      EXPECT_EQ(r.hits[0].line_text(), "line 59999");
+    }
+}
+
+TEST(ProjectSearch, StopsAtTheFirstInvalidUtf8Byte) {
+  TempDir dir;
+  dir.write("mixed.txt", "hit one\nhit two \xFF\nhit three\n");
+  dir.write("binary.bin", std::string("\x89PNG\r\n\x1a\n", 8) + "hit\n");
+  auto r = search(dir.path(), "hit");
+  EXPECT_EQ(rows(r), (std::vector<std::string>{"mixed.txt:1:0: hit one"}));
+}
+
+TEST(ProjectSearch, CapsAtAThousandHitsAndCountsOnlyTheirFiles) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 0; i < 600; ++i) lines += "x\n";
+  for (int i = 0; i < 4; ++i) dir.write("f" + std::to_string(i) + ".txt", lines);
+  auto r = search(dir.path(), "x");
+  EXPECT_EQ(r.hits.size(), 1000u);
+  EXPECT_EQ(r.status, "1000 match(es) across 2 files");
+  EXPECT_EQ(r.batches, 2u);  // streamed per file
+}
+
+TEST(ProjectSearch, CancelledRunStopsEarly) {
+  TempDir dir;
+  dir.write("a.txt", "x\n");
+  std::atomic<bool> cancelled{true};
+  size_t batches = 0;
+  run_project_search(dir.path(), "x", false, false, {}, [&](std::vector<SearchMatch>) { ++batches; }, &cancelled);
+  EXPECT_EQ(batches, 0u);
+}
+
+TEST(LineColumnOffset, CountsTerminatorsAndClamps) {
+  const std::string crlf = "one\r\ntwo\r\nthree\r\n";
+  EXPECT_EQ(line_column_offset(crlf, 3, 0), 10u);
+  EXPECT_EQ(line_column_offset(crlf, 3, 2), 12u);
+  EXPECT_EQ(line_column_offset(crlf, 2, 99), 8u);  // stops before the "\r"
+  EXPECT_EQ(line_column_offset(crlf, 9, 0), crlf.size());
+  EXPECT_EQ(line_column_offset("", 1, 5), 0u);
+}
+
+}  // namespace
+}  // namespace tarn
