@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/headless.h"
-#include "editor/code_editor_widget.h"
+#include "window/code_editor_view.h"
 #include "document/document_edit.h"
 #include "editor/editor_viewport.h"
 #include "folding/fold_regions.h"

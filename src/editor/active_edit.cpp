@@ -8,7 +8,6 @@
 #include "document/save_close.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "window/document_actions.h"
 
 namespace tarn {
 namespace {
@@ -27,16 +26,15 @@ size_t line_end(const Document& doc, size_t line) {
 
 }  // namespace
 
-ByteSelection stored_selection(const AppState& app) {
-  auto it = app.editors.find(app.active().id);
-  if (it == app.editors.end()) return {};
-  const std::string& text = app.active().text;
-  return ByteSelection{clamp_to_char(text, it->second.cursor), clamp_to_char(text, it->second.anchor)};
+ByteSelection stored_selection(const EditTarget& t) {
+  if (!t.state) return {};
+  const std::string& text = t.doc.text;
+  return ByteSelection{clamp_to_char(text, t.state->cursor), clamp_to_char(text, t.state->anchor)};
 }
 
-void unfold_lines_for_edit(AppState& app, size_t from, size_t to, size_t lines_above, size_t lines_below,
+void unfold_lines_for_edit(const EditTarget& t, size_t from, size_t to, size_t lines_above, size_t lines_below,
                            ByteSelection& sel) {
-  Document& doc = app.active();
+  Document& doc = t.doc;
   if (doc.folded_blocks.empty()) return;
   size_t first = line_of(doc, std::min(from, doc.text.size()));
   first = first > lines_above ? first - lines_above : 0;
@@ -71,18 +69,18 @@ void unfold_lines_for_edit(AppState& app, size_t from, size_t to, size_t lines_a
   }
   if (unfolded) {
     // Undo must never bring back text that no longer agrees with the fold stack.
-    cut_undo_history(app, app.active_document);
+    if (t.state) t.state->history.clear();
     recompute_document_lines(doc);
   }
 }
 
-bool commit_active_text(AppState& app, std::string new_text, bool whole) {
-  size_t index = app.active_document;
-  Document& doc = app.active();
-  EditorState* state = active_editor_state(app);
+bool commit_active_text(const EditTarget& t, std::string new_text, bool whole) {
+  Document& doc = t.doc;
+  EditorState* state = t.state;
   size_t steps_before = state ? state->history.undo.size() : 0;
   if (whole) {
-    replace_document_text(app, index, std::move(new_text));
+    if (state) record_replacement(*state, doc.text, new_text);
+    set_document_text(doc, std::move(new_text));
   } else {
     if (state) record_replacement(*state, doc.text, new_text);
     const std::string& old_text = doc.text;
@@ -98,8 +96,8 @@ bool commit_active_text(AppState& app, std::string new_text, bool whole) {
   return state && state->history.undo.size() > steps_before;
 }
 
-bool commit_active_edit(AppState& app, size_t pos, size_t removed, std::string_view inserted) {
-  Document& doc = app.active();
+bool commit_active_edit(const EditTarget& t, size_t pos, size_t removed, std::string_view inserted) {
+  Document& doc = t.doc;
   pos = std::min(pos, doc.text.size());
   removed = std::min(removed, doc.text.size() - pos);
   std::string_view old(doc.text.data() + pos, removed);
@@ -114,7 +112,7 @@ bool commit_active_edit(AppState& app, size_t pos, size_t removed, std::string_v
     recompute_document_lines(doc);
     return false;
   }
-  EditorState* state = active_editor_state(app);
+  EditorState* state = t.state;
   if (state) {
     UndoStep step;
     step.edits.push_back(TextEdit{pos, doc.text.substr(pos, removed), std::string(inserted)});
@@ -140,15 +138,15 @@ bool commit_active_edit(AppState& app, size_t pos, size_t removed, std::string_v
   return state != nullptr;
 }
 
-void set_char_selection(AppState& app, size_t caret, size_t anchor, bool in_last_step) {
-  const std::string& text = app.active().text;
-  set_byte_selection(app, char_to_byte(text, caret), char_to_byte(text, anchor), in_last_step);
+void set_char_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step) {
+  const std::string& text = t.doc.text;
+  set_byte_selection(t, char_to_byte(text, caret), char_to_byte(text, anchor), in_last_step);
 }
 
-void set_byte_selection(AppState& app, size_t caret, size_t anchor, bool in_last_step) {
-  EditorState* state = active_editor_state(app);
+void set_byte_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step) {
+  EditorState* state = t.state;
   if (!state) return;
-  set_editor_selection(*state, app.active().text, caret, anchor);
+  set_editor_selection(*state, t.doc.text, caret, anchor);
   if (in_last_step && !state->history.undo.empty()) {
     state->history.undo.back().cursor_after = state->cursor;
     state->history.undo.back().anchor_after = state->anchor;

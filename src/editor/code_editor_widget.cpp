@@ -5,7 +5,9 @@
 //  3 focus bookkeeping, the jump, pointer, wheel and keyboard (first draw of the id only)
 //  4 scroll the caret into view; scroll bars; rows on screen; highlighting up to the last one
 //  5 draw gutter and text
-//  6 act: fold click, focus and active document, caret blink, waiting fold regions, CursorInfo
+//  6 act: focus and active document, caret blink; a fold click is left to the window
+// code_editor_settle, once the window has carried out the requests: waiting fold regions,
+// CursorInfo
 #include "editor/code_editor_widget.h"
 
 #include <algorithm>
@@ -17,23 +19,21 @@
 #include "editor/editor_model.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
-#include "window/frame_logic.h"
 #include "core/settings.h"
 #include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
-#include "window/fold_commands.h"
 
 namespace tarn {
 namespace {
 
 constexpr auto HIGHLIGHT_BUDGET = std::chrono::microseconds(4000);
 
-LayoutInputs layout_inputs(const AppState& app, const Document& doc) {
+LayoutInputs layout_inputs(const Settings& settings, const Document& doc) {
   LayoutInputs in;
   in.language = doc.language;
-  in.dark = theme_palette(app.settings.theme).dark;
+  in.dark = theme_palette(settings.theme).dark;
   in.theme_index = in.dark ? 1 : 6;
-  in.word_wrap = app.settings.word_wrap;
+  in.word_wrap = settings.word_wrap;
   in.plain = is_plain_size(doc.text.size()) || doc.language_pending;
   ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_Text);
   auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -62,18 +62,18 @@ void setup_metrics(EditorFrame& f) {
 
 // Gutter columns, text area and scroll bars inside the widget's rectangle.
 void setup_geometry(EditorFrame& f) {
-  const AppState& app = *f.app;
+  const Settings& settings = *f.cx->settings;
   const Document& doc = *f.doc;
   const ImGuiStyle& style = ImGui::GetStyle();
   const float sp = style.ItemSpacing.x;
   float x = f.rect.Min.x;
-  if (app.settings.show_line_numbers) {
+  if (settings.show_line_numbers) {
     f.numbers_x = x + EDITOR_TEXT_PAD;
     f.numbers_w = static_cast<float>(std::max<size_t>(3, digits(doc.line_count))) * f.cell_w;
     x = f.numbers_x + f.numbers_w + sp;
     // A folded block keeps its column even when no region starts on its line any more, so
     // its ▶ can always be clicked open.
-    f.fold_column = app.settings.code_folding && (!doc.fold_regions.empty() || !doc.folded_blocks.empty());
+    f.fold_column = settings.code_folding && (!doc.fold_regions.empty() || !doc.folded_blocks.empty());
     if (f.fold_column) {
       f.fold_x = x;
       x += EDITOR_FOLD_COLUMN + sp;
@@ -92,8 +92,8 @@ void setup_geometry(EditorFrame& f) {
   float right = std::max(x + f.cell_w, f.rect.Max.x - bar);
   f.text = ImRect(x, f.rect.Min.y, right, f.rect.Max.y);
   f.vbar = ImRect(right, f.rect.Min.y, f.rect.Max.x, f.rect.Max.y);
-  const bool wrap = app.settings.word_wrap;
-  uint32_t tab = static_cast<uint32_t>(usable_tab_size(app.settings));
+  const bool wrap = settings.word_wrap;
+  uint32_t tab = static_cast<uint32_t>(usable_tab_size(settings));
   uint32_t wrap_cells = 0;
   if (wrap) wrap_cells = static_cast<uint32_t>(std::max(1.0f, std::floor((f.view_w() - EDITOR_TEXT_PAD) / f.cell_w)));
   f.params = LayoutParams{wrap_cells, tab};
@@ -115,18 +115,18 @@ void setup_hbar(EditorFrame& f) {
 // A text field holds the keyboard while it is active; a focus id left by a field that is no
 // longer active is stale.
 void update_focus(EditorFrame& f) {
-  AppState& app = *f.app;
+  EditorContext& cx = *f.cx;
   ImGuiID active = ImGui::GetActiveID();
   bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active) app.ui.focused_widget = active;
-  else if (app.ui.focused_widget != active && app.ui.focused_widget != TERMINAL_AREA_ID &&
-           !is_editor_widget(app.editors, app.ui.focused_widget))
-    app.ui.focused_widget = 0;
-  if (f.primary && app.ui.focus_request == f.id) {
-    app.ui.focus_request = 0;
+  if (field_active) cx.focused_widget = active;
+  else if (cx.focused_widget != active && cx.focused_widget != cx.other_keyboard_area &&
+           !is_editor_widget(*cx.editors, cx.focused_widget))
+    cx.focused_widget = 0;
+  if (f.primary && cx.focus_request == f.id) {
+    cx.focus_request = 0;
     editor_take_focus(f, false);
   }
-  f.focused = app.ui.focused_widget == f.id;
+  f.focused = cx.focused_widget == f.id;
 }
 
 // When its document has just become the active one (start-up, a tab click, ⌃Tab, a file
@@ -138,18 +138,17 @@ void update_focus(EditorFrame& f) {
 constexpr uint64_t FOCUS_RETRY_FRAMES = 2;
 
 void focus_if_newly_active(EditorFrame& f) {
-  AppState& app = *f.app;
+  const EditorContext& cx = *f.cx;
   EditorState& st = *f.state;
-  if (!f.primary || f.index != app.active_document) return;
-  if (st.last_active_frame == 0 || st.last_active_frame + 1 != app.ui.frame ||
-      app.ui.keyboard_returned_frame == app.ui.frame)
-    st.focus_until_frame = app.ui.frame + FOCUS_RETRY_FRAMES;
-  st.last_active_frame = app.ui.frame;
+  if (!f.primary || !cx.active) return;
+  if (st.last_active_frame == 0 || st.last_active_frame + 1 != cx.frame || cx.keyboard_returned_frame == cx.frame)
+    st.focus_until_frame = cx.frame + FOCUS_RETRY_FRAMES;
+  st.last_active_frame = cx.frame;
   if (f.focused) st.focus_until_frame = 0;
-  if (app.ui.frame > st.focus_until_frame) return;
+  if (cx.frame > st.focus_until_frame) return;
   ImGuiID active = ImGui::GetActiveID();
   const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active || app.terminal.focused || app.find.focus_request || blocking_window_open(app)) return;
+  if (field_active || cx.terminal_focused || cx.find_focus_request || cx.blocking_window) return;
   st.focus_until_frame = 0;
   editor_take_focus(f, false);
 }
@@ -208,17 +207,17 @@ void clamp_scroll(EditorFrame& f) {
 
 // A large text's fold regions wait for its edits to settle; a frame must come when they are due
 // even if nothing else happens.
-void schedule_fold_regions(const AppState& app, const Document& doc) {
-  if (!doc.fold_regions_due || !app.ctx) return;
+void schedule_fold_regions(const GuiContextRef& gui, const Document& doc) {
+  if (!doc.fold_regions_due || !gui) return;
   auto wait = std::chrono::ceil<std::chrono::milliseconds>(*doc.fold_regions_due - std::chrono::steady_clock::now());
-  app.ctx->request_repaint_after(std::max(wait, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1));
+  gui->request_repaint_after(std::max(wait, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1));
 }
 
 void schedule_blink(EditorFrame& f) {
-  if (!f.focused || !f.app->ctx) return;
+  if (!f.focused || !f.cx->gui) return;
   double phase = std::fmod(std::max(0.0, f.now - f.state->blink_start), 2 * EDITOR_BLINK_HALF);
   double wait = phase < EDITOR_BLINK_HALF ? EDITOR_BLINK_HALF - phase : 2 * EDITOR_BLINK_HALF - phase;
-  f.app->ctx->request_repaint_after(std::chrono::milliseconds(static_cast<long>(std::ceil(wait * 1000.0)) + 1));
+  f.cx->gui->request_repaint_after(std::chrono::milliseconds(static_cast<long>(std::ceil(wait * 1000.0)) + 1));
 }
 
 }  // namespace
@@ -228,44 +227,38 @@ ImU32 to_imgui_color(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 void editor_reset_blink(EditorFrame& f) { f.state->blink_start = f.now; }
 
 void editor_take_focus(EditorFrame& f, bool from_click) {
-  AppState& app = *f.app;
+  EditorContext& cx = *f.cx;
   // Taken from code (a jump, a request) the editor also takes the keyboard from a text field.
   if (!from_click) {
     ImGuiID active = ImGui::GetActiveID();
     if (active != 0 && active != f.item_id && ImGui::GetInputTextState(active)) ImGui::ClearActiveID();
   }
-  app.ui.focused_widget = f.id;
-  app.terminal.focused = false;
+  cx.focused_widget = f.id;
+  cx.terminal_focused = false;
   f.focused = true;
   editor_reset_blink(f);
-  if (f.index != app.active_document && f.index < app.documents.size()) app.active_document = f.index;
+  cx.active = true;
 }
 
-void code_editor(AppState& app, size_t index, FrameInput& input) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
-  if (!doc.is_text()) return;
+void code_editor(EditorContext& cx, FrameInput& input) {
+  if (!cx.doc || !cx.doc->is_text()) return;
+  Document& doc = *cx.doc;
 
   // 1. State, jump, inputs.
   EditorFrame f;
-  f.app = &app;
+  f.cx = &cx;
   f.doc = &doc;
-  f.index = index;
   f.id = make_editor_id(doc.id);
-  EditorState& st = app.editors[doc.id];
+  EditorState& st = (*cx.editors)[doc.id];
   f.state = &st;
   f.cache = &editor_view_cache(st);
-  f.primary = st.last_drawn_frame != app.ui.frame;
-  st.last_drawn_frame = app.ui.frame;
+  f.primary = st.last_drawn_frame != cx.frame;
+  st.last_drawn_frame = cx.frame;
   f.item_id = f.primary ? f.id : ((f.id ^ 0x9E3779B9u) | 1u);
   f.now = ImGui::GetTime();
-  std::optional<size_t> jump;
-  if (index == app.active_document && app.pending_jump) {
-    jump = app.pending_jump;
-    app.pending_jump.reset();
-  }
-  const size_t query_chars = utf8_length(app.find.query);
-  f.inputs = layout_inputs(app, doc);
+  const std::optional<size_t> jump = cx.active ? cx.jump : std::nullopt;
+  const size_t query_chars = cx.jump_chars;
+  f.inputs = layout_inputs(*cx.settings, doc);
 
   // 2. Lines, marks, geometry, caches.
   recompute_document_lines(doc);
@@ -296,7 +289,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
     const uint64_t before = doc.revision;
     editor_handle_pointer(f);
     editor_handle_wheel(f);
-    if (f.focused && !app.terminal.focused) editor_handle_keys(f, input);
+    if (f.focused && !cx.terminal_focused) editor_handle_keys(f, input);
     if (doc.revision != before) recompute_document_lines(doc);  // the gutter of this frame
   }
 
@@ -307,7 +300,7 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
   editor_collect_rows(f);
   if (f.focused) compute_cursor_info(doc, st.cursor, f.cache->cursor_info);  // the bracket pair to outline
   size_t last_line = f.rows.empty() ? 0 : f.rows.back().line;
-  if (!update_highlighting(doc, f.inputs, last_line, HIGHLIGHT_BUDGET) && app.ctx) app.ctx->request_repaint();
+  if (!update_highlighting(doc, f.inputs, last_line, HIGHLIGHT_BUDGET) && cx.gui) cx.gui->request_repaint();
 
   // 5. Draw.
   editor_draw_gutter(f);
@@ -317,13 +310,18 @@ void code_editor(AppState& app, size_t index, FrameInput& input) {
                                                 f.fold_column ? f.fold_x : 0.0f, true};
   ImGui::EndChild();
 
-  // 6. Act.
-  if (f.fold_click_line) fold_column_click(app, index, *f.fold_click_line);
+  // 6. Act (the fold click is left to the window, then code_editor_settle follows).
+  cx.fold_click_line = f.fold_click_line;
   if (f.clicked) editor_take_focus(f, true);
   schedule_blink(f);
-  if (index < app.documents.size()) schedule_fold_regions(app, app.documents[index]);
-  if (index == app.active_document && index < app.documents.size())
-    app.cursor_info = compute_cursor_info(app.documents[index], st.cursor, f.cache->cursor_info);
+}
+
+void code_editor_settle(EditorContext& cx) {
+  if (!cx.doc || !cx.doc->is_text()) return;
+  auto it = cx.editors->find(cx.doc->id);
+  if (it == cx.editors->end()) return;
+  schedule_fold_regions(cx.gui, *cx.doc);
+  if (cx.active) cx.cursor_info = compute_cursor_info(*cx.doc, it->second.cursor, editor_view_cache(it->second).cursor_info);
 }
 
 }  // namespace tarn

@@ -14,7 +14,7 @@
 
 #include "editor/editor_viewport.h"
 #include "syntax/highlighting.h"
-#include "window/app_state.h"
+#include "editor/editor_context.h"
 #include "platform/input/input.h"
 
 namespace tarn {
@@ -33,11 +33,10 @@ struct ShownRow {
 };
 
 struct EditorFrame {
-  AppState* app = nullptr;
+  EditorContext* cx = nullptr;
   Document* doc = nullptr;
   EditorState* state = nullptr;
   EditorViewCache* cache = nullptr;
-  size_t index = 0;
   EditorId id = 0;
   ImGuiID item_id = 0;  // the editor id for the first draw of the frame
   bool primary = true;  // first draw of this id in this frame: the only one that takes input

@@ -56,7 +56,7 @@ void draw_marker(const EditorFrame& f, ImDrawList* dl, const ShownRow& row, ImWc
 }  // namespace
 
 void editor_draw_gutter(EditorFrame& f) {
-  if (!f.app->settings.show_line_numbers || f.gutter.GetWidth() <= 0.0f) return;
+  if (!f.cx->settings->show_line_numbers || f.gutter.GetWidth() <= 0.0f) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const Document& doc = *f.doc;
   dl->PushClipRect(f.gutter.Min, f.gutter.Max, true);

@@ -77,7 +77,7 @@ bool handle_key(EditorFrame& f, const InputEvent& e) {
   EditorState& st = *f.state;
   EditorViewCache& cache = *f.cache;
   const Mods& m = e.mods;
-  const bool mac = f.app->ui.key_map == KeyMapKind::MacOS;
+  const bool mac = f.cx->key_map == KeyMapKind::MacOS;
   const bool word = mac ? m.alt : m.ctrl;  // Linux: Ctrl (which also sets ⌘)
   const bool shift = m.shift;
   const bool command = m.cmd && !m.alt;
@@ -166,7 +166,7 @@ bool handle_key(EditorFrame& f, const InputEvent& e) {
       return true;
     case Key::Tab:
       if (m.cmd || m.alt || m.ctrl) return false;
-      if (editor_indent(doc, st, static_cast<uint32_t>(usable_tab_size(f.app->settings)), shift, f.now)) touched(f);
+      if (editor_indent(doc, st, static_cast<uint32_t>(usable_tab_size(*f.cx->settings)), shift, f.now)) touched(f);
       return true;
     case Key::A:
       if (!command || shift) return false;
@@ -204,15 +204,15 @@ bool handle_key(EditorFrame& f, const InputEvent& e) {
 }  // namespace
 
 void editor_handle_keys(EditorFrame& f, FrameInput& input) {
-  AppState& app = *f.app;
-  const bool active = f.index == app.active_document;
+  const bool active = f.cx->active;
+  const EditTarget target{*f.doc, f.state, *f.cx->settings};
   for (InputEvent& e : input.events) {
     if (e.taken) continue;
     if (e.kind == InputEvent::Kind::Key && e.action == KeyAction::Release) continue;
     // The typing aids first, one event at a time, so "ab" then Enter stays in that order.
     uint64_t before = f.doc->revision;
     size_t cursor = f.state->cursor, anchor = f.state->anchor;
-    if (active && apply_editor_key(app, e)) {
+    if (active && apply_editor_key(target, e)) {
       e.taken = true;
       if (f.doc->revision != before) {
         view_sync(*f.cache, *f.doc, f.params);
@@ -272,7 +272,7 @@ void autoscroll(EditorFrame& f, ImVec2 m) {
     st.scroll_x = std::clamp(st.scroll_x + beyond * AUTOSCROLL_SPEED * dt, 0.0f, editor_max_scroll_x(f));
     scrolled = true;
   }
-  if (scrolled && f.app->ctx) f.app->ctx->request_repaint();  // keep scrolling while the pointer rests
+  if (scrolled && f.cx->gui) f.cx->gui->request_repaint();  // keep scrolling while the pointer rests
 }
 
 }  // namespace
@@ -286,7 +286,7 @@ size_t editor_pos_at_point(EditorFrame& f, ImVec2 p) {
 void editor_handle_pointer(EditorFrame& f) {
   ImGuiIO& io = ImGui::GetIO();
   EditorState& st = *f.state;
-  AppState& app = *f.app;
+  EditorContext& cx = *f.cx;
   const ImRect area(f.gutter.Min, f.text.Max);
   const ImVec2 m = io.MousePos;
   const bool hovered = ImGui::ItemHoverable(area, f.item_id);
@@ -346,9 +346,9 @@ void editor_handle_pointer(EditorFrame& f) {
 
   // A click anywhere else takes the keyboard away (another editor or a field takes it next).
   const bool clicked_any = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-  if (clicked_any && !f.clicked && app.ui.focused_widget == f.id &&
+  if (clicked_any && !f.clicked && cx.focused_widget == f.id &&
       !ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
-    app.ui.focused_widget = 0;
+    cx.focused_widget = 0;
     f.focused = false;
   }
 }

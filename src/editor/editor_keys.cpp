@@ -36,87 +36,87 @@ bool source_hidden(const Document& doc) {
 }
 
 // Commits an edit computed on the active text and puts the selection where it says.
-void commit(AppState& app, const ByteEdit& edit) {
-  bool step = commit_active_edit(app, edit.pos, edit.removed, edit.inserted);
-  set_byte_selection(app, edit.caret, edit.anchor, step);
+void commit(const EditTarget& t, const ByteEdit& edit) {
+  bool step = commit_active_edit(t, edit.pos, edit.removed, edit.inserted);
+  set_byte_selection(t, edit.caret, edit.anchor, step);
 }
 
 // Comment, duplicate, move and indent on the lines the selection touches. The same rules as
 // the palette's commands (run_line_command), but edited in place over those lines only.
-void line_key(AppState& app, LineCommand command) {
+void line_key(const EditTarget& t, LineCommand command) {
   const bool indenting = command == LineCommand::Indent || command == LineCommand::Outdent;
-  if (indenting && app.active().read_only) return;
-  ByteSelection sel = stored_selection(app);
+  if (indenting && t.doc.read_only) return;
+  ByteSelection sel = stored_selection(t);
   const size_t above = command == LineCommand::MoveUp ? 1 : 0;
   const size_t below = command == LineCommand::MoveDown ? 1 : 0;
   const bool whole_selection = command == LineCommand::ToggleComment || indenting;
-  unfold_lines_for_edit(app, whole_selection ? sel.lo() : sel.caret, whole_selection ? sel.hi() : sel.caret, above,
+  unfold_lines_for_edit(t, whole_selection ? sel.lo() : sel.caret, whole_selection ? sel.hi() : sel.caret, above,
                         below, sel);
-  const Document& doc = app.active();
+  const Document& doc = t.doc;
   switch (command) {
     case LineCommand::ToggleComment:
-      commit(app, toggle_line_comment_bytes(doc.text, sel.caret, sel.anchor, doc.language));
+      commit(t, toggle_line_comment_bytes(doc.text, sel.caret, sel.anchor, doc.language));
       break;
     case LineCommand::Duplicate:
-      commit(app, duplicate_line_bytes(doc.text, sel.caret));
+      commit(t, duplicate_line_bytes(doc.text, sel.caret));
       break;
     case LineCommand::MoveUp:
     case LineCommand::MoveDown:
-      commit(app, move_line_bytes(doc.text, sel.caret, command == LineCommand::MoveUp));
+      commit(t, move_line_bytes(doc.text, sel.caret, command == LineCommand::MoveUp));
       break;
     case LineCommand::Indent:
     case LineCommand::Outdent: {
       ByteEdit edit = indent_lines_bytes(doc.text, sel.caret, sel.anchor, command == LineCommand::Outdent,
-                                         usable_tab_size(app.settings));
+                                         usable_tab_size(t.settings));
       // The same offsets stay selected, with the moving end and the anchor exchanged.
       std::swap(edit.caret, edit.anchor);
-      commit(app, edit);
+      commit(t, edit);
       break;
     }
   }
 }
 
 // Enter: a line feed, the line's own indentation, and one more level after "{", "(", "[", ":".
-void new_line(AppState& app) {
-  ByteSelection sel = stored_selection(app);
-  unfold_lines_for_edit(app, sel.lo(), sel.hi(), 0, 0, sel);
-  commit(app, new_line_bytes(app.active().text, sel.caret, sel.anchor, usable_tab_size(app.settings)));
+void new_line(const EditTarget& t) {
+  ByteSelection sel = stored_selection(t);
+  unfold_lines_for_edit(t, sel.lo(), sel.hi(), 0, 0, sel);
+  commit(t, new_line_bytes(t.doc.text, sel.caret, sel.anchor, usable_tab_size(t.settings)));
 }
 
 // Tab: spaces at the caret, or the touched lines indented when there is a selection.
-void indent(AppState& app) {
-  ByteSelection sel = stored_selection(app);
+void indent(const EditTarget& t) {
+  ByteSelection sel = stored_selection(t);
   if (sel.caret != sel.anchor) {
-    line_key(app, LineCommand::Indent);
+    line_key(t, LineCommand::Indent);
     return;
   }
-  unfold_lines_for_edit(app, sel.caret, sel.caret, 0, 0, sel);
-  std::string spaces = indent_string(usable_tab_size(app.settings));
-  commit(app, replace_selection_bytes(app.active().text, sel.caret, sel.caret, spaces));
+  unfold_lines_for_edit(t, sel.caret, sel.caret, 0, 0, sel);
+  std::string spaces = indent_string(usable_tab_size(t.settings));
+  commit(t, replace_selection_bytes(t.doc.text, sel.caret, sel.caret, spaces));
 }
 
-void type_pair_character(AppState& app, char32_t c) {
-  ByteSelection sel = stored_selection(app);
-  const std::string* text = &app.active().text;
+void type_pair_character(const EditTarget& t, char32_t c) {
+  ByteSelection sel = stored_selection(t);
+  const std::string* text = &t.doc.text;
   if (is_closer(c) && sel.caret == sel.anchor && char_at_is_bytes(*text, sel.caret, c)) {
-    set_byte_selection(app, next_char(*text, sel.caret), next_char(*text, sel.caret), false);
+    set_byte_selection(t, next_char(*text, sel.caret), next_char(*text, sel.caret), false);
     return;
   }
-  unfold_lines_for_edit(app, sel.lo(), sel.hi(), 0, 0, sel);
-  text = &app.active().text;
-  if (auto edit = auto_close_pair_bytes(*text, sel.caret, sel.anchor, c)) commit(app, *edit);
-  else commit(app, replace_selection_bytes(*text, sel.caret, sel.anchor, encode_utf8(c)));
+  unfold_lines_for_edit(t, sel.lo(), sel.hi(), 0, 0, sel);
+  text = &t.doc.text;
+  if (auto edit = auto_close_pair_bytes(*text, sel.caret, sel.anchor, c)) commit(t, *edit);
+  else commit(t, replace_selection_bytes(*text, sel.caret, sel.anchor, encode_utf8(c)));
 }
 
 // Backspace between an empty pair deletes both halves. False when there is no such pair.
-bool delete_pair(AppState& app) {
-  ByteSelection sel = stored_selection(app);
+bool delete_pair(const EditTarget& t) {
+  ByteSelection sel = stored_selection(t);
   if (sel.caret != sel.anchor) return false;
-  if (!delete_empty_pair_bytes(app.active().text, sel.caret)) return false;
-  unfold_lines_for_edit(app, prev_char(app.active().text, sel.caret), sel.caret, 0, 0, sel);
-  auto edit = delete_empty_pair_bytes(app.active().text, sel.caret);
+  if (!delete_empty_pair_bytes(t.doc.text, sel.caret)) return false;
+  unfold_lines_for_edit(t, prev_char(t.doc.text, sel.caret), sel.caret, 0, 0, sel);
+  auto edit = delete_empty_pair_bytes(t.doc.text, sel.caret);
   if (!edit) return false;
-  commit(app, *edit);
+  commit(t, *edit);
   return true;
 }
 
@@ -127,61 +127,54 @@ bool take(InputEvent& e) {
 
 }  // namespace
 
-bool editor_keys_gate(const AppState& app) {
-  if (app.documents.empty() || app.terminal.focused) return false;
-  EditorId id = editor_id(app);
-  bool has_keyboard = app.ui.focused_widget == id || (app.ui.focused_widget == 0 && !app.terminal.visible);
-  return has_keyboard && app.editors.count(app.active().id) != 0;
-}
-
-bool apply_editor_key(AppState& app, InputEvent& e) {
-  if (e.taken || app.documents.empty()) return false;
-  const Document& doc = app.active();
-  if (!doc.is_text() || app.editors.count(doc.id) == 0) return false;
+bool apply_editor_key(const EditTarget& t, InputEvent& e) {
+  if (e.taken) return false;
+  const Document& doc = t.doc;
+  if (!doc.is_text() || !t.state) return false;
   const bool hidden = source_hidden(doc);
   const bool read_only = doc.read_only;
-  const bool pairs = app.settings.auto_close_pairs;
+  const bool pairs = t.settings.auto_close_pairs;
 
   if (e.kind == InputEvent::Kind::Text) {
     if (!pairs || hidden || !is_pair_character(e.text)) return false;
-    if (!read_only) type_pair_character(app, e.text);  // read-only: the character is dropped
+    if (!read_only) type_pair_character(t, e.text);  // read-only: the character is dropped
     return take(e);
   }
   if (!e.is_key_down()) return false;
 
   if (matches(e, TOGGLE_COMMENT_CHORD)) {
-    line_key(app, LineCommand::ToggleComment);
+    line_key(t, LineCommand::ToggleComment);
     return take(e);
   }
   if (matches(e, DUPLICATE_LINE_CHORD)) {
-    line_key(app, LineCommand::Duplicate);
+    line_key(t, LineCommand::Duplicate);
     return take(e);
   }
   if (matches(e, MOVE_LINE_UP_CHORD)) {
-    line_key(app, LineCommand::MoveUp);
+    line_key(t, LineCommand::MoveUp);
     return take(e);
   }
   if (matches(e, MOVE_LINE_DOWN_CHORD)) {
-    line_key(app, LineCommand::MoveDown);
+    line_key(t, LineCommand::MoveDown);
     return take(e);
   }
   if (hidden) return false;
   if (matches(e, OUTDENT_CHORD)) {
-    if (!read_only) line_key(app, LineCommand::Outdent);
+    if (!read_only) line_key(t, LineCommand::Outdent);
     return take(e);
   }
   if (matches(e, INDENT_CHORD)) {
-    if (!read_only) indent(app);
+    if (!read_only) indent(t);
     return take(e);
   }
   if (matches(e, Chord{Key::Enter, {}})) {
-    new_line(app);
+    new_line(t);
     return take(e);
   }
   // With ⌘ or ⌃ Backspace deletes a word or a line: that is the editor's alone, since an
   // event either is an editor key (edited and taken) or is left untouched for the widget.
   if (e.key == Key::Backspace && pairs && !read_only && !e.mods.cmd && !e.mods.ctrl) {
-    if (!delete_pair(app)) return false;
+    if (!delete_pair(t)) return false;
     return take(e);
   }
   return false;

@@ -5,17 +5,15 @@
 // widget, which walks its frame's events in arrival order, offers each event here first; only
 // when the editor widget does not hold focus does handle_editor_keys walk the events itself.
 #pragma once
-#include "window/app_state.h"
+#include "editor/active_edit.h"
 #include "platform/input/input.h"
 
 namespace tarn {
 
-// True when the editor keys may act (terminal not focused; the active editor focused, or
-// nothing focused and the drawer hidden; the active editor has stored state).
-bool editor_keys_gate(const AppState& app);
-
-// Applies one event if it is an editor key or a typed pair character for the active document;
-// marks it taken and returns true then. Uses and updates the active editor's stored selection.
-bool apply_editor_key(AppState& app, InputEvent& event);
+// Applies one event if it is an editor key or a typed pair character for the target (the active
+// document); marks it taken and returns true then. Uses and updates the editor's stored
+// selection; does nothing while the editor has no stored state. When the keys may act at all
+// is the window's call (editor_keys_gate in window/editor_actions.h).
+bool apply_editor_key(const EditTarget& t, InputEvent& event);
 
 }  // namespace tarn

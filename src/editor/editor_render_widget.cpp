@@ -138,7 +138,7 @@ void editor_draw_text(EditorFrame& f) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const Document& doc = *f.doc;
   const EditorState& st = *f.state;
-  const ThemePalette palette = theme_palette(f.app->settings.theme);
+  const ThemePalette palette = theme_palette(f.cx->settings->theme);
   dl->PushClipRect(f.text.Min, f.text.Max, true);
   dl->PushTextureID(f.font->ContainerAtlas->TexID);
   const ByteRange sel = selection_range(st);

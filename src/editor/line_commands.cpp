@@ -7,28 +7,28 @@
 
 namespace tarn {
 
-void run_line_command(AppState& app, LineCommand command, EditPath path) {
-  if (app.active_document >= app.documents.size() || !app.active().is_text()) return;
+void run_line_command(const EditTarget& t, LineCommand command, EditPath path) {
+  if (!t.doc.is_text()) return;
   bool indenting = command == LineCommand::Indent || command == LineCommand::Outdent;
-  if (indenting && app.active().read_only) return;
+  if (indenting && t.doc.read_only) return;
 
-  ByteSelection sel = stored_selection(app);
+  ByteSelection sel = stored_selection(t);
   size_t above = command == LineCommand::MoveUp ? 1 : 0;
   size_t below = command == LineCommand::MoveDown ? 1 : 0;
   bool whole_selection = command == LineCommand::ToggleComment || indenting;
   size_t from = whole_selection ? sel.lo() : sel.caret;
   size_t to = whole_selection ? sel.hi() : sel.caret;
-  unfold_lines_for_edit(app, from, to, above, below, sel);
+  unfold_lines_for_edit(t, from, to, above, below, sel);
 
-  const std::string& text = app.active().text;
+  const std::string& text = t.doc.text;
   size_t a = byte_to_char(text, sel.caret);
   size_t b = byte_to_char(text, sel.anchor);
   bool whole = path == EditPath::Command;
   switch (command) {
     case LineCommand::ToggleComment: {
-      TextAndSelection r = toggle_line_comment(text, a, b, app.active().language);
-      bool step = commit_active_text(app, std::move(r.text), whole);
-      set_char_selection(app, a, b, step);  // the same character offsets as before
+      TextAndSelection r = toggle_line_comment(text, a, b, t.doc.language);
+      bool step = commit_active_text(t, std::move(r.text), whole);
+      set_char_selection(t, a, b, step);  // the same character offsets as before
       break;
     }
     case LineCommand::Duplicate:
@@ -36,17 +36,17 @@ void run_line_command(AppState& app, LineCommand command, EditPath path) {
     case LineCommand::MoveDown: {
       TextAndCursor r = command == LineCommand::Duplicate ? duplicate_line(text, a)
                                                           : move_line(text, a, command == LineCommand::MoveUp);
-      bool step = commit_active_text(app, std::move(r.text), whole);
-      set_char_selection(app, r.cursor, r.cursor, step);
+      bool step = commit_active_text(t, std::move(r.text), whole);
+      set_char_selection(t, r.cursor, r.cursor, step);
       break;
     }
     case LineCommand::Indent:
     case LineCommand::Outdent: {
-      size_t tab = usable_tab_size(app.settings);
+      size_t tab = usable_tab_size(t.settings);
       TextAndSelection r = indent_lines(text, a, b, command == LineCommand::Outdent, tab);
-      bool step = commit_active_text(app, std::move(r.text), whole);
+      bool step = commit_active_text(t, std::move(r.text), whole);
       // The same offsets stay selected, with the moving end and the anchor exchanged.
-      set_char_selection(app, r.b, r.a, step);
+      set_char_selection(t, r.b, r.a, step);
       break;
     }
   }

@@ -2,19 +2,19 @@
 // editor keys: read the stored selection, unfold what the edit would cut into, run the line
 // operation, commit the text as one undo step and place the selection. No ImGui here.
 #pragma once
-#include "window/app_state.h"
+#include "editor/active_edit.h"
 
 namespace tarn {
 
 enum class LineCommand { ToggleComment, Duplicate, MoveUp, MoveDown, Indent, Outdent };
 
 enum class EditPath {
-  Command,  // the palette: the whole text is replaced through replace_document_text
+  Command,  // the palette: the whole text is replaced
   Key,      // the editor keys: only the changed middle of the text is edited
 };
 
-// Does nothing unless the active document is a text document; indent and outdent also leave
-// a read-only document alone.
-void run_line_command(AppState& app, LineCommand command, EditPath path);
+// Does nothing unless the target is a text document; indent and outdent also leave a
+// read-only document alone.
+void run_line_command(const EditTarget& t, LineCommand command, EditPath path);
 
 }  // namespace tarn

@@ -10,7 +10,7 @@
 #include "commands/editor_chords.h"
 #include "window/open_path.h"
 #include "document/save_close.h"
-#include "editor/line_commands.h"
+#include "window/editor_actions.h"
 #include "folding/folding.h"
 #include "git/git_ops.h"
 #include "window/find.h"

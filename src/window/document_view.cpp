@@ -8,7 +8,7 @@
 #include <string>
 
 #include "window/changed_on_disk_bar_view.h"
-#include "editor/code_editor_widget.h"
+#include "window/code_editor_view.h"
 #include "window/diff_pane_view.h"
 #include "window/document_pane.h"
 #include "window/viewer_pane_view.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/active_edit.h"
+#include "window/editor_actions.h"
 #include "search/match_count.h"
 #include "window/app_state.h"
 
@@ -11,7 +11,9 @@ namespace tarn {
 namespace {
 
 // The start of the active editor's selection in bytes; 0 before the editor was drawn.
-size_t selection_start(const AppState& app) { return std::min(stored_selection(app).lo(), app.active().text.size()); }
+size_t selection_start(AppState& app) {
+  return std::min(stored_selection(active_edit_target(app)).lo(), app.active().text.size());
+}
 
 }  // namespace
 
@@ -35,14 +37,14 @@ void replace_next(AppState& app) {
   const size_t reference = selection_start(app);
   auto it = std::find_if(matches.begin(), matches.end(), [&](const MatchRange& m) { return m.start >= reference; });
   const MatchRange m = it != matches.end() ? *it : matches.front();
-  commit_active_edit(app, m.start, m.end - m.start, app.find.replacement);
+  commit_active_edit(active_edit_target(app), m.start, m.end - m.start, app.find.replacement);
   app.pending_jump = m.start + app.find.replacement.size();
 }
 
 void replace_all_matches(AppState& app) {
   const Document& doc = app.active();
   ReplacedAll r = replace_all(doc.text, app.find.query, app.find.case_sensitive, app.find.regex, app.find.replacement);
-  if (r.count > 0) commit_active_text(app, std::move(r.text), true);
+  if (r.count > 0) commit_active_text(active_edit_target(app), std::move(r.text), true);
   app.status_message = "Replaced " + std::to_string(r.count) + " occurrence(s)";
 }
 

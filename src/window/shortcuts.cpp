@@ -4,7 +4,7 @@
 #include "window/shortcuts.h"
 
 #include "commands/command_keys.h"
-#include "editor/editor_keys.h"
+#include "window/editor_actions.h"
 #include "window/command_registry.h"
 #include "window/frame_logic.h"
 

@@ -7,7 +7,7 @@
 
 #include "folding/fold_regions.h"
 
-#include "editor/code_editor_widget.h"
+#include "window/code_editor_view.h"
 #include "support/editor_widget_harness.h"
 
 namespace tarn::test {

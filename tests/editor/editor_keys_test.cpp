@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/command_fixture.h"
-#include "editor/editor_keys.h"
-#include "editor/line_commands.h"
+#include "window/editor_actions.h"
 #include "window/shortcuts.h"
 #include "core/utf8.h"
 #include "editor/editor_edit.h"

@@ -6,7 +6,6 @@
 set -u
 src="${1:?source dir}/src"
 ALLOWED="
-editor window     the editor widget still takes AppState until its state is keyed by document
 "
 allowed() {
   printf '%s\n' "$ALLOWED" | awk -v a="$1" -v b="$2" '($1==a && $2==b) || ($1==b && $2==a) {found=1} END {exit !found}'

@@ -1,0 +1,14 @@
+// The code editor in the window: one draw of document `index`'s editor into the current
+// region, with the window's follow-ups (focus, the active document, a fold click, the cursor
+// info the status bar reads).
+#pragma once
+#include <cstddef>
+
+#include "platform/input/input.h"
+#include "window/app_state.h"
+
+namespace tarn {
+
+void code_editor(AppState& app, size_t index, FrameInput& input);
+
+}  // namespace tarn

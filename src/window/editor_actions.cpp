@@ -1,0 +1,62 @@
+#include "window/editor_actions.h"
+
+#include "core/utf8.h"
+#include "editor/editor_keys.h"
+#include "terminal/terminal_panel.h"
+#include "window/frame_logic.h"
+
+namespace tarn {
+
+EditTarget active_edit_target(AppState& app) {
+  return EditTarget{app.active(), active_editor_state(app), app.settings};
+}
+
+bool editor_keys_gate(const AppState& app) {
+  if (app.documents.empty() || app.terminal.focused) return false;
+  EditorId id = editor_id(app);
+  bool has_keyboard = app.ui.focused_widget == id || (app.ui.focused_widget == 0 && !app.terminal.visible);
+  return has_keyboard && app.editors.count(app.active().id) != 0;
+}
+
+bool apply_editor_key(AppState& app, InputEvent& event) {
+  if (event.taken || app.documents.empty()) return false;
+  return apply_editor_key(active_edit_target(app), event);
+}
+
+void run_line_command(AppState& app, LineCommand command, EditPath path) {
+  if (app.active_document >= app.documents.size()) return;
+  run_line_command(active_edit_target(app), command, path);
+}
+
+EditorContext editor_context(AppState& app, size_t index) {
+  EditorContext cx;
+  cx.doc = &app.documents[index];
+  cx.editors = &app.editors;
+  cx.settings = &app.settings;
+  cx.gui = app.ctx;
+  cx.key_map = app.ui.key_map;
+  cx.frame = app.ui.frame;
+  cx.keyboard_returned_frame = app.ui.keyboard_returned_frame;
+  cx.active = index == app.active_document;
+  if (cx.active && app.pending_jump) {
+    cx.jump = app.pending_jump;
+    app.pending_jump.reset();
+  }
+  cx.jump_chars = utf8_length(app.find.query);
+  cx.find_focus_request = app.find.focus_request;
+  cx.blocking_window = blocking_window_open(app);
+  cx.focused_widget = app.ui.focused_widget;
+  cx.focus_request = app.ui.focus_request;
+  cx.other_keyboard_area = TERMINAL_AREA_ID;
+  cx.terminal_focused = app.terminal.focused;
+  return cx;
+}
+
+void apply_editor_focus(AppState& app, size_t index, const EditorContext& cx) {
+  app.ui.focused_widget = cx.focused_widget;
+  app.ui.focus_request = cx.focus_request;
+  app.terminal.focused = cx.terminal_focused;
+  if (cx.active && index < app.documents.size()) app.active_document = index;
+}
+
+}  // namespace tarn

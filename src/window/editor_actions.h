@@ -1,0 +1,34 @@
+// The window's side of the code editor: the records the editor works on, built from AppState,
+// and what the window does with what an editor draw leaves behind. The editor itself never
+// sees AppState. No ImGui here.
+#pragma once
+#include <cstddef>
+
+#include "editor/active_edit.h"
+#include "editor/editor_context.h"
+#include "editor/line_commands.h"
+#include "platform/input/input.h"
+#include "window/app_state.h"
+
+namespace tarn {
+
+// The active document, its editor's stored state (when drawn) and the settings. The window
+// must have a document open.
+EditTarget active_edit_target(AppState& app);
+
+// True when the editor keys may act (terminal not focused; the active editor focused, or
+// nothing focused and the drawer hidden; the active editor has stored state).
+bool editor_keys_gate(const AppState& app);
+// apply_editor_key (editor/editor_keys.h) on the active document; false with no document open.
+bool apply_editor_key(AppState& app, InputEvent& event);
+// run_line_command (editor/line_commands.h) on the active document, when there is one.
+void run_line_command(AppState& app, LineCommand command, EditPath path);
+
+// The context for one draw of the editor of document `index` (a text document in range). Takes
+// the pending jump when that document is the active one.
+EditorContext editor_context(AppState& app, size_t index);
+// Writes the focus the draw left in `cx` back: the keyboard's holder, the focus request, the
+// terminal's focus and the active document.
+void apply_editor_focus(AppState& app, size_t index, const EditorContext& cx);
+
+}  // namespace tarn
