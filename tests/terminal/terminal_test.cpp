@@ -140,13 +140,14 @@ TEST_F(Shell, ColouredOutputAndTheAlternateScreen) {
   ASSERT_LT(row, snap.rows);
   EXPECT_EQ(snap.cell(row, 1)->fg, (CellColor{CellColor::Kind::Indexed, 2}));
   EXPECT_EQ(snap.cell(row, 2)->bg, (CellColor{CellColor::Kind::Indexed, 244}));
+  // The typed command is echoed before it runs, so each wait is for the screen's own state,
+  // never for text that the echo holds too.
   terminal_write(s, "printf '\\033[?1049h\\033[Hin the alternate screen'\n");
+  ASSERT_TRUE(test::eventually([&] { return terminal_snapshot(s).alt_screen; }));
   ASSERT_TRUE(shows("in the alternate screen"));
-  EXPECT_TRUE(terminal_snapshot(s).alt_screen);
   EXPECT_EQ(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
   terminal_write(s, "printf '\\033[?1049l'; echo back\n");
-  ASSERT_TRUE(shows("back"));
-  EXPECT_FALSE(terminal_snapshot(s).alt_screen);
+  ASSERT_TRUE(test::eventually([&] { return !terminal_snapshot(s).alt_screen; }));
   EXPECT_NE(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
 }
 
