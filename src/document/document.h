@@ -170,6 +170,7 @@ struct Document {
   std::vector<FoldRegion> fold_regions;
   std::vector<FoldedBlock> folded_blocks;
   std::vector<GitLineMark> git_marks;
+  std::string git_marks_stamp;  // what the bars were computed from (opaque; empty: unknown)
   std::optional<FileTime> modified_time;
   std::optional<std::chrono::steady_clock::time_point> git_marks_refreshed;
   size_t line_count = 1;

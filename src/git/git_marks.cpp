@@ -97,6 +97,7 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
                        std::chrono::steady_clock::time_point now) {
   if (!git_marks_due(doc, now)) return;
   doc.git_marks_refreshed = now;
+  doc.git_marks_stamp.clear();
   std::optional<std::filesystem::path> relative;
   if (root && doc.path) relative = path_below_root(*doc.path, *root);
   if (!relative) {
@@ -108,17 +109,35 @@ void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>
 
 std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
                                                        const std::filesystem::path& relative) {
+  return read_git_marks_since(root, relative, {}).marks;
+}
+
+GitMarksReading read_git_marks_since(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                     std::string_view last) {
   // The saved file (not the buffer) against the index, as `git diff` compares them; a link or
-  // anything else that is not a regular file gets no bars.
+  // anything else that is not a regular file gets no bars. A file over the text limit is never a
+  // text document, so it never gets bars.
   const std::filesystem::path file = root / relative;
   auto entry = link_info(file);
-  if (!entry || !entry->is_regular) return std::nullopt;
-  // A file over the text limit is never a text document, so it never gets bars.
+  if (!entry || !entry->is_regular || entry->size > TEXT_FILE_LIMIT) return {};
+  // Git answers first: outside a repository (or for an untracked file) the file is never read.
+  std::vector<std::string> args = git_marks_blob_args(relative);
+  auto object = run_git(root, {"rev-parse", "--verify", "--quiet", args.back()}, GitMode::Background);
+  if (!object) return {};
+  const std::string_view blob = trim(object->out);
+  if (blob.empty()) return {};
+  const FileTime modified = entry->modified.value_or(FileTime{});
+  std::string stamp = std::string(blob) + " " + std::to_string(entry->size) + " " + std::to_string(modified.seconds) +
+                      "." + std::to_string(modified.nanoseconds);
+  if (stamp == last) return {std::nullopt, std::move(stamp), true};
+  auto indexed = run_git(root, {"cat-file", "blob", std::string(blob)}, GitMode::Background);
+  if (!indexed) return {};
   auto saved = read_regular_file(file, TEXT_FILE_LIMIT);
-  if (!saved) return std::nullopt;
-  auto indexed = run_git(root, git_marks_blob_args(relative), GitMode::Background);
-  if (!indexed) return std::nullopt;
-  return diff_line_marks(indexed->out, *saved);
+  if (!saved) return {};
+  // Written again between the two looks: no stamp, so the next refresh compares afresh.
+  auto after = link_info(file);
+  if (!after || after->size != entry->size || after->modified != entry->modified) stamp.clear();
+  return {diff_line_marks(indexed->out, *saved), std::move(stamp), false};
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {

@@ -36,6 +36,19 @@ std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relati
 std::optional<std::vector<GitLineMark>> read_git_marks(const std::filesystem::path& root,
                                                        const std::filesystem::path& relative);
 
+struct GitMarksReading {
+  std::optional<std::vector<GitLineMark>> marks;  // none: git failed, or `unchanged`
+  // What the marks were computed from: the index entry's object and the saved file's size and
+  // time. While it stays the same the marks cannot change. Empty when unknown.
+  std::string stamp;
+  bool unchanged = false;  // the stamp equals the one asked with: keep the marks shown
+};
+
+// read_git_marks, except that when the file and its index entry still match `last` it answers
+// `unchanged` after one small git run, reading neither the file nor the blob.
+GitMarksReading read_git_marks_since(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                     std::string_view last);
+
 // When due: stamps the refresh time, then replaces the marks with those of the file's unstaged
 // changes, or empties them (no project folder, no path, a path outside the folder, git missing
 // or failing). Never writes to the repository. Uses the steady clock.

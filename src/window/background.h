@@ -18,6 +18,7 @@
 #include "core/task_runner.h"
 #include "document/document.h"
 #include "core/diff_line.h"
+#include "git/git_marks.h"
 #include "git/git_status.h"
 #include "navigator/file_entry.h"
 #include "navigator/task.h"
@@ -35,7 +36,7 @@ struct GitStatusRead {
 
 struct GitMarksRead {
   std::filesystem::path path;
-  std::optional<std::vector<GitLineMark>> marks;  // none: git failed
+  GitMarksReading reading;
 };
 
 struct GitBranchesRead {

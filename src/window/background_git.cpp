@@ -95,15 +95,17 @@ void request_git_marks(AppState& app, size_t index) {
   if (app.root && doc.path) relative = path_below_root(*doc.path, *app.root);
   if (!relative) {
     doc.git_marks.clear();
+    doc.git_marks_stamp.clear();
     return;
   }
   auto& running = app.background.marks_running;
   const std::filesystem::path path = *doc.path;
   if (std::any_of(running.begin(), running.end(), [&](const auto& p) { return same_path(p, path); })) return;
   running.push_back(path);
-  run_in_background(app, GIT_READ_TIMEOUT, [root = *app.root, relative = *relative, path]() -> BackgroundMessage {
-    return GitMarksRead{path, read_git_marks(root, relative)};
-  });
+  run_in_background(app, GIT_READ_TIMEOUT,
+                    [root = *app.root, relative = *relative, path, last = doc.git_marks_stamp]() -> BackgroundMessage {
+                      return GitMarksRead{path, read_git_marks_since(root, relative, last)};
+                    });
 }
 
 void request_shown_git_marks(AppState& app) {
@@ -204,7 +206,13 @@ void apply_git_result(AppState& app, GitMarksRead read, bool timed_out) {
   if (timed_out) return;  // the old bars stay; the next refresh tries again
   for (Document& doc : app.documents) {
     if (!doc.is_text() || !doc.path || !same_path(*doc.path, read.path)) continue;
-    doc.git_marks = read.marks.value_or(std::vector<GitLineMark>{});
+    // A document that did not ask with this stamp (opened meanwhile) takes nothing from "unchanged".
+    if (read.reading.unchanged && doc.git_marks_stamp == read.reading.stamp) {
+      doc.git_marks_refreshed = app.ui.now;
+      continue;
+    }
+    doc.git_marks = read.reading.marks.value_or(std::vector<GitLineMark>{});
+    doc.git_marks_stamp = read.reading.unchanged ? std::string() : read.reading.stamp;
     doc.git_marks_refreshed = app.ui.now;
   }
 }

@@ -188,6 +188,47 @@ TEST(GitMarksRepository, AddedChangedAndDeletedLines) {
   EXPECT_TRUE(repo.marks().empty());
 }
 
+// An unchanged file and index entry answer "unchanged" after one git run; the stamp moves when
+// either side does, and a folder that is no repository gives no stamp.
+TEST(GitMarksRepository, AnUnchangedFileIsNotComparedAgain) {
+  Repo repo;
+  const fs::path rel = "src/f.txt";
+  repo.dir.write("src/f.txt", "1\n2\nthree\n4\n5\n6\n7\n8\n9\n10\n");
+  const GitMarksReading first = read_git_marks_since(repo.dir.path(), rel, {});
+  ASSERT_TRUE(first.marks);
+  EXPECT_EQ(*first.marks, (std::vector<GitLineMark>{modified(3, 1)}));
+  ASSERT_FALSE(first.stamp.empty());
+  EXPECT_FALSE(first.unchanged);
+
+  const GitMarksReading again = read_git_marks_since(repo.dir.path(), rel, first.stamp);
+  EXPECT_TRUE(again.unchanged);
+  EXPECT_FALSE(again.marks);
+  EXPECT_EQ(again.stamp, first.stamp);
+
+  // The file changes (another size): compared afresh.
+  repo.dir.write("src/f.txt", "1\n2\nthree\n4\n5\n6\n7\n8\n9\n10\n11\n");
+  const GitMarksReading edited = read_git_marks_since(repo.dir.path(), rel, first.stamp);
+  EXPECT_FALSE(edited.unchanged);
+  ASSERT_TRUE(edited.marks);
+  EXPECT_EQ(*edited.marks, (std::vector<GitLineMark>{modified(3, 1), added(11, 1)}));
+
+  // The index entry changes, the file does not: compared afresh, and the bars go.
+  run_ok({"git", "add", "src/f.txt"}, repo.dir.path());
+  const GitMarksReading staged = read_git_marks_since(repo.dir.path(), rel, edited.stamp);
+  EXPECT_FALSE(staged.unchanged);
+  ASSERT_TRUE(staged.marks);
+  EXPECT_TRUE(staged.marks->empty());
+  EXPECT_NE(staged.stamp, edited.stamp);
+
+  // No repository: nothing, and no stamp to trust later.
+  TempDir plain;
+  plain.write("f.txt", "x\n");
+  const GitMarksReading none = read_git_marks_since(plain.path(), "f.txt", {});
+  EXPECT_FALSE(none.marks);
+  EXPECT_TRUE(none.stamp.empty());
+  EXPECT_FALSE(none.unchanged);
+}
+
 TEST(GitMarksRepository, NoMarksWithoutAnAnswerFromGit) {
   Repo repo;
   repo.dir.write("src/f.txt", "changed\n");
