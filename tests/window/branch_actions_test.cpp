@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "git/git_runner.h"
 #include "support/fixtures.h"
 
@@ -118,6 +120,23 @@ TEST_F(Branches, WithoutAProjectOnlyTheWindowCloses) {
   act_on_branch_switcher(app, std::nullopt, std::string("main"), false);
   EXPECT_FALSE(app.git_panel.branch_switcher_open);
   EXPECT_EQ(app.status_message, "before");
+}
+
+TEST_F(Branches, ListHoldsEveryLocalBranchAndNoDetachedHead) {
+  // Names with characters a line-based reading would mangle: non-breaking space, quotes, dots.
+  const std::vector<std::string> made = {"a\xc2\xa0b", "feat/x", "it's", "v1.2"};
+  for (const auto& name : made) run_ok({"git", "branch", name}, dir.path());
+  std::vector<std::string> expected = made;
+  expected.push_back("main");
+  std::sort(expected.begin(), expected.end());
+  auto listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, expected);
+  // On a detached HEAD the list is the same: "(HEAD detached at ...)" is not a branch.
+  run_ok({"git", "checkout", "-q", "--detach"}, dir.path());
+  listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, expected);
 }
 
 TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
