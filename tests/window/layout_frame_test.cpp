@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/frame_driver.h"
+#include "window/session.h"
 
 namespace tarn::test {
 namespace {
@@ -129,6 +130,26 @@ TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
   app.layout.sidebar_visible = true;
   frames();
   EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
+  EXPECT_EQ(app.layout.sidebar_width, 321.0f);
+}
+
+TEST_F(Layout, SavedSidebarWidthIsTheShownWidthAcrossRestarts) {
+  // A width from the saved file, drawn, saved again and read back at each restart, must stay.
+  for (float start : {230.0f, 287.5f, 600.0f}) {
+    float saved = start;
+    for (int restart = 0; restart < 3; ++restart) {
+      AppState a = make_test_app();
+      HeadlessUi fresh{1100, 720};
+      fresh.attach(a);
+      a.layout.sidebar_width = saved;
+      fresh.frame(a);
+      fresh.frame(a);
+      Rect s = rect_of("sidebar##panel");
+      EXPECT_EQ(s.x1 - s.x0, start) << start << " restart " << restart;
+      saved = session_from_app(a).sidebar_width;
+      EXPECT_EQ(saved, start) << start << " restart " << restart;
+    }
+  }
 }
 
 TEST_F(Layout, DraggingTheDrawerEdge) {
