@@ -39,7 +39,7 @@ FileMark file_mark(GitFileStatus status) {
 }
 
 float button_width(const std::string& label) {
-  return ImGui::CalcTextSize(display(label).c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  return ImGui::CalcTextSize(display(label).c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
 // Buttons packed against the right edge of the current row, the first one rightmost.
@@ -78,12 +78,12 @@ void note_text(const std::string& s) {
 
 void git_toolbar(AppState& app, GitPanelRequests& r) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
-  if (ui::button("\uE0A0 " + git_branch_text(app))) r.branch_switcher = true;
+  if (ui::button("\uE0A0 " + git_branch_text(app) + "###branch")) r.branch_switcher = true;
   ImGui::PopStyleColor();
   if (ImGui::IsItemHovered()) ui::tooltip("Switch Branch (⌘⇧B)");
-  right_buttons({{"\u27F3", "Refresh Git status", &r.refresh},
-                 {"\u2B07", "Pull from remote", &r.pull},
-                 {"\u2B06", "Push to remote", &r.push}});
+  right_buttons({{"\u27F3###refresh", "Refresh Git status", &r.refresh},
+                 {"\u2B07###pull", "Pull from remote", &r.pull},
+                 {"\u2B06###push", "Push to remote", &r.push}});
 }
 
 void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
@@ -102,7 +102,7 @@ void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
   if (field_had_keys && input.take_chord(Chord{Key::Enter, Mods{true, false, false, false}}) && enabled)
     r.commit = true;
 
-  const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)";
+  const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)###commit";
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
   if (ui::button(label, ImVec2(-FLT_MIN, std::max(22.0f, ImGui::GetFrameHeight())))) r.commit = true;
@@ -111,7 +111,7 @@ void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
 
   if (app.git.staged.empty() && !app.git.unstaged.empty()) {
     ImGui::Dummy(ImVec2(0, 2.0f));
-    if (ui::button("\u2795 Stage all changes")) r.stage_all = true;
+    if (ui::button("\u2795 Stage all changes###stage_all_changes")) r.stage_all = true;
   }
 }
 
@@ -135,13 +135,13 @@ void file_row(const GitFileEntry& e, bool staged, GitPanelRequests& r) {
   if (ImGui::IsItemHovered()) ui::tooltip(e.rel_path);
   bool unstage = false, stage = false, discard = false, diff = false;
   if (staged) {
-    right_buttons({{"\u2796", "Unstage file", &unstage}, {"\U0001F50D", "Open diff view", &diff}});
+    right_buttons({{"\u2796###unstage", "Unstage file", &unstage}, {"\U0001F50D###diff", "Open diff view", &diff}});
   } else if (e.status == GitFileStatus::Untracked) {
-    right_buttons({{"\u2795", "Stage file", &stage}, {"\u27F2", "Discard changes", &discard}});
+    right_buttons({{"\u2795###stage", "Stage file", &stage}, {"\u27F2###discard", "Discard changes", &discard}});
   } else {
-    right_buttons({{"\u2795", "Stage file", &stage},
-                   {"\u27F2", "Discard changes", &discard},
-                   {"\U0001F50D", "Open diff view", &diff}});
+    right_buttons({{"\u2795###stage", "Stage file", &stage},
+                   {"\u27F2###discard", "Discard changes", &discard},
+                   {"\U0001F50D###diff", "Open diff view", &diff}});
   }
   if (unstage) r.unstage = e.rel_path;
   if (stage) r.stage = e.rel_path;
@@ -159,11 +159,11 @@ void list_heading(const std::string& title, size_t count, const char* button, co
 }
 
 void git_changes_list(const GitStatus& git, GitPanelRequests& r) {
-  list_heading("STAGED CHANGES", git.staged.size(), "\u2796 All", "Unstage all files", r.unstage_all);
+  list_heading("STAGED CHANGES", git.staged.size(), "\u2796 All###unstage_all", "Unstage all files", r.unstage_all);
   for (const auto& e : git.staged) file_row(e, true, r);
   if (git.staged.empty()) note_text("  No staged changes");
   ImGui::Dummy(ImVec2(0, 6.0f));
-  list_heading("CHANGES", git.unstaged.size(), "\u2795 All", "Stage all files", r.stage_all);
+  list_heading("CHANGES", git.unstaged.size(), "\u2795 All###stage_all", "Stage all files", r.stage_all);
   for (const auto& e : git.unstaged) file_row(e, false, r);
   if (git.unstaged.empty()) note_text("  Working tree clean");
 }
