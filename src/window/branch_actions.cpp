@@ -2,6 +2,10 @@
 #include "core/utf8.h"
 #include "core/white_space.h"
 
+#include <algorithm>
+
+#include "syntax/language.h"
+
 #include "git/git_ops.h"
 #include "window/background_git.h"
 #include "git/git_runner.h"
@@ -52,6 +56,19 @@ Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& 
     names.push_back(std::move(name));
   }
   return names;
+}
+
+std::vector<const std::string*> filter_branches(const std::vector<std::string>& branches, std::string_view filter) {
+  const std::string needle = lower_case(trim(filter));
+  std::vector<const std::string*> shown;
+  for (const auto& name : branches)
+    if (needle.empty() || lower_case(name).find(needle) != std::string::npos) shown.push_back(&name);
+  return shown;
+}
+
+void step_branch_selection(size_t& selected, size_t count, bool down, bool up) {
+  if (down && count > 0) selected = std::min(selected + 1, count - 1);
+  if (up && selected > 0) --selected;
 }
 
 void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,

@@ -139,6 +139,38 @@ TEST_F(Branches, ListHoldsEveryLocalBranchAndNoDetachedHead) {
   EXPECT_EQ(*listed, expected);
 }
 
+TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
+  const std::vector<std::string> names = {"main", "feature", "origin/main", "Maint"};
+  struct Case {
+    std::string filter;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"main", "feature", "origin/main", "Maint"}},
+      {"  MA ", {"main", "origin/main", "Maint"}},
+      {"origin/", {"origin/main"}},
+      {"+", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const std::string* n : filter_branches(names, c.filter)) got.push_back(*n);
+    EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
+  }
+}
+
+TEST(BranchFilter, SelectionStaysInsideTheList) {
+  size_t selected = 0;
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, true, false);
+  EXPECT_EQ(selected, 2u);
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, false, true);
+  EXPECT_EQ(selected, 0u);
+  // A list narrowed below the selection: Down comes back to its last name.
+  selected = 5;
+  step_branch_selection(selected, 2, true, false);
+  EXPECT_EQ(selected, 1u);
+  step_branch_selection(selected, 0, true, false);
+  EXPECT_EQ(selected, 1u);
+}
+
 TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
   TempDir origin, clone;
   init_git_repo(origin.path());
