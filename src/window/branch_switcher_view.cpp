@@ -43,7 +43,10 @@ void new_branch_form(GitPanelState& p, std::optional<std::string>& create, Frame
   ui::text_colored(ui::style().strong_text, "Create and Checkout New Branch:");
   ImGui::Dummy(ImVec2(0, 6.0f));
   focus_field();
+  // ImGui's field puts back its first text on Escape; leaving the form keeps what was typed.
+  const std::string typed = p.new_branch_name;
   ui::input_text("##new_branch_name", p.new_branch_name, "new-branch-name", 450.0f);
+  if (escape) p.new_branch_name = typed;
   ImGui::Dummy(ImVec2(0, 8.0f));
   const std::string name(trim(p.new_branch_name));
   ImGui::BeginDisabled(name.empty());

@@ -124,7 +124,7 @@ TEST_F(Branches, WithoutAProjectOnlyTheWindowCloses) {
 
 TEST_F(Branches, ListHoldsEveryLocalBranchAndNoDetachedHead) {
   // Names with characters a line-based reading would mangle: non-breaking space, quotes, dots.
-  const std::vector<std::string> made = {"a\xc2\xa0b", "feat/x", "it's", "v1.2"};
+  const std::vector<std::string> made = {"a\xc2\xa0" "b", "feat/x", "it's", "v1.2"};
   for (const auto& name : made) run_ok({"git", "branch", name}, dir.path());
   std::vector<std::string> expected = made;
   expected.push_back("main");

@@ -39,6 +39,11 @@ struct Switcher : ::testing::Test {
     ui.frame(app, input);
     ui.frame(app);
   }
+  // The field asks for the keyboard once the list's field has let go of it.
+  void enter_form() {
+    app.git_panel.new_branch_mode = true;
+    for (int i = 0; i < 3; ++i) ui.frame(app);
+  }
   std::string head() { return run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, dir.path()); }
 };
 
@@ -67,10 +72,11 @@ TEST_F(Switcher, NothingMatchesAndReturnDoesNothing) {
 }
 
 TEST_F(Switcher, NewBranchFormCreatesTheTrimmedName) {
-  app.git_panel.new_branch_mode = true;
-  ui.frame(app);
+  enter_form();
   keys({key_event(Key::Enter)});  // an empty name: nothing
   EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  EXPECT_TRUE(app.git_panel.new_branch_mode);
+  ui.frame(app);  // Return let go of the field; it takes the keyboard again
   type("  topic ");
   EXPECT_EQ(app.git_panel.new_branch_name, "  topic ");
   keys({key_event(Key::Enter)});
@@ -81,8 +87,7 @@ TEST_F(Switcher, NewBranchFormCreatesTheTrimmedName) {
 }
 
 TEST_F(Switcher, EscapeLeavesTheFormButKeepsTheWindow) {
-  app.git_panel.new_branch_mode = true;
-  ui.frame(app);
+  enter_form();
   type("half");
   keys({key_event(Key::Escape)});
   EXPECT_FALSE(app.git_panel.new_branch_mode);

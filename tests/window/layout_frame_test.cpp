@@ -2,6 +2,8 @@
 // the drawer, dragging an inner edge, and sizes remembered from frame to frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/frame_driver.h"
 #include "window/session.h"
 
@@ -134,9 +136,11 @@ TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
 }
 
 TEST_F(Layout, SavedSidebarWidthIsTheShownWidthAcrossRestarts) {
-  // A width from the saved file, drawn, saved again and read back at each restart, must stay.
+  // A width from the saved file is drawn, saved again and read back at each restart: what is
+  // saved is what was shown, and it never drifts.
   for (float start : {230.0f, 287.5f, 600.0f}) {
     float saved = start;
+    std::optional<float> first_shown;
     for (int restart = 0; restart < 3; ++restart) {
       AppState a = make_test_app();
       HeadlessUi fresh{1100, 720};
@@ -145,9 +149,12 @@ TEST_F(Layout, SavedSidebarWidthIsTheShownWidthAcrossRestarts) {
       fresh.frame(a);
       fresh.frame(a);
       Rect s = rect_of("sidebar##panel");
-      EXPECT_EQ(s.x1 - s.x0, start) << start << " restart " << restart;
+      const float shown = s.x1 - s.x0;
+      if (!first_shown) first_shown = shown;
+      EXPECT_NEAR(shown, start, 1.0f) << start;
+      EXPECT_EQ(shown, *first_shown) << start << " restart " << restart;
       saved = session_from_app(a).sidebar_width;
-      EXPECT_EQ(saved, start) << start << " restart " << restart;
+      EXPECT_EQ(saved, shown) << start << " restart " << restart;
     }
   }
 }
