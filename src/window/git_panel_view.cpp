@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/command.h"
 #include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 #include "window/app_state.h"
+#include "window/command_registry.h"
 #include "window/git_panel_actions.h"
 
 namespace tarn {
@@ -80,10 +82,15 @@ void git_toolbar(AppState& app, GitPanelRequests& r) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
   if (ui::button("\uE0A0 " + git_branch_text(app) + "###branch")) r.branch_switcher = true;
   ImGui::PopStyleColor();
-  if (ImGui::IsItemHovered()) ui::tooltip("Switch Branch (⌘⇧B)");
+  if (ImGui::IsItemHovered()) ui::tooltip(with_keys(app, "Switch Branch", "git.switch_branch"));
   right_buttons({{"\u27F3###refresh", "Refresh Git status", &r.refresh},
                  {"\u2B07###pull", "Pull from remote", &r.pull},
                  {"\u2B06###push", "Push to remote", &r.push}});
+}
+
+std::string commit_hint(const AppState& app) {
+  auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
+  return keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
 }
 
 void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
@@ -96,7 +103,7 @@ void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
     const ImGuiStyle& s = ImGui::GetStyle();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + s.FramePadding.x, at.y + s.FramePadding.y),
                                         ui::to_imu32(ui::style().weak_text),
-                                        display("Commit message (⌘Enter to commit)…").c_str());
+                                        display(commit_hint(app)).c_str());
   }
   const bool enabled = can_commit(app);
   if (field_had_keys && input.take_chord(Chord{Key::Enter, Mods{true, false, false, false}}) && enabled)
