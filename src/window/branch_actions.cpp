@@ -2,6 +2,10 @@
 #include "core/utf8.h"
 #include "core/white_space.h"
 
+#include <algorithm>
+
+#include "syntax/language.h"
+
 #include "git/git_ops.h"
 #include "window/background_git.h"
 #include "git/git_runner.h"
@@ -32,20 +36,39 @@ Status git_switch_branch(const std::filesystem::path& root, const std::string& n
 }
 
 Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root) {
-  auto out = run_git(root, {"for-each-ref", "--sort=refname", "--format=%(refname:short)", "refs/heads"},
+  // Each name ends with a NUL, which git never allows in a ref name, so no name can split or
+  // join another. A detached HEAD is no branch: only refs under refs/heads are listed, and an
+  // entry git words as "(HEAD detached at ...)" is dropped in case a ref ever reads like that.
+  auto out = run_git(root, {"for-each-ref", "--sort=refname", "--format=%(refname:short)%00", "refs/heads"},
                      GitMode::Background);
   if (!out) return make_error(out.error());
   std::vector<std::string> names;
   const std::string text = utf8_lossy(out->out);
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    std::string name(trim(std::string_view(text).substr(pos, nl - pos)));
-    if (!name.empty()) names.push_back(std::move(name));
-    pos = nl + 1;
+    size_t end = text.find('\0', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(pos, end - pos);
+    pos = end + 1;
+    // for-each-ref still ends each entry with a newline, which lands before the next name.
+    if (!name.empty() && name.front() == '\n') name.erase(0, 1);
+    if (name.empty() || name.front() == '(' || name == "HEAD") continue;
+    names.push_back(std::move(name));
   }
   return names;
+}
+
+std::vector<const std::string*> filter_branches(const std::vector<std::string>& branches, std::string_view filter) {
+  const std::string needle = lower_case(trim(filter));
+  std::vector<const std::string*> shown;
+  for (const auto& name : branches)
+    if (needle.empty() || lower_case(name).find(needle) != std::string::npos) shown.push_back(&name);
+  return shown;
+}
+
+void step_branch_selection(size_t& selected, size_t count, bool down, bool up) {
+  if (down && count > 0) selected = std::min(selected + 1, count - 1);
+  if (up && selected > 0) --selected;
 }
 
 void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,

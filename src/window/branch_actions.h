@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -22,6 +23,12 @@ Status git_switch_branch(const std::filesystem::path& root, const std::string& n
 
 // The local branches, sorted by name (`git for-each-ref refs/heads`); git's text on failure.
 Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root);
+
+// The names holding the filter, trimmed and lower-cased, in list order (all for an empty one).
+std::vector<const std::string*> filter_branches(const std::vector<std::string>& branches, std::string_view filter);
+// Down and Up over `count` filtered names: Down stops at the last, Up at the first. A selection
+// left beyond a narrowed list stays there until Down brings it back to the last name.
+void step_branch_selection(size_t& selected, size_t count, bool down, bool up);
 
 // The switcher's replies, acted on after it is drawn: a create request first, else a switch
 // request, else the close flag. Outcomes go to the status line; the window closes.

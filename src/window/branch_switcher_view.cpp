@@ -1,12 +1,111 @@
-// Not built yet: the switcher window draws no branch list (the branches are listed in
-// GitPanelState::branches, but nothing shows them).
+// The branch switcher: a filter over the local branches with the keyboard on the list, or the
+// form that names a new branch. What is picked or created is handed back to the caller, which
+// runs git after the window is drawn (act_on_branch_switcher).
 #include "window/branch_switcher_view.h"
 
-namespace tarn {
+#include <imgui.h>
 
-void branch_switcher_window(AppState&, std::optional<std::string>&, std::optional<std::string>&, bool& close,
-                            FrameInput& input) {
-  if (input.has_key_down(Key::Escape)) close = true;
+#include <algorithm>
+
+#include "core/theme.h"
+#include "core/white_space.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/style.h"
+#include "ui/widgets.h"
+#include "window/branch_actions.h"
+
+namespace tarn {
+namespace {
+
+constexpr Rgba CURRENT_COLOR = rgb(0x61afef);
+constexpr Rgba NOTE_COLOR = rgb(0xa0a0a0);
+
+// Every key-down of `key` this frame, whatever the modifiers, taken as one press.
+bool take_key(FrameInput& input, Key key) {
+  bool any = false;
+  input.for_each_untaken([&](InputEvent& e) {
+    if (e.kind == InputEvent::Kind::Key && e.key == key && e.is_key_down()) {
+      e.taken = true;
+      any = true;
+    }
+  });
+  return any;
+}
+
+// Keeps typing in a field without taking the keyboard from a button being clicked.
+void focus_field() {
+  if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+}
+
+void new_branch_form(GitPanelState& p, std::optional<std::string>& create, FrameInput& input) {
+  const bool enter = take_key(input, Key::Enter);
+  const bool escape = take_key(input, Key::Escape);
+  ui::text_colored(ui::style().strong_text, "Create and Checkout New Branch:");
+  ImGui::Dummy(ImVec2(0, 6.0f));
+  focus_field();
+  // ImGui's field puts back its first text on Escape; leaving the form keeps what was typed.
+  const std::string typed = p.new_branch_name;
+  ui::input_text("##new_branch_name", p.new_branch_name, "new-branch-name", 450.0f);
+  if (escape) p.new_branch_name = typed;
+  ImGui::Dummy(ImVec2(0, 8.0f));
+  const std::string name(trim(p.new_branch_name));
+  ImGui::BeginDisabled(name.empty());
+  if ((ui::button("Create & Switch") || enter) && !name.empty()) create = name;
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (ui::button("Cancel") || escape) p.new_branch_mode = false;
+}
+
+void branch_rows(const std::vector<const std::string*>& shown, const std::string& current, size_t selected,
+                 std::optional<std::string>& pick) {
+  if (shown.empty()) {
+    ui::text_colored(NOTE_COLOR, "No matching branches");
+    return;
+  }
+  const UiStyle& style = ui::style();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string& name = *shown[i];
+    const bool is_current = name == current;
+    const Rgba color = is_current ? CURRENT_COLOR : i == selected ? style.strong_text : style.text;
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(color));
+    if (ui::selectable(std::string("  ") + (is_current ? "\u2713" : " ") + " " + name, i == selected)) pick = name;
+    ImGui::PopStyleColor();
+    ImGui::PopID();
+  }
+}
+
+}  // namespace
+
+void branch_switcher_window(AppState& app, std::optional<std::string>& create, std::optional<std::string>& switch_to,
+                            bool& close, FrameInput& input) {
+  GitPanelState& p = app.git_panel;
+  if (p.new_branch_mode) {
+    new_branch_form(p, create, input);
+    return;
+  }
+  ui::text("\uE0A0");
+  ImGui::SameLine();
+  focus_field();
+  ui::input_text("##branch_filter", p.branch_filter, "Filter branches or press + for new…", 380.0f);
+  ImGui::SameLine();
+  if (ui::button("+ New")) p.new_branch_mode = true;
+  if (ImGui::IsItemHovered()) ui::tooltip("Create new branch");
+  ImGui::Dummy(ImVec2(0, 4.0f));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 4.0f));
+
+  const std::vector<const std::string*> shown = filter_branches(p.branches, p.branch_filter);
+  const bool down = take_key(input, Key::ArrowDown);
+  const bool up = take_key(input, Key::ArrowUp);
+  step_branch_selection(p.branch_selected, shown.size(), down, up);
+  if (take_key(input, Key::Enter) && p.branch_selected < shown.size()) switch_to = *shown[p.branch_selected];
+  if (take_key(input, Key::Escape)) close = true;
+
+  const float rows = static_cast<float>(std::max<size_t>(shown.size(), 1)) * ImGui::GetFrameHeightWithSpacing();
+  ImGui::BeginChild("##branches", ImVec2(0, std::min(240.0f, rows + 8.0f)), false);
+  branch_rows(shown, app.git.branch.value_or(""), p.branch_selected, switch_to);
+  ImGui::EndChild();
 }
 
 }  // namespace tarn

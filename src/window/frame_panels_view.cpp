@@ -155,7 +155,14 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.min_size = 140.0f;
     layout.max_size = 600.0f;
     layout.default_size = std::clamp(app.layout.sidebar_width, 140.0f, 600.0f);
-    show_panel(area, layout, [&] { sidebar_panel(app, input); });
+    float shown = layout.default_size.value_or(0.0f);
+    show_panel(area, layout, [&] {
+      shown = ImGui::GetWindowWidth();
+      sidebar_panel(app, input);
+    });
+    // What is saved is the width on screen (ImGui rounds it), so a restart shows the same
+    // width rather than the first one, or a narrower one with the margins taken off.
+    app.layout.sidebar_width = shown;
   }
   {
     PanelLayout layout;

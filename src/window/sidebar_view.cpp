@@ -1,6 +1,6 @@
 // The left sidebar: the header row (Files and Git tabs, Refresh) while a project is open, and
 // in Files mode the file tree in a scroll area. What the tree asks for is carried out after
-// it is drawn (sidebar_actions.h). The Git mode's body belongs to the git view.
+// it is drawn (sidebar_actions.h). The Git mode's body is the git panel (git_panel_view.h).
 #include "window/sidebar_view.h"
 
 #include <imgui.h>
@@ -12,6 +12,7 @@
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
+#include "window/git_panel_view.h"
 #include "window/sidebar_actions.h"
 
 namespace tarn {
@@ -51,7 +52,7 @@ void sidebar_header(AppState& app, SidebarRequests& requests) {
 
 }  // namespace
 
-void sidebar_panel(AppState& app, FrameInput&) {
+void sidebar_panel(AppState& app, FrameInput& input) {
   SidebarRequests requests;
   if (app.root) sidebar_header(app, requests);
   if (app.root && !app.layout.sidebar_git_mode) {
@@ -64,6 +65,11 @@ void sidebar_panel(AppState& app, FrameInput&) {
                       reveal_label(app.ui.key_map), app.windows.tree_menu};
     explorer_view(view, requests.tree);
     ImGui::EndChild();
+  } else if (app.root) {
+    ImGui::Dummy(ImVec2(0, 3.0f));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3.0f));
+    git_panel(app, input);
   }
   carry_out_sidebar_requests(app, requests);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "git/git_runner.h"
 #include "support/fixtures.h"
 
@@ -118,6 +120,55 @@ TEST_F(Branches, WithoutAProjectOnlyTheWindowCloses) {
   act_on_branch_switcher(app, std::nullopt, std::string("main"), false);
   EXPECT_FALSE(app.git_panel.branch_switcher_open);
   EXPECT_EQ(app.status_message, "before");
+}
+
+TEST_F(Branches, ListHoldsEveryLocalBranchAndNoDetachedHead) {
+  // Names with characters a line-based reading would mangle: non-breaking space, quotes, dots.
+  const std::vector<std::string> made = {"a\xc2\xa0" "b", "feat/x", "it's", "v1.2"};
+  for (const auto& name : made) run_ok({"git", "branch", name}, dir.path());
+  std::vector<std::string> expected = made;
+  expected.push_back("main");
+  std::sort(expected.begin(), expected.end());
+  auto listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, expected);
+  // On a detached HEAD the list is the same: "(HEAD detached at ...)" is not a branch.
+  run_ok({"git", "checkout", "-q", "--detach"}, dir.path());
+  listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(*listed, expected);
+}
+
+TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
+  const std::vector<std::string> names = {"main", "feature", "origin/main", "Maint"};
+  struct Case {
+    std::string filter;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"main", "feature", "origin/main", "Maint"}},
+      {"  MA ", {"main", "origin/main", "Maint"}},
+      {"origin/", {"origin/main"}},
+      {"+", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const std::string* n : filter_branches(names, c.filter)) got.push_back(*n);
+    EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
+  }
+}
+
+TEST(BranchFilter, SelectionStaysInsideTheList) {
+  size_t selected = 0;
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, true, false);
+  EXPECT_EQ(selected, 2u);
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, false, true);
+  EXPECT_EQ(selected, 0u);
+  // A list narrowed below the selection: Down comes back to its last name.
+  selected = 5;
+  step_branch_selection(selected, 2, true, false);
+  EXPECT_EQ(selected, 1u);
+  step_branch_selection(selected, 0, true, false);
+  EXPECT_EQ(selected, 1u);
 }
 
 TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {

@@ -2,7 +2,10 @@
 // the drawer, dragging an inner edge, and sizes remembered from frame to frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/frame_driver.h"
+#include "window/session.h"
 
 namespace tarn::test {
 namespace {
@@ -129,6 +132,31 @@ TEST_F(Layout, DraggingTheSidebarEdgeResizesAndIsRemembered) {
   app.layout.sidebar_visible = true;
   frames();
   EXPECT_EQ(rect_of("sidebar##panel").x1, 321);
+  EXPECT_EQ(app.layout.sidebar_width, 321.0f);
+}
+
+TEST_F(Layout, SavedSidebarWidthIsTheShownWidthAcrossRestarts) {
+  // A width from the saved file is drawn, saved again and read back at each restart: what is
+  // saved is what was shown, and it never drifts.
+  for (float start : {230.0f, 287.5f, 600.0f}) {
+    float saved = start;
+    std::optional<float> first_shown;
+    for (int restart = 0; restart < 3; ++restart) {
+      AppState a = make_test_app();
+      HeadlessUi fresh{1100, 720};
+      fresh.attach(a);
+      a.layout.sidebar_width = saved;
+      fresh.frame(a);
+      fresh.frame(a);
+      Rect s = rect_of("sidebar##panel");
+      const float shown = s.x1 - s.x0;
+      if (!first_shown) first_shown = shown;
+      EXPECT_NEAR(shown, start, 1.0f) << start;
+      EXPECT_EQ(shown, *first_shown) << start << " restart " << restart;
+      saved = session_from_app(a).sidebar_width;
+      EXPECT_EQ(saved, shown) << start << " restart " << restart;
+    }
+  }
 }
 
 TEST_F(Layout, DraggingTheDrawerEdge) {

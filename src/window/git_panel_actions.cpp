@@ -1,0 +1,33 @@
+#include "window/git_panel_actions.h"
+
+#include "core/white_space.h"
+#include "window/app_state.h"
+#include "window/background_git.h"
+#include "window/git_actions.h"
+#include "window/open_path.h"
+
+namespace tarn {
+
+bool can_commit(const AppState& app) {
+  return !app.git.staged.empty() && !trim(app.git_panel.commit_message).empty();
+}
+
+std::string git_branch_text(const AppState& app) { return app.git.branch ? *app.git.branch : "detached"; }
+
+void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
+  if (r.branch_switcher) open_branch_switcher(app);
+  if (r.refresh) request_git_status(app);
+  if (r.pull) start_git_operation(app, GitOperation::Pull);
+  if (r.push) start_git_operation(app, GitOperation::Push);
+  // The message is taken as typed; git_commit trims it and clears the box when git agrees.
+  if (r.commit && can_commit(app)) start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message);
+  if (r.stage_all) start_git_operation(app, GitOperation::StageAll);
+  if (r.unstage_all) start_git_operation(app, GitOperation::UnstageAll);
+  if (r.stage) start_git_operation(app, GitOperation::StageFile, *r.stage);
+  if (r.unstage) start_git_operation(app, GitOperation::UnstageFile, *r.unstage);
+  if (r.discard) start_git_discard(app, *r.discard);
+  if (r.diff) open_git_diff(app, *r.diff);
+  if (r.open) open_path(app, *r.open);
+}
+
+}  // namespace tarn

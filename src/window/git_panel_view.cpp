@@ -1,0 +1,195 @@
+#include "window/git_panel_view.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/command.h"
+#include "core/theme.h"
+#include "ui/glyphs/glyphs.h"
+#include "ui/style.h"
+#include "ui/widgets.h"
+#include "window/app_state.h"
+#include "window/command_registry.h"
+#include "window/git_panel_actions.h"
+
+namespace tarn {
+namespace {
+
+constexpr float HEADING_SIZE = 11.0f;
+constexpr Rgba HEADING_COLOR = rgb(0x828c9b);
+constexpr Rgba NOTE_COLOR = rgb(0xa0a0a0);
+constexpr const char* COMMIT_FIELD = "##commit_message";
+
+struct FileMark {
+  const char* letter;
+  Rgba color;
+};
+
+FileMark file_mark(GitFileStatus status) {
+  switch (status) {
+    case GitFileStatus::Modified: return {"M", rgb(0xd19a66)};
+    case GitFileStatus::Untracked: return {"U", rgb(0x98c379)};
+    case GitFileStatus::Added: return {"A", rgb(0x61afef)};
+    case GitFileStatus::Deleted: return {"D", rgb(0xe06c75)};
+    case GitFileStatus::Renamed: return {"R", rgb(0x98c379)};
+  }
+  return {"?", NOTE_COLOR};
+}
+
+float button_width(const std::string& label) {
+  return ImGui::CalcTextSize(display(label).c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+// Buttons packed against the right edge of the current row, the first one rightmost.
+struct RightButton {
+  const char* label;
+  const char* hover;
+  bool* clicked;
+};
+
+void right_buttons(std::initializer_list<RightButton> buttons) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  float total = 0.0f;
+  for (const auto& b : buttons) total += button_width(b.label) + spacing;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total + spacing));
+  // Drawn left to right, so the list is walked from its end.
+  std::vector<RightButton> order(buttons);
+  std::reverse(order.begin(), order.end());
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i) ImGui::SameLine();
+    if (ui::button(order[i].label)) *order[i].clicked = true;
+    if (ImGui::IsItemHovered()) ui::tooltip(order[i].hover);
+  }
+}
+
+void heading_text(const std::string& s) {
+  ImGui::SetWindowFontScale(HEADING_SIZE / ui::style().ui_size);
+  ui::text_colored(HEADING_COLOR, s);
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+void note_text(const std::string& s) {
+  ImGui::SetWindowFontScale(0.85f);
+  ui::text_colored(NOTE_COLOR, s);
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+void git_toolbar(AppState& app, GitPanelRequests& r) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
+  if (ui::button("\uE0A0 " + git_branch_text(app) + "###branch")) r.branch_switcher = true;
+  ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) ui::tooltip(with_keys(app, "Switch Branch", "git.switch_branch"));
+  right_buttons({{"\u27F3###refresh", "Refresh Git status", &r.refresh},
+                 {"\u2B07###pull", "Pull from remote", &r.pull},
+                 {"\u2B06###push", "Push to remote", &r.push}});
+}
+
+std::string commit_hint(const AppState& app) {
+  auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
+  return keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
+}
+
+void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
+  // Whether the field held the keyboard before this frame: ImGui lets go of it on ⌘Return.
+  const bool field_had_keys = ImGui::GetActiveID() == ImGui::GetID(COMMIT_FIELD);
+  const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ui::input_text_multiline(COMMIT_FIELD, app.git_panel.commit_message, ImVec2(-FLT_MIN, height));
+  if (app.git_panel.commit_message.empty() && !ImGui::IsItemActive()) {
+    const ImGuiStyle& s = ImGui::GetStyle();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + s.FramePadding.x, at.y + s.FramePadding.y),
+                                        ui::to_imu32(ui::style().weak_text),
+                                        display(commit_hint(app)).c_str());
+  }
+  const bool enabled = can_commit(app);
+  if (field_had_keys && input.take_chord(Chord{Key::Enter, Mods{true, false, false, false}}) && enabled)
+    r.commit = true;
+
+  const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)###commit";
+  ImGui::BeginDisabled(!enabled);
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
+  if (ui::button(label, ImVec2(-FLT_MIN, std::max(22.0f, ImGui::GetFrameHeight())))) r.commit = true;
+  ImGui::PopStyleColor();
+  ImGui::EndDisabled();
+
+  if (app.git.staged.empty() && !app.git.unstaged.empty()) {
+    ImGui::Dummy(ImVec2(0, 2.0f));
+    if (ui::button("\u2795 Stage all changes###stage_all_changes")) r.stage_all = true;
+  }
+}
+
+std::string file_name(const std::string& rel_path) {
+  std::string trimmed = rel_path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();  // an untracked folder
+  const size_t slash = trimmed.find_last_of('/');
+  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+void file_row(const GitFileEntry& e, bool staged, GitPanelRequests& r) {
+  ImGui::PushID(staged ? "staged" : "unstaged");
+  ImGui::PushID(e.rel_path.c_str(), e.rel_path.c_str() + e.rel_path.size());
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, ImGui::GetStyle().ItemSpacing.y));
+  const FileMark mark = file_mark(e.status);
+  ImGui::AlignTextToFramePadding();
+  ui::text_colored(mark.color, mark.letter);
+  ImGui::SameLine();
+  if (ui::selectable(file_name(e.rel_path) + "##name", false, 0, ImVec2(ImGui::CalcTextSize(display(file_name(e.rel_path)).c_str()).x, 0)))
+    r.open = e.path;
+  if (ImGui::IsItemHovered()) ui::tooltip(e.rel_path);
+  bool unstage = false, stage = false, discard = false, diff = false;
+  if (staged) {
+    right_buttons({{"\u2796###unstage", "Unstage file", &unstage}, {"\U0001F50D###diff", "Open diff view", &diff}});
+  } else if (e.status == GitFileStatus::Untracked) {
+    right_buttons({{"\u2795###stage", "Stage file", &stage}, {"\u27F2###discard", "Discard changes", &discard}});
+  } else {
+    right_buttons({{"\u2795###stage", "Stage file", &stage},
+                   {"\u27F2###discard", "Discard changes", &discard},
+                   {"\U0001F50D###diff", "Open diff view", &diff}});
+  }
+  if (unstage) r.unstage = e.rel_path;
+  if (stage) r.stage = e.rel_path;
+  if (discard) r.discard = e;
+  if (diff) r.diff = e;
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+  ImGui::PopID();
+}
+
+void list_heading(const std::string& title, size_t count, const char* button, const char* hover, bool& clicked) {
+  ImGui::AlignTextToFramePadding();
+  heading_text(title + " (" + std::to_string(count) + ")");
+  if (count) right_buttons({{button, hover, &clicked}});
+}
+
+void git_changes_list(const GitStatus& git, GitPanelRequests& r) {
+  list_heading("STAGED CHANGES", git.staged.size(), "\u2796 All###unstage_all", "Unstage all files", r.unstage_all);
+  for (const auto& e : git.staged) file_row(e, true, r);
+  if (git.staged.empty()) note_text("  No staged changes");
+  ImGui::Dummy(ImVec2(0, 6.0f));
+  list_heading("CHANGES", git.unstaged.size(), "\u2795 All###stage_all", "Stage all files", r.stage_all);
+  for (const auto& e : git.unstaged) file_row(e, false, r);
+  if (git.unstaged.empty()) note_text("  Working tree clean");
+}
+
+}  // namespace
+
+void git_panel(AppState& app, FrameInput& input) {
+  GitPanelRequests requests;
+  git_toolbar(app, requests);
+  ImGui::Dummy(ImVec2(0, 4.0f));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 4.0f));
+  commit_box(app, input, requests);
+  ImGui::Dummy(ImVec2(0, 6.0f));
+  ImGui::Separator();
+  ImGui::BeginChild("##git_changes", ImVec2(0, 0), false);
+  git_changes_list(app.git, requests);
+  ImGui::EndChild();
+  carry_out_git_panel_requests(app, requests);
+}
+
+}  // namespace tarn

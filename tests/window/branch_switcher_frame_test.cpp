@@ -1,0 +1,99 @@
+// The branch switcher in whole headless frames on a real repository: the filter and the arrow
+// keys pick a branch that git then checks out, and the new-branch form creates one.
+#include <gtest/gtest.h>
+
+#include "support/frame_driver.h"
+#include "window/git_actions.h"
+#include "window/project.h"
+
+namespace tarn::test {
+namespace {
+
+struct Switcher : ::testing::Test {
+  TempDir dir;
+  AppState app = make_test_app();
+  HeadlessUi ui;
+  void SetUp() override {
+    init_git_repo(dir.path());
+    dir.write("a.txt", "a\n");
+    run_ok({"git", "add", "-A"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
+    run_ok({"git", "branch", "feature/one"}, dir.path());
+    run_ok({"git", "branch", "feature/two"}, dir.path());
+    ui.attach(app);
+    set_project_root(app, dir.path());
+    ui.frame(app);
+    open_branch_switcher(app);
+    ui.frame(app);
+    ui.frame(app);
+  }
+  void keys(std::vector<InputEvent> events) {
+    FrameInput input;
+    input.events = std::move(events);
+    ui.frame(app, input);
+    ui.frame(app);
+  }
+  void type(const std::string& text) {
+    FrameInput input;
+    append_text_events(input, text);
+    ui.frame(app, input);
+    ui.frame(app);
+  }
+  // The field asks for the keyboard once the list's field has let go of it.
+  void enter_form() {
+    app.git_panel.new_branch_mode = true;
+    for (int i = 0; i < 3; ++i) ui.frame(app);
+  }
+  std::string head() { return run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, dir.path()); }
+};
+
+TEST_F(Switcher, FilterAndArrowsPickTheBranchGitChecksOut) {
+  ASSERT_TRUE(app.git_panel.branch_switcher_open);
+  ASSERT_EQ(app.git_panel.branches, (std::vector<std::string>{"feature/one", "feature/two", "main"}));
+  type("FEAT");
+  EXPECT_EQ(app.git_panel.branch_filter, "FEAT");
+  keys({key_event(Key::ArrowDown), key_event(Key::ArrowDown)});  // one step a frame
+  EXPECT_EQ(app.git_panel.branch_selected, 1u);
+  keys({key_event(Key::Enter)});
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(head(), "feature/two\n");
+  EXPECT_EQ(app.status_message, "Switched to branch 'feature/two'");
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("feature/two"));
+}
+
+TEST_F(Switcher, NothingMatchesAndReturnDoesNothing) {
+  type("+zz");
+  keys({key_event(Key::Enter)});
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  EXPECT_FALSE(app.git_panel.new_branch_mode);
+  EXPECT_EQ(head(), "main\n");
+  keys({key_event(Key::Escape)});
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+}
+
+TEST_F(Switcher, NewBranchFormCreatesTheTrimmedName) {
+  enter_form();
+  keys({key_event(Key::Enter)});  // an empty name: nothing
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  EXPECT_TRUE(app.git_panel.new_branch_mode);
+  ui.frame(app);  // Return let go of the field; it takes the keyboard again
+  type("  topic ");
+  EXPECT_EQ(app.git_panel.new_branch_name, "  topic ");
+  keys({key_event(Key::Enter)});
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(head(), "topic\n");
+  EXPECT_EQ(app.status_message, "Created and switched to new branch 'topic'");
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("topic"));
+}
+
+TEST_F(Switcher, EscapeLeavesTheFormButKeepsTheWindow) {
+  enter_form();
+  type("half");
+  keys({key_event(Key::Escape)});
+  EXPECT_FALSE(app.git_panel.new_branch_mode);
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(app.git_panel.new_branch_name, "half");
+}
+
+}  // namespace
+}  // namespace tarn::test

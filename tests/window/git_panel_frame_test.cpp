@@ -1,0 +1,203 @@
+// The sidebar's git panel in whole headless frames on a real repository: a file staged,
+// unstaged and discarded by its row's buttons, and a commit made from the box, each seen in
+// git itself and in the status the tree and the status bar draw from.
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/path_key.h"
+#include "support/frame_driver.h"
+#include "window/git_panel_actions.h"
+#include "window/project.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+ImGuiWindow* active_window(const std::string& part) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string(w->Name).find(part) != std::string::npos && w->Active) return w;
+  return nullptr;
+}
+
+// The id a "label###key" button gets inside `window` under the pushed ids `path`.
+ImGuiID item_id(ImGuiWindow* window, const std::vector<std::string>& path, const std::string& key) {
+  ImGuiID seed = window->ID;
+  for (const auto& p : path) seed = ImHashStr(p.data(), p.size(), seed);
+  const std::string tail = "###" + key;
+  return ImHashStr(tail.c_str(), 0, seed);
+}
+
+bool has_path(const std::vector<GitFileEntry>& list, const std::string& rel) {
+  for (const auto& e : list)
+    if (e.rel_path == rel) return true;
+  return false;
+}
+
+struct GitPanel : ::testing::Test {
+  TempDir dir;
+  AppState app = make_test_app();
+  HeadlessUi ui;
+  void SetUp() override {
+    init_git_repo(dir.path());
+    dir.write("kept.txt", "kept\n");
+    dir.write("tracked.txt", "first\n");
+    run_ok({"git", "add", "-A"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
+    ui.attach(app);
+    set_project_root(app, dir.path());
+    app.layout.sidebar_visible = true;
+    app.layout.sidebar_git_mode = true;
+    frames();
+  }
+  void frames(int n = 3) {
+    for (int i = 0; i < n; ++i) ui.frame(app);
+  }
+  // Moves the pointer over the window until the item is hovered, then clicks it; false when it
+  // is not drawn there. Rows are walked from the right, where a row's buttons sit.
+  bool click(const std::string& window_part, const std::vector<std::string>& path, const std::string& key) {
+    ImGuiWindow* w = active_window(window_part);
+    if (!w) return false;
+    const ImGuiID id = item_id(w, path, key);
+    const ImRect r = w->InnerRect;
+    for (float y = r.Min.y + 2; y < r.Max.y; y += 5) {
+      for (float x = r.Max.x - 3; x > r.Min.x; x -= 7) {
+        ui.mouse_move(x, y);
+        ui.frame(app);
+        if (ImGui::GetCurrentContext()->HoveredId == id) {
+          ui.mouse_button(0, true);
+          ui.frame(app);
+          ui.mouse_button(0, false);
+          ui.frame(app);
+          ui.mouse_move(-100, -100);
+          frames();
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  bool click_row(bool staged, const std::string& rel, const std::string& key) {
+    return click("##git_changes", {staged ? "staged" : "unstaged", rel}, key);
+  }
+  std::string git(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_ok(argv, dir.path());
+  }
+};
+
+TEST_F(GitPanel, StageThenUnstageAFileFromItsRow) {
+  dir.write("tracked.txt", "second\n");
+  app.layout.sidebar_git_mode = true;
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  ASSERT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
+  const PathKey key(fs::canonical(dir / "tracked.txt"));
+  EXPECT_EQ(app.git.file_states.at(key), GitFileStatus::Modified);
+
+  ASSERT_TRUE(click_row(false, "tracked.txt", "stage"));
+  EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "tracked.txt\n");
+  EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
+  EXPECT_FALSE(has_path(app.git.unstaged, "tracked.txt"));
+
+  ASSERT_TRUE(click_row(true, "tracked.txt", "unstage"));
+  EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "");
+  EXPECT_FALSE(has_path(app.git.staged, "tracked.txt"));
+  EXPECT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
+  EXPECT_EQ(read_file(dir / "tracked.txt"), "second\n");
+}
+
+TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
+  dir.write("tracked.txt", "scratch\n");
+  dir.write("junk/a.txt", "a\n");
+  dir.write("junk/b/c.txt", "c\n");
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  ASSERT_TRUE(has_path(app.git.unstaged, "junk/"));
+
+  ASSERT_TRUE(click_row(false, "tracked.txt", "discard"));
+  EXPECT_EQ(read_file(dir / "tracked.txt"), "first\n");
+  EXPECT_FALSE(has_path(app.git.unstaged, "tracked.txt"));
+
+  ASSERT_TRUE(click_row(false, "junk/", "discard"));
+  EXPECT_FALSE(fs::exists(dir / "junk"));
+  EXPECT_TRUE(app.git.unstaged.empty());
+  EXPECT_TRUE(app.git.file_states.empty());
+  EXPECT_EQ(read_file(dir / "kept.txt"), "kept\n");
+}
+
+TEST_F(GitPanel, UntrackedRowsOfferNoDiff) {
+  dir.write("new.txt", "n\n");
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  EXPECT_FALSE(click_row(false, "new.txt", "diff"));
+  EXPECT_TRUE(click_row(false, "new.txt", "stage"));
+  const size_t before = app.documents.size();
+  EXPECT_TRUE(click_row(true, "new.txt", "diff"));
+  EXPECT_EQ(app.documents.size(), before + 1);
+  // A second click shows the same diff document again.
+  EXPECT_TRUE(click_row(true, "new.txt", "diff"));
+  EXPECT_EQ(app.documents.size(), before + 1);
+}
+
+TEST_F(GitPanel, CommitFromTheBoxLandsInTheRepository) {
+  dir.write("tracked.txt", "second\n");
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  // Nothing staged: the commit button is disabled even with a message.
+  app.git_panel.commit_message = "  Second line\n";
+  EXPECT_FALSE(can_commit(app));
+  GitPanelRequests commit;
+  commit.commit = true;
+  carry_out_git_panel_requests(app, commit);
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "1\n");
+
+  ASSERT_TRUE(click("sidebar##panel", {}, "stage_all_changes"));
+  ASSERT_EQ(app.git.staged.size(), 1u);
+  // Only white space: still nothing.
+  app.git_panel.commit_message = " \n\t";
+  EXPECT_FALSE(can_commit(app));
+  carry_out_git_panel_requests(app, commit);
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "1\n");
+
+  app.git_panel.commit_message = "  Second line\n";
+  ASSERT_TRUE(click("sidebar##panel", {}, "commit"));
+  EXPECT_EQ(git({"log", "-1", "--format=%s"}), "Second line\n");
+  EXPECT_EQ(git({"status", "--porcelain"}), "");
+  EXPECT_TRUE(app.git_panel.commit_message.empty());
+  EXPECT_TRUE(app.git.staged.empty());
+  EXPECT_TRUE(app.git.unstaged.empty());
+  ASSERT_FALSE(app.git_panel.logs.empty());
+  EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Info);
+}
+
+TEST_F(GitPanel, AFailedCommitKeepsTheMessageAndLogsGitsError) {
+  dir.write("tracked.txt", "second\n");
+  dir.write(".git/hooks/pre-commit", "#!/bin/sh\necho refused by hook >&2\nexit 1\n");
+  fs::permissions(dir / ".git/hooks/pre-commit", fs::perms::owner_all);
+  run_ok({"git", "add", "tracked.txt"}, dir.path());
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  app.git_panel.commit_message = "blocked";
+  ASSERT_TRUE(click("sidebar##panel", {}, "commit"));
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "1\n");
+  EXPECT_EQ(app.git_panel.commit_message, "blocked");
+  ASSERT_FALSE(app.git_panel.logs.empty());
+  EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Error);
+  EXPECT_NE(app.git_panel.logs.back().message.find("refused by hook"), std::string::npos);
+  EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
+}
+
+TEST_F(GitPanel, OutsideARepositoryTheBranchReadsDetached) {
+  TempDir plain;
+  set_project_root(app, plain.path());
+  frames();
+  EXPECT_EQ(git_branch_text(app), "detached");
+  EXPECT_FALSE(can_commit(app));
+  EXPECT_TRUE(click("sidebar##panel", {}, "branch"));
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+}
+
+}  // namespace
+}  // namespace tarn::test
