@@ -13,6 +13,7 @@
 
 #include "core/files.h"
 #include "platform/threads/threads.h"
+#include "viewers/pdf_open.h"
 #include "viewers/pixel_formats.h"
 #include "viewers/poppler_errors.h"
 
@@ -41,12 +42,12 @@ RgbaImage blank_page() {
 }
 
 RgbaImage render_page(const poppler::page_renderer& renderer, const poppler::page& page) {
-  poppler::rectf box = page.page_rect(poppler::crop_box);
-  double area = std::fabs(box.width() * box.height()) * PDF_RENDER_SCALE * PDF_RENDER_SCALE;
-  double scale = PDF_RENDER_SCALE;
-  if (area > PDF_PAGE_PIXELS) scale *= std::sqrt(PDF_PAGE_PIXELS / area);
-  double dpi = 72.0 * scale;
-  poppler::image image = renderer.render_page(&page, dpi, dpi);
+  PdfPageSize size = pdf_page_size_of(page);
+  PdfPixelSize pixels = pdf_page_pixels(size.width, size.height);
+  if (pixels.width == 0 || pixels.height == 0) return blank_page();
+  double dpi = 72.0 * pixels.scale;
+  poppler::image image = renderer.render_page(&page, dpi, dpi, 0, 0, static_cast<int>(pixels.width),
+                                              static_cast<int>(pixels.height));
   if (!image.is_valid() || image.format() != poppler::image::format_argb32 || image.width() <= 0 ||
       image.height() <= 0)
     return blank_page();
@@ -57,14 +58,23 @@ RgbaImage render_page(const poppler::page_renderer& renderer, const poppler::pag
 
 }  // namespace
 
+PdfPixelSize pdf_page_pixels(float width, float height) {
+  double scale = PDF_RENDER_SCALE;
+  double area = std::fabs(static_cast<double>(width) * height) * scale * scale;
+  if (area > PDF_PAGE_PIXELS) scale *= std::sqrt(PDF_PAGE_PIXELS / area);
+  auto side = [scale](float points) {
+    return static_cast<uint32_t>(std::clamp(static_cast<double>(points) * scale, 0.0, PDF_MAX_SIDE));
+  };
+  return PdfPixelSize{side(width), side(height), scale};
+}
+
 void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
   PopplerErrors errors;
   std::unique_ptr<poppler::document> doc;
   if (bytes.size() <= static_cast<size_t>(INT_MAX))
     doc.reset(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
   if (!doc || doc->is_locked()) {
-    std::string why = !doc ? errors.first_or("not a PDF document or damaged beyond repair")
-                           : "the document is protected by a password";
+    std::string why = !doc ? errors.first_or("not a PDF document or damaged beyond repair") : PDF_LOCKED_TEXT;
     if (sender.send(PdfRenderFailed{why})) wake(ctx);
     return;
   }
