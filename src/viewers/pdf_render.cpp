@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/files.h"
 #include "platform/threads/threads.h"
@@ -26,7 +27,35 @@ struct RenderJob {
   std::string bytes;
   Sender<PdfPageMessage> sender;
   GuiContextRef ctx;
+  std::shared_ptr<PdfPageWindow> window;
 };
+
+// The parsed document, or the failure to send in its place.
+struct Parsed {
+  std::unique_ptr<poppler::document> doc;
+  std::string failure;
+};
+
+Parsed parse(const std::string& bytes) {
+  PopplerErrors errors;
+  Parsed p;
+  if (bytes.size() <= static_cast<size_t>(INT_MAX))
+    p.doc.reset(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+  // A locked document's pages are never touched: poppler may crash on them.
+  if (!p.doc) p.failure = errors.first_or("not a PDF document or damaged beyond repair");
+  else if (p.doc->is_locked()) p.failure = PDF_LOCKED_TEXT;
+  if (!p.failure.empty()) p.doc.reset();
+  return p;
+}
+
+void prepare(poppler::page_renderer& renderer) {
+  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+  renderer.set_paper_color(0xFFFFFFFF);
+  renderer.set_image_format(poppler::image::format_argb32);
+}
+
+RgbaImage render_index(const poppler::page_renderer& renderer, poppler::document& doc, int index);
 
 void wake(const GuiContextRef& ctx) {
   if (ctx) ctx->request_repaint();
@@ -56,6 +85,11 @@ RgbaImage render_page(const poppler::page_renderer& renderer, const poppler::pag
                                       static_cast<size_t>(image.bytes_per_row()));
 }
 
+RgbaImage render_index(const poppler::page_renderer& renderer, poppler::document& doc, int index) {
+  std::unique_ptr<poppler::page> page(doc.create_page(index));
+  return page ? render_page(renderer, *page) : blank_page();
+}
+
 }  // namespace
 
 PdfPixelSize pdf_page_pixels(float width, float height) {
@@ -69,37 +103,58 @@ PdfPixelSize pdf_page_pixels(float width, float height) {
 }
 
 void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
-  PopplerErrors errors;
-  std::unique_ptr<poppler::document> doc;
-  if (bytes.size() <= static_cast<size_t>(INT_MAX))
-    doc.reset(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!doc || doc->is_locked()) {
-    std::string why = !doc ? errors.first_or("not a PDF document or damaged beyond repair") : PDF_LOCKED_TEXT;
-    if (sender.send(PdfRenderFailed{why})) wake(ctx);
+  Parsed parsed = parse(bytes);
+  if (!parsed.doc) {
+    if (sender.send(PdfRenderFailed{parsed.failure})) wake(ctx);
     return;
   }
   poppler::page_renderer renderer;
-  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-  renderer.set_paper_color(0xFFFFFFFF);
-  renderer.set_image_format(poppler::image::format_argb32);
-  const int count = doc->pages();
+  prepare(renderer);
+  const int count = parsed.doc->pages();
   for (int i = 0; i < count; ++i) {
     // A closed document ends the work before the next page is rendered, not after.
     if (!sender.receiver_alive()) return;
-    std::unique_ptr<poppler::page> page(doc->create_page(i));
-    RgbaImage image = page ? render_page(renderer, *page) : blank_page();
+    RgbaImage image = render_index(renderer, *parsed.doc, i);
     if (!sender.send(PdfPageRendered{static_cast<size_t>(i), std::move(image)})) return;
     wake(ctx);
   }
 }
 
-Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
+void render_pdf_pages_near(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx,
+                           std::shared_ptr<PdfPageWindow> window) {
+  Parsed parsed = parse(bytes);
+  if (!parsed.doc) {
+    if (sender.send(PdfRenderFailed{parsed.failure})) wake(ctx);
+    return;
+  }
+  poppler::page_renderer renderer;
+  prepare(renderer);
+  const size_t count = static_cast<size_t>(std::max(0, parsed.doc->pages()));
+  // Idle waits are short so that a closed document is noticed soon.
+  while (sender.receiver_alive() && !window->closed()) {
+    std::optional<size_t> index = window->next(std::chrono::milliseconds(200));
+    if (!index) continue;
+    if (*index >= count) {
+      window->dropped(*index);  // a page the window knows and poppler not: never rendered
+      continue;
+    }
+    RgbaImage image = render_index(renderer, *parsed.doc, static_cast<int>(*index));
+    if (!sender.send(PdfPageRendered{*index, std::move(image)})) return;
+    wake(ctx);
+  }
+}
+
+Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx,
+                          std::shared_ptr<PdfPageWindow> window) {
   // The job is shared because the thread body must be copyable; only the thread touches it.
-  auto job = std::make_shared<RenderJob>(RenderJob{std::move(bytes), std::move(sender), std::move(ctx)});
+  auto job = std::make_shared<RenderJob>(RenderJob{std::move(bytes), std::move(sender), std::move(ctx), std::move(window)});
   running.fetch_add(1);
   auto failed = start_detached_thread(PDF_RENDER_STACK, [job] {
-    render_pdf_pages(std::move(job->bytes), std::move(job->sender), std::move(job->ctx));
+    if (job->window)
+      render_pdf_pages_near(std::move(job->bytes), std::move(job->sender), std::move(job->ctx),
+                            std::move(job->window));
+    else
+      render_pdf_pages(std::move(job->bytes), std::move(job->sender), std::move(job->ctx));
     running.fetch_sub(1);
   });
   if (failed) {

@@ -5,12 +5,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/channel.h"
 #include "core/gui_handle.h"
 #include "core/result.h"
 #include "core/pdf_page_message.h"
+#include "viewers/pdf_page_window.h"
 
 namespace tarn {
 
@@ -39,9 +41,15 @@ PdfPixelSize pdf_page_pixels(float width, float height);
 // parser's text (PDF_LOCKED_TEXT for a locked document, whose pages are never touched); otherwise one PdfPageRendered per page, asking for a repaint after each.
 void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx);
 
-// Starts render_pdf_pages on a detached thread with a PDF_RENDER_STACK stack. An error text
+// The same for a long document: renders only the pages `window` asks for, nearest the view
+// first, again after they were dropped; ends once the receiver or the window is gone.
+void render_pdf_pages_near(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx,
+                           std::shared_ptr<PdfPageWindow> window);
+
+// Starts render_pdf_pages (render_pdf_pages_near with a window) on a detached thread with a PDF_RENDER_STACK stack. An error text
 // when the thread cannot be created (nothing runs then).
-Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx);
+Status start_pdf_renderer(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx,
+                          std::shared_ptr<PdfPageWindow> window = nullptr);
 
 // Render threads still running (tests wait for 0 before the process ends).
 size_t running_pdf_renderers();
