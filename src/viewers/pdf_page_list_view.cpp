@@ -26,7 +26,7 @@ void draw_page(const PdfPage& page, size_t index, ImVec2 min, ImVec2 size) {
 
 }  // namespace
 
-void pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
+PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
                    std::optional<size_t>& scroll_to) {
   const ImVec2 origin = ImGui::GetCursorPos();
   const float avail_w = ImGui::GetContentRegionAvail().x;
@@ -49,6 +49,7 @@ void pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, floa
   bool requested = scroll_to.has_value();
   scroll_to.reset();
   if (!requested && shown.first < shown.last) current_page = shown.first;
+  return shown;
 }
 
 }  // namespace tarn
