@@ -13,8 +13,6 @@
 namespace tarn {
 
 inline constexpr size_t PDF_PAGE_MARGIN = 4;
-// Documents with more pages than this render near the view only; shorter ones render whole.
-inline constexpr size_t PDF_WINDOW_FROM_PAGES = 40;
 
 // The pages [first, last) widened by `margin` on each side, within [0, count).
 struct PdfWantedPages {

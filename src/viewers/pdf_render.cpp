@@ -102,6 +102,15 @@ PdfPixelSize pdf_page_pixels(float width, float height) {
   return PdfPixelSize{side(width), side(height), scale};
 }
 
+bool pdf_renders_near_view(const std::vector<PdfPageSize>& sizes) {
+  double bytes = 0;
+  for (const PdfPageSize& size : sizes) {
+    PdfPixelSize pixels = pdf_page_pixels(size.width, size.height);
+    bytes += 4.0 * pixels.width * pixels.height;
+  }
+  return bytes > PDF_WHOLE_DOCUMENT_BYTES;
+}
+
 void render_pdf_pages(std::string bytes, Sender<PdfPageMessage> sender, GuiContextRef ctx) {
   Parsed parsed = parse(bytes);
   if (!parsed.doc) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/channel.h"
 #include "core/gui_handle.h"
 #include "core/result.h"
 #include "core/pdf_page_message.h"
+#include "viewers/pdf_open.h"
 #include "viewers/pdf_page_window.h"
 
 namespace tarn {
@@ -36,6 +38,11 @@ struct PdfPixelSize {
 // each side clamped to PDF_MAX_SIDE and truncated, the scale lowered when the page would hold
 // more than PDF_PAGE_PIXELS pixels.
 PdfPixelSize pdf_page_pixels(float width, float height);
+
+// Documents whose page images would take more than this render near the view only (a page
+// window); smaller ones render whole.
+inline constexpr double PDF_WHOLE_DOCUMENT_BYTES = 256.0 * 1024 * 1024;
+bool pdf_renders_near_view(const std::vector<PdfPageSize>& sizes);
 
 // The thread's body: parses the bytes again; on failure sends one PdfRenderFailed with the
 // parser's text (PDF_LOCKED_TEXT for a locked document, whose pages are never touched); otherwise one PdfPageRendered per page, asking for a repaint after each.

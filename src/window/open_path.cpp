@@ -76,7 +76,7 @@ Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
   PdfView view;
   for (const PdfPageSize& s : *sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
   // A long document renders only near the view, so its images stay few however far it is read.
-  if (view.pages.size() > PDF_WINDOW_FROM_PAGES) view.window = std::make_shared<PdfPageWindow>(view.pages.size());
+  if (pdf_renders_near_view(*sizes)) view.window = std::make_shared<PdfPageWindow>(view.pages.size());
   // The pages are parsed again on the thread, which owns the bytes from here on.
   if (Status started = start_pdf_renderer(std::move(bytes), std::move(sender), ctx, view.window); !started)
     return make_error("cannot start the PDF renderer: " + started.error());

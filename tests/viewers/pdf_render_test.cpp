@@ -62,6 +62,15 @@ TEST(PdfPagePixels, TwoPixelsPerPointClampedAndCappedForHugePages) {
   EXPECT_GT(strip.width, 60000u);
 }
 
+TEST(PdfPagePixels, OnlyDocumentsTooLargeToHoldRenderNearTheView) {
+  const PdfPageSize letter{612, 792}, tiny{60, 80};
+  EXPECT_FALSE(pdf_renders_near_view({letter}));
+  EXPECT_FALSE(pdf_renders_near_view(std::vector<PdfPageSize>(30, letter)));   // 232 MB
+  EXPECT_TRUE(pdf_renders_near_view(std::vector<PdfPageSize>(40, letter)));    // 310 MB
+  EXPECT_FALSE(pdf_renders_near_view(std::vector<PdfPageSize>(1000, tiny)));  // 77 MB
+  EXPECT_TRUE(pdf_renders_near_view(std::vector<PdfPageSize>(1000, letter)));
+}
+
 TEST(PdfRenderThread, PageImagesFollowBoxesAndRotation) {
   Rendered r = render_all(make_pdf({{"0 0 612 792", "", 0},
                                     {"0 0 612 792", "", 90},

@@ -708,8 +708,9 @@ TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
 }
 
 TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
-  const size_t count = PDF_WINDOW_FROM_PAGES + 60;
-  std::vector<PdfPageSpec> many(count, PdfPageSpec{"0 0 60 80", "", 0});
+  // Letter pages: 7.75 MB each, so 100 of them are too many to hold.
+  const size_t count = 100;
+  std::vector<PdfPageSpec> many(count);
   Document& d = open_ok(dir.write("long.pdf", make_pdf(many)));
   PdfView& v = std::get<PdfView>(d.kind);
   ASSERT_TRUE(v.window);
