@@ -55,4 +55,21 @@ std::string_view trim_end(std::string_view s) {
 
 std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
 
+std::vector<std::string_view> white_space_words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    pos += white_space_prefix(s.substr(pos));
+    size_t end = pos;
+    while (end < s.size()) {
+      size_t len = 0;
+      if (is_white_space(decode_utf8(s, end, &len))) break;
+      end += len ? len : 1;
+    }
+    if (end > pos) out.push_back(s.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace tarn {
 
@@ -17,5 +18,8 @@ size_t white_space_prefix(std::string_view s, size_t* chars = nullptr);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
 std::string_view trim(std::string_view s);
+
+// The words of `s` between runs of white space, empty words dropped.
+std::vector<std::string_view> white_space_words(std::string_view s);
 
 }  // namespace tarn

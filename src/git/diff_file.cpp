@@ -8,24 +8,6 @@
 namespace tarn {
 namespace {
 
-// Splits at runs of white space (Unicode White_Space), dropping empty words.
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  while (pos < s.size()) {
-    pos += white_space_prefix(s.substr(pos));
-    size_t end = pos;
-    while (end < s.size()) {
-      size_t len = 0;
-      if (is_white_space(decode_utf8(s, end, &len))) break;
-      end += len ? len : 1;
-    }
-    if (end > pos) out.push_back(s.substr(pos, end - pos));
-    pos = end;
-  }
-  return out;
-}
-
 // "-12,3" or "+7": the start line; 1 for anything unreadable.
 uint64_t range_start(std::string_view word, char sign) {
   while (!word.empty() && word.front() == sign) word.remove_prefix(1);
@@ -38,6 +20,12 @@ std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std
   auto out = run_process(git_request(root, {"diff", "--no-ext-diff", "--no-textconv", "HEAD", "--", git_pathspec(rel_path)}));
   if (!out) return {};
   return parse_unified_diff(utf8_lossy(out->out));
+}
+
+std::vector<std::string_view> hunk_range_words(std::string_view line) {
+  if (!line.starts_with("@@")) return {};
+  const size_t second = line.find("@@", 2);
+  return white_space_words(line.substr(2, second == std::string_view::npos ? std::string_view::npos : second - 2));
 }
 
 std::vector<DiffLine> parse_unified_diff(std::string_view text) {
@@ -54,9 +42,7 @@ std::vector<DiffLine> parse_unified_diff(std::string_view text) {
         (line.size() >= 4 && (line.starts_with("--- ") || line.starts_with("+++ "))))
       continue;
     if (line.starts_with("@@")) {
-      const size_t second = line.find("@@", 2);
-      const std::string_view between = line.substr(2, second == std::string_view::npos ? std::string_view::npos : second - 2);
-      const std::vector<std::string_view> w = words(trim(between));
+      const std::vector<std::string_view> w = hunk_range_words(line);
       if (w.size() >= 2) {
         old_line = range_start(w[0], '-');
         new_line = range_start(w[1], '+');

@@ -22,4 +22,7 @@ std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std
 // line) is a Context row holding the whole line. Context rows count on both sides.
 std::vector<DiffLine> parse_unified_diff(std::string_view text);
 
+// The words between a hunk header's "@@" markers ("-12,3", "+7"); empty for any other line.
+std::vector<std::string_view> hunk_range_words(std::string_view line);
+
 }  // namespace tarn

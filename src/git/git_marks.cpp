@@ -7,29 +7,12 @@
 #include "core/utf8.h"
 #include "core/decimal.h"
 #include "core/white_space.h"
+#include "git/diff_file.h"
 #include "git/git_runner.h"
 #include "git/line_diff.h"
 
 namespace tarn {
 namespace {
-
-// Splits at runs of white space (Unicode White_Space), dropping empty words.
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  while (pos < s.size()) {
-    pos += white_space_prefix(s.substr(pos));
-    size_t end = pos;
-    while (end < s.size()) {
-      size_t len = 0;
-      if (is_white_space(decode_utf8(s, end, &len))) break;
-      end += len ? len : 1;
-    }
-    if (end > pos) out.push_back(s.substr(pos, end - pos));
-    pos = end;
-  }
-  return out;
-}
 
 // The text after the first comma, up to a second comma; none without a comma.
 std::optional<std::string_view> count_part(std::string_view range) {
@@ -41,10 +24,7 @@ std::optional<std::string_view> count_part(std::string_view range) {
 
 std::optional<GitLineMark> parse_hunk_header(std::string_view line) {
   if (line.substr(0, 2) != "@@") return std::nullopt;
-  // The second piece between "@@" markers holds the two ranges.
-  const size_t second = line.find("@@", 2);
-  const std::string_view ranges = line.substr(2, second == std::string_view::npos ? std::string_view::npos : second - 2);
-  const std::vector<std::string_view> w = words(trim(ranges));
+  const std::vector<std::string_view> w = hunk_range_words(line);
   if (w.size() < 2) return std::nullopt;
   std::string_view old_range = w[0], new_range = w[1];
   while (!old_range.empty() && old_range.front() == '-') old_range.remove_prefix(1);

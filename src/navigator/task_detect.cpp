@@ -19,28 +19,12 @@ bool has_control_char(std::string_view s) {
   });
 }
 
-bool quote_free(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("_-./:@%+,").find(c) != std::string_view::npos;
-}
-
 Task make_task(std::string_view tool, std::string_view word, const char* source) {
   std::string prefix(tool);
   return Task{prefix + std::string(word), prefix + shell_quote(word), source};
 }
 
 }  // namespace
-
-std::string shell_quote(std::string_view text) {
-  if (!text.empty() && std::all_of(text.begin(), text.end(), quote_free)) return std::string(text);
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  out += '\'';
-  return out;
-}
 
 std::vector<Task> package_json_tasks(std::string_view text) {
   // The JSON reader would skip a byte-order mark; the mark is not JSON white space here.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell_word.h"
 #include "navigator/task.h"
 
 namespace tarn {
@@ -25,8 +26,5 @@ std::vector<Task> detect_tasks(const std::filesystem::path& root);
 std::vector<Task> package_json_tasks(std::string_view text);
 // The targets of a Makefile text, in file order.
 std::vector<Task> makefile_tasks(std::string_view text);
-
-// The text as exactly one POSIX shell word.
-std::string shell_quote(std::string_view text);
 
 }  // namespace tarn

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/files.h"
+#include "core/shell_word.h"
 #include "core/utf8.h"
 #include "platform/pty/pty.h"
 
@@ -23,22 +24,6 @@ void write_all(int fd, std::string_view bytes) {
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-}
-
-// Puts outside text into a command line as exactly one word.
-std::string quote_word(std::string_view text) {
-  auto plain = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("_-./:@%+,").find(c) != std::string_view::npos;
-  };
-  if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return std::string(text);
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  out += '\'';
-  return out;
 }
 
 }  // namespace
@@ -137,7 +122,7 @@ ScreenSnapshot terminal_snapshot(TerminalSession& session) {
 
 std::string run_line(std::string_view command, const std::optional<std::filesystem::path>& folder) {
   std::string line;
-  if (folder) line = "cd " + quote_word(folder->string()) + " && ";
+  if (folder) line = "cd " + shell_quote(folder->string()) + " && ";
   line += command;
   line += '\n';
   return line;

@@ -31,7 +31,8 @@ struct MdFont {
 };
 
 // The one place that decides which atlas font and size a text style draws with. Headings
-// scale the interface font for now; a heading face of its own only needs a change here.
+// larger than body text are drawn from the interface font's heading size, so they are scaled
+// far less than the body size would be.
 MdFont markdown_font(TextFont f) {
   ImFont* ui = ui::ui_font();
   switch (f) {
@@ -42,7 +43,9 @@ MdFont markdown_font(TextFont f) {
     }
     default: {
       const int level = static_cast<int>(f) - static_cast<int>(TextFont::H1) + 1;
-      return {ui, ui->FontSize * heading_scale(level)};
+      const float size = ui->FontSize * heading_scale(level);
+      ImFont* heading = ui::heading_font();
+      return {heading && size > ui->FontSize ? heading : ui, size};
     }
   }
 }

@@ -17,20 +17,6 @@ std::vector<std::string> names(const std::vector<Task>& tasks) {
   return out;
 }
 
-TEST(ShellQuote, PlainWordsStayAndOthersAreSingleQuoted) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"dev", "dev"},
-      {"build:prod", "build:prod"},
-      {"a_b-c.d/e:f@g%h+i,j", "a_b-c.d/e:f@g%h+i,j"},
-      {"", "''"},
-      {"two words", "'two words'"},
-      {"$HOME", "'$HOME'"},
-      {"it's", "'it'\\''s'"},
-      {"é", "'é'"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(shell_quote(in), out) << in;
-}
-
 TEST(PackageJsonTasks, KnownScriptsFirstThenByteOrder) {
   auto tasks = package_json_tasks(R"({"scripts": {"test": "x", "Zeta": 1, "build": {}, "alpha": "a", "dev": "d"}})");
   EXPECT_EQ(names(tasks), (std::vector<std::string>{"npm run dev", "npm run build", "npm run test", "npm run Zeta",
