@@ -59,10 +59,13 @@ struct ImageView {
   bool is_svg = false;
 };
 
+class PdfPageWindow;
+
 struct PdfPage {
-  std::optional<TextureRef> image;  // none while pending
+  std::optional<TextureRef> image;  // none while pending (or dropped, far from the view)
   float width = 0.0f;               // points
   float height = 0.0f;
+  bool arrived = false;             // rendered at least once
   bool pending() const { return !image.has_value(); }
 };
 
@@ -74,6 +77,8 @@ struct PdfView {
   ViewerZoom zoom = ViewerZoomFit{};
   size_t rendered = 0;
   size_t current_page = 0;
+  // Long documents only: which pages keep an image, shared with the render thread.
+  std::shared_ptr<PdfPageWindow> window;
 };
 
 struct DiffPayload {

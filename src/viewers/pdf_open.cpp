@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "viewers/poppler_errors.h"
 
@@ -44,13 +45,18 @@ PdfPageSize pdf_page_size(const PdfBox& media, const PdfBox& crop, int rotation_
   return size;
 }
 
+PdfPageSize pdf_page_size_of(const poppler::page& page) {
+  return pdf_page_size(box_of(page.page_rect(poppler::media_box)), box_of(page.page_rect(poppler::crop_box)),
+                       rotation_of(page));
+}
+
 Result<std::vector<PdfPageSize>> read_pdf_page_sizes(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return make_error("cannot parse PDF: file too large");
   PopplerErrors errors;
   std::unique_ptr<poppler::document> doc(
       poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
   if (!doc) return make_error("cannot parse PDF: " + errors.first_or("not a PDF document or damaged beyond repair"));
-  if (doc->is_locked()) return make_error("cannot parse PDF: the document is protected by a password");
+  if (doc->is_locked()) return make_error(std::string("cannot parse PDF: ") + PDF_LOCKED_TEXT);
   int count = doc->pages();
   if (count <= 0) return make_error("PDF has no pages");
   std::vector<PdfPageSize> sizes;
@@ -61,8 +67,7 @@ Result<std::vector<PdfPageSize>> read_pdf_page_sizes(std::string_view bytes) {
       sizes.push_back(PdfPageSize{A4_WIDTH_PT, A4_HEIGHT_PT});
       continue;
     }
-    sizes.push_back(pdf_page_size(box_of(page->page_rect(poppler::media_box)),
-                                  box_of(page->page_rect(poppler::crop_box)), rotation_of(*page)));
+    sizes.push_back(pdf_page_size_of(*page));
   }
   return sizes;
 }

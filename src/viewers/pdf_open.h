@@ -7,6 +7,10 @@
 
 #include "core/result.h"
 
+namespace poppler {
+class page;
+}
+
 namespace tarn {
 
 // A4 in points, for pages whose box is degenerate.
@@ -27,8 +31,15 @@ struct PdfPageSize {
 // (nearly) empty, each side at least 1 point, swapped for a page turned by 90 or 270 degrees.
 PdfPageSize pdf_page_size(const PdfBox& media, const PdfBox& crop, int rotation_degrees);
 
+// pdf_page_size of a parsed page, from its own boxes and rotation.
+PdfPageSize pdf_page_size_of(const poppler::page& page);
+
+// What a document opened without its password is reported as.
+inline constexpr const char* PDF_LOCKED_TEXT = "Decryption(PasswordProtected)";
+
 // The size of every page, in page order. Errors: "cannot parse PDF: {}" with poppler's
-// description (also for a password-protected document, checked before any page is touched)
+// description (PDF_LOCKED_TEXT for a password-protected document, checked before any page is touched, as poppler
+// may crash on the pages of a locked document)
 // and "PDF has no pages".
 Result<std::vector<PdfPageSize>> read_pdf_page_sizes(std::string_view bytes);
 

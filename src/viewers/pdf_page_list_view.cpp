@@ -3,46 +3,53 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
 #include "ui/widgets.h"
 
 namespace tarn {
+namespace {
 
-void pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
+void draw_page(const PdfPage& page, size_t index, ImVec2 min, ImVec2 size) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImVec2 max(min.x + size.x, min.y + size.y);
+  if (page.image && *page.image) {
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>((*page.image)->id)), min, max);
+    return;
+  }
+  dl->AddRectFilled(min, max, IM_COL32(255, 255, 255, 40));
+  const std::string text = "Loading page " + std::to_string(index + 1) + "\u2026";
+  ImVec2 label = ui::text_size(text);
+  ImGui::SetCursorScreenPos(ImVec2(min.x + (size.x - label.x) / 2.0f, min.y + (size.y - label.y) / 2.0f));
+  ui::text_weak(text);
+}
+
+}  // namespace
+
+PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
                    std::optional<size_t>& scroll_to) {
   const ImVec2 origin = ImGui::GetCursorPos();
   const float avail_w = ImGui::GetContentRegionAvail().x;
-  const float top = ImGui::GetScrollY();
-  const float view_h = ImGui::GetWindowHeight();
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  float y = origin.y;
-  std::optional<size_t> first_visible;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    ImVec2 size(std::max(1.0f, pages[i].width * zoom), std::max(1.0f, pages[i].height * zoom));
-    if (scroll_to && *scroll_to == i) ImGui::SetScrollY(y - origin.y);
-    if (!first_visible && y + size.y > top) first_visible = i;
-    ImGui::SetCursorPos(ImVec2(origin.x + std::max(0.0f, (avail_w - size.x) / 2.0f), y));
-    // Pages outside the view take their place without drawing.
-    if (y + size.y >= top && y <= top + view_h) {
-      ImVec2 min = ImGui::GetCursorScreenPos();
-      ImVec2 max(min.x + size.x, min.y + size.y);
-      if (pages[i].image && *pages[i].image) {
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>((*pages[i].image)->id)), min, max);
-      } else {
-        dl->AddRectFilled(min, max, IM_COL32(255, 255, 255, 40));
-        ImVec2 label = ui::text_size("Loading page " + std::to_string(i + 1) + "\u2026");
-        ImGui::SetCursorScreenPos(ImVec2(min.x + (size.x - label.x) / 2.0f, min.y + (size.y - label.y) / 2.0f));
-        ui::text_weak("Loading page " + std::to_string(i + 1) + "\u2026");
-        ImGui::SetCursorScreenPos(min);
-      }
-    }
-    ImGui::Dummy(size);
-    y += size.y + PDF_PAGE_GAP;
+  const PdfColumn column = pdf_column(pages, zoom);
+  if (scroll_to && *scroll_to < column.tops.size()) ImGui::SetScrollY(column.tops[*scroll_to]);
+  const float top = ImGui::GetScrollY() - origin.y;
+  const PdfPageRange shown = pdf_visible_pages(column, pages, zoom, top, ImGui::GetWindowHeight());
+  for (size_t i = shown.first; i < shown.last; ++i) {
+    ImVec2 size(pdf_slot_width(pages[i], zoom), pdf_slot_height(pages[i], zoom));
+    ImGui::SetCursorPos(ImVec2(origin.x + std::max(0.0f, (avail_w - size.x) / 2.0f), origin.y + column.tops[i]));
+    ImVec2 min = ImGui::GetCursorScreenPos();
+    draw_page(pages[i], i, min, size);
+    ImGui::SetCursorScreenPos(min);
+    ImGui::Dummy(size);  // the slot reacts to hovering only
   }
+  // The whole column, so the scroll area knows its extent.
+  ImGui::SetCursorPos(origin);
+  ImGui::Dummy(ImVec2(std::max(column.width, 1.0f), std::max(column.height, 1.0f)));
   // A requested scroll shows from the next frame on; until then the request is the page.
   bool requested = scroll_to.has_value();
   scroll_to.reset();
-  if (!requested && first_visible) current_page = *first_visible;
+  if (!requested && shown.first < shown.last) current_page = shown.first;
+  return shown;
 }
 
 }  // namespace tarn

@@ -1,19 +1,19 @@
 // The PDF pages top to bottom in the current scroll area, at their size × zoom. Only visible
-// pages are drawn; a pending page shows a placeholder. Main thread, inside a frame.
+// pages are laid out and drawn (the column is reserved in one piece, so a long document costs
+// no widget per page); a pending page shows a placeholder. Main thread, inside a frame.
 #pragma once
 #include <cstddef>
 #include <optional>
 #include <vector>
 
 #include "document/document.h"
+#include "viewers/pdf_page_layout.h"
 
 namespace tarn {
 
-inline constexpr float PDF_PAGE_GAP = 12.0f;
-
 // Scrolls to `scroll_to` when set (and clears it), then sets `current_page` to the page at the
-// top of the visible part.
-void pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
+// top of the visible part. Returns the pages in view.
+PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
                    std::optional<size_t>& scroll_to);
 
 }  // namespace tarn

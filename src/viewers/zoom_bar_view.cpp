@@ -2,29 +2,28 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "ui/widgets.h"
 
 namespace tarn {
 
-float zoom_step(float from, float steps) {
-  return std::clamp(from * std::pow(1.25f, steps), ZOOM_MIN, ZOOM_MAX);
-}
-
 void zoom_bar(ViewerZoom& zoom, const std::string& info, float effective) {
-  const bool fit = std::holds_alternative<ViewerZoomFit>(zoom);
-  std::optional<ViewerZoom> next;
-  if (ui::button("\u2212##zoom_out")) next = ViewerZoomCustom{zoom_step(effective, -1)};
+  if (ui::button("\u2212##zoom_out")) zoom = ViewerZoomCustom{zoom_out(effective)};
+  if (ImGui::IsItemHovered()) ui::tooltip("Zoom out");
   ImGui::SameLine();
-  ui::text(std::to_string(static_cast<int>(std::lround(effective * 100.0f))) + "%");
+  ui::text(zoom_percent_text(effective));
   ImGui::SameLine();
-  if (ui::button("+##zoom_in")) next = ViewerZoomCustom{zoom_step(effective, 1)};
+  if (ui::button("+##zoom_in")) zoom = ViewerZoomCustom{zoom_in(effective)};
+  if (ImGui::IsItemHovered()) ui::tooltip("Zoom in");
   ImGui::SameLine();
-  if (ui::selectable("Fit##zoom_fit", fit, 0, ui::text_size("Fit"))) next = ViewerZoomFit{};
+  // Selected looks are read after the buttons to their left have acted this frame.
+  const auto* custom = std::get_if<ViewerZoomCustom>(&zoom);
+  if (ui::selectable("1:1##zoom_actual", custom && custom->factor == 1.0f, 0, ui::text_size("1:1")))
+    zoom = ViewerZoomCustom{1.0f};
   ImGui::SameLine();
-  if (ui::button("1:1##zoom_actual")) next = ViewerZoomCustom{1.0f};
+  if (ui::selectable("Fit##zoom_fit", std::holds_alternative<ViewerZoomFit>(zoom), 0, ui::text_size("Fit")))
+    zoom = ViewerZoomFit{};
   ImGui::SameLine();
   ui::text_weak(info);
 
@@ -32,8 +31,7 @@ void zoom_bar(ViewerZoom& zoom, const std::string& info, float effective) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl && io.MouseWheel != 0.0f &&
       ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-    next = ViewerZoomCustom{zoom_step(effective, io.MouseWheel)};
-  if (next) zoom = *next;
+    zoom = ViewerZoomCustom{zoom_by(effective, wheel_zoom_factor(io.MouseWheel))};
 }
 
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utf8.h"
+#include "viewers/pdf_page_window.h"
 #include "window/open_path.h"
 #include "git/diff_file.h"
 #include "window/background_git.h"
@@ -95,14 +96,33 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
          view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
     if (auto* page = std::get_if<PdfPageRendered>(&message)) {
-      TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;
-      if (page->index < view.pages.size() && texture) view.pages[page->index].image = std::move(texture);
-      ++view.rendered;
+      const bool known = page->index < view.pages.size();
+      if (known && view.window && !view.window->keeps(page->index)) {
+        // Scrolled away while it was rendered: not worth a texture.
+        view.window->dropped(page->index);
+      } else {
+        TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;
+        if (known && texture) view.pages[page->index].image = std::move(texture);
+      }
+      // A page rendered again after it was dropped is counted once.
+      if (!known || !view.pages[page->index].arrived) ++view.rendered;
+      if (known) view.pages[page->index].arrived = true;
     } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
       view.error = failed->text;
     }
   }
+  drop_far_pdf_pages(view);
   return taken;
+}
+
+void drop_far_pdf_pages(PdfView& view) {
+  if (!view.window) return;
+  for (size_t i = 0; i < view.pages.size(); ++i) {
+    PdfPage& page = view.pages[i];
+    if (!page.image || view.window->keeps(i)) continue;
+    page.image.reset();  // frees the texture
+    view.window->dropped(i);
+  }
 }
 
 DiffCounts count_diff_lines(const std::vector<DiffLine>& lines) {

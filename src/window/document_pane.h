@@ -65,6 +65,10 @@ inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
 // taken; the caller asks for another frame when it is not 0, as more may be waiting.
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
 
+// A long document's pages that fell out of its window lose their image (and texture), to be
+// rendered again when the view comes back near them.
+void drop_far_pdf_pages(PdfView& view);
+
 // Counts of added and removed rows.
 struct DiffCounts {
   size_t added = 0;

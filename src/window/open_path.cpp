@@ -75,8 +75,10 @@ Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
   auto [sender, receiver] = make_channel<PdfPageMessage>();
   PdfView view;
   for (const PdfPageSize& s : *sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
+  // A long document renders only near the view, so its images stay few however far it is read.
+  if (pdf_renders_near_view(*sizes)) view.window = std::make_shared<PdfPageWindow>(view.pages.size());
   // The pages are parsed again on the thread, which owns the bytes from here on.
-  if (Status started = start_pdf_renderer(std::move(bytes), std::move(sender), ctx); !started)
+  if (Status started = start_pdf_renderer(std::move(bytes), std::move(sender), ctx, view.window); !started)
     return make_error("cannot start the PDF renderer: " + started.error());
   view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
   return view;

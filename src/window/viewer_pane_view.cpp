@@ -12,6 +12,7 @@
 #include "viewers/image_view.h"
 #include "viewers/pdf_page_bar_view.h"
 #include "viewers/pdf_page_list_view.h"
+#include "viewers/pdf_page_window.h"
 #include "viewers/zoom_bar_view.h"
 
 namespace tarn {
@@ -72,8 +73,12 @@ void pdf_pane(AppState& app, size_t index) {
   pdf_page_bar(view, scroll_to, view.pages.size(), zoom);
   ImGui::Separator();
   begin_scroll_area("pdf_scroll", index);
-  pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
+  const PdfPageRange shown = pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
   ImGui::EndChild();
+  if (view.window) {
+    view.window->show(shown.first, shown.last);
+    drop_far_pdf_pages(view);
+  }
 }
 
 }  // namespace tarn

@@ -206,4 +206,16 @@ inline std::string make_pdf(const std::vector<PdfPageSpec>& pages) {
   return pdf;
 }
 
+// make_pdf under the standard security handler with a user password: the owner and user keys
+// are made up, so the empty password never matches and the document stays locked.
+inline std::string make_locked_pdf(const std::vector<PdfPageSpec>& pages) {
+  std::string pdf = make_pdf(pages);
+  const std::string root = "/Root 1 0 R >>";
+  const std::string key(64, 'A');
+  pdf.replace(pdf.rfind(root), root.size(),
+              "/Root 1 0 R /Encrypt << /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key +
+                  "> /P -44 >> /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>] >>");
+  return pdf;
+}
+
 }  // namespace tarn::test

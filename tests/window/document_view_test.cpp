@@ -418,7 +418,8 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
 }
 
 TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
-  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120))));
+  // Small pages, so the whole document is rendered (a larger one renders near the view only).
+  open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120, PdfPageSpec{"0 0 60 80", "", 0}))));
   const size_t index = app.active_document;
   PdfView& v = std::get<PdfView>(app.active().kind);
   // Let pages pile up in the channel so a frame could take many of them.

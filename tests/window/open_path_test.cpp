@@ -707,6 +707,56 @@ TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
   wait_for_renderers();
 }
 
+TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
+  // Letter pages: 7.75 MB each, so 100 of them are too many to hold.
+  const size_t count = 100;
+  std::vector<PdfPageSpec> many(count);
+  Document& d = open_ok(dir.write("long.pdf", make_pdf(many)));
+  PdfView& v = std::get<PdfView>(d.kind);
+  ASSERT_TRUE(v.window);
+  auto released = std::make_shared<std::vector<uint64_t>>();
+  uint64_t next_id = 0;
+  TextureUpload counted = [&](const RgbaImage&, const std::string&) {
+    auto t = std::make_shared<GpuTexture>();
+    t->id = ++next_id;
+    t->release = [released](uint64_t id) { released->push_back(id); };
+    return t;
+  };
+  auto held = [&] {
+    size_t n = 0;
+    for (const PdfPage& p : v.pages) n += p.image.has_value();
+    return n;
+  };
+  auto wait_for = [&](size_t page) {
+    return test::eventually(
+        [&] {
+          drain_pdf_channel(v, counted);
+          return v.pages[page].image.has_value();
+        },
+        120s);
+  };
+  // At the top: the first pages and the margin below them, nothing further.
+  ASSERT_TRUE(wait_for(0));
+  ASSERT_TRUE(wait_for(PDF_PAGE_MARGIN));
+  EXPECT_LE(held(), 1 + PDF_PAGE_MARGIN);
+  EXPECT_TRUE(released->empty());
+  // Far down: the pages at the top give up their textures, the new ones arrive.
+  v.window->show(count - 10, count - 8);
+  drop_far_pdf_pages(v);
+  ASSERT_TRUE(wait_for(count - 10));
+  ASSERT_TRUE(wait_for(count - 9));
+  EXPECT_FALSE(v.pages[0].image.has_value());
+  EXPECT_EQ(released->size(), 1 + PDF_PAGE_MARGIN);
+  EXPECT_LE(held(), 2 + 2 * PDF_PAGE_MARGIN);
+  // Back at the top the first page is rendered again but counted once.
+  v.window->show(0, 1);
+  drop_far_pdf_pages(v);
+  ASSERT_TRUE(wait_for(0));
+  EXPECT_LE(v.rendered, count);
+  app.documents.clear();
+  wait_for_renderers();
+}
+
 TEST(PdfRenderThread, UnparsableBytesSendOneFailure) {
   auto [sender, receiver] = make_channel<PdfPageMessage>();
   auto ctx = std::make_shared<GuiHandle>();

@@ -1,0 +1,61 @@
+// The PDF column: page tops with gaps, and which pages a scroll position shows, on a column
+// long enough that drawing every page would be noticed.
+#include "viewers/pdf_page_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn::test {
+namespace {
+
+std::vector<PdfPage> pages_of(std::initializer_list<std::pair<float, float>> sizes) {
+  std::vector<PdfPage> pages;
+  for (auto [w, h] : sizes) {
+    PdfPage p;
+    p.width = w;
+    p.height = h;
+    pages.push_back(std::move(p));
+  }
+  return pages;
+}
+
+TEST(PdfColumn, TopsGapsWidestPageAndZoom) {
+  auto pages = pages_of({{100, 200}, {300, 100}, {50, 50}});
+  PdfColumn at1 = pdf_column(pages, 1.0f);
+  EXPECT_EQ(at1.tops, (std::vector<float>{0, 200 + PDF_PAGE_GAP, 300 + 2 * PDF_PAGE_GAP}));
+  EXPECT_EQ(at1.height, 350 + 2 * PDF_PAGE_GAP);
+  EXPECT_EQ(at1.width, 300);
+  PdfColumn at2 = pdf_column(pages, 2.0f);
+  EXPECT_EQ(at2.tops[1], 400 + PDF_PAGE_GAP);  // the gap does not grow with the zoom
+  EXPECT_EQ(at2.width, 600);
+  // A tiny zoom still gives each slot a point.
+  PdfColumn tiny = pdf_column(pages, 0.001f);
+  EXPECT_EQ(tiny.height, 3 + 2 * PDF_PAGE_GAP);
+  EXPECT_EQ(pdf_column({}, 1.0f).height, 0);
+}
+
+TEST(PdfVisiblePages, OnlyThePagesOverlappingTheView) {
+  // 1000 pages of 100 points: page i spans [i*112, i*112+100).
+  std::vector<PdfPage> pages(1000);
+  for (PdfPage& p : pages) p.width = 80, p.height = 100;
+  PdfColumn column = pdf_column(pages, 1.0f);
+  struct Case {
+    float top, height;
+    PdfPageRange want;
+  };
+  const Case cases[] = {
+      {0, 100, {0, 1}},           // exactly the first page
+      {0, 101, {0, 1}},           // into the first gap only
+      {0, 113, {0, 2}},           // one point of the second page
+      {100, 12, {1, 1}},          // the gap alone: nothing
+      {99.5f, 1, {0, 1}},         // the first page's last half point
+      {112 * 500, 300, {500, 503}},
+      {112 * 999, 1000, {999, 1000}},  // past the end
+      {200000, 500, {1000, 1000}},     // far past the end
+      {-50, 60, {0, 1}},               // above the column
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pdf_visible_pages(column, pages, 1.0f, c.top, c.height), c.want) << c.top << " +" << c.height;
+}
+
+}  // namespace
+}  // namespace tarn::test
