@@ -53,8 +53,13 @@ class BackgroundFrames : public ::testing::Test {
     write_script(bin, "git", "sleep " + std::to_string(seconds) + "\nexec '" + real_git + "' \"$@\"\n");
   }
 
-  // Runs frames until `done`, failing the test when one frame takes more than 50 ms (the frame
-  // must never wait on a child) or when `done` does not come within a generous deadline.
+  // A frame that waited on a child would take as long as the child: seconds (a slow git sleeps
+  // 4 s or more, a dialog waits for the test). A bound far above a loaded machine's frame and
+  // far below those tells the two apart; the 50 ms goal itself is measured by bench/frame_cost.
+  static constexpr milliseconds BLOCKED{1000};
+
+  // Runs frames until `done`, failing the test when a frame blocks (the frame must never wait on
+  // a child) or when `done` does not come within a generous deadline.
   template <class F>
   bool frames_until(F done, seconds limit = 120s) {
     const auto end = steady_clock::now() + limit;
@@ -65,7 +70,7 @@ class BackgroundFrames : public ::testing::Test {
       const auto took = duration_cast<milliseconds>(steady_clock::now() - start);
       longest = std::max(longest, took);
       ++frames;
-      EXPECT_LE(took.count(), 50) << "frame " << frames << " blocked";
+      EXPECT_LT(took, BLOCKED) << "frame " << frames << " blocked for " << took.count() << " ms";
       std::this_thread::sleep_for(2ms);  // the pace of an idle loop; the deadline is the limit
     }
     return true;
@@ -110,7 +115,7 @@ TEST_F(BackgroundFrames, SlowGitNeverHoldsUpAFrameAndTheChangeBarsArriveWhenItAn
 TEST_F(BackgroundFrames, AGitOperationRefusesASecondOneUntilItsAnswerIsApplied) {
   set_project_root(app, repo.path());  // no runner yet: read at once with the real git
   ASSERT_EQ(app.git.branch, std::optional<std::string>("main"));
-  slow_git(2);
+  slow_git(4);
   ScopedPathFront path(bin.path());
   start_background_work(app);
 
