@@ -68,4 +68,15 @@ bool dir_has_changes(const GitStatus& git, const std::filesystem::path& dir) {
   return it != git.dirty_dirs.end() && it->second;
 }
 
+GitStatusMark git_status_mark(GitFileStatus status) {
+  switch (status) {
+    case GitFileStatus::Modified: return {"M", rgb(0xd19a66)};
+    case GitFileStatus::Untracked: return {"U", rgb(0x98c379)};
+    case GitFileStatus::Added: return {"A", rgb(0x61afef)};
+    case GitFileStatus::Deleted: return {"D", rgb(0xe06c75)};
+    case GitFileStatus::Renamed: return {"R", rgb(0x98c379)};
+  }
+  return {"?", rgb(0xa0a0a0)};
+}
+
 }  // namespace tarn

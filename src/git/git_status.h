@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/path_key.h"
+#include "core/theme.h"
 
 namespace tarn {
 
@@ -37,5 +38,12 @@ GitStatus parse_git_status(std::string_view z_output, const std::filesystem::pat
 
 // Whether a folder holds a changed file at any depth (false for the root itself).
 bool dir_has_changes(const GitStatus& git, const std::filesystem::path& dir);
+
+// The letter and colour a file's status is shown with (file tree and git panel alike).
+struct GitStatusMark {
+  const char* letter;
+  Rgba color;
+};
+GitStatusMark git_status_mark(GitFileStatus status);
 
 }  // namespace tarn

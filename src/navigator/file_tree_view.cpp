@@ -21,22 +21,6 @@ constexpr Rgba HIGHLIGHT_FILL{14, 26, 36, 38};
 constexpr float INDENT = 14.0f;
 constexpr const char* MENU_ID = "##file_tree_menu";
 
-struct GitMark {
-  const char* letter;
-  Rgba color;
-};
-
-GitMark git_mark(GitFileStatus status) {
-  switch (status) {
-    case GitFileStatus::Modified: return {"M", rgb(0xd19a66)};
-    case GitFileStatus::Untracked: return {"U", rgb(0x98c379)};
-    case GitFileStatus::Added: return {"A", rgb(0x61afef)};
-    case GitFileStatus::Deleted: return {"D", rgb(0xe06c75)};
-    case GitFileStatus::Renamed: return {"R", rgb(0x98c379)};
-  }
-  return {"?", GREY};
-}
-
 bool dot_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 std::string header_id(const FileEntry& entry) { return "###" + PathKey(entry.path).str(); }
@@ -89,7 +73,7 @@ void file_row(FileTreeView& view, const TreeRow& row, float height, FileTreeRequ
   if (!view.git.file_states.empty()) {
     auto state = view.git.file_states.find(PathKey(entry.path));
     if (state != view.git.file_states.end()) {
-      const GitMark mark = git_mark(state->second);
+      const GitStatusMark mark = git_status_mark(state->second);
       const float w = ImGui::CalcTextSize(mark.letter).x;
       draw->AddText(ImVec2(end.x - 4.0f - w, text_y), ui::to_imu32(mark.color), mark.letter);
     }

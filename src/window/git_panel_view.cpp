@@ -24,22 +24,6 @@ constexpr Rgba HEADING_COLOR = rgb(0x828c9b);
 constexpr Rgba NOTE_COLOR = rgb(0xa0a0a0);
 constexpr const char* COMMIT_FIELD = "##commit_message";
 
-struct FileMark {
-  const char* letter;
-  Rgba color;
-};
-
-FileMark file_mark(GitFileStatus status) {
-  switch (status) {
-    case GitFileStatus::Modified: return {"M", rgb(0xd19a66)};
-    case GitFileStatus::Untracked: return {"U", rgb(0x98c379)};
-    case GitFileStatus::Added: return {"A", rgb(0x61afef)};
-    case GitFileStatus::Deleted: return {"D", rgb(0xe06c75)};
-    case GitFileStatus::Renamed: return {"R", rgb(0x98c379)};
-  }
-  return {"?", NOTE_COLOR};
-}
-
 float button_width(const std::string& label) {
   return ImGui::CalcTextSize(display(label).c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
@@ -133,7 +117,7 @@ void file_row(const GitFileEntry& e, bool staged, GitPanelRequests& r) {
   ImGui::PushID(staged ? "staged" : "unstaged");
   ImGui::PushID(e.rel_path.c_str(), e.rel_path.c_str() + e.rel_path.size());
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, ImGui::GetStyle().ItemSpacing.y));
-  const FileMark mark = file_mark(e.status);
+  const GitStatusMark mark = git_status_mark(e.status);
   ImGui::AlignTextToFramePadding();
   ui::text_colored(mark.color, mark.letter);
   ImGui::SameLine();
