@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/textures.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -14,7 +15,7 @@ void draw_page(const PdfPage& page, size_t index, ImVec2 min, ImVec2 size) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImVec2 max(min.x + size.x, min.y + size.y);
   if (page.image && *page.image) {
-    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>((*page.image)->id)), min, max);
+    draw_texture(dl, **page.image, min, max);
     return;
   }
   dl->AddRectFilled(min, max, IM_COL32(255, 255, 255, 40));
