@@ -61,8 +61,10 @@ ZoomAnchor zoom_anchor_here(const ImageView& view, float zoom, ImVec2 avail, boo
   const ImVec2 inner = w->InnerRect.GetSize();
   const ImageMargins margin = image_margins(avail.x, avail.y, float(view.width) * zoom, float(view.height) * zoom);
   const ImVec2 mouse = ImGui::GetIO().MousePos;
-  const ImVec2 at = at_pointer ? ImVec2(mouse.x - w->InnerRect.Min.x, mouse.y - w->InnerRect.Min.y)
-                               : ImVec2(inner.x / 2.0f, inner.y / 2.0f);
+  // A gesture over the zoom bar keeps the view's centre, as the buttons do.
+  const ImVec2 at = at_pointer && w->InnerRect.Contains(mouse)
+                        ? ImVec2(mouse.x - w->InnerRect.Min.x, mouse.y - w->InnerRect.Min.y)
+                        : ImVec2(inner.x / 2.0f, inner.y / 2.0f);
   ZoomAnchor anchor;
   anchor.picture_x = picture_point_under(w->Scroll.x, at.x, margin.x, zoom);
   anchor.picture_y = picture_point_under(w->Scroll.y, at.y, margin.y, zoom);

@@ -91,6 +91,33 @@ TEST_F(ImagePane, APictureOverTheTextureLimitIsShownInTiles) {
   EXPECT_EQ(ui.oversized_uploads(), 0u);
 }
 
+TEST_F(ImagePane, TheCheckerboardUnderThePictureHasOnlyItsVisibleSquares) {
+  ImageView& v = open_picture("p.png", 100, 100);
+  v.zoom = ViewerZoomCustom{1.0f};
+  ui.frame(app);
+  ImGuiWindow* area = drawn_window("image_scroll");
+  ASSERT_NE(area, nullptr);
+  auto vertices_of = [&](ImU32 colour) {
+    size_t n = 0;
+    for (const ImDrawVert& vert : area->DrawList->VtxBuffer) n += vert.col == colour;
+    return n;
+  };
+  // 100 points a side: 9 × 9 squares of 12 points, 41 of them light (the top-left one is),
+  // each a rectangle of 4 vertices, over one base rectangle.
+  EXPECT_EQ(vertices_of(IM_COL32(0x41, 0x41, 0x41, 255)), 41u * 4);
+  EXPECT_EQ(vertices_of(IM_COL32(0x32, 0x32, 0x32, 255)), 4u);
+  // At 16x (1600 points a side, far larger than the view) only the squares in view are
+  // painted: about half of those that fit in it.
+  v.zoom = ViewerZoomCustom{16.0f};
+  ui.frame(app);
+  area = drawn_window("image_scroll");
+  ASSERT_NE(area, nullptr);
+  const ImVec2 view = area->InnerRect.GetSize();
+  const size_t in_view = size_t((view.x / 12 + 1) * (view.y / 12 + 1));
+  EXPECT_LE(vertices_of(IM_COL32(0x41, 0x41, 0x41, 255)), (in_view / 2 + 2) * 4);
+  EXPECT_GT(vertices_of(IM_COL32(0x41, 0x41, 0x41, 255)), in_view / 4 * 4);
+}
+
 TEST_F(ImagePane, CtrlWheelOverThePictureZoomsAroundThePointer) {
   ImageView& v = open_picture("big.png", 600, 400);
   v.zoom = ViewerZoomCustom{2.0f};  // 1200 x 800 points: larger than the view both ways
