@@ -1,5 +1,6 @@
 #include "viewers/pdf_render.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -24,6 +25,7 @@ std::atomic<size_t> running{0};
 
 // The thread only moves bytes between pipes and the channel: a small stack does.
 constexpr size_t PDF_THREAD_STACK = 256 * 1024;
+constexpr int PDF_PIPE_BYTES = 1 << 20;
 // How often a wait on the helper looks whether the document is still open.
 constexpr int STOP_POLL_MS = 50;
 
@@ -164,6 +166,10 @@ Result<PdfRendering> start_pdf_renderer(PdfRenderRequest request, Sender<PdfPage
   process.argv = request.command;
   auto child = start_piped_child(process);
   if (!child) return make_error("cannot start the PDF renderer: " + child.error());
+#ifdef F_SETPIPE_SZ
+  // A page is megabytes of pixels: a larger pipe moves it in fewer, larger writes.
+  ::fcntl(child->from_child, F_SETPIPE_SZ, PDF_PIPE_BYTES);
+#endif
   const auto wait_limit = request.open_limit + std::chrono::seconds(5);
   // The job is shared because the thread body must be copyable; only the thread touches it.
   auto job = std::make_shared<RenderJob>();

@@ -7,7 +7,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <signal.h>
+
 #include <cfloat>
+#include <fstream>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -483,6 +486,45 @@ TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
   // Only pages near the view hold images; the first ones were given back.
   test::eventually([&] { ui.frame(app); return v.pages[9].image.has_value(); }, 120s);
   EXPECT_FALSE(v.pages[0].image.has_value());
+}
+
+// The PDF helpers among this test's children.
+std::vector<pid_t> pdf_helpers() {
+  std::vector<pid_t> out;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream kids(task.path() / "children");
+    pid_t pid = 0;
+    while (kids >> pid) {
+      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == "tarn-decode") out.push_back(pid);
+    }
+  }
+  return out;
+}
+
+TEST_F(PaneFrames, AKilledPdfHelperIsAnErrorInItsTabAndTheEditorGoesOn) {
+  open_path(app, dir.write("forty.pdf", make_pdf(std::vector<PdfPageSpec>(40))));
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return v.pages[0].image.has_value(); }, 120s));
+  const std::vector<pid_t> helpers = pdf_helpers();
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(helpers[0], SIGKILL);
+  // Scrolled to the end, the pages there are asked of the dead helper.
+  ImGuiWindow* scroll = drawn_window("pdf_scroll");
+  ASSERT_NE(scroll, nullptr);
+  scroll->ScrollTarget.y = scroll->ScrollMax.y + 1000.0f;
+  scroll->ScrollTargetCenterRatio.y = 0.0f;
+  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return v.error.has_value(); }, 120s));
+  EXPECT_EQ(*v.error, "the PDF renderer stopped (signal 9)");
+  wait_for_renderers();
+  ui.frame(app);
+  EXPECT_EQ(drawn_window("pdf_scroll"), nullptr);  // only the error line is drawn
+  // The editor carries on: another document opens and draws.
+  open_path(app, dir.write("after.txt", "still here\n"));
+  ui.frame(app);
+  EXPECT_EQ(app.active().text, "still here\n");
 }
 
 TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {
