@@ -89,9 +89,11 @@ void block_sigpipe() {
   pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
 }
 
+// Ends the helper and says why the conversation broke off. It is killed in any case: one that
+// closed its output may still run, and one already gone keeps the status it ended with.
 std::string failure_of(RenderJob& job, const HelperReader& reader, const std::string& error) {
   const bool damaged = error == PDF_REPLY_DAMAGED;
-  ChildEnd end = end_piped_child(job.child, reader.timed_out || damaged);
+  ChildEnd end = end_piped_child(job.child, true);
   return pdf_helper_failure(end, reader.timed_out, damaged ? error : std::string());
 }
 
