@@ -14,47 +14,18 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tarn="${1:-$here/build-bench/Tarn.app/Contents/MacOS/tarn}"
 driver="${2:-$here/build-bench/bench/pdf_scroll}"
 notches="${3:-30000}"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "pdf_scroll bench: $tool is missing" >&2; exit 1; }
-done
 [ -x "$tarn" ] || { echo "pdf_scroll bench: no tarn at $tarn" >&2; exit 1; }
 [ -x "$driver" ] || { echo "pdf_scroll bench: no driver at $driver" >&2; exit 1; }
 
 echo "== headless frames"
 [ -n "${PDF_SCROLL_SKIP_HEADLESS:-}" ] || "$driver" || echo "(a goal was missed)"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-child=""
-cleanup() {
-  [ -n "$child" ] && kill -9 -- "-$child" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec {dfd}<> <(:)
-Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 -u "$dfd" dnum || { echo "pdf_scroll bench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$dnum"
+bench_name=pdf_scroll
+# shellcheck source=bench/window_measure.sh
+source "$here/bench/window_measure.sh"
 
 pdf="$work/a4_1000.pdf"
 "$driver" --write "$pdf"
-
-tree_pids() {
-  local -a queue=("$1") out=()
-  local p kids
-  while [ ${#queue[@]} -gt 0 ]; do
-    p=${queue[0]}
-    queue=("${queue[@]:1}")
-    out+=("$p")
-    for kids in /proc/"$p"/task/*/children; do
-      [ -r "$kids" ] && for k in $(<"$kids"); do queue+=("$k"); done
-    done
-  done
-  echo "${out[@]}"
-}
 
 # "<name> <VmHWM KiB> <VmRSS KiB>" for each live process of the tree.
 tree_memory() {
@@ -64,8 +35,6 @@ tree_memory() {
       "/proc/$p/status" 2>/dev/null || true
   done
 }
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 echo "== real window under Xvfb (software renderer)"
 home="$work/home"
