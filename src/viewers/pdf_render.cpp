@@ -15,6 +15,7 @@
 #include "platform/paths/paths.h"
 #include "platform/threads/threads.h"
 #include "viewers/pdf_wire.h"
+#include "viewers/picture_load.h"
 
 namespace tarn {
 namespace {
@@ -152,7 +153,7 @@ void run(RenderJob& job) {
 
 std::vector<std::string> pdf_helper_command() {
   std::optional<std::filesystem::path> self = executable_path();
-  std::string program = self ? (self->parent_path() / "tarn-decode").string() : "tarn-decode";
+  std::string program = self ? (self->parent_path() / PICTURE_DECODER_NAME).string() : PICTURE_DECODER_NAME;
   return {program, "pdf"};
 }
 
