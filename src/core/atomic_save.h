@@ -1,7 +1,8 @@
 // How save_file_atomic writes: through an unnamed temporary file where the file system allows
 // (O_TMPFILE, then linked in and renamed over the target), so a process killed mid-save leaves
-// nothing; else through a named, locked temporary. Temporaries of ours that no running save
-// holds (".{name}.tarn-XXXXXXXX.tmp" beside the file) are removed at the next save of that file.
+// nothing unless the kill falls between the link and the rename; else through a named, locked
+// temporary. Temporaries of ours that no running save holds (".{name}.tarn-XXXXXXXX.tmp"
+// beside the file) are removed at the next save of that file and when the editor opens it.
 #pragma once
 #include <filesystem>
 #include <string_view>
