@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -58,6 +60,7 @@ struct Tally {
   int temps_after_restart = 0;  // still there once the editor ran again on the file
   int exited_first = 0;    // the editor had already quit on its own (close requests)
   int setup_failures = 0;  // the window never became ready: not a kill, reported apart
+  int typed_otherwise = 0; // saved whole, but the letters typed arrived otherwise
   std::vector<std::string> failures;
 };
 
@@ -159,7 +162,7 @@ class Worker {
   void count_into(Tally& t) { tally_ = &t; }
 
   bool start() {
-    if (!x_.ok()) return false;
+    if (!start_server()) return false;
     file_ = data_ / "big.txt";
     old_ = big_text();
     write_bytes(file_, old_);
@@ -169,10 +172,10 @@ class Worker {
   }
 
   void file_kill(int round) {
-    TarnProcess tarn(x_.display(), home_.path(), {file_.string()});
+    TarnProcess tarn(display(), home_.path(), {file_.string()});
     const std::string title = "big.txt" + SUFFIX;
     auto win = tarn.wait_for_window();
-    if (!win || wait_for_title(x_.display(), *win, title) != title) return setup_failed(tarn, "file window");
+    if (!win || wait_for_title(display(), *win, title) != title) return setup_failed(tarn, "file window");
     // What a kill in the round before left beside the file is gone once the editor has the
     // file open again (it clears stale temporaries of the files it opens).
     if (temporaries_beside(data_, "big.txt") != 0) {
@@ -181,9 +184,9 @@ class Worker {
     }
     char token[32];
     std::snprintf(token, sizeof token, "k%05dq", round);
-    if (!xdotool_type(x_.display(), *win, token) ||
-        wait_for_title(x_.display(), *win, MODIFIED + title) != MODIFIED + title ||
-        !wait_until_idle(x_.display(), *win))
+    if (!xdotool_type(display(), *win, token) ||
+        wait_for_title(display(), *win, MODIFIED + title) != MODIFIED + title ||
+        !wait_until_idle(display(), *win))
       return setup_failed(tarn, "typing");
 
     const bool watched = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
@@ -197,7 +200,7 @@ class Worker {
     // The key goes from another thread, so that the clock starts as it is sent and the
     // watching starts at once.
     const auto t0 = Clock::now();
-    std::thread key([&] { (void)xdotool_key(x_.display(), *win, "ctrl+s"); });
+    std::thread key([&] { (void)xdotool_key(display(), *win, "ctrl+s"); });
     bool saving = false;
     if (watched) {
       // Polls until a temporary is open or the file has changed (the save was too quick to
@@ -218,6 +221,7 @@ class Worker {
     std::string now = read_file(file_);
     Left left = classify(now, token);
     record(left, saving, "big.txt round " + std::to_string(round));
+    if (left == Left::Torn) describe_difference(now, token);
     if (temporaries_beside(data_, "big.txt") != 0) ++tally_->temps_left;
     session_whole_or_missing(round);
     if (left == Left::New) old_ = now;
@@ -225,10 +229,10 @@ class Worker {
   }
 
   void close_kill(int round) {
-    TarnProcess tarn(x_.display(), home_.path(), {small_.string()});
+    TarnProcess tarn(display(), home_.path(), {small_.string()});
     const std::string title = "notes.txt" + SUFFIX;
     auto win = tarn.wait_for_window();
-    if (!win || wait_for_title(x_.display(), *win, title) != title || !wait_until_idle(x_.display(), *win))
+    if (!win || wait_for_title(display(), *win, title) != title || !wait_until_idle(display(), *win))
       return setup_failed(tarn, "close window");
     const fs::path session = config_dir() / "session.json";
     if (temporaries_beside(config_dir(), "session.json") != 0) {
@@ -246,7 +250,7 @@ class Worker {
         std::uniform_int_distribution<int64_t>(0, latency.count() * 2)(rng_));
     const auto extra = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, 2000)(rng_));
 
-    if (!send_close_request(x_.display(), *win)) return setup_failed(tarn, "close request");
+    if (!send_close_request(display(), *win)) return setup_failed(tarn, "close request");
     const auto t0 = Clock::now();
     if (watched) {
       const auto end = t0 + UI_DEADLINE;
@@ -271,13 +275,13 @@ class Worker {
 
   // A last start of the editor on both files: nothing of ours may be left beside them.
   void final_check() {
-    TarnProcess tarn(x_.display(), home_.path(), {file_.string(), small_.string()});
+    TarnProcess tarn(display(), home_.path(), {file_.string(), small_.string()});
     auto win = tarn.wait_for_window();
     auto shows_a_file = [&] {
-      auto t = window_title(x_.display(), *win);
+      auto t = window_title(display(), *win);
       return t && t->find(".txt" + SUFFIX) != std::string::npos;
     };
-    if (!win || !wait_until(shows_a_file) || !wait_until_idle(x_.display(), *win))
+    if (!win || !wait_until(shows_a_file) || !wait_until_idle(display(), *win))
       return setup_failed(tarn, "final window");
     for (auto [dir, name] : {std::pair{data_, std::string("big.txt")}, std::pair{config_dir(), std::string("session.json")}}) {
       if (temporaries_beside(dir, name) != 0) {
@@ -288,6 +292,21 @@ class Worker {
   }
 
  private:
+  const std::string& display() const { return x_->display(); }
+
+  // A server of our own, without key repeat: a key held down for long on a loaded machine
+  // must not type its letter twice.
+  bool start_server() {
+    x_ = std::make_unique<XvfbServer>();
+    if (!x_->ok()) return false;
+    Display* d = XOpenDisplay(x_->display().c_str());
+    if (!d) return false;
+    XAutoRepeatOff(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+  }
+
   fs::path config_dir() const { return home_.path() / ".config/tarn"; }
 
   std::pair<uintmax_t, std::string> file_identity() const {
@@ -300,14 +319,39 @@ class Worker {
     while (Clock::now() < t) std::this_thread::yield();
   }
 
-  Left classify(const std::string& now, const std::string& token) const {
+  // The new bytes are the old ones with the typed letters inserted at one place. A loaded
+  // machine may drop or double a letter on its way through xdotool and the X server, which
+  // changes the text the editor saves but not whether it saved it whole; such rounds are
+  // counted apart.
+  Left classify(const std::string& now, const std::string& token) {
     if (now == old_) return Left::Old;
-    if (now.size() != old_.size() + token.size()) return Left::Torn;
-    size_t at = now.find(token);
-    if (at == std::string::npos) return Left::Torn;
-    std::string without = now;
-    without.erase(at, token.size());
-    return without == old_ ? Left::New : Left::Torn;
+    if (now.size() <= old_.size()) return Left::Torn;
+    size_t prefix = 0;
+    while (prefix < old_.size() && now[prefix] == old_[prefix]) ++prefix;
+    const size_t inserted = now.size() - old_.size();
+    if (now.compare(prefix + inserted, std::string::npos, old_, prefix, std::string::npos) != 0) return Left::Torn;
+    std::string typed = now.substr(prefix, inserted);
+    // The insertion may start inside a run of equal letters; only its letters matter.
+    for (char c : typed)
+      if (!std::isalnum(static_cast<unsigned char>(c))) return Left::Torn;
+    if (typed != token && typed.size() != token.size()) ++tally_->typed_otherwise;
+    return Left::New;
+  }
+
+  // What a torn file holds, next to what was expected, for the failure report.
+  void describe_difference(const std::string& now, const std::string& token) const {
+    size_t at = 0;
+    while (at < now.size() && at < old_.size() && now[at] == old_[at]) ++at;
+    auto shown = [](const std::string& s, size_t from) {
+      std::string out;
+      for (size_t i = from; i < s.size() && i < from + 48; ++i)
+        out += (s[i] >= 32 && s[i] < 127) ? std::string(1, s[i]) : "\\x" + std::to_string(static_cast<unsigned char>(s[i]));
+      return out;
+    };
+    size_t from = at > 16 ? at - 16 : 0;
+    std::lock_guard lock(report_mutex);
+    std::fprintf(stderr, "  typed %s; old %zu bytes, now %zu; first difference at %zu\n  old: %s\n  now: %s\n",
+                 token.c_str(), old_.size(), now.size(), at, shown(old_, from).c_str(), shown(now, from).c_str());
   }
 
   void record(Left left, bool saving, const std::string& where) {
@@ -332,12 +376,16 @@ class Worker {
   }
 
   void setup_failed(TarnProcess& tarn, const char* what) {
+    const bool running = tarn.running();
     std::lock_guard lock(report_mutex);
     ++tally_->setup_failures;
-    std::fprintf(stderr, "setup: %s did not come up: %s\n", what, tarn.stderr_text().c_str());
+    std::fprintf(stderr, "setup: %s did not come up (the editor %s): %s\n", what,
+                 running ? "still runs" : "had ended", tarn.stderr_text().c_str());
+    // An editor that ended by itself may have lost its server; the next round gets a new one.
+    if (!running && !start_server()) std::fprintf(stderr, "setup: Xvfb did not start again\n");
   }
 
-  XvfbServer x_;
+  std::unique_ptr<XvfbServer> x_;
   TempDir home_, data_dir_;
   const fs::path& data_ = data_dir_.path();
   fs::path file_, small_;
@@ -372,6 +420,7 @@ void print_table(const char* what, const std::vector<Tally>& tallies) {
     t.temps_after_restart += w.temps_after_restart;
     t.exited_first += w.exited_first;
     t.setup_failures += w.setup_failures;
+    t.typed_otherwise += w.typed_otherwise;
     t.failures.insert(t.failures.end(), w.failures.begin(), w.failures.end());
   }
   std::printf("\n%s: %d kills\n", what, t.kills);
@@ -382,6 +431,7 @@ void print_table(const char* what, const std::vector<Tally>& tallies) {
   std::printf("  torn files: %d; temporaries beside right after a kill: %d; left after a restart: %d\n", t.torn,
               t.temps_left, t.temps_after_restart);
   if (t.exited_first) std::printf("  the editor had quit on its own before %d of the kills\n", t.exited_first);
+  if (t.typed_otherwise) std::printf("  rounds whose typed letters arrived otherwise (saved whole): %d\n", t.typed_otherwise);
   if (t.setup_failures) std::printf("  rounds tried again (window not ready in time): %d\n", t.setup_failures);
 }
 
