@@ -61,6 +61,8 @@ struct Tally {
   int exited_first = 0;    // the editor had already quit on its own (close requests)
   int setup_failures = 0;  // the window never became ready: not a kill, reported apart
   int typed_otherwise = 0; // saved whole, but the letters typed arrived otherwise
+  int watched = 0;         // kills sent once a temporary was seen open (the rest were timed)
+  std::vector<double> start_ms;  // from the key or close request to the save's start, as seen
   std::vector<std::string> failures;
 };
 
@@ -208,7 +210,11 @@ class Worker {
       const auto end = t0 + UI_DEADLINE;
       while (Clock::now() < end && !(saving = temporary_open(tarn.pid(), data_)) && file_identity() == before_key)
         std::this_thread::yield();
-      if (saving) save_latencies_.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0));
+      if (saving) {
+        save_latencies_.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0));
+        tally_->start_ms.push_back(save_latencies_.back().count() / 1000.0);
+      }
+      ++tally_->watched;
       spin_until(Clock::now() + extra);
     } else {
       spin_until(t0 + delay);
@@ -258,6 +264,8 @@ class Worker {
              !has_exited(tarn.pid()))
         std::this_thread::yield();
       close_latencies_.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0));
+      tally_->start_ms.push_back(close_latencies_.back().count() / 1000.0);
+      ++tally_->watched;
       spin_until(Clock::now() + extra);
     } else {
       spin_until(t0 + delay);
@@ -421,9 +429,17 @@ void print_table(const char* what, const std::vector<Tally>& tallies) {
     t.exited_first += w.exited_first;
     t.setup_failures += w.setup_failures;
     t.typed_otherwise += w.typed_otherwise;
+    t.watched += w.watched;
+    t.start_ms.insert(t.start_ms.end(), w.start_ms.begin(), w.start_ms.end());
     t.failures.insert(t.failures.end(), w.failures.begin(), w.failures.end());
   }
-  std::printf("\n%s: %d kills\n", what, t.kills);
+  std::printf("\n%s: %d kills (%d watched, %d timed)\n", what, t.kills, t.watched, t.kills - t.watched);
+  if (!t.start_ms.empty()) {
+    std::sort(t.start_ms.begin(), t.start_ms.end());
+    std::printf("  the save started %.0f / %.0f / %.0f ms (10th / 50th / 90th percentile) after the request\n",
+                t.start_ms[t.start_ms.size() / 10], t.start_ms[t.start_ms.size() / 2],
+                t.start_ms[t.start_ms.size() * 9 / 10]);
+  }
   std::printf("  %-8s %6s %6s %6s\n", "moment", "kills", "old", "new");
   const char* names[3] = {"before", "during", "after"};
   for (int m = 0; m < 3; ++m)
