@@ -48,12 +48,17 @@ Status replace_bundle(const fs::path& new_app, const fs::path& current, const Re
   const fs::path stage = pattern;
   const fs::path staged_new = stage / "new.app";
   const fs::path old_aside = stage / "old.app";
+  // On failure the new bundle goes back where it was unpacked, so installing can be tried again.
+  bool moved = false;
   auto give_up = [&](const std::string& why) {
+    if (moved) (void)rename_path(staged_new, source);
     fs::remove_all(stage, ec);
     return make_error(prefix + why);
   };
-  if (!rename_path(source, staged_new)) {
-    if (Status copied = copy_bundle(source, staged_new); !copied) return give_up(copied.error());
+  if (rename_path(source, staged_new)) {
+    moved = true;
+  } else if (Status copied = copy_bundle(source, staged_new); !copied) {
+    return give_up(copied.error());
   }
   if (Status moved = rename(target, old_aside); !moved) return give_up(moved.error());
   if (Status placed = rename(staged_new, target); !placed) {
