@@ -82,8 +82,23 @@ TEST(AboutLinks, EveryRowOpensItsAddress) {
 // ---- the update rows -------------------------------------------------------------------------
 
 struct UpdateRows : ::testing::Test {
+  TempDir home;
+  ScopedHome scoped{home.path()};
+  // Checks started by a press end at once, without leaving the machine.
+  ScopedEnv address{"TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json"};
   AppState app = make_test_app();
   HeadlessUi ui;
+  // What the press did: a check, a download of the offer, or an install that failed (the new
+  // bundle does not exist) and left Tarn running.
+  void expect_pressed(const UpdateState& before, bool checking) {
+    if (checking) EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+    else if (std::holds_alternative<UpdateAvailable>(before))
+      EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
+    else {
+      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
+      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text.rfind("Failed to start the new version: ", 0), 0u);
+    }
+  }
   // Draws `row` and clicks the button after the row's label (or the first item when the
   // label is empty).
   void click_button(void (*row)(AppState&), const std::string& label, const std::string& button) {
@@ -105,23 +120,18 @@ TEST_F(UpdateRows, AboutRow) {
   struct Case {
     UpdateState state;
     std::string label, button;
-    bool checking_after;  // else: the install error
+    bool checking_after;  // else: downloading (an offer) or the install's failure
   } cases[] = {
       {UpdateIdle{}, "", "\u27F3 Check for Updates", true},
       {UpdateError{"network down"}, "\u26A0 Check failed", "Retry", true},
       {UpdateAvailable{offer("0.2.0")}, "\U0001F680 v0.2.0 available", "\u26A1 Update", false},
-      {UpdateReady{"/tmp/n/Tarn.app", std::nullopt}, "", "\U0001F504 Restart to Update", false},
+      {UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"}, "", "\U0001F504 Restart to Update", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     app.updater.status = c.state;
     click_button(update_status_row, c.label, c.button);
-    if (c.checking_after) {
-      EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
-      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text, UPDATE_INSTALL_UNAVAILABLE);
-    }
+    expect_pressed(c.state, c.checking_after);
   }
 }
 
@@ -136,18 +146,14 @@ TEST_F(UpdateRows, SettingsRow) {
       {UpdateError{"download failed"}, "\u26A0 download failed", "Retry", true},
       {UpdateAvailable{offer("v0.3.0")}, "\U0001F680 Version v0.3.0 available!", "\u26A1 Download & Update",
        false},
-      {UpdateReady{"/tmp/n/Tarn.app", std::nullopt}, "\u2705 Update downloaded!", "\U0001F504 Restart & Apply", false},
+      {UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"}, "\u2705 Update downloaded!",
+       "\U0001F504 Restart & Apply", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     app.updater.status = c.state;
     click_button(updates_settings_section, c.label, c.button);
-    if (c.checking_after) {
-      EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
-      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text, UPDATE_INSTALL_UNAVAILABLE);
-    }
+    expect_pressed(c.state, c.checking_after);
   }
 }
 
@@ -176,7 +182,9 @@ TEST(UpdateBanner, DismissAndUpdateNow) {
       EXPECT_FALSE(ImGui::FindWindowByName(banner)->Active);
     } else {
       EXPECT_FALSE(app.updater.banner_dismissed);
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
+      EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
+      ui.frame(app);
+      EXPECT_TRUE(ImGui::FindWindowByName(banner)->Active) << "the progress banner";
     }
   }
 }
