@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document/document_edit.h"
 #include "support/bar_row.h"
 #include "window/links.h"
 #include "support/fixtures.h"
+#include "window/modal_actions.h"
 #include "window/update_view.h"
 
 namespace tarn::test {
@@ -187,6 +189,36 @@ TEST(UpdateBanner, DismissAndUpdateNow) {
       EXPECT_TRUE(ImGui::FindWindowByName(banner)->Active) << "the progress banner";
     }
   }
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// The ready banner's button with a modified document open: the unsaved-changes prompt comes
+// first, in the same frame, and nothing is installed yet.
+TEST(UpdateBanner, RestartWithModifiedDocumentsAsksFirst) {
+  TempDir home;
+  ScopedHome scoped{home.path()};
+  AppState app = make_test_app();
+  HeadlessUi ui;
+  ui.attach(app);
+  edit_document_text(app.active(), 0, 0, "changed");
+  app.updater.status = UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"};
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const char* banner = "update_banner##panel";
+  const char* button = "\U0001F504 Restart & Apply Update";
+  ImGuiWindow* w = ImGui::FindWindowByName(banner);
+  ASSERT_NE(w, nullptr);
+  const ImVec2 pos(w->Pos.x + w->Size.x - 12.0f - button_w(button) / 2.0f,
+                   w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f);
+  click_with(ui, [&] { ui.frame(app); }, pos, item_id(banner, button));
+  EXPECT_TRUE(std::holds_alternative<PromptInstallUpdate>(app.windows.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<UpdateReady>(app.updater.status));
+  ui.frame(app);
+  EXPECT_EQ(prompt_text(app), "1 file(s) have unsaved changes. Save before updating?");
 }
 
 }  // namespace
