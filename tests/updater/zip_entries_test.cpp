@@ -25,7 +25,7 @@ TEST(ZipEntries, ReadsNamesAndKinds) {
 
 TEST(ZipEntries, NotAZip) {
   test::TempDir dir;
-  for (const std::string bytes : {std::string(), std::string("<html>not found</html>"), std::string(100, 'P')}) {
+  for (const std::string& bytes : {std::string(), std::string("<html>not found</html>"), std::string(100, 'P')}) {
     Result<std::vector<ZipEntry>> r = read_zip_entries(dir.write("bad.zip", bytes));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Update archive is not a readable zip file");
