@@ -81,6 +81,12 @@ Status install_update(const UpdateManager& updater) {
     return Ok{};
   }
   if (Status swapped = replace_bundle(ready->new_app, *ready->current_app); !swapped) return swapped;
+  // The download's private folder now holds only the archive: gone with it.
+  const fs::path download = ready->new_app.parent_path().parent_path();
+  if (download.filename().string().rfind("tarn-update-", 0) == 0) {
+    std::error_code ec;
+    fs::remove_all(download, ec);
+  }
   if (Status started = open_bundle(*ready->current_app, ready->executable); !started)
     return make_error("Update installed, but the new version did not start: " + started.error());
   return Ok{};

@@ -26,7 +26,8 @@ Status replace_bundle(const std::filesystem::path& new_app, const std::filesyste
 
 // Installs what a Ready state holds and starts the new program: with a running bundle, the
 // swap above and then the bundle at its old place; without one, the new bundle where it was
-// unpacked. Ok means the new program was started and the caller should end the process.
+// unpacked. After a swap the download's private folder is removed. Ok means the new program
+// was started and the caller should end the process.
 // "No update ready to install" in any other state.
 Status install_update(const UpdateManager& updater);
 

@@ -110,6 +110,7 @@ TEST_F(UpdateFlow, CheckDownloadInstallAndRestart) {
   EXPECT_EQ(test::read_file(current / "Contents/version.txt"), "0.2.0");
   EXPECT_FALSE(fs::exists(current / "Contents/old.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(apps), fs::directory_iterator()), 1) << "staging left behind";
+  EXPECT_TRUE(fs::is_empty(temp_root)) << "the download's folder is left behind";
 }
 
 TEST_F(UpdateFlow, CheckFailures) {
