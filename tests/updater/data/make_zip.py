@@ -25,8 +25,8 @@ def entry(kind, name, mode):
 def main():
     out = sys.argv[1]
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
-        for spec in sys.argv[2:]:
-            kind, rest = spec.split(":", 1)
+        for item in sys.argv[2:]:
+            kind, rest = item.split(":", 1)
             name, _, text = rest.partition("=")
             if kind == "f":
                 z.writestr(entry(kind, name, stat.S_IFREG | 0o644), text)
