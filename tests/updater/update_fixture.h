@@ -45,17 +45,18 @@ inline std::string sha256sum(const std::filesystem::path& file) {
   return run_ok({"sha256sum", file.string()}).substr(0, 64);
 }
 
-// Serves `folder` over HTTPS until the object dies.
+// Serves `folder` over HTTPS (plain HTTP when `plain`) until the object dies.
 class HttpsServer {
  public:
-  explicit HttpsServer(const std::filesystem::path& folder) : keys_() {
+  explicit HttpsServer(const std::filesystem::path& folder, bool plain = false) : keys_(), plain_(plain) {
     cert_ = keys_ / "cert.pem";
     const auto key = keys_ / "key.pem";
-    run_ok({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.string(), "-out",
-            cert_.string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!plain)
+      run_ok({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.string(), "-out",
+              cert_.string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     const auto port_file = keys_ / "port";
-    std::vector<std::string> args = {"python3", updater_data("serve_https.py"), folder.string(), cert_.string(),
-                                     key.string(), port_file.string()};
+    std::vector<std::string> args = {"python3", updater_data("serve_https.py"), folder.string(),
+                                     plain ? "-" : cert_.string(), key.string(), port_file.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -75,11 +76,16 @@ class HttpsServer {
   HttpsServer(const HttpsServer&) = delete;
   HttpsServer& operator=(const HttpsServer&) = delete;
 
-  std::string url(const std::string& file) const { return "https://127.0.0.1:" + port_ + "/" + file; }
+  std::string url(const std::string& file) const {
+    return std::string(plain_ ? "http" : "https") + "://127.0.0.1:" + port_ + "/" + file;
+  }
+  // An address answered with a redirect to `to` (which must need no escaping).
+  std::string redirect(const std::string& to) const { return url("redirect?to=" + to); }
   const std::filesystem::path& certificate() const { return cert_; }
 
  private:
   TempDir keys_;
+  bool plain_ = false;
   std::filesystem::path cert_;
   pid_t pid_ = 0;
   std::string port_;

@@ -53,6 +53,13 @@ struct UpdateFlow : ::testing::Test {
     r.executable = "tarn";
     return r;
   }
+  // True when the download ends Ready; its folder is removed again.
+  bool downloads(const DownloadRequest& r) {
+    UpdateMessage m = download_update(r);
+    const auto* ready = std::get_if<UpdateReady>(&m);
+    if (ready) fs::remove_all(ready->new_app.parent_path().parent_path());
+    return ready != nullptr;
+  }
   std::string download_error(const DownloadRequest& r) {
     UpdateMessage m = download_update(r);
     EXPECT_TRUE(std::holds_alternative<UpdateError>(m));
@@ -172,6 +179,19 @@ TEST_F(UpdateFlow, DownloadRefusals) {
   UpdateMessage m = download_update(nowhere);
   ASSERT_TRUE(std::holds_alternative<UpdateError>(m));
   EXPECT_EQ(std::get<UpdateError>(m).text, "Failed to create update directory: No such file or directory (os error 2)");
+
+  // Redirects are followed on HTTPS only: a plain HTTP server with the same archive is refused.
+  test::HttpsServer plain_server(site->path(), true);
+  DownloadRequest redirected = request("good.zip", good);
+  redirected.address = server->redirect(server->url("good.zip"));
+  EXPECT_TRUE(downloads(redirected));
+  redirected.address = server->redirect(plain_server.url("good.zip"));
+  EXPECT_EQ(download_error(redirected), "Download failed: ");
+  // The loopback exception covers the first request, never a redirect from it.
+  redirected.address = plain_server.url("good.zip");
+  EXPECT_TRUE(downloads(redirected));
+  redirected.address = plain_server.redirect(plain_server.url("good.zip"));
+  EXPECT_EQ(download_error(redirected), "Download failed: ");
 
   // Two downloads never share a folder.
   UpdateMessage a = download_update(request("good.zip", good));
