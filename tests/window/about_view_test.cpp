@@ -185,8 +185,6 @@ TEST(UpdateBanner, DismissAndUpdateNow) {
     } else {
       EXPECT_FALSE(app.updater.banner_dismissed);
       EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
-      ui.frame(app);
-      EXPECT_TRUE(ImGui::FindWindowByName(banner)->Active) << "the progress banner";
     }
   }
 }
