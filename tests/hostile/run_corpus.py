@@ -149,6 +149,7 @@ def main():
     parser.add_argument("--only", help="run the entries whose name holds this text")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
+    args.probe = os.path.abspath(args.probe)
     docs = os.environ.get("TARN_CORPUS_DOCS", args.docs)
 
     scratch = tempfile.mkdtemp(prefix="tarn-corpus-")

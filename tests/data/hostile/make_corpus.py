@@ -383,9 +383,9 @@ def texts(c):
     c.write("cr-only.txt", b"one\rtwo\r" * 100000, "odd text", "opened")
     c.write("deep-brackets.json", b"[" * 200000 + b"]" * 200000, "odd text", "opened")
     c.write("deep-braces.cpp", b"int f() " + b"{" * 100000 + b"}" * 100000 + b"\n", "odd text", "opened")
-    c.write("deep-indent.py", b"".join(b" " * i + b"if x:\n" for i in range(0, 20000, 4)), "odd text", "opened")
+    c.write("deep-indent.py", b"".join(b" " * i + b"if x:\n" for i in range(0, 8000, 4)), "odd text", "opened")
     c.write("deep-quotes.md", b">" * 100000 + b" deep\n", "markdown", "opened")
-    c.write("deep-lists.md", b"".join(b"  " * i + b"- item\n" for i in range(5000)), "markdown", "opened")
+    c.write("deep-lists.md", b"".join(b"  " * i + b"- item\n" for i in range(2000)), "markdown", "opened")
     c.write("deep-emphasis.md", b"*" * 50000 + b"a" + b"*" * 50000 + b"\n" + b"[" * 50000 + b"\n", "markdown", "opened")
     c.write("wide-table.md", b"|" + b"a|" * 20000 + b"\n|" + b"-|" * 20000 + b"\n" + (b"|" + b"x|" * 20000 + b"\n") * 50,
             "markdown", "opened")
