@@ -9,7 +9,7 @@ within --memory-limit. Prints a table by kind and the worst figures, then "N pas
   run_corpus.py --probe PATH --maker PATH [--corpus DIR] [--docs N|all] [--jobs N]
                 [--cpu-limit S] [--wall-limit S] [--memory-limit MiB] [--verbose]
 
-TARN_CORPUS_DOCS overrides --docs (scripts/test --long sets it to "all").
+TARN_CORPUS_DOCS overrides --docs ("all" for the long run over every documentation file).
 """
 import argparse
 import json

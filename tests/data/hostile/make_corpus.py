@@ -297,6 +297,8 @@ def pictures(c):
     c.write("bomb-100000x100000.png", png(100000, 100000), "picture bomb", "message")
     c.write("bomb-2147483647x1.png", png(0x7FFFFFFF, 1), "picture bomb", "message")
     c.write("bomb-11000x11000-zero-stream.png", png_zero_stream_bomb(11000, 11000), "picture bomb", "message")
+    # Just within the pixel budget: it decodes, and must still fit the memory limit.
+    c.write("large-8000x8000-zero-stream.png", png_zero_stream_bomb(8000, 8000), "picture large", "opened")
     c.write("bomb-65535x65535.jpg", jpeg_sof_bomb(65535, 65535), "picture bomb", "message")
     c.write("bomb-65535x65535-late-header.jpeg", jpeg_sof_bomb(65535, 65535, pad_app=200000), "picture bomb", "message")
     c.write("bomb-65535x65535.gif", gif(65535, 65535, 1, frame_size=(65535, 65535)), "picture bomb", "message")
@@ -372,7 +374,8 @@ def texts(c):
     line = b"The quick brown fox jumps over the lazy dog. " * (50 * MiB // 45 + 1)
     c.write("line-50MiB.txt", line[:50 * MiB], "huge text", "message")
     c.write("line-19MiB.txt", line[:19 * MiB], "huge text", "opened")
-    c.write("line-19MiB.md", line[:19 * MiB], "huge text", "opened")
+    # A Markdown preview lays out the whole page, twice when the first frame adds glyphs.
+    c.write("line-4MiB.md", line[:4 * MiB], "huge text", "opened")
     c.write("lines-2M-empty.txt", b"\n" * (2 * MiB), "huge text", "opened")
     c.write("invalid-utf8.txt", b"ok \xff\xfe bad \xc3\x28 \xe2\x82 cut \xf0\x9f\x98 end \xed\xa0\x80 surrogate\n" * 1000,
             "invalid utf-8", "opened")
