@@ -395,6 +395,8 @@ def texts(c):
     c.write("images-everywhere.md", b"".join(b"![%d](/dev/zero) ![x](bomb-100000x100000.png) ![f](fifo)\n" % i
                                              for i in range(200)), "markdown", "opened")
     c.write("combining-marks.txt", ("a" + "\u0301" * 100000 + "\n").encode(), "odd text", "opened")
+    c.write("combining-marks.md", ("# marks\n\na" + "\u0301" * 100000 + "\n").encode(), "markdown", "opened")
+    c.write("long-word.md", b"x" * 3000000 + b"\n", "markdown", "opened")
     c.write("bidi-and-emoji.txt", ("\u202e" + "\U0001F600\u200d" * 20000 + "\n").encode(), "odd text", "opened")
     c.write("bom-only.txt", b"\xef\xbb\xbf", "odd text", "opened")
 
