@@ -55,6 +55,9 @@ def run_one(args, corpus, entry, scratch):
     env = dict(os.environ)
     env["HOME"] = home
     env.pop("XDG_CONFIG_HOME", None)
+    # AddressSanitizer holds up to 256 MiB of freed memory to catch late uses; that hold is the
+    # sanitizer's, not the editor's, so it is kept small where the peak memory is measured.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=32").lstrip(":")
     # The probe's own bound sits below ours: it reports a hang itself when it can.
     probe_limit = str(max(1, int(args.wall_limit) - 10))
     out_path = os.path.join(home, "probe.out")
