@@ -19,6 +19,7 @@
 #include "window/frame_view.h"
 #include "core/settings.h"
 #include "platform/keys/keys.h"
+#include "platform/memory/memory.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -352,6 +353,11 @@ void GlfwHost::run(AppState& app) {
         timeout = std::clamp(wait, 0.0, timeout);
       }
       mark_window_idle(window_, ++idle_marks_);
+      // Freed memory goes back at the first rest after the start and after work since.
+      if (app.ui.start_finished &&
+          memory_release_due(memory_release_, std::chrono::duration<double>(clock::now().time_since_epoch()).count(),
+                             process_cpu_seconds()))
+        release_free_memory();
       glfwWaitEventsTimeout(timeout);
     }
     bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/memory_release.h"
 #include "core/gui_handle.h"
 #include "core/result.h"
 #include "core/rgba_image.h"
@@ -68,6 +69,7 @@ class GlfwHost : public WindowHost {
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it
   uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
+  MemoryRelease memory_release_;      // when freed memory last went back to the system
   float pointer_x_ = 0.0f, pointer_y_ = 0.0f;  // the last place the window system reported
   bool pointer_known_ = false;
   unsigned buttons_held_ = 0;
