@@ -141,6 +141,9 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  // ImGui draws with neither: a window without depth and stencil buffers spares the driver both.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   // A saved size larger than the screen would make a window (and framebuffer) of that size.
   std::array<int, 2> size = options.size;
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
