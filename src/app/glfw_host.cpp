@@ -155,11 +155,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
   title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (options.icon && options.icon->width > 0) {
-    GLFWimage img{static_cast<int>(options.icon->width), static_cast<int>(options.icon->height),
-                  const_cast<unsigned char*>(options.icon->pixels.data())};
-    glfwSetWindowIcon(window_, 1, &img);
-  }
+  icon_ = options.icon;
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
 
@@ -309,6 +305,15 @@ void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
   if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
 }
 
+// The window manager keeps its own copy of the icon: ours goes once it is sent.
+void GlfwHost::set_icon() {
+  std::optional<RgbaImage> icon = icon_();
+  icon_ = nullptr;
+  if (!icon || icon->width == 0) return;
+  GLFWimage img{static_cast<int>(icon->width), static_cast<int>(icon->height), icon->pixels.data()};
+  glfwSetWindowIcon(window_, 1, &img);
+}
+
 // The frame only notes the title; the loop shows it once that frame is on screen.
 void GlfwHost::set_title(const std::string& title) { title_ = title; }
 
@@ -343,9 +348,6 @@ void GlfwHost::run(AppState& app) {
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
   std::optional<clock::time_point> deadline;
   while (true) {
-    // The title follows the picture: a title that names a document tells whoever watches the
-    // window that a frame showing it has been drawn.
-    show_title();
     if (settle_frames > 0 || !pending_.events.empty()) {
       glfwPollEvents();
     } else {
@@ -428,7 +430,9 @@ void GlfwHost::run(AppState& app) {
     // What an input changes shows fully a frame later (the status bar reads the caret the editor
     // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
     // screen, the settle frame after it is. Never two frames running, so a drag still shows.
-    if (had_input && !deferred_input_frame_) {
+    // The window's first picture is not held back: the window's own arrival (exposure, focus)
+    // counts as input, and an empty window is worse than a frame that settles a frame later.
+    if (had_input && !deferred_input_frame_ && shown_once_) {
       deferred_input_frame_ = true;
       pending_full_frame_ = pending_full_frame_ || full_frame;
       continue;
@@ -444,6 +448,11 @@ void GlfwHost::run(AppState& app) {
       glfwSwapBuffers(window_);
       presenter_->on_screen();
     }
+    shown_once_ = shown_once_ || shown != Presented::Unchanged;
+    if (shown_once_ && icon_) set_icon();
+    // The title follows the picture: a title that names a document tells whoever watches the
+    // window that a frame showing it is on screen (frames held back above never reach here).
+    show_title();
     // ImGui has settled once a frame after the input draws what is on screen already.
     if (shown == Presented::Unchanged && !had_input && !glyphs_->needs_rebuild()) settle_frames = 0;
   }

@@ -4,6 +4,7 @@
 // goes idle it marks the window (platform/window_idle), for whatever drives it from outside.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,9 @@ struct WindowOptions {
   std::string title = "Tarn";
   std::array<int, 2> size{1100, 720};
   std::array<int, 2> min_size{400, 300};
-  std::optional<RgbaImage> icon;
+  // Makes the window's icon; called once the first frame is on screen (the first picture does
+  // not wait for a decode). None, or one that gives none: no icon.
+  std::function<std::optional<RgbaImage>()> icon;
 };
 
 class GlfwHost : public WindowHost {
@@ -51,6 +54,7 @@ class GlfwHost : public WindowHost {
 
  private:
   void show_title();
+  void set_icon();
   static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void on_char(GLFWwindow* w, unsigned int cp);
   static void on_drop(GLFWwindow* w, int count, const char** paths);
@@ -76,6 +80,8 @@ class GlfwHost : public WindowHost {
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool window_exposed_ = false;    // the window's contents must be put on screen again
   bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen
+  bool shown_once_ = false;            // a frame has reached the window
+  std::function<std::optional<RgbaImage>()> icon_;  // until the icon is set
   bool pending_full_frame_ = false;    // a full frame was due at the deferred frame
   bool imgui_ready_ = false;
 };
