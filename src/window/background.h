@@ -19,6 +19,7 @@
 #include "document/document.h"
 #include "core/diff_line.h"
 #include "git/git_marks.h"
+#include "git/git_panel_state.h"
 #include "git/git_status.h"
 #include "navigator/file_entry.h"
 #include "navigator/task.h"
@@ -41,11 +42,13 @@ struct GitMarksRead {
 
 struct GitBranchesRead {
   std::filesystem::path root;
-  Result<std::vector<std::string>> branches;
+  Result<BranchListing> branches;
 };
 
+// Commit is the command's (palette, shortcut), PanelCommit the git panel's box and button: the
+// same git run, told apart in the log.
 enum class GitOperation : uint8_t {
-  StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
+  StageAll, UnstageAll, Commit, PanelCommit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
 };
 
 struct GitOperationDone {

@@ -29,7 +29,8 @@ const char* operation_name(GitOperation op) {
   switch (op) {
     case GitOperation::StageAll: return "staging";
     case GitOperation::UnstageAll: return "unstaging";
-    case GitOperation::Commit: return "the commit";
+    case GitOperation::Commit:
+    case GitOperation::PanelCommit: return "the commit";
     case GitOperation::Push: return "the push";
     case GitOperation::Pull: return "the pull";
     case GitOperation::CreateBranch:
@@ -55,7 +56,8 @@ Result<std::string> run_operation(GitOperation op, const std::filesystem::path& 
       if (Status s = git_unstage_file(root, argument); !s) return make_error(s.error());
       return argument;
     case GitOperation::Discard: return make_error("discard needs its entry");
-    case GitOperation::Commit: return git_commit(root, argument);
+    case GitOperation::Commit:
+    case GitOperation::PanelCommit: return git_commit(root, argument);
     case GitOperation::Push: return git_push(root);
     case GitOperation::Pull: return git_pull(root);
     case GitOperation::CreateBranch: return git_create_branch(root, argument);
@@ -219,15 +221,11 @@ void apply_git_result(AppState& app, GitMarksRead read, bool timed_out) {
 
 void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   app.background.branches_loading = false;
-  if (!same_root(app.root, read.root)) return;
-  if (timed_out) {
-    app.status_message = "Listing branches did not finish within " + seconds_text(GIT_READ_TIMEOUT);
-  } else if (read.branches) {
-    app.git_panel.branches = std::move(*read.branches);
-    if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
-  } else {
-    app.status_message = "Failed to list branches: " + read.branches.error();
-  }
+  // A listing that failed or did not answer leaves the last list; the switcher says nothing.
+  if (!same_root(app.root, read.root) || timed_out || !read.branches) return;
+  app.git_panel.branches = std::move(read.branches->branches);
+  if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
+  if (read.branches->current) app.git.branch = std::move(read.branches->current);
 }
 
 void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
@@ -252,8 +250,10 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
       if (done.operation == GitOperation::Discard && current) clear_tree_cache(app);
       break;
     case GitOperation::Commit:
+    case GitOperation::PanelCommit:
       if (r) {
-        append_log(app, LogLevel::Info, "Git commit: " + *r);
+        append_log(app, LogLevel::Info,
+                   (done.operation == GitOperation::PanelCommit ? "Committed: " : "Git commit: ") + *r);
         app.git_panel.commit_message.clear();
       } else {
         append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());

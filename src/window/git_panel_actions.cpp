@@ -20,7 +20,7 @@ void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
   if (r.pull) start_git_operation(app, GitOperation::Pull);
   if (r.push) start_git_operation(app, GitOperation::Push);
   // The message is taken as typed; git_commit trims it and clears the box when git agrees.
-  if (r.commit && can_commit(app)) start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message);
+  if (r.commit && can_commit(app)) start_git_operation(app, GitOperation::PanelCommit, app.git_panel.commit_message);
   if (r.stage_all) start_git_operation(app, GitOperation::StageAll);
   if (r.unstage_all) start_git_operation(app, GitOperation::UnstageAll);
   if (r.stage) start_git_operation(app, GitOperation::StageFile, *r.stage);
