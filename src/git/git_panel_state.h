@@ -2,6 +2,7 @@
 // No ImGui here.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,9 @@ struct GitPanelState {
   size_t branch_selected = 0;
   bool branch_switcher_open = false;
   bool new_branch_mode = false;
-  // The commit box held the keyboard when the last frame was drawn: that frame's git.commit
-  // keys are the box's, not the global shortcut's.
-  bool commit_box_has_keys = false;
+  // The frame whose drawing left the commit box holding the keyboard (0: none yet). In the
+  // frame right after it, git.commit's keys are the box's, not the global shortcut's.
+  uint64_t commit_box_keys_frame = 0;
 };
 
 }  // namespace tarn

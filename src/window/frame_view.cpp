@@ -56,7 +56,6 @@ void run_frame(AppState& app, FrameInput& input) {
   ImGui::NewFrame();
   close_stale_modals(app);
 
-  app.git_panel.commit_box_has_keys = false;  // the git panel sets it again when it draws the box
   draw_frame_panels(app, panel_input);
   if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
   native_dialog_layer(app);

@@ -12,6 +12,11 @@ bool can_commit(const AppState& app) {
   return !app.git.staged.empty() && !trim(app.git_panel.commit_message).empty();
 }
 
+bool commit_box_has_keys(const AppState& app) {
+  const uint64_t drawn = app.git_panel.commit_box_keys_frame;
+  return drawn != 0 && drawn + 1 == app.ui.frame;
+}
+
 std::string git_branch_text(const AppState& app) { return app.git.branch ? *app.git.branch : "detached"; }
 
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {

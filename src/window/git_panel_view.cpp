@@ -88,7 +88,7 @@ bool take_commit_keys(const AppState& app, FrameInput& input) {
 void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
   // Decided by the same flag that kept the global shortcut off these keys this frame (the
   // field may let go of the keyboard on the chord itself, as ImGui does on Ctrl+Return).
-  const bool box_had_keys = app.git_panel.commit_box_has_keys;
+  const bool box_had_keys = commit_box_has_keys(app);
   const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::input_text_multiline(COMMIT_FIELD, app.git_panel.commit_message, ImVec2(-FLT_MIN, height));
@@ -101,7 +101,7 @@ void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
   }
   const bool enabled = can_commit(app);
   if (box_had_keys && take_commit_keys(app, input) && enabled) r.commit = true;
-  app.git_panel.commit_box_has_keys = field_active;
+  if (field_active) app.git_panel.commit_box_keys_frame = app.ui.frame;
 
   const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)###commit";
   ImGui::BeginDisabled(!enabled);

@@ -2,9 +2,9 @@
 // Tarn opens a repository with one changed file; Ctrl+Shift+G shows the panel; a click on
 // "Stage all changes" stages the file; a message typed into the commit box is committed with
 // the commit button; `git log` then shows it. The controls are found from outside: the stage
-// button by clicking down the sidebar until git's index holds the file, the commit button as
-// the first band of the sidebar that changes once something is staged (it turns enabled),
-// and the commit box right above it. Every step waits for what it can see, never a fixed time.
+// button by clicking down the sidebar until git's index holds the file, the commit button by
+// its label, the first band of the sidebar that changes once something is staged, and the
+// commit box right above it. Every step waits for what it can see, never a fixed time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,22 +85,25 @@ TEST(GitPanelWindow, ACommitMadeFromThePanelLandsInTheRepository) {
   // Staging runs in the background: the last click may still be under way.
   ASSERT_TRUE(wait_until([&] { return staged_names(work.path()) == "notes.txt\n"; })) << tarn.stderr_text();
 
-  // The panel shows the staged file once the status is read again: the commit button is then
-  // enabled, the first band that differs from the picture before.
-  std::optional<Band> button;
+  // The panel shows the staged file once the status is read again. Away from the sidebar the
+  // pointer highlights nothing there, so the first band that differs from the picture before
+  // is the commit button's label: "(0 staged)" became "(1 staged)".
+  ASSERT_TRUE(xdotool_wheel(d, *win, 700, 400, 0));
+  std::optional<Band> label;
   auto staged = wait_for_picture(d, *win, [&](const RgbaImage& shot) {
-    button = first_changed_band(*unstaged, shot);
-    return button && button->height >= 12;
+    label = first_changed_band(*unstaged, shot);
+    return label && label->height >= 5;
   });
   if (auto shot = capture_window(d, *win)) write_png(screenshot_dir() / "git_panel_staged.png", *shot);
-  ASSERT_TRUE(staged && button) << "the commit button never turned enabled";
+  ASSERT_TRUE(staged && label) << "the panel never showed the staged file";
+  const int button_y = label->top + label->height / 2;
 
-  // The commit box ends a few points above the button.
-  ASSERT_TRUE(xdotool_click(d, *win, PANEL_X, button->top - 12));
+  // The commit box ends a few points above the button, which is about a line high.
+  ASSERT_TRUE(xdotool_click(d, *win, PANEL_X, button_y - 24));
   ASSERT_TRUE(wait_until_idle(d, *win));
   ASSERT_TRUE(xdotool_type(d, *win, "Commit from the panel"));
   ASSERT_TRUE(wait_until_idle(d, *win));
-  ASSERT_TRUE(xdotool_click(d, *win, PANEL_X, button->top + button->height / 2));
+  ASSERT_TRUE(xdotool_click(d, *win, PANEL_X, button_y));
 
   const bool committed = wait_until([&] {
     return run_ok({"git", "log", "-1", "--format=%s"}, work.path()) == "Commit from the panel\n";

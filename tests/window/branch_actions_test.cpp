@@ -189,7 +189,7 @@ TEST_F(RemoteBranches, PickingARemoteBranchChecksItOutAsListedOnADetachedHead) {
   EXPECT_EQ(current_branch(), "HEAD");  // detached
   EXPECT_EQ(run_ok({"git", "rev-parse", "HEAD"}, dir.path()), run_ok({"git", "rev-parse", "origin/feat"}, dir.path()));
   EXPECT_TRUE(std::filesystem::exists(dir / "feat.txt"));
-  EXPECT_EQ(app.git.branch, std::nullopt);
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("HEAD (no branch)"));  // as git status words it
   // No local branch was made, and the detached HEAD is not listed as one.
   auto listed = git_list_branches(dir.path());
   ASSERT_TRUE(listed.ok()) << listed.error();

@@ -96,7 +96,7 @@ TEST_F(Switcher, RemoteBranchesAreMarkedAndOneIsCheckedOutAsListed) {
   EXPECT_FALSE(app.git_panel.branch_switcher_open);
   EXPECT_EQ(app.status_message, "Switched to branch 'origin/feature/two'");
   EXPECT_EQ(head(), "HEAD\n");  // detached at the remote branch's commit
-  EXPECT_EQ(app.git.branch, std::nullopt);
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("HEAD (no branch)"));  // as git status words it
   for (int i = 0; i < 3; ++i) ui.frame(app);
   EXPECT_TRUE(window_drew_text("sidebar##panel", "two.txt"));
 }

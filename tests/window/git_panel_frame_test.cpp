@@ -124,6 +124,7 @@ TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
   dir.write("junk/b/c.txt", "c\n");
   ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
   ASSERT_TRUE(has_path(app.git.unstaged, "junk/"));
+  clear_tree_cache(app);  // the tree was read before junk was made
   app.layout.sidebar_git_mode = false;
   frames();
   EXPECT_TRUE(window_drew_text("sidebar##panel", "junk"));
@@ -210,7 +211,7 @@ TEST_F(GitPanel, CommitKeysCommitOnceFromTheBoxAndRunTheCommandElsewhere) {
   ASSERT_EQ(app.git.staged.size(), 1u);
 
   ASSERT_TRUE(click_label("sidebar##panel", {}, "##commit_message"));
-  EXPECT_TRUE(app.git_panel.commit_box_has_keys);
+  EXPECT_EQ(app.git_panel.commit_box_keys_frame, app.ui.frame);  // the last frame left it the keyboard
   FrameInput typed;
   append_text_events(typed, "From the box");
   ui.frame(app, typed);
@@ -226,7 +227,7 @@ TEST_F(GitPanel, CommitKeysCommitOnceFromTheBoxAndRunTheCommandElsewhere) {
   EXPECT_TRUE(app.git_panel.commit_message.empty());
 
   // The box let go of the keyboard: the same keys are the global shortcut's now.
-  EXPECT_FALSE(app.git_panel.commit_box_has_keys);
+  EXPECT_NE(app.git_panel.commit_box_keys_frame, app.ui.frame);
   dir.write("tracked.txt", "third\n");
   run_ok({"git", "add", "tracked.txt"}, dir.path());
   ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
