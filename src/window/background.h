@@ -45,16 +45,19 @@ struct GitBranchesRead {
   Result<BranchListing> branches;
 };
 
-// Commit is the command's (palette, shortcut), PanelCommit the git panel's box and button: the
-// same git run, told apart in the log.
 enum class GitOperation : uint8_t {
-  StageAll, UnstageAll, Commit, PanelCommit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
+  StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
 };
+
+// Who started an operation: a command (palette, shortcut) or the git panel. The same git run
+// reports differently: the panel's commit logs "Committed", its staging says nothing.
+enum class GitCaller : uint8_t { Command, Panel };
 
 struct GitOperationDone {
   GitOperation operation;
   std::filesystem::path root;
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
+  GitCaller caller = GitCaller::Command;
 };
 
 // A diff document's file after a stage, unstage or refresh, or a diff asked for from a list.

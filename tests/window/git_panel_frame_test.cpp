@@ -104,6 +104,7 @@ TEST_F(GitPanel, StageThenUnstageAFileFromItsRow) {
   EXPECT_EQ(app.git.file_states.at(key), GitFileStatus::Modified);
 
   EXPECT_TRUE(window_drew_text("status_bar##panel", "main*"));  // the branch, with changes
+  app.status_message = "before";  // staging and unstaging from the panel report nothing
   ASSERT_TRUE(click_row(false, "tracked.txt", "stage"));
   EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "tracked.txt\n");
   EXPECT_TRUE(window_drew_text("sidebar##panel", "STAGEDCHANGES(1)"));
@@ -116,6 +117,11 @@ TEST_F(GitPanel, StageThenUnstageAFileFromItsRow) {
   EXPECT_FALSE(has_path(app.git.staged, "tracked.txt"));
   EXPECT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
   EXPECT_EQ(read_file(dir / "tracked.txt"), "second\n");
+  ASSERT_TRUE(click("##git_changes", {}, "stage_all"));
+  EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
+  ASSERT_TRUE(click("##git_changes", {}, "unstage_all"));
+  EXPECT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
+  EXPECT_EQ(app.status_message, "before");
 }
 
 TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
