@@ -23,6 +23,7 @@
 #include "git/git_status.h"
 #include "navigator/file_entry.h"
 #include "navigator/task.h"
+#include "window/search_messages.h"
 
 namespace tarn {
 
@@ -95,8 +96,9 @@ struct DialogDone {
   Result<std::vector<std::filesystem::path>> picked;  // empty when cancelled
 };
 
-using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead,
-                                       DialogDone, TreeListingRead, TasksDetected, NothingToApply>;
+using BackgroundMessage =
+    std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead, DialogDone,
+                 TreeListingRead, TasksDetected, QuickOpenIndexed, SearchProgress, SearchFinished, NothingToApply>;
 
 // ---- the record in AppState ----------------------------------------------------------------
 
