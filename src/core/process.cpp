@@ -192,6 +192,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   ProcessOutput result;
   struct pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  result.out.reserve(req.output_reserve);
   int open_count = 2;
   std::string buf(65536, '\0');
   auto kill_child = [&] {

@@ -41,6 +41,9 @@ struct ProcessRequest {
   // Another thread sets it to stop the child: it is killed (SIGKILL) within about
   // CANCEL_POLL_INTERVAL and the result has cancelled set.
   std::shared_ptr<const std::atomic<bool>> cancel;
+  // Bytes reserved for standard output before the child starts, for a reply that may be large:
+  // it is then never copied as it grows (pages it does not reach cost no memory).
+  size_t output_reserve = 0;
 };
 
 inline constexpr std::chrono::milliseconds CANCEL_POLL_INTERVAL{20};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/atomic_save.h"
 #include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
@@ -36,6 +37,9 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
                            bool& lossy) {
   auto bytes = read_within(path, info, TEXT_FILE_LIMIT);
   if (!bytes) return make_error(bytes.error());
+  // A save killed between naming its temporary and the rename left it beside the file; it
+  // goes now rather than at the file's next save.
+  remove_stale_temporaries(path);
   bool valid = is_valid_utf8(*bytes);
   lossy = !valid;
   std::string text = valid ? std::move(bytes).value() : utf8_lossy(*bytes);

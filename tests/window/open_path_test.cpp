@@ -152,6 +152,17 @@ TEST(PdfPageSize, BoxesRotationAndDegenerateBoxes) {
 
 // ---- text files ------------------------------------------------------------------------------
 
+// A save killed between naming its temporary and the rename left it beside the file; opening
+// the file removes it (and only the temporaries of that file).
+TEST_F(OpenPath, OpeningAFileRemovesTheTemporariesAKilledSaveLeft) {
+  auto file = dir.write("notes.txt", "text\n");
+  dir.write(".notes.txt.tarn-0123abcd.tmp", "left by a killed save");
+  dir.write(".other.txt.tarn-0123abcd.tmp", "another file's");
+  open_path(app, file);
+  EXPECT_FALSE(fs::exists(dir / ".notes.txt.tarn-0123abcd.tmp"));
+  EXPECT_TRUE(fs::exists(dir / ".other.txt.tarn-0123abcd.tmp"));
+}
+
 TEST_F(OpenPath, TextFileOpensEditableWithItsLanguage) {
   Document& d = open_ok(dir.write("main.cpp", "int main() {\n  return 0;\n}\n"));
   EXPECT_TRUE(d.is_text());
@@ -576,9 +587,9 @@ TEST_F(OpenPath, PicturesAreJudgedByTheirFramesAndFirstBytes) {
             0u)
       << app.status_message;
   EXPECT_EQ(app.documents.size(), 1u);
-  // The budget is 2^27 pixels per picture.
-  EXPECT_FALSE(pixel_budget_error(1u << 13, 1u << 14));
-  EXPECT_TRUE(pixel_budget_error((1u << 13) + 1, 1u << 14));
+  // The budget is 2^26 pixels per picture.
+  EXPECT_FALSE(pixel_budget_error(1u << 13, 1u << 13));
+  EXPECT_TRUE(pixel_budget_error((1u << 13) + 1, 1u << 13));
 
   // A large sparse file named as a picture is refused from its first bytes, never read whole.
   const fs::path sparse = dir / "sparse.png";
