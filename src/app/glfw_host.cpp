@@ -18,6 +18,7 @@
 #include "window/frame_panels_view.h"
 #include "window/frame_view.h"
 #include "core/settings.h"
+#include "platform/gesture/gesture.h"
 #include "platform/keys/keys.h"
 #include "platform/memory/memory.h"
 #include "platform/window_idle/window_idle.h"
@@ -59,17 +60,24 @@ GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUs
 // makes the next frame a full one. Main thread only, like the uploads.
 bool textures_uploaded = false;
 
-// Pictures as GL textures: linear both ways, clamped, no mipmaps, labelled where the driver
-// offers glObjectLabel; larger than the GPU allows, they are scaled down first.
-TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
+// The longest texture side the driver takes (GL_MAX_TEXTURE_SIZE); upload_texture tiles a
+// larger picture, so no upload is ever attempted over it.
+// TARN_MAX_TEXTURE_SIDE lowers it, so a run on any GPU can show tiled pictures.
+uint32_t gl_max_texture_side() {
   GLint max_side = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-  RgbaImage scaled;
-  const RgbaImage* source = &image;
-  if (max_side > 0 && (image.width > uint32_t(max_side) || image.height > uint32_t(max_side))) {
-    scaled = fit_texture_size(image, uint32_t(max_side));
-    source = &scaled;
+  uint32_t side = max_side > 0 ? uint32_t(max_side) : 0;
+  if (const char* v = std::getenv("TARN_MAX_TEXTURE_SIDE")) {
+    const unsigned long asked = std::strtoul(v, nullptr, 10);
+    if (asked > 0 && (side == 0 || asked < side)) side = uint32_t(asked);
   }
+  return side;
+}
+
+// A part of a picture as one GL texture: linear both ways, clamped, no mipmaps, labelled where
+// the driver offers glObjectLabel. The part is read in place (row length and skips), never
+// copied out first.
+TextureRef upload_gl_texture(const RgbaImage& image, const TileRect& part, const std::string& name) {
   GLuint id = 0;
   glGenTextures(1, &id);
   if (id == 0) return nullptr;
@@ -79,16 +87,22 @@ TextureRef upload_gl_texture(const RgbaImage& image, const std::string& name) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(source->width), GLsizei(source->height), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, source->pixels.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image.width));
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, GLint(part.x));
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, GLint(part.y));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(part.width), GLsizei(part.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   using LabelFn = void (*)(GLenum, GLuint, GLsizei, const char*);
   if (auto label = reinterpret_cast<LabelFn>(glfwGetProcAddress("glObjectLabel")))
     label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
   auto texture = std::make_shared<GpuTexture>();
   texture->id = id;
   textures_uploaded = true;
-  texture->width = image.width;
-  texture->height = image.height;
+  texture->width = part.width;
+  texture->height = part.height;
   texture->release = [](uint64_t tex) {
     GLuint t = GLuint(tex);
     glDeleteTextures(1, &t);
@@ -186,6 +200,12 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
     if (GlfwHost* h = host_of(w)) h->pointer_activity_ = h->window_exposed_ = true;
   });
+  // Pinches come from the platform where it has them (GLFW reports none); the steps since the
+  // last frame multiply into the next frame's input.
+  watch_pinch([this](float scale) {
+    pending_.pinch *= scale;
+    pointer_activity_ = true;
+  });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
     ImGui_ImplGlfw_WindowFocusCallback(w, focused);
     if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
@@ -198,7 +218,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   // make them later, and ImGui would build an atlas of its own first).
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
-  set_texture_uploader(&upload_gl_texture);
+  set_texture_uploader(&upload_gl_texture, gl_max_texture_side());
   presenter_ = std::make_unique<FramePresenter>();
   presenter_->init();
   return Ok{};

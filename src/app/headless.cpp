@@ -30,19 +30,32 @@ HeadlessUi::HeadlessUi(float width, float height) : width_(width), height_(heigh
   glyphs_->install_in_current_context();
   glyphs_->update_atlas(io.Fonts);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
-  // No renderer: pictures get ids of their own (after the font's) and nothing on a GPU.
-  set_texture_uploader([next = uint64_t{2}](const RgbaImage& image, const std::string&) mutable {
-    auto texture = std::make_shared<GpuTexture>();
-    texture->id = next++;
-    texture->width = image.width;
-    texture->height = image.height;
-    return texture;
-  });
+  set_texture_limit(textures_->max_side);
 }
 
 HeadlessUi::~HeadlessUi() {
   ImGui::SetCurrentContext(ctx_);
   ImGui::DestroyContext(ctx_);
+}
+
+void HeadlessUi::set_texture_limit(uint32_t max_side) {
+  textures_->max_side = max_side;
+  // No renderer: pictures get ids of their own (after the font's) and nothing on a GPU. An
+  // upload over the limit fails, as a GPU's would.
+  set_texture_uploader(
+      [counts = textures_](const RgbaImage&, const TileRect& part, const std::string&) -> TextureRef {
+        ++counts->uploads;
+        if (part.width > counts->max_side || part.height > counts->max_side) {
+          ++counts->oversized;
+          return nullptr;
+        }
+        auto texture = std::make_shared<GpuTexture>();
+        texture->id = counts->next_id++;
+        texture->width = part.width;
+        texture->height = part.height;
+        return texture;
+      },
+      max_side);
 }
 
 void HeadlessUi::attach(AppState& app) {

@@ -1,6 +1,7 @@
 // Running whole frames without a window or renderer: an ImGui context with a built font atlas
 // (through the glyph layer), input fed through our queue. Used by tests and benchmarks.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "window/app_state.h"
@@ -45,6 +46,12 @@ class HeadlessUi {
   void mouse_move(float x, float y);
   void mouse_button(int button, bool down);
 
+  // The stand-in GPU's texture size limit (16384 by default, as common drivers have), and
+  // the uploads it was asked for beyond it (none, when pictures are tiled as they must be).
+  void set_texture_limit(uint32_t max_side);
+  size_t oversized_uploads() const { return textures_->oversized; }
+  size_t uploads() const { return textures_->uploads; }
+
   // False when the last frame still lacked glyphs after its redraws (the window host would
   // not have shown it).
   bool glyphs_ready() const { return glyphs_ready_; }
@@ -58,6 +65,13 @@ class HeadlessUi {
   RecordingWindowHost window_;
   std::unique_ptr<GlyphLayer> glyphs_;
   ::ImGuiContext* ctx_ = nullptr;
+  struct TextureCounts {
+    size_t uploads = 0;
+    size_t oversized = 0;
+    uint64_t next_id = 2;  // after the font atlas's
+    uint32_t max_side = 16384;
+  };
+  std::shared_ptr<TextureCounts> textures_ = std::make_shared<TextureCounts>();
   bool glyphs_ready_ = true;
 };
 

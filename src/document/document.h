@@ -46,12 +46,21 @@ struct ImageFrame {
   bool uploaded() const { return image.index() == 1; }
 };
 
+// After a zoom change, the picture point to keep in place in the next frame: that point in
+// pixels, its place in the scroll area's view and the area's outer size, in points.
+struct ZoomAnchor {
+  float picture_x = 0, picture_y = 0;
+  float view_x = 0, view_y = 0;
+  float outer_w = 0, outer_h = 0;
+};
+
 struct ImageView {
   std::vector<ImageFrame> frames;  // empty while loading or after a failed load
   // The helper decoding the file, until its outcome is taken; dropping it kills the helper.
   std::shared_ptr<PictureLoad> loading;
   std::optional<std::string> error;  // why the load failed
   ViewerZoom zoom = ViewerZoomFit{};
+  std::optional<ZoomAnchor> zoom_anchor;  // set in the frame the zoom changed
   std::chrono::milliseconds total_duration{0};
   std::chrono::steady_clock::time_point started{};
   uint64_t width = 0;

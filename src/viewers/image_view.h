@@ -6,7 +6,7 @@
 namespace tarn {
 
 // `width` × `height` is the picture's size in pixels; the frame must be uploaded to show (a
-// pending one leaves its place empty).
+// pending one leaves the checkerboard alone).
 void image_view(float width, float height, float zoom, const ImageFrame& frame);
 
 }  // namespace tarn

@@ -142,7 +142,7 @@ void draw_box(ImDrawList* dl, ImVec2 origin, const LaidBox& b, const UiStyle& s,
     case BoxKind::Image: {
       const PreviewImage* img = markdown_image(cache, b.image);
       if (img && img->texture)
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(img->texture->id)), a, z);
+        draw_texture(dl, *img->texture, a, z);
       break;
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/glyphs/glyphs.h"
+#include "ui/textures.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -20,7 +21,7 @@ void draw_page(const PdfPage& page, size_t index, ImVec2 min, ImVec2 size) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImVec2 max(min.x + size.x, min.y + size.y);
   if (page.image && *page.image) {
-    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>((*page.image)->id)), min, max);
+    draw_texture(dl, **page.image, min, max);
     return;
   }
   dl->AddRectFilled(min, max, PENDING_FILL);

@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include <optional>
 
+#include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -25,13 +25,18 @@ void zoom_bar(ViewerZoom& zoom, const std::string& info, float effective) {
   if (ui::selectable("Fit##zoom_fit", std::holds_alternative<ViewerZoomFit>(zoom), 0, ui::text_size("Fit")))
     zoom = ViewerZoomFit{};
   ImGui::SameLine();
-  ui::text_weak(info);
+  ui::text_weak("|");
+  ImGui::SameLine();
+  ui::text_colored(COLOR_SECONDARY, info);
+}
 
-  // Ctrl + wheel anywhere over the view (this window and the scroll area inside it).
-  const ImGuiIO& io = ImGui::GetIO();
-  if (io.KeyCtrl && io.MouseWheel != 0.0f &&
-      ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-    zoom = ViewerZoomCustom{zoom_by(effective, wheel_zoom_factor(io.MouseWheel))};
+bool apply_zoom_gesture(ViewerZoom& zoom, float effective, float factor, ImVec2 min, ImVec2 max) {
+  if (factor == 1.0f) return false;
+  if (!ImGui::IsMouseHoveringRect(min, max, true) ||
+      !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+    return false;
+  zoom = ViewerZoomCustom{zoom_by(effective, factor)};
+  return true;
 }
 
 }  // namespace tarn

@@ -67,6 +67,8 @@ struct UiState {
   bool redraw = false;
   bool start_finished = false;  // finish_start has done what construction left for later
   std::chrono::steady_clock::time_point now{};
+  // The scale of the pinch steps that arrived for this frame (1 for none).
+  float pinch = 1.0f;
   // The theme and font size applied to the GUI style (re-applied when settings differ).
   std::optional<Settings> applied_appearance;
   // Text a command put for the system clipboard; the frame hands it over (logic has no

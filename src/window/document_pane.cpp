@@ -11,19 +11,18 @@
 
 namespace tarn {
 
+AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now) {
+  if (view.frames.size() <= 1) return {};
+  std::vector<std::chrono::milliseconds> delays;
+  delays.reserve(view.frames.size());
+  for (const ImageFrame& f : view.frames) delays.push_back(f.delay);
+  const auto elapsed = now > view.started ? std::chrono::duration_cast<std::chrono::milliseconds>(now - view.started)
+                                          : std::chrono::milliseconds(0);
+  return animation_moment(delays, elapsed);
+}
+
 size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now) {
-  if (view.frames.size() <= 1) return 0;
-  using std::chrono::duration_cast;
-  using std::chrono::milliseconds;
-  int64_t elapsed = now > view.started ? duration_cast<milliseconds>(now - view.started).count() : 0;
-  int64_t period = view.total_duration.count();
-  int64_t t = elapsed % (period > 0 ? period : 1);
-  int64_t sum = 0;
-  for (size_t i = 0; i < view.frames.size(); ++i) {
-    sum += view.frames[i].delay.count();
-    if (sum > t) return i;
-  }
-  return 0;
+  return image_animation_moment(view, now).frame;
 }
 
 std::string image_info_text(const ImageView& view) {

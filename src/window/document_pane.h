@@ -10,12 +10,12 @@
 #include "core/rgba_image.h"
 #include "core/texture.h"
 #include "document/document.h"
+#include "viewers/animation_clock.h"
 
 namespace tarn {
 
 struct AppState;
 
-inline constexpr std::chrono::milliseconds ANIMATION_REPAINT_DELAY{30};
 inline constexpr float IMAGE_FIT_MARGIN_X = 16.0f;
 inline constexpr float IMAGE_FIT_MARGIN_Y = 48.0f;
 inline constexpr float PDF_FIT_MARGIN = 40.0f;
@@ -28,6 +28,9 @@ using TextureUpload = std::function<TextureRef(const RgbaImage& image, const std
 // first frame whose running sum of whole-millisecond delays exceeds the time since `started`
 // (0 before it) modulo the animation's period.
 size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now);
+// The same with the time until the next frame is due (viewers/animation_clock.h): the pane
+// asks for its repaint then, and draws nothing in between.
+AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now);
 
 // "SVG", "Animated GIF" or "Image", then the size and, for several frames, their count.
 std::string image_info_text(const ImageView& view);

@@ -31,6 +31,7 @@ bool editor_has_focus(const AppState& app) {
 
 void run_frame(AppState& app, FrameInput& input) {
   app.ui.now = std::chrono::steady_clock::now();
+  app.ui.pinch = input.pinch;
   ++app.ui.frame;
 
   // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.

@@ -216,6 +216,20 @@ TEST(TakeFrameInputTest, KeepsOrderAndSendsDropsAndCloseWithTheLastBatch) {
   EXPECT_TRUE(take_frame_input(queue).close_requested);
 }
 
+TEST(TakeFrameInputTest, APinchGoesWithTheFirstBatchOnce) {
+  FrameInput queue = burst("a ^s b");
+  queue.pinch = 1.5f;
+  EXPECT_FLOAT_EQ(take_frame_input(queue).pinch, 1.5f);
+  EXPECT_FLOAT_EQ(take_frame_input(queue).pinch, 1.0f);
+  // A pinch with no keys goes out at once; clearing forgets it.
+  FrameInput only;
+  only.pinch = 0.8f;
+  EXPECT_FLOAT_EQ(take_frame_input(only).pinch, 0.8f);
+  only.pinch = 2.0f;
+  only.clear();
+  EXPECT_FLOAT_EQ(only.pinch, 1.0f);
+}
+
 // Clicks keep their place among the keys: a frame reads the pointer before the keys, so a
 // click that came after typing waits for the next batch, and one that came first goes with it.
 TEST(TakeFrameInputTest, PointerButtonsKeepTheirPlaceAmongTheKeys) {

@@ -398,17 +398,26 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   ImageView& v = std::get<ImageView>(app.active().kind);
   (void)app.ctx->take_deadline();
   v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
+  const auto before = std::chrono::steady_clock::now();
   ui.frame(app);
+  const auto after = std::chrono::steady_clock::now();
   EXPECT_TRUE(v.frames[0].uploaded());
   EXPECT_FALSE(v.frames[2].uploaded());
+  // The next frame is asked for when the first frame's 100 ms are up, not before.
   auto deadline = app.ctx->take_deadline();
   ASSERT_TRUE(deadline.has_value());
-  EXPECT_LE(*deadline - std::chrono::steady_clock::now(), 30ms);
+  EXPECT_GE(*deadline, before + 100ms);
+  EXPECT_LE(*deadline, after + 100ms);
   v.started = std::chrono::steady_clock::now() - 130ms - v.total_duration * 1000;
   ui.frame(app);
   ASSERT_TRUE(v.frames[2].uploaded());
   EXPECT_EQ(std::get<TextureRef>(v.frames[2].image)->name, "frame_2");
   EXPECT_FALSE(v.frames[1].uploaded());
+  // 130 ms into the loop the 5-second frame shows: nothing is asked for until it is over
+  // (its remaining 4990 ms, less what the frame itself took on a busy machine).
+  deadline = app.ctx->take_deadline();
+  ASSERT_TRUE(deadline.has_value());
+  EXPECT_GT(*deadline - std::chrono::steady_clock::now(), 2s);
 }
 
 TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {

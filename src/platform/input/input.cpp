@@ -45,6 +45,7 @@ void FrameInput::clear() {
   pointer.clear();
   dropped_paths.clear();
   close_requested = false;
+  pinch = 1.0f;
 }
 
 void FrameInput::clear_keeping_pointer() {
@@ -124,6 +125,9 @@ FrameInput take_frame_input(FrameInput& queue) {
     queue = FrameInput{};
     return batch;
   }
+  // A pinch goes with the first batch: it is pointer input, read before the keys.
+  batch.pinch = queue.pinch;
+  queue.pinch = 1.0f;
   batch.events.assign(std::make_move_iterator(queue.events.begin()),
                       std::make_move_iterator(queue.events.begin() + static_cast<std::ptrdiff_t>(end)));
   queue.events.erase(queue.events.begin(), queue.events.begin() + static_cast<std::ptrdiff_t>(end));

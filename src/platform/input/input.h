@@ -92,6 +92,8 @@ struct FrameInput {
   std::vector<PointerEvent> pointer;  // in arrival order; what a frame did not show waits
   std::vector<std::filesystem::path> dropped_paths;
   bool close_requested = false;
+  // The scale of the pinch steps since the last frame, multiplied together; 1 for none.
+  float pinch = 1.0f;
 
   // Removes every untaken key-down (press or repeat) matching the chord; true when any did.
   bool take_chord(const Chord& chord);
