@@ -48,6 +48,9 @@ GitStatus parse_git_status(std::string_view text, const std::filesystem::path& r
     const std::string_view rel = record.substr(3);
     if (!rel.starts_with(prefix) || rel.size() == prefix.size()) continue;
     const std::filesystem::path path = root / std::filesystem::path(std::string(rel.substr(prefix.size())));
+    // Git names files from the repository's top, but an absolute name or one climbing out with
+    // ".." would land outside the root (or on it): such an entry has no place here either.
+    if (!path_is_under(path, root) || PathKey(path) == root_key) continue;
     const bool in_index = x != ' ' && x != '?';
     if (in_index) git.staged.push_back({path, std::string(rel), staged_status(x)});
     if (y != ' ') git.unstaged.push_back({path, std::string(rel), unstaged_status(y)});

@@ -26,6 +26,10 @@ namespace {
 
 using Impl = TerminalScreen::Impl;
 
+// libvterm reads past a one-column row when a wide character is written into it (and crashes):
+// the grid is never narrower than one wide character.
+constexpr int MIN_COLS = 2;
+
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
   auto* s = static_cast<Impl*>(user);
   if (prop == VTERM_PROP_ALTSCREEN) s->alt_screen = val->boolean;
@@ -95,7 +99,7 @@ CellColor cell_color(const VTermColor& c, bool foreground) {
 
 TerminalScreen::TerminalScreen(int rows, int cols, size_t scrollback_rows) : impl_(std::make_unique<Impl>()) {
   rows = std::max(rows, 1);
-  cols = std::max(cols, 1);
+  cols = std::max(cols, MIN_COLS);
   impl_->rows = rows;
   impl_->cols = cols;
   impl_->scrollback_limit = scrollback_rows;
@@ -118,7 +122,7 @@ void TerminalScreen::feed(std::string_view bytes) {
 
 void TerminalScreen::resize(int rows, int cols) {
   rows = std::max(rows, 1);
-  cols = std::max(cols, 1);
+  cols = std::max(cols, MIN_COLS);
   if (rows == impl_->rows && cols == impl_->cols) return;
   impl_->rows = rows;
   impl_->cols = cols;

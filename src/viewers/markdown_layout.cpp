@@ -343,12 +343,11 @@ struct Placer {
       out.boxes.push_back(box);
     };
     const float pad_v = html ? 0 : body_h * 0.3f;
+    // The list markers stand on the first line of code: the padding row is lower than they are.
     bool first = true;
     if (pad_v > 0) {
       open_row();
       bg(pad_v);
-      add_markers(b, y, pad_v);
-      first = false;
       close_row(pad_v, b.quote_depth);
     }
     size_t begin = 0, line_no = 0;
@@ -396,6 +395,13 @@ struct Placer {
       if (nl == std::string::npos) break;
       begin = nl + 1;
       ++line_no;
+    }
+    if (first && !b.markers.empty()) {  // no line of code to stand on
+      const float h = m.line_height(TextFont::Mono);
+      open_row();
+      bg(h);
+      add_markers(b, y, h);
+      close_row(h, b.quote_depth);
     }
     if (pad_v > 0) {
       open_row();

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                spliced(text, matches, [](std::string_view m) { return "<" + std::string(m) + ">"; }));
     FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "$$1$").text ==
                spliced(text, matches, [](std::string_view) { return std::string("$1$"); }));
-    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "a$999999999b${}").text ==
+    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "a${999999999}b${}").text ==
                spliced(text, matches, [](std::string_view) { return std::string("ab${}"); }));
   }
 

@@ -19,6 +19,7 @@
 #include "editor/line_commands.h"
 #include "editor/line_ops.h"
 #include "folding/fold_regions.h"
+#include "folding/folding.h"
 #include "fuzz/fuzz_check.h"
 
 namespace tarn {
@@ -217,14 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(is_valid_utf8(doc.text));
     check_line_starts(doc);
     const size_t steps = st.history.undo.size();
-    if (doc.text != before) {
-      // A change is one new step or joins the last one; either way nothing is left to redo.
+    if (doc.text != before || steps != steps_before) {
+      // A change is one new step or joins the last one (typing over a selection the same
+      // text is a step too); either way nothing is left to redo.
       FUZZ_CHECK(steps >= 1 && (steps == steps_before || steps == steps_before + 1));
       FUZZ_CHECK(st.history.redo.empty());
       texts.resize(steps);
       texts.push_back(doc.text);
-    } else {
-      FUZZ_CHECK(steps == steps_before);
     }
     check_byte_forms(doc.text, on_boundary(doc.text, st.cursor), on_boundary(doc.text, st.anchor), language,
                      settings.tab_size);
@@ -236,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(st.history.undo.empty());
   FUZZ_CHECK(doc.text == first);
+  FUZZ_CHECK(!is_modified(doc));
   while (editor_redo(doc, st)) {
   }
   FUZZ_CHECK(st.history.undo.size() == redo_target);

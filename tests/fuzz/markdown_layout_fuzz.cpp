@@ -23,8 +23,11 @@ float font_scale(tarn::TextFont f) {
 tarn::MarkdownMeasure test_measure() {
   using namespace tarn;
   MarkdownMeasure m;
-  m.width = [](std::string_view s, TextFont f) { return static_cast<float>(utf8_length(s)) * 7.0f * font_scale(f); };
-  m.line_height = [](TextFont f) { return 18.0f * font_scale(f); };
+  // Code is set smaller than prose, as the preview's fonts are.
+  m.width = [](std::string_view s, TextFont f) {
+    return static_cast<float>(utf8_length(s)) * (f == TextFont::Mono ? 6.5f : 7.0f) * font_scale(f);
+  };
+  m.line_height = [](TextFont f) { return f == TextFont::Mono ? 15.0f : 18.0f * font_scale(f); };
   m.image_size = [](int32_t index) -> std::optional<ImageSize> {
     if (index % 3 == 0) return std::nullopt;  // still loading
     return ImageSize{static_cast<float>((index * 997) % 5000), static_cast<float>((index * 311) % 3000)};

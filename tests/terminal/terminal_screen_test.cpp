@@ -75,6 +75,17 @@ TEST(TerminalScreen, ScrollbackIsBoundedAndReturnsWhenTheScreenGrows) {
   EXPECT_EQ(screen.rows(), 1);
 }
 
+// libvterm reads past a one-column row for a wide character: the grid keeps two columns.
+TEST(TerminalScreen, WideCharacterFitsTheNarrowestScreen) {
+  TerminalScreen screen(3, 1, 0);
+  EXPECT_EQ(screen.cols(), 2);
+  screen.feed("\xE6\x97\xA5\xE6\x97\xA5");
+  screen.resize(2, 0);
+  EXPECT_EQ(screen.cols(), 2);
+  screen.feed("\xE4\xB8\xAD");
+  EXPECT_EQ(screen_text(screen.snapshot()), "\xE6\x97\xA5\n\xE4\xB8\xAD");
+}
+
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
   TerminalScreen screen(4, 20, 0);
   screen.feed("ab\x1B[6n");
