@@ -52,6 +52,7 @@ GitStatus parse_git_status(std::string_view text, const std::filesystem::path& r
     // ".." would land outside the root (or on it): such an entry has no place here either.
     if (!path_is_under(path, root) || PathKey(path) == root_key) continue;
     const bool in_index = x != ' ' && x != '?';
+    if (!in_index && y == ' ') continue;  // no change on either side: nothing to show
     if (in_index) git.staged.push_back({path, std::string(rel), staged_status(x)});
     if (y != ' ') git.unstaged.push_back({path, std::string(rel), unstaged_status(y)});
     git.file_states[PathKey(path)] = in_index ? GitFileStatus::Added : unstaged_status(y);

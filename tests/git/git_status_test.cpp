@@ -95,11 +95,13 @@ TEST(ParseGitStatus, APrefixKeepsTheProjectsOwnFilesAddressedFromTheTop) {
   EXPECT_EQ(g.file_states.size(), 2u);
 }
 
-// Names git would never print but a broken or hostile output could: none may address a file
-// outside the project folder, nor the folder itself.
+// Records git would never print but a broken or hostile output could: no name may address a
+// file outside the project folder, nor the folder itself; a record with no change on either
+// side marks nothing.
 TEST(ParseGitStatus, NamesLeavingTheRootAreLeftOut) {
   const GitStatus g = parse_git_status(
-      z({" M sub//etc/passwd", " M sub/../x.txt", " M sub/in/../../y.txt", "?? sub/.", "?? sub/./", " M sub/ok.txt"}),
+      z({" M sub//etc/passwd", " M sub/../x.txt", " M sub/in/../../y.txt", "?? sub/.", "?? sub/./", " M sub/ok.txt",
+         "   sub/none.txt", "?  sub/half.txt"}),
       "/repo/sub", "sub/");
   EXPECT_EQ(rows(g.unstaged), (std::vector<Row>{{"sub/ok.txt", GitFileStatus::Modified}}));
   EXPECT_EQ(g.file_states.size(), 1u);

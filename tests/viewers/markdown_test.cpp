@@ -97,6 +97,19 @@ TEST(MarkdownLayout, RichFixtureLaysOutSoundlyAtEveryWidth) {
   }
 }
 
+// An item that opens with code (indented or fenced, or an empty fence) shows its marker on
+// the code's first line, inside that row: the padding above the code is lower than a marker.
+TEST(MarkdownLayout, ListItemsOpeningWithCodeKeepTheirMarkersInTheirRows) {
+  for (const char* text : {"1.     return x;\n", "- ```\n  code\n  ```\n", "3) ```\n   ```\n", "> 1.     a\n>        b\n"}) {
+    SCOPED_TRACE(text);
+    MarkdownLayout lay = layout_markdown(parse_markdown(text), 400, fake_measure());
+    expect_sound_layout(lay, 400);
+    bool marker = false;
+    for (const LaidText& t : lay.texts) marker = marker || laid_text(lay, t) == "1." || laid_text(lay, t) == "3)";
+    EXPECT_TRUE(marker || std::string_view(text).starts_with("-"));
+  }
+}
+
 TEST(MarkdownLayout, VisibleRowsAreTheOnesInTheBand) {
   MarkdownDoc doc = parse_markdown(read_fixture("rich.md"));
   MarkdownLayout lay = layout_markdown(doc, 300, fake_measure());
