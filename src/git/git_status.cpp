@@ -60,7 +60,8 @@ GitStatus parse_git_status(std::string_view text, const std::filesystem::path& r
     for (std::filesystem::path dir = std::filesystem::path(PathKey(path).str()).parent_path();; dir = dir.parent_path()) {
       const PathKey key(dir);
       if (dir.empty() || key == root_key || !path_is_under(dir, root)) break;
-      git.dirty_dirs[key] = true;
+      // A folder already marked has its own folders up to the root marked too.
+      if (!git.dirty_dirs.emplace(key, true).second) break;
       if (dir == dir.parent_path()) break;
     }
   }
