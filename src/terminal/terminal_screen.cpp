@@ -143,8 +143,10 @@ ScreenSnapshot TerminalScreen::snapshot() const {
   s.cursor_visible = impl_->cursor_visible;
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &cursor);
-  s.cursor_row = cursor.row;
-  s.cursor_col = cursor.col;
+  // libvterm can leave the cursor off the grid after shrinking a screen with a scroll region
+  // (a row of -6 in 2 rows has been seen); it is shown on the nearest cell.
+  s.cursor_row = std::clamp(cursor.row, 0, s.rows - 1);
+  s.cursor_col = std::clamp(cursor.col, 0, s.cols - 1);
   s.cells.resize(static_cast<size_t>(s.rows) * s.cols);
   for (int r = 0; r < s.rows; ++r)
     for (int c = 0; c < s.cols; ++c) {

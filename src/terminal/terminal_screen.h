@@ -26,7 +26,7 @@ struct ScreenCell {
 struct ScreenSnapshot {
   int rows = 0;
   int cols = 0;
-  int cursor_row = 0;
+  int cursor_row = 0;  // always on the grid
   int cursor_col = 0;
   bool cursor_visible = true;
   bool alt_screen = false;

@@ -15,7 +15,7 @@ void check_screen(const tarn::TerminalScreen& screen, size_t scrollback_limit) {
   const tarn::ScreenSnapshot s = screen.snapshot();
   FUZZ_CHECK(s.rows == screen.rows() && s.cols == screen.cols());
   FUZZ_CHECK(s.cells.size() == static_cast<size_t>(s.rows) * static_cast<size_t>(s.cols));
-  FUZZ_CHECK(s.cursor_row >= 0 && s.cursor_row < s.rows && s.cursor_col >= 0 && s.cursor_col <= s.cols);
+  FUZZ_CHECK(s.cursor_row >= 0 && s.cursor_row < s.rows && s.cursor_col >= 0 && s.cursor_col < s.cols);
   for (const tarn::ScreenCell& c : s.cells) FUZZ_CHECK(tarn::is_valid_utf8(c.text));
   FUZZ_CHECK(screen.scrollback_size() <= scrollback_limit);
   (void)tarn::screen_text(s);

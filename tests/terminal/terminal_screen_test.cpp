@@ -86,6 +86,17 @@ TEST(TerminalScreen, WideCharacterFitsTheNarrowestScreen) {
   EXPECT_EQ(screen_text(screen.snapshot()), "\xE6\x97\xA5\n\xE4\xB8\xAD");
 }
 
+// Shrinking a screen whose scroll region was used can leave libvterm's cursor above the grid.
+TEST(TerminalScreen, TheCursorStaysOnTheGridAfterAShrink) {
+  TerminalScreen screen(25, 2, 64);
+  screen.feed("\xE6\x97\xA5\x03\x05\x1B" "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
+  screen.feed("\x12\x1B[1;2r\x1BM\x1B" "D\x1B[5S\x1B[3T");
+  screen.resize(2, 2);
+  const ScreenSnapshot s = screen.snapshot();
+  EXPECT_TRUE(s.cursor_row >= 0 && s.cursor_row < 2) << s.cursor_row;
+  EXPECT_TRUE(s.cursor_col >= 0 && s.cursor_col < 2) << s.cursor_col;
+}
+
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
   TerminalScreen screen(4, 20, 0);
   screen.feed("ab\x1B[6n");
