@@ -22,6 +22,9 @@ HeadlessUi::HeadlessUi(float width, float height) : width_(width), height_(heigh
   io.DisplaySize = ImVec2(width, height);
   io.DeltaTime = 1.0f / 60.0f;
   io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+  // As the OpenGL 3.2 renderer of the window host: a window may pass 64K vertices (a line of
+  // thousands of combining marks), split by vertex offsets rather than refused.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   install_imgui_keymap();
   glyphs_ = std::make_unique<GlyphLayer>();
   glyphs_->install_in_current_context();

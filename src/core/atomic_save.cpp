@@ -21,6 +21,14 @@
 namespace tarn {
 namespace {
 
+std::atomic<SaveFault> save_fault{nullptr};
+
+// The errno value a test wants this step to fail with; 0 lets it run.
+int fault_at(SaveStep step, SaveTemp way) {
+  SaveFault f = save_fault.load(std::memory_order_relaxed);
+  return f ? f(step, way) : 0;
+}
+
 struct Fd {
   int fd = -1;
   ~Fd() {
@@ -89,21 +97,25 @@ struct Target {
   std::filesystem::path dir;
   bool existing = false;
   struct stat st {};
+  SaveTemp way = SaveTemp::Unnamed;  // the way the temporary in hand was made
 };
 
 // Writes every byte, hands back the original's owner and mode, and makes it durable. The mode
 // is set after the bytes so that a temporary left by a crash stays readable by its owner (the
 // stale check must open it).
 Status write_contents(int fd, std::string_view bytes, const Target& t) {
+  const int write_fault = fault_at(SaveStep::Write, t.way);
+  const size_t end = write_fault ? bytes.size() / 2 : bytes.size();
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < end) {
+    ssize_t n = ::write(fd, bytes.data() + done, end - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return make_error(system_error_text(errno));
     }
     done += static_cast<size_t>(n);
   }
+  if (write_fault) return make_error(system_error_text(write_fault));
   if (t.existing) {
     // Best effort: only the owner's group or root can hand the file back; chown before chmod
     // because chown clears set-id bits.
@@ -114,6 +126,7 @@ Status write_contents(int fd, std::string_view bytes, const Target& t) {
     // mounts) refuse chmod altogether; the save must not fail for that.
     (void)::fchmod(fd, t.st.st_mode & 07777);
   }
+  if (int e = fault_at(SaveStep::Sync, t.way)) return make_error(system_error_text(e));
   if (::fsync(fd) != 0) return make_error(system_error_text(errno));
   return Ok{};
 }
@@ -124,8 +137,9 @@ mode_t creation_mode(const Target& t) { return t.existing ? 0600 : 0666; }
 
 // Renames the written temporary over the target and makes the rename durable.
 Status put_in_place(const std::filesystem::path& tmp, const Target& t) {
-  if (::rename(tmp.c_str(), t.path.c_str()) != 0) {
-    int err = errno;
+  int err = fault_at(SaveStep::Rename, t.way);
+  if (err != 0 || ::rename(tmp.c_str(), t.path.c_str()) != 0) {
+    if (err == 0) err = errno;
     ::unlink(tmp.c_str());
     return make_error(system_error_text(err));
   }
@@ -137,6 +151,7 @@ Status put_in_place(const std::filesystem::path& tmp, const Target& t) {
 // Gives a name in the folder to an unnamed file. Without the capability that AT_EMPTY_PATH
 // needs, the file's /proc entry links it as well.
 bool link_unnamed(int fd, const std::filesystem::path& name, int* err) {
+  if ((*err = fault_at(SaveStep::Link, SaveTemp::Unnamed)) != 0) return false;
   if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
   if (errno == EEXIST) {
     *err = errno;
@@ -151,8 +166,10 @@ bool link_unnamed(int fd, const std::filesystem::path& name, int* err) {
 // The unnamed way: nothing has a name until the bytes are durable, and the name it then gets
 // lives only until the rename. None when the file system has no unnamed files (or cannot link
 // one in): the caller falls back to the named way.
-std::optional<Status> save_unnamed(const Target& t, std::string_view bytes) {
+std::optional<Status> save_unnamed(Target t, std::string_view bytes) {
 #ifdef O_TMPFILE
+  t.way = SaveTemp::Unnamed;
+  if (fault_at(SaveStep::Create, t.way) != 0) return std::nullopt;
   Fd f{::open(t.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(t))};
   if (f.fd < 0) return std::nullopt;
   if (Status s = write_contents(f.fd, bytes, t); !s) return s;
@@ -174,7 +191,9 @@ std::optional<Status> save_unnamed(const Target& t, std::string_view bytes) {
 }
 
 // The named way: a temporary made with O_EXCL and locked for as long as this save runs.
-Status save_named(const Target& t, std::string_view bytes) {
+Status save_named(Target t, std::string_view bytes) {
+  t.way = SaveTemp::Named;
+  if (int e = fault_at(SaveStep::Create, t.way)) return make_error(system_error_text(e));
   const std::string prefix = temp_prefix(t.path);
   std::filesystem::path tmp;
   Fd f;
@@ -248,6 +267,9 @@ Status save_file_atomic_via(const std::filesystem::path& requested, std::string_
     if (S_ISDIR(t.st.st_mode)) return make_error(system_error_text(EISDIR));
     if (!S_ISREG(t.st.st_mode)) return make_error("not a regular file");
     t.existing = true;
+    // Replacing by rename asks only the folder's permission: a file made read-only is refused
+    // as writing into it would be (root may still write it; a read-only mount refuses all).
+    if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return make_error(system_error_text(errno));
   }
   remove_stale_temporaries(t.path);
   if (kind == SaveTemp::Unnamed) {
@@ -255,6 +277,8 @@ Status save_file_atomic_via(const std::filesystem::path& requested, std::string_
   }
   return save_named(t, bytes);
 }
+
+void set_save_fault(SaveFault fault) { save_fault.store(fault, std::memory_order_relaxed); }
 
 Status save_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
   return save_file_atomic_via(path, bytes, SaveTemp::Unnamed);

@@ -192,6 +192,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   ProcessOutput result;
   struct pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  result.out.reserve(req.output_reserve);
   int open_count = 2;
   std::string buf(65536, '\0');
   auto kill_child = [&] {
@@ -277,6 +278,37 @@ Status spawn_detached(const ProcessRequest& req) {
     // No thread to spare: the child still runs; it is reaped when the editor exits.
   }
   return Ok{};
+}
+
+Result<PipedChild> start_piped_child(const ProcessRequest& req) {
+  Pipe in, out;
+  if (!in.open() || !out.open()) return make_error(system_error_text(errno));
+  auto pid = spawn(req, in.fd[0], out.fd[1], -1);
+  if (!pid) return make_error(pid.error());
+  PipedChild child;
+  child.pid = *pid;
+  child.to_child = in.fd[1];
+  child.from_child = out.fd[0];
+  in.fd[1] = -1;
+  out.fd[0] = -1;
+  return child;
+}
+
+ChildEnd end_piped_child(PipedChild& child, bool kill) {
+  for (int* fd : {&child.to_child, &child.from_child})
+    if (*fd >= 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
+  ChildEnd end;
+  if (child.pid <= 0) return end;
+  if (kill) ::kill(child.pid, SIGKILL);
+  int status = 0;
+  wait_for(child.pid, &status);
+  child.pid = -1;
+  if (WIFEXITED(status)) end.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  return end;
 }
 
 bool program_on_path(const std::string& name) {

@@ -41,6 +41,9 @@ struct ProcessRequest {
   // Another thread sets it to stop the child: it is killed (SIGKILL) within about
   // CANCEL_POLL_INTERVAL and the result has cancelled set.
   std::shared_ptr<const std::atomic<bool>> cancel;
+  // Bytes reserved for standard output before the child starts, for a reply that may be large:
+  // it is then never copied as it grows (pages it does not reach cost no memory).
+  size_t output_reserve = 0;
 };
 
 inline constexpr std::chrono::milliseconds CANCEL_POLL_INTERVAL{20};
@@ -62,6 +65,25 @@ Result<ProcessOutput> run_process(const ProcessRequest& request);
 // Starts the program without waiting for it (detached; it is reaped by the system, not by us).
 // An error text when it cannot be started.
 Status spawn_detached(const ProcessRequest& request);
+
+// A helper of ours kept running and talked to through pipes: `to_child` is its standard input,
+// `from_child` its standard output (both close-on-exec on our side); its standard error is
+// /dev/null and it runs in a session of its own. Whoever starts one ends it with
+// end_piped_child, which alone reaps it. An error text when it cannot be started.
+struct PipedChild {
+  int pid = -1;
+  int to_child = -1;
+  int from_child = -1;
+};
+Result<PipedChild> start_piped_child(const ProcessRequest& request);
+
+// How a piped child ended: its exit status, or the signal that ended it (exit_code -1 then).
+struct ChildEnd {
+  int exit_code = -1;
+  int signal = 0;
+};
+// Closes both pipes, kills the child first when `kill` is set (SIGKILL), and waits for it.
+ChildEnd end_piped_child(PipedChild& child, bool kill);
 
 // True when `name` is an executable found on PATH.
 bool program_on_path(const std::string& name);

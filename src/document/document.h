@@ -77,7 +77,7 @@ struct PdfView {
   ViewerZoom zoom = ViewerZoomFit{};
   size_t rendered = 0;
   size_t current_page = 0;
-  // Long documents only: which pages keep an image, shared with the render thread.
+  // Which pages keep an image (those near the view), shared with the render thread.
   std::shared_ptr<PdfPageWindow> window;
 };
 

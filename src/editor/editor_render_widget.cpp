@@ -49,10 +49,16 @@ struct Quad {
   ImU32 col;
 };
 
+// Quads per reservation: one reservation must stay within 16-bit indices (64K vertices); the
+// renderer starts a new vertex offset between reservations, so a row of any length is drawn.
+constexpr size_t QUADS_PER_RESERVE = 8192;
+
 void flush(ImDrawList* dl, std::vector<Quad>& quads) {
-  if (quads.empty()) return;
-  dl->PrimReserve(static_cast<int>(quads.size()) * 6, static_cast<int>(quads.size()) * 4);
-  for (const Quad& q : quads) dl->PrimRectUV(q.a, q.b, q.uv_a, q.uv_b, q.col);
+  for (size_t begin = 0; begin < quads.size(); begin += QUADS_PER_RESERVE) {
+    const size_t n = std::min(QUADS_PER_RESERVE, quads.size() - begin);
+    dl->PrimReserve(static_cast<int>(n) * 6, static_cast<int>(n) * 4);
+    for (size_t i = begin; i < begin + n; ++i) dl->PrimRectUV(quads[i].a, quads[i].b, quads[i].uv_a, quads[i].uv_b, quads[i].col);
+  }
   quads.clear();
 }
 

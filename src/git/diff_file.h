@@ -12,7 +12,8 @@ namespace tarn {
 
 // `git diff HEAD -- <rel_path>` as rows, whatever git's exit status; empty when git cannot
 // start or nothing differs. `rel_path` is from the repository's top, as status prints it. No
-// external diff program and no text conversion the repository names is run.
+// program the repository names is run: no external diff, text conversion, fsmonitor hook or
+// clean filter.
 std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path);
 
 // Unified diff text into rows, line by line: "diff --git", "index ", "--- " and "+++ " lines are

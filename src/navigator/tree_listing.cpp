@@ -88,11 +88,4 @@ const std::vector<FileEntry>* cached_listing(const TreeCache& cache, const std::
   return it == cache.end() ? nullptr : &it->second;
 }
 
-const std::vector<FileEntry>& tree_listing(TreeCache& cache, const std::filesystem::path& folder) {
-  PathKey key(folder);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(std::move(key), list_folder_sorted(folder)).first;
-  return it->second;
-}
-
 }  // namespace tarn

@@ -33,8 +33,5 @@ std::vector<FileEntry> list_folder_sorted(const std::filesystem::path& folder);
 
 // The cached listing of `folder`, or null when it was never read (or was evicted).
 const std::vector<FileEntry>* cached_listing(const TreeCache& cache, const std::filesystem::path& folder);
-// The listing of `folder`, read and stored now when the cache has none (synchronous; the tree
-// itself asks the task runner instead).
-const std::vector<FileEntry>& tree_listing(TreeCache& cache, const std::filesystem::path& folder);
 
 }  // namespace tarn

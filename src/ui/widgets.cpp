@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,6 +182,19 @@ ImVec2 heading_size(std::string_view s) {
   const ImVec2 size = text_size(s);
   ImGui::PopFont();
   return size;
+}
+
+void add_text_in_pieces(ImDrawList* dl, ImFont* font, float size, ImVec2 pos, ImU32 col, std::string_view text) {
+  constexpr size_t PIECE = 4096;
+  while (!text.empty()) {
+    size_t n = std::min(PIECE, text.size());
+    // Back to a character's first byte (never past the piece's start).
+    while (n < text.size() && n > 1 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    const char* begin = text.data();
+    dl->AddText(font, size, pos, col, begin, begin + n);
+    if (n < text.size()) pos.x += font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, begin + n).x;
+    text.remove_prefix(n);
+  }
 }
 
 }  // namespace tarn::ui

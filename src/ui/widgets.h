@@ -26,6 +26,12 @@ void text_wrapped(std::string_view s);
 ImVec2 text_size(std::string_view s);
 void tooltip(std::string_view s);
 
+// ImDrawList::AddText of a text already in display form, in pieces of at most 4096 bytes (cut
+// where a character starts), each drawn where the one before ended. One AddText reserves four
+// vertices per byte at once, and one reservation past 64K vertices cannot be split: a word of
+// thousands of zero-width marks in a file would otherwise end the program.
+void add_text_in_pieces(ImDrawList* dl, ImFont* font, float size, ImVec2 pos, ImU32 col, std::string_view text);
+
 bool button(std::string_view label, ImVec2 size = ImVec2(0, 0));
 bool small_button(std::string_view label);
 bool selectable(std::string_view label, bool selected = false, ImGuiSelectableFlags flags = 0,

@@ -1,6 +1,7 @@
-// The self-updater's manifest, thread messages, state and channel.
+// The self-updater's manifest, thread messages, state and channel. No ImGui here.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,24 +11,31 @@
 
 namespace tarn {
 
+class TaskRunner;
+
 inline constexpr const char* TARN_VERSION = "0.1.5";
 
+// One version manifest, as the update server publishes it.
 struct UpdateInfo {
   std::string version;
   std::string pub_date;
   std::string notes;
-  std::string download_arm64;
-  std::string download_x64;
+  std::string macos_dmg;  // read and carried, never used
+  std::string macos_zip;  // the archive holding the new Tarn.app
   std::optional<std::string> sha256;
+  friend bool operator==(const UpdateInfo&, const UpdateInfo&) = default;
 };
 
 struct UpdateChecking {};
 struct UpdateUpToDate {};
 struct UpdateAvailable { UpdateInfo info; };
 struct UpdateDownloading {};
+// A new bundle unpacked and checked; `current_app` is the running bundle, when Tarn runs from
+// one, and `executable` the program's file name in its Contents/MacOS.
 struct UpdateReady {
   std::filesystem::path new_app;
   std::optional<std::filesystem::path> current_app;
+  std::string executable;
 };
 struct UpdateError { std::string text; };
 using UpdateMessage = std::variant<UpdateChecking, UpdateUpToDate, UpdateAvailable, UpdateDownloading,
@@ -41,8 +49,10 @@ struct UpdateManager {
   UpdateState status = UpdateIdle{};
   Sender<UpdateMessage> sender;
   Receiver<UpdateMessage> receiver;
-  // Woken after every message the check sends, so the loop applies it at once.
+  // Woken after every message a job sends, so the loop applies it at once.
   GuiContextRef wake;
+  // The program's task runner; none (tests without a loop): each job gets a thread of its own.
+  std::shared_ptr<TaskRunner> runner;
   bool banner_dismissed = false;
 };
 

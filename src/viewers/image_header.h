@@ -16,8 +16,9 @@
 namespace tarn {
 
 // Decoded pixels allowed for one picture, all frames together, each frame counted at the size
-// the decoder really holds it.
-inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 27;
+// the decoder really holds it. The helper and the editor each hold the pixels about twice on the
+// way (decoded and on the wire), so 256 MiB of RGBA keeps either process well under a gigabyte.
+inline constexpr uint64_t MAX_DECODED_PIXELS = 1ull << 26;
 
 enum class PictureFormat : uint8_t { Png, Jpeg, Gif, Bmp, Ico, Tiff, WebP };
 

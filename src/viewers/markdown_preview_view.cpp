@@ -100,9 +100,9 @@ void draw_text(ImDrawList* dl, ImVec2 origin, const MarkdownLayout& lay, const L
   const ImVec2 pos(origin.x + t.x, origin.y + t.y + (t.h - f.size) * 0.5f);
   const ImU32 col = role_color(t, s);
   const int first_vertex = dl->VtxBuffer.Size;
-  dl->AddText(f.font, f.size, pos, col, d.data(), d.data() + d.size());
+  ui::add_text_in_pieces(dl, f.font, f.size, pos, col, d);
   // No bold face in the atlas: strong text is drawn twice, a fraction of a point apart.
-  if (t.flags & INLINE_STRONG) dl->AddText(f.font, f.size, ImVec2(pos.x + 0.6f, pos.y), col, d.data(), d.data() + d.size());
+  if (t.flags & INLINE_STRONG) ui::add_text_in_pieces(dl, f.font, f.size, ImVec2(pos.x + 0.6f, pos.y), col, d);
   if (t.flags & INLINE_EMPHASIS) {
     const float base = pos.y + f.size;
     for (int i = first_vertex; i < dl->VtxBuffer.Size; ++i) dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * EMPHASIS_SLANT;

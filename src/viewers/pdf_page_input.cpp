@@ -1,6 +1,7 @@
 #include "viewers/pdf_page_input.h"
 
 #include <limits>
+#include <string>
 
 #include "core/white_space.h"
 
@@ -20,6 +21,31 @@ std::optional<size_t> parse_page_input(std::string_view text, size_t page_count)
   }
   if (n < 1 || n > page_count) return std::nullopt;
   return n - 1;
+}
+
+std::optional<size_t> pdf_button_target(PdfPageButton button, size_t current_page, size_t page_count) {
+  switch (button) {
+    case PdfPageButton::First: return current_page != 0 ? std::optional<size_t>(0) : std::nullopt;
+    case PdfPageButton::Previous: return current_page > 0 ? std::optional<size_t>(current_page - 1) : std::nullopt;
+    case PdfPageButton::Next:
+      return current_page + 1 < page_count ? std::optional<size_t>(current_page + 1) : std::nullopt;
+    case PdfPageButton::Last:
+      return current_page + 1 < page_count ? std::optional<size_t>(page_count - 1) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void pdf_go_to_page(PdfView& view, std::optional<size_t>& scroll_to, size_t page) {
+  view.current_page = page;
+  view.page_input = std::to_string(page + 1);
+  scroll_to = page;
+}
+
+void pdf_commit_page_input(PdfView& view, std::optional<size_t>& scroll_to) {
+  if (auto page = parse_page_input(view.page_input, view.pages.size())) {
+    view.current_page = *page;
+    scroll_to = *page;
+  }
 }
 
 }  // namespace tarn

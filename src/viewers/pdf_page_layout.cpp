@@ -7,19 +7,28 @@ namespace tarn {
 float pdf_slot_width(const PdfPage& page, float zoom) { return std::max(1.0f, page.width * zoom); }
 float pdf_slot_height(const PdfPage& page, float zoom) { return std::max(1.0f, page.height * zoom); }
 
-PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom) {
+PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom, float gap) {
   PdfColumn column;
   column.tops.reserve(pages.size());
   float y = 0.0f;
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) y += PDF_PAGE_GAP;
     column.tops.push_back(y);
-    y += pdf_slot_height(pages[i], zoom);
+    y += pdf_slot_height(pages[i], zoom) + gap;
     column.width = std::max(column.width, pdf_slot_width(pages[i], zoom));
   }
   column.height = y;
   return column;
 }
+
+PdfScroll pdf_centre_scroll(const PdfColumn& column, const std::vector<PdfPage>& pages, size_t index, float zoom,
+                            float column_w, float view_w, float view_h) {
+  if (index >= column.tops.size() || index >= pages.size()) return {};
+  const float w = pdf_slot_width(pages[index], zoom), h = pdf_slot_height(pages[index], zoom);
+  const float left = pdf_slot_left(w, column_w);
+  return PdfScroll{left + w / 2.0f - view_w / 2.0f, column.tops[index] + h / 2.0f - view_h / 2.0f};
+}
+
+float pdf_slot_left(float slot_w, float column_w) { return std::max(0.0f, (column_w - slot_w) / 2.0f); }
 
 PdfPageRange pdf_visible_pages(const PdfColumn& column, const std::vector<PdfPage>& pages, float zoom, float top,
                                float view_height) {

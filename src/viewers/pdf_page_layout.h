@@ -8,11 +8,13 @@
 
 namespace tarn {
 
-inline constexpr float PDF_PAGE_GAP = 12.0f;
+// Empty space below every page (the last one too); the page list adds the toolkit's spacing
+// between items to it.
+inline constexpr float PDF_PAGE_GAP = 14.0f;
 
 struct PdfColumn {
   std::vector<float> tops;  // each page's top, from the column's top, in points
-  float height = 0.0f;      // the whole column, gaps included
+  float height = 0.0f;      // the whole column, the gap below each page included
   float width = 0.0f;       // the widest page
 };
 
@@ -20,7 +22,20 @@ struct PdfColumn {
 float pdf_slot_width(const PdfPage& page, float zoom);
 float pdf_slot_height(const PdfPage& page, float zoom);
 
-PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom);
+PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom, float gap = PDF_PAGE_GAP);
+
+// A slot's left edge in a column `column_w` wide: centred, or at the left when wider.
+float pdf_slot_left(float slot_w, float column_w);
+
+// The scroll offsets, from the column's origin, that put the centre of page `index` at the
+// centre of a view of `view_w` x `view_h` points, for slots centred in a column `column_w`
+// wide. Not clamped: the scroll area keeps them within its range.
+struct PdfScroll {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+PdfScroll pdf_centre_scroll(const PdfColumn& column, const std::vector<PdfPage>& pages, size_t index, float zoom,
+                            float column_w, float view_w, float view_h);
 
 // Pages [first, last) that overlap the view from `top` down `view_height` points; empty
 // (first == last) when nothing does.

@@ -11,8 +11,9 @@
 
 namespace tarn {
 
-// Scrolls to `scroll_to` when set (and clears it), then sets `current_page` to the page at the
-// top of the visible part. Returns the pages in view.
+// Asks the scroll area to centre page `scroll_to` when set (and clears it), then sets
+// `current_page` to the lowest page at least partly in view (kept when none is). Returns the
+// pages in view.
 PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
                    std::optional<size_t>& scroll_to);
 

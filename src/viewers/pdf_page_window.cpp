@@ -81,6 +81,11 @@ bool PdfPageWindow::closed() const {
   return closed_;
 }
 
+PdfWantedPages PdfPageWindow::wanted() const {
+  std::lock_guard lock(mutex_);
+  return wanted_;
+}
+
 size_t PdfPageWindow::resident_count() const {
   std::lock_guard lock(mutex_);
   return resident_count_;

@@ -47,6 +47,8 @@ class PdfPageWindow {
   bool closed() const;
 
   size_t resident_count() const;
+  // The pages wanted now: those in view and the margin around them.
+  PdfWantedPages wanted() const;
 
  private:
   mutable std::mutex mutex_;

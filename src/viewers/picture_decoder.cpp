@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "viewers/picture_wire.h"
 #include "viewers/svg_raster.h"
@@ -38,7 +39,7 @@ bool read_all(int fd, std::string& out) {
   }
 }
 
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -67,7 +68,19 @@ int run_picture_decoder(PictureKind kind, int in_fd, int out_fd) {
   limit_self();
   std::string bytes;
   if (!read_all(in_fd, bytes)) return 2;
-  return write_all(out_fd, encode_picture_reply(decode(kind, bytes))) ? 0 : 3;
+  Result<DecodedPicture> picture = decode(kind, bytes);
+  std::string().swap(bytes);
+  if (!picture) return write_all(out_fd, encode_picture_reply(picture)) ? 0 : 3;
+  // Frame by frame from the decoded pixels: a copy of the whole reply would double the
+  // helper's largest allocation.
+  const std::vector<std::string> heads = picture_reply_heads(*picture);
+  for (size_t i = 0; i < heads.size(); ++i) {
+    const std::vector<uint8_t>& pixels = picture->frames[i].image.pixels;
+    if (!write_all(out_fd, heads[i]) ||
+        !write_all(out_fd, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size())))
+      return 3;
+  }
+  return 0;
 }
 
 }  // namespace tarn

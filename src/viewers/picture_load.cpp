@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "platform/paths/paths.h"
 #include "platform/threads/threads.h"
+#include "viewers/image_header.h"
 #include "viewers/picture_wire.h"
 
 namespace tarn {
@@ -36,6 +37,8 @@ void run_job(LoadJob& job) {
   process.input = std::move(job.request.bytes);
   process.timeout = job.request.time_limit;
   process.cancel = job.cancel;
+  // The largest reply the budget allows: growing to it by doubling would hold it twice over.
+  process.output_reserve = MAX_DECODED_PIXELS * 4 + 65536;
   Result<ProcessOutput> run = run_process(process);
   if (run && run->cancelled) return;  // nobody waits for it any more
   if (job.sender.send(picture_from_decoder_run(run)) && job.ctx) job.ctx->request_repaint();

@@ -23,17 +23,31 @@ Error damaged() { return make_error("the picture decoder's reply is damaged"); }
 
 }  // namespace
 
+std::vector<std::string> picture_reply_heads(const DecodedPicture& picture) {
+  std::vector<std::string> heads(picture.frames.size());
+  std::string head = "P";
+  put32(head, static_cast<uint32_t>(picture.width));
+  put32(head, static_cast<uint32_t>(picture.height));
+  put32(head, static_cast<uint32_t>(picture.frames.size()));
+  for (size_t i = 0; i < picture.frames.size(); ++i) {
+    const DecodedFrame& f = picture.frames[i];
+    put32(head, f.image.width);
+    put32(head, f.image.height);
+    put32(head, static_cast<uint32_t>(f.delay.count()));
+    heads[i] = std::move(head);
+    head.clear();
+  }
+  return heads;
+}
+
 std::string encode_picture_reply(const Result<DecodedPicture>& picture) {
   if (!picture) return "E" + picture.error();
-  std::string out = "P";
-  put32(out, static_cast<uint32_t>(picture->width));
-  put32(out, static_cast<uint32_t>(picture->height));
-  put32(out, static_cast<uint32_t>(picture->frames.size()));
-  for (const DecodedFrame& f : picture->frames) {
-    put32(out, f.image.width);
-    put32(out, f.image.height);
-    put32(out, static_cast<uint32_t>(f.delay.count()));
-    out.append(reinterpret_cast<const char*>(f.image.pixels.data()), f.image.pixels.size());
+  const std::vector<std::string> heads = picture_reply_heads(*picture);
+  std::string out;
+  for (size_t i = 0; i < heads.size(); ++i) {
+    out += heads[i];
+    out.append(reinterpret_cast<const char*>(picture->frames[i].image.pixels.data()),
+               picture->frames[i].image.pixels.size());
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "viewers/image_decode.h"
@@ -12,6 +13,10 @@
 namespace tarn {
 
 std::string encode_picture_reply(const Result<DecodedPicture>& picture);
+// The bytes that come before each frame's pixels in that reply: the header with the first
+// frame's own fields, then each later frame's. Sending head, pixels, head, pixels... writes the
+// same reply without a second copy of the pixels.
+std::vector<std::string> picture_reply_heads(const DecodedPicture& picture);
 Result<DecodedPicture> decode_picture_reply(std::string_view bytes);
 
 }  // namespace tarn

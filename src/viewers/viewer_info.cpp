@@ -1,5 +1,7 @@
 #include "viewers/viewer_info.h"
 
+#include "viewers/pdf_page_window.h"
+
 namespace tarn {
 
 std::optional<std::string> viewer_info(const Document& doc) {
@@ -11,13 +13,25 @@ std::optional<std::string> viewer_info(const Document& doc) {
     if (frames >= 2) text += " \u00B7 " + to_string(frames) + " frames";
     return text;
   }
-  if (const auto* pdf = std::get_if<PdfView>(&doc.kind)) {
-    const size_t n = pdf->pages.size();
-    std::string text = "PDF \u00B7 " + to_string(n) + " pages";
-    if (pdf->rendered < n) text += " \u00B7 rendering " + to_string(pdf->rendered) + "/" + to_string(n);
-    return text;
-  }
+  if (const auto* pdf = std::get_if<PdfView>(&doc.kind)) return pdf_info_text(*pdf);
   return std::nullopt;
+}
+
+bool pdf_still_rendering(const PdfView& view) {
+  if (view.error) return false;
+  if (!view.window) return view.rendered < view.pages.size();
+  const PdfWantedPages wanted = view.window->wanted();
+  for (size_t i = wanted.first; i < wanted.last && i < view.pages.size(); ++i)
+    if (!view.pages[i].image) return true;
+  return false;
+}
+
+std::string pdf_info_text(const PdfView& view) {
+  using std::to_string;
+  const size_t n = view.pages.size();
+  std::string text = "PDF \u00B7 " + to_string(n) + " pages";
+  if (pdf_still_rendering(view)) text += " \u00B7 rendering " + to_string(view.rendered) + "/" + to_string(n);
+  return text;
 }
 
 }  // namespace tarn

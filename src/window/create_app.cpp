@@ -77,6 +77,7 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   app.ctx = std::move(ctx);
   app.updater = make_update_manager();
   app.updater.wake = app.ctx;
+  app.updater.runner = app.background.runner;
   if (session.settings.auto_check_updates) start_update_check(app.updater);
   app.layout.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
   app.palette = PaletteState{};

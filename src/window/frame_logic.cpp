@@ -27,7 +27,7 @@ void apply_update_message(UpdateManager& updater, UpdateMessage message) {
         } else if constexpr (std::is_same_v<M, UpdateDownloading>) {
           updater.status = UpdateDownloading{};
         } else if constexpr (std::is_same_v<M, UpdateReady>) {
-          updater.status = UpdateReady{std::move(m.new_app), std::move(m.current_app)};
+          updater.status = std::move(m);
         } else if constexpr (std::is_same_v<M, UpdateError>) {
           updater.status = UpdateError{std::move(m.text)};
         }

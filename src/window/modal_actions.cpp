@@ -9,6 +9,7 @@
 #include "window/session.h"
 #include "folding/folding.h"
 #include "window/document_actions.h"
+#include "window/update_actions.h"
 
 namespace tarn {
 
@@ -47,10 +48,11 @@ void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bo
 }
 
 std::string prompt_text(const AppState& app) {
-  if (std::holds_alternative<PromptQuit>(app.windows.pending_prompt)) {
+  const bool quit = std::holds_alternative<PromptQuit>(app.windows.pending_prompt);
+  if (quit || std::holds_alternative<PromptInstallUpdate>(app.windows.pending_prompt)) {
     size_t count = 0;
     for (const auto& doc : app.documents) count += is_modified(doc) ? 1 : 0;
-    return std::to_string(count) + " file(s) have unsaved changes. Save before quitting?";
+    return std::to_string(count) + " file(s) have unsaved changes. Save before " + (quit ? "quitting?" : "updating?");
   }
   if (const auto* close = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt)) {
     if (close->index >= app.documents.size()) return {};
@@ -80,7 +82,8 @@ bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
     if (answer == PromptAnswer::DontSave || save_document(app, close->index, false, true)) close_document(app, close->index);
     return false;
   }
-  if (std::holds_alternative<PromptQuit>(prompt)) {
+  const bool quit = std::holds_alternative<PromptQuit>(prompt);
+  if (quit || std::holds_alternative<PromptInstallUpdate>(prompt)) {
     if (answer == PromptAnswer::Save) {
       std::vector<size_t> modified;
       for (size_t i = 0; i < app.documents.size(); ++i)
@@ -88,7 +91,7 @@ bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
       for (size_t i : modified)
         if (!save_document(app, i, false)) return false;  // Tarn keeps running, no prompt pending
     }
-    return quit_now(app);
+    return quit ? quit_now(app) : apply_update(app);
   }
   return false;
 }

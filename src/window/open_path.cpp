@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/atomic_save.h"
 #include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
@@ -10,7 +11,7 @@
 #include "viewers/image_decode.h"
 #include "viewers/image_header.h"
 #include "syntax/language.h"
-#include "viewers/pdf_open.h"
+#include "viewers/pdf_page_size.h"
 #include "viewers/picture_load.h"
 #include "folding/fold_regions.h"
 #include "window/app_state.h"
@@ -36,6 +37,9 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
                            bool& lossy) {
   auto bytes = read_within(path, info, TEXT_FILE_LIMIT);
   if (!bytes) return make_error(bytes.error());
+  // A save killed between naming its temporary and the rename left it beside the file; it
+  // goes now rather than at the file's next save.
+  remove_stale_temporaries(path);
   bool valid = is_valid_utf8(*bytes);
   lossy = !valid;
   std::string text = valid ? std::move(bytes).value() : utf8_lossy(*bytes);
@@ -70,16 +74,13 @@ Result<ImageView> start_image(OpenKind kind, std::string bytes, const GuiContext
 }
 
 Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
-  auto sizes = read_pdf_page_sizes(bytes);
-  if (!sizes) return make_error(sizes.error());
   auto [sender, receiver] = make_channel<PdfPageMessage>();
+  // The helper parses the bytes it is handed and then renders the pages the window asks for.
+  auto rendering = start_pdf_renderer(PdfRenderRequest{pdf_helper_command(), std::move(bytes)}, std::move(sender), ctx);
+  if (!rendering) return make_error(rendering.error());
   PdfView view;
-  for (const PdfPageSize& s : *sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
-  // A long document renders only near the view, so its images stay few however far it is read.
-  if (pdf_renders_near_view(*sizes)) view.window = std::make_shared<PdfPageWindow>(view.pages.size());
-  // The pages are parsed again on the thread, which owns the bytes from here on.
-  if (Status started = start_pdf_renderer(std::move(bytes), std::move(sender), ctx, view.window); !started)
-    return make_error("cannot start the PDF renderer: " + started.error());
+  for (const PdfPageSize& s : rendering->sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
+  view.window = std::move(rendering->window);
   view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
   return view;
 }

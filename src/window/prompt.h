@@ -10,7 +10,9 @@ struct PromptQuit {};
 struct PromptCloseDocument {
   size_t index = 0;
 };
-using PendingPrompt = std::variant<PromptNone, PromptCloseDocument, PromptQuit>;
+// Applying a downloaded update ends the process: modified documents are asked about first.
+struct PromptInstallUpdate {};
+using PendingPrompt = std::variant<PromptNone, PromptCloseDocument, PromptQuit, PromptInstallUpdate>;
 
 enum class PromptAnswer : uint8_t { Save, DontSave, Cancel };
 

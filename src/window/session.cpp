@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/atomic_save.h"
 #include "core/files.h"
 #include "core/utf8.h"
 #include "window/app_state.h"
@@ -116,7 +117,10 @@ SessionState load_session_from(const std::filesystem::path& file) {
 
 SessionState load_session() {
   auto file = session_file_path();
-  return file ? load_session_from(*file) : SessionState{};
+  if (!file) return SessionState{};
+  // A run killed between naming its temporary and the rename left it beside the file.
+  remove_stale_temporaries(*file);
+  return load_session_from(*file);
 }
 
 SessionState session_from_app(const AppState& app) {

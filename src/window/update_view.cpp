@@ -1,5 +1,5 @@
-// Sections: helpers (spinner, right-aligned controls, the press handler), the three banners,
-// the settings row, the About row.
+// Sections: helpers (spinner, right-aligned controls), the three banners, the update row that
+// the settings and About windows share.
 #include "window/update_view.h"
 
 #include <imgui.h>
@@ -9,28 +9,15 @@
 #include <string>
 
 #include "window/bar_items_view.h"
-#include "window/links.h"
 #include "core/theme.h"
 #include "ui/widgets.h"
-#include "updater/update_check.h"
+#include "window/update_actions.h"
+#include "window/update_rows.h"
 
 namespace tarn {
 namespace {
 
-enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
-
 constexpr Rgba NOTES_COLOR = rgb(0xc8d2e1);
-
-// Downloading and installing are not built yet: a press says so instead of pretending to start.
-void act(UpdateManager& updater, UpdateRequest request) {
-  switch (request) {
-    case UpdateRequest::None: return;
-    case UpdateRequest::Check: start_update_check(updater); return;
-    case UpdateRequest::Download:
-    case UpdateRequest::Install: updater.status = UpdateError{UPDATE_INSTALL_UNAVAILABLE}; return;
-    case UpdateRequest::Dismiss: updater.banner_dismissed = true; return;
-  }
-}
 
 // A turning arc one text line high; asks for the next frame while it is shown.
 void spinner(const GuiContextRef& ctx) {
@@ -53,11 +40,6 @@ void right_align(float width) {
   ImGui::SameLine();
   const float x = ImGui::GetWindowContentRegionMax().x - width;
   if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
-}
-
-std::string website_host() {
-  std::string host = address_without_scheme(project_links().website);
-  return host.substr(0, host.find('/'));
 }
 
 }  // namespace
@@ -85,7 +67,7 @@ void update_available_banner(AppState& app) {
   ImGui::SameLine();
   if (ui::small_button("\u00D7")) request = UpdateRequest::Dismiss;
   bar::hover_text("Dismiss");
-  act(app.updater, request);
+  act_on_update_request(app, request);
 }
 
 void update_downloading_banner() {
@@ -103,76 +85,38 @@ void update_ready_banner(AppState& app) {
   bar::strong_text("Update downloaded and ready!", COLOR_SUCCESS);
   right_align(bar::button_width("\U0001F504 Restart & Apply Update"));
   if (ui::button("\U0001F504 Restart & Apply Update")) request = UpdateRequest::Install;
-  act(app.updater, request);
+  act_on_update_request(app, request);
 }
 
-// ---- the settings row ------------------------------------------------------------------------
+// ---- the update row of the settings and About windows -----------------------------------------
 
-void updates_settings_section(AppState& app) {
-  const UpdateState state = clone_update_state(app.updater.status);
+void update_row(AppState& app, UpdateRowForm form) {
+  const UpdateRowItems row = update_row_items(clone_update_state(app.updater.status), form);
   UpdateRequest request = UpdateRequest::None;
   ImGui::AlignTextToFramePadding();
-  if (std::holds_alternative<UpdateIdle>(state)) {
-    if (ui::button("\u27F3 Check for Updates")) request = UpdateRequest::Check;
-  } else if (std::holds_alternative<UpdateChecking>(state)) {
+  bool first = true;
+  auto next = [&] {
+    if (!first) ImGui::SameLine();
+    first = false;
+  };
+  if (row.spinner) {
+    next();
     spinner(app.ctx);
-    ImGui::SameLine();
-    ui::text("Checking " + website_host() + " for updates\u2026");
-  } else if (std::holds_alternative<UpdateUpToDate>(state)) {
-    ui::text_colored(COLOR_SUCCESS, "\u2713 You're on the latest version!");
-    ImGui::SameLine();
-    if (ui::small_button("Check Again")) request = UpdateRequest::Check;
-  } else if (const auto* available = std::get_if<UpdateAvailable>(&state)) {
-    ui::text_colored(COLOR_INFO, "\U0001F680 Version " + available->info.version + " available!");
-    ImGui::SameLine();
-    if (ui::button("\u26A1 Download & Update")) request = UpdateRequest::Download;
-  } else if (std::holds_alternative<UpdateDownloading>(state)) {
-    spinner(app.ctx);
-    ImGui::SameLine();
-    ui::text_colored(COLOR_WARNING, "Downloading update\u2026");
-  } else if (std::holds_alternative<UpdateReady>(state)) {
-    ui::text_colored(COLOR_SUCCESS, "\u2705 Update downloaded!");
-    ImGui::SameLine();
-    if (ui::button("\U0001F504 Restart & Apply")) request = UpdateRequest::Install;
-  } else if (const auto* error = std::get_if<UpdateError>(&state)) {
-    ui::text_colored(COLOR_ERROR, "\u26A0 " + error->text);
-    ImGui::SameLine();
-    if (ui::small_button("Retry")) request = UpdateRequest::Check;
   }
-  act(app.updater, request);
+  if (!row.label.empty()) {
+    next();
+    if (row.color) ui::text_colored(*row.color, row.label);
+    else ui::text(row.label);
+    if (!row.hover.empty()) bar::hover_text(row.hover);
+  }
+  if (!row.button.empty()) {
+    next();
+    if (row.small ? ui::small_button(row.button) : ui::button(row.button)) request = row.request;
+  }
+  act_on_update_request(app, request);
 }
 
-// ---- the About row ---------------------------------------------------------------------------
-
-void update_status_row(AppState& app) {
-  const UpdateState state = clone_update_state(app.updater.status);
-  UpdateRequest request = UpdateRequest::None;
-  ImGui::AlignTextToFramePadding();
-  if (std::holds_alternative<UpdateIdle>(state)) {
-    if (ui::button("\u27F3 Check for Updates")) request = UpdateRequest::Check;
-  } else if (std::holds_alternative<UpdateChecking>(state)) {
-    spinner(app.ctx);
-    ImGui::SameLine();
-    ui::text("Checking\u2026");
-  } else if (std::holds_alternative<UpdateUpToDate>(state)) {
-    ui::text_colored(COLOR_SUCCESS, "\u2713 Up to date");
-  } else if (const auto* available = std::get_if<UpdateAvailable>(&state)) {
-    ui::text_colored(COLOR_INFO, "\U0001F680 v" + available->info.version + " available");
-    ImGui::SameLine();
-    if (ui::button("\u26A1 Update")) request = UpdateRequest::Download;
-  } else if (std::holds_alternative<UpdateDownloading>(state)) {
-    spinner(app.ctx);
-    ImGui::SameLine();
-    ui::text("Downloading\u2026");
-  } else if (std::holds_alternative<UpdateReady>(state)) {
-    if (ui::button("\U0001F504 Restart to Update")) request = UpdateRequest::Install;
-  } else if (const auto* error = std::get_if<UpdateError>(&state)) {
-    ui::text_colored(COLOR_ERROR, "\u26A0 Check failed");
-    bar::hover_text(error->text);
-    ImGui::SameLine();
-    if (ui::small_button("Retry")) request = UpdateRequest::Check;
-  }
-  act(app.updater, request);
-}
+void updates_settings_section(AppState& app) { update_row(app, UpdateRowForm::Settings); }
+void update_status_row(AppState& app) { update_row(app, UpdateRowForm::About); }
 
 }  // namespace tarn

@@ -2,6 +2,7 @@
 // of the update state. Presses act in the frame they happen in, after the row is drawn.
 #pragma once
 #include "window/app_state.h"
+#include "window/update_rows.h"
 
 namespace tarn {
 
@@ -12,9 +13,7 @@ void update_ready_banner(AppState& app);
 // The settings window's row under "Updates", and the About window's compact row.
 void updates_settings_section(AppState& app);
 void update_status_row(AppState& app);
-
-// What the download and install buttons do until this build can install updates: the state
-// becomes an error saying so (nothing is downloaded, saved or ended).
-inline constexpr const char* UPDATE_INSTALL_UNAVAILABLE = "Updates cannot be installed by this build yet";
+// The one row both are drawn with.
+void update_row(AppState& app, UpdateRowForm form);
 
 }  // namespace tarn

@@ -123,6 +123,8 @@ TEST(SaveFileAtomicTest, KeepsTheTargetsMode) {
   // A narrow umask must not narrow an existing file's mode.
   mode_t old_umask = ::umask(077);
   for (mode_t mode : {mode_t(0640), mode_t(0755), mode_t(0600), mode_t(0444)}) {
+    // Only root may replace a read-only file (save_faults_test.cpp refuses it to others).
+    if (mode == 0444 && ::geteuid() != 0) continue;
     write_bytes(dir / "f", "old");
     ASSERT_EQ(::chmod((dir / "f").c_str(), mode), 0);
     ASSERT_TRUE(save_file_atomic(dir / "f", "new").ok()) << std::oct << mode;

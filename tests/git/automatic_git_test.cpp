@@ -1,6 +1,9 @@
-// The git commands Tarn runs by itself (status, branch listing, change bars) in a repository whose
-// configuration names programs: an fsmonitor hook and clean / process filters named from
-// .git/info/attributes. Each program leaves a marker when it runs; none may appear.
+// The git commands Tarn runs by itself (status, branch listing, change bars, the diff shown for a
+// file, the prefix of a project inside a repository) in a repository whose configuration names
+// programs: an fsmonitor hook, a pager, an external diff, a text conversion and a diff command
+// (through .gitattributes), clean / process filters named from .git/info/attributes, a hooks
+// folder and aliases named like the commands we run. Each program leaves a marker when it
+// runs: none may appear, and the user's own commit runs exactly the hooks the repository asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <filesystem>
 
 #include "window/branch_actions.h"
+#include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"
 #include "git/git_runner.h"
@@ -21,6 +25,9 @@ using namespace std::chrono_literals;
 using test::run_ok;
 using test::TempDir;
 
+// The commands Tarn's automatic runs start git with; an alias of each must stay unused.
+const char* const OUR_COMMANDS[] = {"status", "diff", "config", "rev-parse", "cat-file", "for-each-ref", "commit"};
+
 class HostileRepo : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,24 +36,41 @@ class HostileRepo : public ::testing::Test {
     test::init_git_repo(root);
     file = dir.write("repo/src/f.txt", "1\n2\n3\n4\n5\n");
     dir.write("repo/other.txt", "other\n");
+    // In the tree, as a cloned repository would bring it.
+    dir.write("repo/.gitattributes", "*.txt diff=conv\n");
     run_ok({"git", "add", "-A"}, root);
     run_ok({"git", "commit", "-q", "-m", "init"}, root);
-    // The programs live outside the work tree, so they never show in the status.
-    auto script = [&](const std::string& name) {
-      fs::path marker = dir.path() / ("ran-" + name);
-      fs::path path = dir.write("tools/" + name + ".sh", "#!/bin/sh\ntouch '" + marker.string() + "'\ncat\n");
-      fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-      return path.string();
+    dir.write("repo/.git/info/attributes", "*.txt filter=evil diff=conv\nother.txt filter=dotted.name\n");
+    std::vector<std::pair<std::string, std::string>> config = {
+        {"core.fsmonitor", script("fsmonitor")},
+        {"core.pager", script("pager")},
+        {"pager.status", script("status-pager")},
+        {"pager.diff", script("diff-pager")},
+        {"diff.external", script("external-diff")},
+        {"diff.conv.textconv", script("textconv")},
+        {"diff.conv.command", script("diff-command")},
+        {"filter.evil.clean", script("clean")},
+        {"filter.evil.smudge", script("smudge")},
+        {"filter.evil.required", "true"},
+        {"filter.dotted.name.process", script("process")},
+        {"filter.dotted.name.required", "true"},
+        {"core.hooksPath", (dir.path() / "hooks").string()},
     };
-    dir.write("repo/.git/info/attributes", "*.txt filter=evil\nother.txt filter=dotted.name\n");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"core.fsmonitor", script("fsmonitor")},
-             {"filter.evil.clean", script("clean")},
-             {"filter.evil.required", "true"},
-             {"filter.dotted.name.process", script("process")},
-             {"filter.dotted.name.required", "true"},
-         })
-      run_ok({"git", "config", key, value}, root);
+    for (const char* command : OUR_COMMANDS) config.emplace_back(std::string("alias.") + command, "!" + script(std::string("alias-") + command));
+    for (const auto& [key, value] : config) run_ok({"git", "config", key, value}, root);
+    for (const char* hook : {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit", "post-index-change",
+                             "post-checkout", "reference-transaction", "pre-auto-gc"})
+      script(hook, "hooks/" + std::string(hook));
+  }
+  // A program that leaves "ran-<name>" beside the repository; outside the work tree, so it never
+  // shows in the status. It passes its input (or the file it is given) through.
+  std::string script(const std::string& name, std::string where = {}) {
+    if (where.empty()) where = "tools/" + name + ".sh";
+    fs::path marker = dir.path() / ("ran-" + name);
+    fs::path path = dir.write(where, "#!/bin/sh\ntouch '" + marker.string() +
+                                         "'\nif [ -f \"$1\" ]; then cat \"$1\"; else cat; fi\n");
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    return path.string();
   }
   // Unchanged content with a newer time and a changed file: status must look at their bytes.
   void touch_work_tree() {
@@ -58,13 +82,17 @@ class HostileRepo : public ::testing::Test {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().starts_with("ran-")) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
     return found;
+  }
+  void clear_markers() {
+    for (const std::string& m : markers()) fs::remove(dir.path() / m);
   }
   TempDir dir;
   fs::path root, file;
 };
 
-TEST_F(HostileRepo, StatusBranchesAndChangeBarsRunNothingTheRepositoryNames) {
+TEST_F(HostileRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
   touch_work_tree();
   GitStatus status;
   refresh_git_status(status, root);
@@ -80,18 +108,66 @@ TEST_F(HostileRepo, StatusBranchesAndChangeBarsRunNothingTheRepositoryNames) {
   doc.path = file;
   refresh_git_marks(doc, root);
   EXPECT_EQ(doc.git_marks, (std::vector<GitLineMark>{{2, 1, GitLineKind::Modified}}));
+
+  // The diff shown for a file: git's own diff of the stored bytes, no program of the repository.
+  std::vector<DiffLine> rows = git_diff_file(root, "src/f.txt");
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const DiffLine& r) {
+    return r.kind == DiffLineKind::Added && r.text == "two";
+  })) << rows.size() << " rows";
+
+  // A project folder inside the repository asks git for its prefix.
+  GitStatus inner;
+  refresh_git_status(inner, root / "src");
+  ASSERT_EQ(inner.unstaged.size(), 1u);
+  auto prefix = git_prefix(root / "src");
+  ASSERT_TRUE(prefix) << prefix.error();
+  EXPECT_EQ(*prefix, "src/");
+
   EXPECT_EQ(markers(), std::vector<std::string>{});
 
   // The same configuration does run its programs for a plain git (the setup means what it says).
   ProcessRequest plain;
-  plain.argv = {"git", "status", "--porcelain"};
   plain.working_dir = root;
-  (void)run_process(plain);
-  plain.argv = {"git", "diff", "--", "src/f.txt"};
-  (void)run_process(plain);
-  auto ran = markers();
-  std::sort(ran.begin(), ran.end());
-  EXPECT_EQ(ran, (std::vector<std::string>{"ran-clean", "ran-fsmonitor", "ran-process"}));
+  for (auto argv : std::vector<std::vector<std::string>>{{"git", "status", "--porcelain"},
+                                                         {"git", "diff", "--", "src/f.txt"},
+                                                         {"git", "diff", "--no-ext-diff", "--", "src/f.txt"}}) {
+    plain.argv = argv;
+    (void)run_process(plain);
+  }
+  // (The driver's own command wins over diff.external; the pager needs a terminal.)
+  const std::vector<std::string> ran = markers();
+  for (const char* program : {"ran-clean", "ran-diff-command", "ran-fsmonitor", "ran-process", "ran-textconv"})
+    EXPECT_NE(std::find(ran.begin(), ran.end(), program), ran.end()) << program;
+}
+
+TEST_F(HostileRepo, OnlyTheUsersCommitRunsTheHooksTheyAskedFor) {
+  // The test's process filter speaks no filter protocol: a real one would, so it may not fail
+  // the user's staging.
+  run_ok({"git", "config", "filter.dotted.name.required", "false"}, root);
+  touch_work_tree();
+  GitStatus status;
+  refresh_git_status(status, root);
+  ASSERT_EQ(status.unstaged.size(), 1u);
+  EXPECT_EQ(markers(), std::vector<std::string>{});
+
+  // Staging and committing are the user's own git runs: the repository's hooks and filters are
+  // what they asked for, and they run; no alias stands in for the command.
+  ASSERT_TRUE(git_stage_file(root, "src/f.txt"));
+  auto committed = git_commit(root, "change two");
+  ASSERT_TRUE(committed) << committed.error();
+  std::vector<std::string> ran = markers();
+  for (const char* hook : {"ran-pre-commit", "ran-commit-msg", "ran-post-commit"})
+    EXPECT_NE(std::find(ran.begin(), ran.end(), hook), ran.end()) << hook;
+  for (const std::string& m : ran) EXPECT_FALSE(m.starts_with("ran-alias-")) << m;
+  EXPECT_EQ(run_ok({"git", "log", "-1", "--format=%s"}, root), "change two\n");
+
+  // Afterwards the automatic runs are as quiet as before.
+  clear_markers();
+  refresh_git_status(status, root);
+  EXPECT_TRUE(status.unstaged.empty());
+  (void)git_list_branches(root);
+  (void)git_diff_file(root, "src/f.txt");
+  EXPECT_EQ(markers(), std::vector<std::string>{});
 }
 
 TEST(AutomaticGit, FilterListingNeutralisesEveryDriver) {

@@ -63,6 +63,12 @@ TEST(ReadDirFiltered, LinksAreFilesAndOddNamesKeepTheirBytes) {
   EXPECT_EQ(read_file(entries[2].path), "x");
 }
 
+// Reads `folder` into the cache when it holds no listing, as a finished listing job would.
+const std::vector<FileEntry>& tree_listing(TreeCache& cache, const std::filesystem::path& folder) {
+  if (!cached_listing(cache, folder)) cache.emplace(PathKey(folder), list_folder_sorted(folder));
+  return *cached_listing(cache, folder);
+}
+
 TEST(TreeListing, CachedUntilEvictedAndUnreadableStaysEmpty) {
   TempDir dir;
   dir.write("a/one", "");

@@ -18,26 +18,50 @@ std::vector<PdfPage> pages_of(std::initializer_list<std::pair<float, float>> siz
   return pages;
 }
 
-TEST(PdfColumn, TopsGapsWidestPageAndZoom) {
+TEST(PdfColumn, TopsGapBelowEveryPageWidestPageAndZoom) {
   auto pages = pages_of({{100, 200}, {300, 100}, {50, 50}});
-  PdfColumn at1 = pdf_column(pages, 1.0f);
-  EXPECT_EQ(at1.tops, (std::vector<float>{0, 200 + PDF_PAGE_GAP, 300 + 2 * PDF_PAGE_GAP}));
-  EXPECT_EQ(at1.height, 350 + 2 * PDF_PAGE_GAP);
+  const float gap = 18.0f;
+  PdfColumn at1 = pdf_column(pages, 1.0f, gap);
+  EXPECT_EQ(at1.tops, (std::vector<float>{0, 200 + gap, 300 + 2 * gap}));
+  EXPECT_EQ(at1.height, 350 + 3 * gap);  // the last page has its gap too
   EXPECT_EQ(at1.width, 300);
-  PdfColumn at2 = pdf_column(pages, 2.0f);
-  EXPECT_EQ(at2.tops[1], 400 + PDF_PAGE_GAP);  // the gap does not grow with the zoom
+  PdfColumn at2 = pdf_column(pages, 2.0f, gap);
+  EXPECT_EQ(at2.tops[1], 400 + gap);  // the gap does not grow with the zoom
   EXPECT_EQ(at2.width, 600);
   // A tiny zoom still gives each slot a point.
-  PdfColumn tiny = pdf_column(pages, 0.001f);
-  EXPECT_EQ(tiny.height, 3 + 2 * PDF_PAGE_GAP);
+  PdfColumn tiny = pdf_column(pages, 0.001f, gap);
+  EXPECT_EQ(tiny.height, 3 + 3 * gap);
   EXPECT_EQ(pdf_column({}, 1.0f).height, 0);
+  EXPECT_EQ(pdf_column(pages, 1.0f).tops[1], 200 + PDF_PAGE_GAP);
+}
+
+TEST(PdfCentreScroll, ThePageCentreAtTheViewCentre) {
+  auto pages = pages_of({{100, 200}, {300, 100}, {600, 400}});
+  PdfColumn column = pdf_column(pages, 1.0f, 10.0f);  // tops 0, 210, 320
+  struct Case {
+    size_t index;
+    float column_w, view_w, view_h;
+    float want_x, want_y;
+  };
+  const Case cases[] = {
+      {1, 400, 400, 100, 0, 210 + 50 - 50},     // fits: centred, the column needs no sideways scroll
+      {0, 400, 400, 600, 0, 100 - 300},         // above the top: the scroll area clamps to 0
+      {2, 400, 400, 300, 100, 320 + 200 - 150},  // wider than the view: its centre comes to the middle
+      {2, 800, 400, 300, 200, 320 + 200 - 150},  // centred in a wide column, scrolled to it
+  };
+  for (const Case& c : cases) {
+    PdfScroll got = pdf_centre_scroll(column, pages, c.index, 1.0f, c.column_w, c.view_w, c.view_h);
+    EXPECT_FLOAT_EQ(got.x, c.want_x) << "page " << c.index;
+    EXPECT_FLOAT_EQ(got.y, c.want_y) << "page " << c.index;
+  }
+  EXPECT_FLOAT_EQ(pdf_centre_scroll(column, pages, 9, 1.0f, 400, 400, 300).y, 0.0f);  // no such page
 }
 
 TEST(PdfVisiblePages, OnlyThePagesOverlappingTheView) {
   // 1000 pages of 100 points: page i spans [i*112, i*112+100).
   std::vector<PdfPage> pages(1000);
   for (PdfPage& p : pages) p.width = 80, p.height = 100;
-  PdfColumn column = pdf_column(pages, 1.0f);
+  PdfColumn column = pdf_column(pages, 1.0f, 12.0f);
   struct Case {
     float top, height;
     PdfPageRange want;

@@ -1,12 +1,11 @@
 // Bounded page images for long PDFs: which pages are wanted around the view, which missing one
 // is rendered next, and a generated many-page document scrolled end to end through the render
-// thread, counting the page images held at any time.
+// thread and its helper, counting the page images held at any time.
 #include "viewers/pdf_page_window.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 
 #include "support/picture_bytes.h"
 #include "support/temp_dir.h"
@@ -54,16 +53,6 @@ TEST(PdfNearestMissing, ThePageInViewFirstThenOutwardsReadingOnFirst) {
   EXPECT_EQ(pdf_nearest_missing({0, 30}, 0, none), 0u);
 }
 
-// Closes the window and waits for the thread, also when an assertion leaves the test early.
-struct Joined {
-  std::shared_ptr<PdfPageWindow> window;
-  std::thread thread;
-  ~Joined() {
-    window->close();
-    if (thread.joinable()) thread.join();
-  }
-};
-
 // The interface's part: take what arrived, drop what fell out of the window.
 struct Pages {
   std::map<size_t, RgbaImage> held;
@@ -93,53 +82,46 @@ TEST(PdfPageWindow, LongDocumentScrolledEndToEndKeepsFewPageImages) {
   const size_t count = 400, margin = 3;
   std::vector<PdfPageSpec> specs(count, PdfPageSpec{"0 0 60 80", "", 0});
   auto [sender, receiver] = make_channel<PdfPageMessage>();
-  auto window = std::make_shared<PdfPageWindow>(count, margin);
-  Joined renderer{window, std::thread([&, s = std::move(sender)]() mutable {
-                     render_pdf_pages_near(make_pdf(specs), std::move(s), nullptr, window);
-                   })};
+  PdfRenderRequest request{pdf_helper_command(), make_pdf(specs)};
+  request.margin = margin;
+  auto rendering = start_pdf_renderer(std::move(request), std::move(sender), nullptr);
+  ASSERT_TRUE(rendering.ok()) << rendering.error();
+  PdfPageWindow& window = *rendering->window;
   Pages pages;
   // Two pages in view at a time, moving down one page per step, then jumping back to the top.
   std::vector<size_t> stops;
   for (size_t top = 0; top + 1 < count; ++top) stops.push_back(top);
   stops.push_back(0);
   for (size_t top : stops) {
-    window->show(top, top + 2);
+    window.show(top, top + 2);
     bool shown = eventually(
         [&] {
-          pages.take(receiver, *window);
+          pages.take(receiver, window);
           return pages.held.count(top) && pages.held.count(top + 1);
         },
         60s);
     ASSERT_TRUE(shown) << "page " << top << " never arrived";
     // Besides the wanted pages, at most the one being rendered when the view moved.
-    ASSERT_LE(window->resident_count(), 2 + 2 * margin + 1) << "at page " << top;
+    ASSERT_LE(window.resident_count(), 2 + 2 * margin + 1) << "at page " << top;
   }
   EXPECT_LE(pages.most_held, 2 + 2 * margin);
   EXPECT_GE(pages.arrivals, count);  // every page was seen, the first ones twice
   EXPECT_EQ(pages.held.begin()->second.width, 120u);
+  { auto gone = std::move(receiver); }
+  EXPECT_TRUE(eventually([] { return running_pdf_renderers() == 0; }, 60s));
 }
 
 TEST(PdfPageWindow, ClosingTheDocumentEndsTheRenderThread) {
   auto [sender, receiver] = make_channel<PdfPageMessage>();
-  auto window = std::make_shared<PdfPageWindow>(3, 1);
-  std::thread renderer([&, s = std::move(sender)]() mutable {
-    render_pdf_pages_near(make_pdf({{}, {}, {}}), std::move(s), nullptr, window);
-  });
+  PdfRenderRequest request{pdf_helper_command(), make_pdf({{}, {}, {}})};
+  request.margin = 1;
+  auto rendering = start_pdf_renderer(std::move(request), std::move(sender), nullptr);
+  ASSERT_TRUE(rendering.ok()) << rendering.error();
   Pages pages;
-  ASSERT_TRUE(eventually([&] { pages.take(receiver, *window); return pages.held.size() == 2; }, 60s));
+  ASSERT_TRUE(eventually([&] { pages.take(receiver, *rendering->window); return pages.held.size() == 2; }, 60s));
+  EXPECT_EQ(running_pdf_renderers(), 1u);  // idle, waiting for the view to move
   { auto gone = std::move(receiver); }  // the document and its channel are dropped
-  renderer.join();  // ends within an idle wait
-}
-
-TEST(PdfPageWindow, LockedDocumentFailsWithoutAskingForPages) {
-  auto [sender, receiver] = make_channel<PdfPageMessage>();
-  auto window = std::make_shared<PdfPageWindow>(2, 1);
-  render_pdf_pages_near(make_locked_pdf({{}, {}}), std::move(sender), nullptr, window);
-  PdfPageMessage m;
-  ASSERT_EQ(receiver.try_recv(m), RecvStatus::Value);
-  EXPECT_EQ(std::get<PdfRenderFailed>(m).text, "Decryption(PasswordProtected)");
-  EXPECT_EQ(receiver.try_recv(m), RecvStatus::Disconnected);
-  EXPECT_EQ(window->resident_count(), 0u);
+  EXPECT_TRUE(eventually([] { return running_pdf_renderers() == 0; }, 60s));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "viewers/pdf_page_window.h"
 #include "window/links.h"
 
 namespace tarn::test {
@@ -46,6 +47,22 @@ TEST(ViewerInfo, Texts) {
   diff.kind = DiffPayload{};
   cases.push_back({std::move(diff), std::nullopt});
   for (const auto& c : cases) EXPECT_EQ(viewer_info(c.doc), c.text);
+}
+
+TEST(ViewerInfo, APdfRendersOnlyWhilePagesNearTheViewAreMissing) {
+  PdfView view;
+  view.pages.resize(1000);
+  view.window = std::make_shared<PdfPageWindow>(1000, 2);  // wants pages 0..2 at the start
+  view.rendered = 2;
+  for (size_t i = 0; i < 2; ++i) view.pages[i].image = std::make_shared<GpuTexture>();
+  EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages \u00B7 rendering 2/1000");
+  view.pages[2].image = std::make_shared<GpuTexture>();
+  view.rendered = 3;
+  EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages");  // far pages are never rendered ahead
+  view.window->show(500, 501);  // scrolled far: the pages there are being made
+  EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages \u00B7 rendering 3/1000");
+  view.error = "the PDF renderer stopped (signal 9)";
+  EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages");
 }
 
 TEST(Links, FiveRowsFromTheConfiguredAddresses) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document/document_edit.h"
 #include "support/bar_row.h"
 #include "window/links.h"
 #include "support/fixtures.h"
+#include "window/modal_actions.h"
 #include "window/update_view.h"
 
 namespace tarn::test {
@@ -82,8 +84,23 @@ TEST(AboutLinks, EveryRowOpensItsAddress) {
 // ---- the update rows -------------------------------------------------------------------------
 
 struct UpdateRows : ::testing::Test {
+  TempDir home;
+  ScopedHome scoped{home.path()};
+  // Checks started by a press end at once, without leaving the machine.
+  ScopedEnv address{"TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json"};
   AppState app = make_test_app();
   HeadlessUi ui;
+  // What the press did: a check, a download of the offer, or an install that failed (the new
+  // bundle does not exist) and left Tarn running.
+  void expect_pressed(const UpdateState& before, bool checking) {
+    if (checking) EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+    else if (std::holds_alternative<UpdateAvailable>(before))
+      EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
+    else {
+      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
+      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text.rfind("Failed to start the new version: ", 0), 0u);
+    }
+  }
   // Draws `row` and clicks the button after the row's label (or the first item when the
   // label is empty).
   void click_button(void (*row)(AppState&), const std::string& label, const std::string& button) {
@@ -105,23 +122,18 @@ TEST_F(UpdateRows, AboutRow) {
   struct Case {
     UpdateState state;
     std::string label, button;
-    bool checking_after;  // else: the install error
+    bool checking_after;  // else: downloading (an offer) or the install's failure
   } cases[] = {
       {UpdateIdle{}, "", "\u27F3 Check for Updates", true},
       {UpdateError{"network down"}, "\u26A0 Check failed", "Retry", true},
       {UpdateAvailable{offer("0.2.0")}, "\U0001F680 v0.2.0 available", "\u26A1 Update", false},
-      {UpdateReady{"/tmp/n/Tarn.app", std::nullopt}, "", "\U0001F504 Restart to Update", false},
+      {UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"}, "", "\U0001F504 Restart to Update", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     app.updater.status = c.state;
     click_button(update_status_row, c.label, c.button);
-    if (c.checking_after) {
-      EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
-      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text, UPDATE_INSTALL_UNAVAILABLE);
-    }
+    expect_pressed(c.state, c.checking_after);
   }
 }
 
@@ -136,18 +148,14 @@ TEST_F(UpdateRows, SettingsRow) {
       {UpdateError{"download failed"}, "\u26A0 download failed", "Retry", true},
       {UpdateAvailable{offer("v0.3.0")}, "\U0001F680 Version v0.3.0 available!", "\u26A1 Download & Update",
        false},
-      {UpdateReady{"/tmp/n/Tarn.app", std::nullopt}, "\u2705 Update downloaded!", "\U0001F504 Restart & Apply", false},
+      {UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"}, "\u2705 Update downloaded!",
+       "\U0001F504 Restart & Apply", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     app.updater.status = c.state;
     click_button(updates_settings_section, c.label, c.button);
-    if (c.checking_after) {
-      EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
-      EXPECT_EQ(std::get<UpdateError>(app.updater.status).text, UPDATE_INSTALL_UNAVAILABLE);
-    }
+    expect_pressed(c.state, c.checking_after);
   }
 }
 
@@ -176,9 +184,39 @@ TEST(UpdateBanner, DismissAndUpdateNow) {
       EXPECT_FALSE(ImGui::FindWindowByName(banner)->Active);
     } else {
       EXPECT_FALSE(app.updater.banner_dismissed);
-      ASSERT_TRUE(std::holds_alternative<UpdateError>(app.updater.status));
+      EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
     }
   }
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// The ready banner's button with a modified document open: the unsaved-changes prompt comes
+// first, in the same frame, and nothing is installed yet.
+TEST(UpdateBanner, RestartWithModifiedDocumentsAsksFirst) {
+  TempDir home;
+  ScopedHome scoped{home.path()};
+  AppState app = make_test_app();
+  HeadlessUi ui;
+  ui.attach(app);
+  edit_document_text(app.active(), 0, 0, "changed");
+  app.updater.status = UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"};
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const char* banner = "update_banner##panel";
+  const char* button = "\U0001F504 Restart & Apply Update";
+  ImGuiWindow* w = ImGui::FindWindowByName(banner);
+  ASSERT_NE(w, nullptr);
+  const ImVec2 pos(w->Pos.x + w->Size.x - 12.0f - button_w(button) / 2.0f,
+                   w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f);
+  click_with(ui, [&] { ui.frame(app); }, pos, item_id(banner, button));
+  EXPECT_TRUE(std::holds_alternative<PromptInstallUpdate>(app.windows.pending_prompt));
+  EXPECT_TRUE(std::holds_alternative<UpdateReady>(app.updater.status));
+  ui.frame(app);
+  EXPECT_EQ(prompt_text(app), "1 file(s) have unsaved changes. Save before updating?");
 }
 
 }  // namespace

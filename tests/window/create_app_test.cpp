@@ -179,6 +179,8 @@ TEST_F(CreateApp, SetsUpEverythingElse) {
 
 TEST_F(CreateApp, UpdateCheckStartsOnlyWhenAsked) {
   saved_.settings.auto_check_updates = true;
+  // Nothing listens there: the check ends at once without leaving the machine.
+  ScopedEnv address("TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json");
   AppState app = construct(saved_, project_);
   EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
 }

@@ -19,7 +19,9 @@
 #include "folding/folding.h"
 #include "window/disk_check.h"
 #include "support/fixtures.h"
+#include "support/save_fault.h"
 #include "window/document_actions.h"
+#include "window/session.h"
 
 namespace tarn::test {
 namespace {
@@ -116,6 +118,49 @@ TEST_F(SaveClose, FailedWriteLeavesTheOldFileAndReportsIt) {
   size_t entries = 0;
   for (auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename() != "big.txt";
   EXPECT_EQ(entries, 0u) << "a temporary file was left behind";
+}
+
+// A full or read-only disk, failed by injection at each step of the save: the old file stays
+// byte for byte, the status line says why, the document stays modified (so the close prompt
+// still asks), nothing is left beside the file, and once the disk takes it a save goes through.
+TEST_F(SaveClose, FullOrReadOnlyDiskKeepsTheDocumentModifiedUntilASaveSucceeds) {
+  struct Case {
+    SaveStep step;
+    int err;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SaveStep::Write, ENOSPC, "Save failed: No space left on device (os error 28)"},
+      {SaveStep::Write, EDQUOT, "Save failed: Disk quota exceeded (os error 122)"},
+      {SaveStep::Sync, ENOSPC, "Save failed: No space left on device (os error 28)"},
+      {SaveStep::Rename, EDQUOT, "Save failed: Disk quota exceeded (os error 122)"},
+      {SaveStep::Create, EROFS, "Save failed: Read-only file system (os error 30)"},
+      {SaveStep::Create, EACCES, "Save failed: Permission denied (os error 13)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string name = "notes" + std::to_string(n++) + ".txt";
+    size_t i = open(name, "saved\n");
+    edit_document_text(doc(i), 0, 0, "typed ");
+    const fs::path session = *session_file_path();
+    const std::string session_before = read_file(session);
+    {
+      InjectedSaveFault fault(c.step, c.err);
+      EXPECT_FALSE(save_document(app, i, false));
+    }
+    EXPECT_EQ(app.status_message, c.message);
+    EXPECT_TRUE(is_modified(doc(i)));
+    EXPECT_EQ(read_file(dir / name), "saved\n");
+    EXPECT_EQ(read_file(session), session_before);
+    for (auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string().find(".tarn-"), std::string::npos) << "a temporary was left";
+
+    ASSERT_TRUE(save_document(app, i, false));
+    EXPECT_EQ(app.status_message, "Saved " + (dir / name).string());
+    EXPECT_FALSE(is_modified(doc(i)));
+    EXPECT_EQ(read_file(dir / name), "typed saved\n");
+  }
 }
 
 TEST_F(SaveClose, SaveUnderAPathWhoseFolderIsAFileFails) {

@@ -7,7 +7,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <signal.h>
+
 #include <cfloat>
+#include <fstream>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -27,6 +30,7 @@
 #include "support/fixtures.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/textures.h"
+#include "viewers/pdf_page_layout.h"
 #include "viewers/pdf_render.h"
 #include "viewers/picture_load.h"
 #include "support/ui_test_frame.h"
@@ -418,25 +422,109 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
 }
 
 TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
-  // Small pages, so the whole document is rendered (a larger one renders near the view only).
+  // Small pages at a small zoom: some thirty are in view or near it, and pile up in the channel.
   open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120, PdfPageSpec{"0 0 60 80", "", 0}))));
   const size_t index = app.active_document;
   PdfView& v = std::get<PdfView>(app.active().kind);
-  // Let pages pile up in the channel so a frame could take many of them.
-  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
-  size_t before = 0;
-  for (int i = 0; i < 20 && v.rendered < v.pages.size(); ++i) {
+  v.zoom = ViewerZoomCustom{0.1f};
+  ui.frame(app);
+  const PdfWantedPages wanted = v.window->wanted();
+  const size_t near = wanted.last - wanted.first;
+  ASSERT_GT(near, 3 * PDF_DRAIN_PAGES);
+  test::eventually([&] { return v.window->resident_count() >= near; }, 120s);
+  size_t before = v.rendered;
+  bool a_full_share = false;
+  for (int i = 0; i < 200 && v.rendered < near; ++i) {
     const uint64_t asked = app.ctx->repaint_requests();
     ui.frame(app);
-    EXPECT_LE(v.rendered - before, PDF_DRAIN_PAGES) << "frame " << i;
-    EXPECT_GT(v.rendered, before) << "frame " << i;
-    EXPECT_GT(app.ctx->repaint_requests(), asked) << "frame " << i;  // the next frame comes for more
+    const size_t taken = v.rendered - before;
+    EXPECT_LE(taken, PDF_DRAIN_PAGES) << "frame " << i;
+    // A frame that took its whole share comes back for more.
+    if (taken == PDF_DRAIN_PAGES) {
+      a_full_share = true;
+      EXPECT_GT(app.ctx->repaint_requests(), asked) << "frame " << i;
+    }
     before = v.rendered;
+    if (taken == 0) test::eventually([&] { return app.ctx->repaint_requests() > asked; }, 5s);
   }
-  EXPECT_LT(v.rendered, v.pages.size());
+  EXPECT_EQ(v.rendered, near);
+  EXPECT_TRUE(a_full_share);
   close_document(app, index);
   ui.frame(app);
   wait_for_renderers();
+}
+
+TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
+  open_path(app, dir.write("ten.pdf", make_pdf(std::vector<PdfPageSpec>(10))));
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  v.zoom = ViewerZoomCustom{0.5f};  // letter pages 396 points high
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  ImGuiWindow* scroll = drawn_window("pdf_scroll0");
+  ASSERT_NE(scroll, nullptr);
+  const float pitch = 396.0f + PDF_PAGE_GAP + ImGui::GetStyle().ItemSpacing.y;
+  const float view_h = scroll->Size.y;
+  ASSERT_GT(view_h, pitch);      // the first two pages are in view...
+  ASSERT_LT(view_h, 2 * pitch);  // ...and not the third
+  EXPECT_EQ(v.current_page, 1u);  // the lowest page in view
+  // Scrolled by hand into the seventh page: the current page follows, the field does not.
+  v.page_input = "7";
+  scroll->ScrollTarget.y = 6 * pitch + 100.0f;
+  scroll->ScrollTargetCenterRatio.y = 0.0f;
+  for (int i = 0; i < 2; ++i) ui.frame(app);
+  scroll = drawn_window("pdf_scroll0");
+  const float top = scroll->Pos.y - scroll->DC.CursorStartPos.y;  // the view's top in the column
+  const size_t lowest = static_cast<size_t>((top + view_h) / pitch);
+  EXPECT_EQ(v.current_page, std::min<size_t>(lowest, 9));
+  EXPECT_GE(v.current_page, 6u);
+  EXPECT_EQ(v.page_input, "7");
+  // To the end: the last page.
+  scroll->ScrollTarget.y = scroll->ScrollMax.y + 1000.0f;
+  scroll->ScrollTargetCenterRatio.y = 0.0f;
+  for (int i = 0; i < 2; ++i) ui.frame(app);
+  EXPECT_EQ(v.current_page, 9u);
+  EXPECT_EQ(v.page_input, "7");
+  // Only pages near the view hold images; the first ones were given back.
+  test::eventually([&] { ui.frame(app); return v.pages[9].image.has_value(); }, 120s);
+  EXPECT_FALSE(v.pages[0].image.has_value());
+}
+
+// The PDF helpers among this test's children.
+std::vector<pid_t> pdf_helpers() {
+  std::vector<pid_t> out;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream kids(task.path() / "children");
+    pid_t pid = 0;
+    while (kids >> pid) {
+      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == "tarn-decode") out.push_back(pid);
+    }
+  }
+  return out;
+}
+
+TEST_F(PaneFrames, AKilledPdfHelperIsAnErrorInItsTabAndTheEditorGoesOn) {
+  open_path(app, dir.write("forty.pdf", make_pdf(std::vector<PdfPageSpec>(40))));
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return v.pages[0].image.has_value(); }, 120s));
+  const std::vector<pid_t> helpers = pdf_helpers();
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(helpers[0], SIGKILL);
+  // Scrolled to the end, the pages there are asked of the dead helper.
+  ImGuiWindow* scroll = drawn_window("pdf_scroll");
+  ASSERT_NE(scroll, nullptr);
+  scroll->ScrollTarget.y = scroll->ScrollMax.y + 1000.0f;
+  scroll->ScrollTargetCenterRatio.y = 0.0f;
+  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return v.error.has_value(); }, 120s));
+  EXPECT_EQ(*v.error, "the PDF renderer stopped (signal 9)");
+  wait_for_renderers();
+  ui.frame(app);
+  EXPECT_EQ(drawn_window("pdf_scroll"), nullptr);  // only the error line is drawn
+  // The editor carries on: another document opens and draws.
+  open_path(app, dir.write("after.txt", "still here\n"));
+  ui.frame(app);
+  EXPECT_EQ(app.active().text, "still here\n");
 }
 
 TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {

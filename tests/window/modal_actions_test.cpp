@@ -8,6 +8,7 @@
 #include "tabs/goto_line.h"
 #include "window/open_path.h"
 #include "support/fixtures.h"
+#include "support/save_fault.h"
 #include "folding/folding.h"
 
 namespace tarn::test {
@@ -117,6 +118,26 @@ TEST_F(Prompt, QuitSaveStopsAtTheFirstFailure) {
   EXPECT_FALSE(app.windows.quit_confirmed);
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
   EXPECT_EQ(app.status_message, "File is read-only");
+}
+
+// Quitting with Save on a full disk must not quit: the unsaved text would be lost with the
+// process.
+TEST_F(Prompt, QuitSaveOnAFullDiskStaysOpenWithTheTextModified) {
+  size_t a = open("a.txt", "a\n");
+  modify(a);
+  app.windows.pending_prompt = PromptQuit{};
+  {
+    InjectedSaveFault full(SaveStep::Write, ENOSPC);
+    EXPECT_EQ(answer(PromptAnswer::Save), std::nullopt);
+  }
+  EXPECT_FALSE(app.windows.quit_confirmed);
+  EXPECT_EQ(read_file(dir / "a.txt"), "a\n");
+  EXPECT_TRUE(is_modified(app.documents[a]));
+  EXPECT_EQ(app.status_message, "Save failed: No space left on device (os error 28)");
+  // With room again the same answer saves and quits.
+  app.windows.pending_prompt = PromptQuit{};
+  EXPECT_EQ(answer(PromptAnswer::Save), std::optional<int>(0));
+  EXPECT_EQ(read_file(dir / "a.txt"), "edit a\n");
 }
 
 TEST_F(Prompt, QuitDontSaveExitsWithoutWriting) {

@@ -19,7 +19,7 @@
 #include "window/document_pane.h"
 #include "viewers/image_decode.h"
 #include "viewers/image_header.h"
-#include "viewers/pdf_open.h"
+#include "viewers/pdf_page_size.h"
 #include "viewers/svg_raster.h"
 #include "window/session.h"
 #include "support/picture_bytes.h"
@@ -151,6 +151,17 @@ TEST(PdfPageSize, BoxesRotationAndDegenerateBoxes) {
 }
 
 // ---- text files ------------------------------------------------------------------------------
+
+// A save killed between naming its temporary and the rename left it beside the file; opening
+// the file removes it (and only the temporaries of that file).
+TEST_F(OpenPath, OpeningAFileRemovesTheTemporariesAKilledSaveLeft) {
+  auto file = dir.write("notes.txt", "text\n");
+  dir.write(".notes.txt.tarn-0123abcd.tmp", "left by a killed save");
+  dir.write(".other.txt.tarn-0123abcd.tmp", "another file's");
+  open_path(app, file);
+  EXPECT_FALSE(fs::exists(dir / ".notes.txt.tarn-0123abcd.tmp"));
+  EXPECT_TRUE(fs::exists(dir / ".other.txt.tarn-0123abcd.tmp"));
+}
 
 TEST_F(OpenPath, TextFileOpensEditableWithItsLanguage) {
   Document& d = open_ok(dir.write("main.cpp", "int main() {\n  return 0;\n}\n"));
@@ -681,14 +692,15 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
   EXPECT_EQ(blue[2], 255);
   // The turned page arrives turned.
   EXPECT_GT(got[1].second.width, got[1].second.height);
-  // The thread ends after the last page.
+  // The thread waits for the view to move until the document is closed.
+  EXPECT_EQ(running_pdf_renderers(), 1u);
+  app.documents.clear();
   wait_for_renderers();
-  EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
-TEST_F(OpenPath, PdfWithoutPagesFailsAndStartsNoThread) {
+TEST_F(OpenPath, PdfWithoutPagesFailsAndLeavesNothingRunning) {
   open_fails(dir.write("empty.pdf", make_pdf({})), "PDF has no pages");
-  EXPECT_EQ(running_pdf_renderers(), 0u);
+  wait_for_renderers();
 }
 
 TEST_F(OpenPath, DamagedPdfGivesTheParsersText) {
@@ -696,7 +708,7 @@ TEST_F(OpenPath, DamagedPdfGivesTheParsersText) {
   EXPECT_EQ(app.status_message.rfind(cannot_open(dir / "junk.pdf", "cannot parse PDF: "), 0), 0u)
       << app.status_message;
   EXPECT_GT(app.status_message.size(), cannot_open(dir / "junk.pdf", "cannot parse PDF: ").size());
-  EXPECT_EQ(running_pdf_renderers(), 0u);
+  wait_for_renderers();
 }
 
 TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
@@ -755,29 +767,6 @@ TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
   EXPECT_LE(v.rendered, count);
   app.documents.clear();
   wait_for_renderers();
-}
-
-TEST(PdfRenderThread, UnparsableBytesSendOneFailure) {
-  auto [sender, receiver] = make_channel<PdfPageMessage>();
-  auto ctx = std::make_shared<GuiHandle>();
-  render_pdf_pages("no pdf here", std::move(sender), ctx);
-  PdfPageMessage m;
-  ASSERT_EQ(receiver.try_recv(m), RecvStatus::Value);
-  ASSERT_TRUE(std::holds_alternative<PdfRenderFailed>(m));
-  EXPECT_FALSE(std::get<PdfRenderFailed>(m).text.empty());
-  EXPECT_EQ(receiver.try_recv(m), RecvStatus::Disconnected);
-  EXPECT_EQ(ctx->repaint_requests(), 1u);
-}
-
-TEST(PdfRenderThread, AsksForARepaintAfterEveryPage) {
-  auto [sender, receiver] = make_channel<PdfPageMessage>();
-  auto ctx = std::make_shared<GuiHandle>();
-  render_pdf_pages(make_pdf({{}, {}, {}}), std::move(sender), ctx);
-  size_t pages = 0;
-  PdfPageMessage m;
-  while (receiver.try_recv(m) == RecvStatus::Value) pages += std::holds_alternative<PdfPageRendered>(m);
-  EXPECT_EQ(pages, 3u);
-  EXPECT_EQ(ctx->repaint_requests(), 3u);
 }
 
 }  // namespace

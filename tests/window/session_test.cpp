@@ -16,6 +16,7 @@
 #include "window/app_state.h"
 #include "window/json_text.h"
 #include "support/fixtures.h"
+#include "support/save_fault.h"
 
 namespace tarn::test {
 namespace {
@@ -564,6 +565,41 @@ TEST(SessionFile, FailedSaveLeavesTheOldFile) {
   // Once writing works again, the save goes through.
   EXPECT_TRUE(save_session_to(bigger, file));
   EXPECT_EQ(read_file(file), session_to_json(bigger));
+}
+
+TEST(SessionFile, FullOrReadOnlyDiskLeavesTheOldSessionUntilASaveSucceeds) {
+  for (auto [step, err] : {std::pair{SaveStep::Create, EROFS}, std::pair{SaveStep::Write, ENOSPC},
+                           std::pair{SaveStep::Sync, EDQUOT}, std::pair{SaveStep::Rename, ENOSPC}}) {
+    SCOPED_TRACE(err);
+    TempDir dir;
+    const std::string old_text = minimal();
+    auto file = dir.write("tarn/session.json", old_text);
+    {
+      InjectedSaveFault fault(step, err);
+      EXPECT_FALSE(save_session_to(full_session(), file));
+    }
+    EXPECT_EQ(read_file(file), old_text);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "tarn")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"session.json"});
+    EXPECT_TRUE(save_session_to(full_session(), file));
+    EXPECT_EQ(read_file(file), session_to_json(full_session()));
+  }
+}
+
+// A run killed between naming the temporary and the rename left it; the next start removes it
+// even when that run never saves the session.
+TEST(SessionFile, TemporaryLeftByAKilledRunGoesAtTheNextStart) {
+  TempDir home;
+  ScopedHome scoped(home.path());
+  auto file = session_file_path();
+  ASSERT_TRUE(file);
+  write_bytes(*file, minimal());
+  write_bytes(file->parent_path() / ".session.json.tarn-0123abcd.tmp", "left by a killed run");
+  (void)load_session();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(file->parent_path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"session.json"});
 }
 
 TEST(SessionFile, TemporaryLeftByAKilledSaveGoesAtTheNextSave) {
