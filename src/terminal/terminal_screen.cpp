@@ -124,9 +124,20 @@ void TerminalScreen::resize(int rows, int cols) {
   rows = std::max(rows, 1);
   cols = std::max(cols, MIN_COLS);
   if (rows == impl_->rows && cols == impl_->cols) return;
+  const bool shorter = rows < impl_->rows;
   impl_->rows = rows;
   impl_->cols = cols;
   vterm_set_size(impl_->vt, rows, cols);
+  if (shorter) {
+    // libvterm keeps a scroll region that now ends below the screen and then moves rows by a
+    // negative size. The region becomes the whole screen, as xterm makes it on a resize; the
+    // cursor goes back where it was (the reset moves it home).
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &cursor);
+    const std::string reset = "\x1B[r\x1B[" + std::to_string(std::clamp(cursor.row, 0, rows - 1) + 1) + ";" +
+                              std::to_string(std::clamp(cursor.col, 0, cols - 1) + 1) + "H";
+    vterm_input_write(impl_->vt, reset.data(), reset.size());
+  }
 }
 
 std::string TerminalScreen::take_replies() { return std::exchange(impl_->replies, {}); }

@@ -97,6 +97,22 @@ TEST(TerminalScreen, TheCursorStaysOnTheGridAfterAShrink) {
   EXPECT_TRUE(s.cursor_col >= 0 && s.cursor_col < 2) << s.cursor_col;
 }
 
+// A scroll region ending below a shrunk screen made libvterm move rows by a negative size: a
+// shorter screen scrolls as a whole, and its cursor stays where it was.
+TEST(TerminalScreen, AShorterScreenScrollsWholeAndKeepsItsCursor) {
+  TerminalScreen screen(14, 11, 64);
+  screen.feed("\x1B[1;12r\x1B[5;3H");
+  screen.resize(10, 11);
+  ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.cursor_row, 4);
+  EXPECT_EQ(s.cursor_col, 2);
+  screen.resize(1, 1);
+  for (int i = 0; i < 20; ++i) screen.feed("\x0B\x1BM\x1B" "D\r\nline\x1B[2S\x1B[2T");
+  screen.resize(3, 4);
+  screen.feed("a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(screen_text(screen.snapshot()), "b\nc\nd");
+}
+
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
   TerminalScreen screen(4, 20, 0);
   screen.feed("ab\x1B[6n");
