@@ -109,7 +109,7 @@ TEST(TerminalScreen, AShorterScreenScrollsWholeAndKeepsItsCursor) {
   screen.resize(1, 1);
   for (int i = 0; i < 20; ++i) screen.feed("\x0B\x1BM\x1B" "D\r\nline\x1B[2S\x1B[2T");
   screen.resize(3, 4);
-  screen.feed("a\r\nb\r\nc\r\nd");
+  screen.feed("\x1B[2J\x1B[Ha\r\nb\r\nc\r\nd");
   EXPECT_EQ(screen_text(screen.snapshot()), "b\nc\nd");
 }
 
