@@ -26,9 +26,9 @@ namespace {
 
 using Impl = TerminalScreen::Impl;
 
-// libvterm reads past a one-column row when a wide character is written into it (and crashes):
-// the grid is never narrower than one wide character.
-constexpr int MIN_COLS = 2;
+// libvterm reads past narrow rows holding a wide character (and crashes): writing one into one
+// column, resizing two columns that hold one. The grid is never narrower than three.
+constexpr int MIN_COLS = 3;
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
   auto* s = static_cast<Impl*>(user);

@@ -75,13 +75,13 @@ TEST(TerminalScreen, ScrollbackIsBoundedAndReturnsWhenTheScreenGrows) {
   EXPECT_EQ(screen.rows(), 1);
 }
 
-// libvterm reads past a one-column row for a wide character: the grid keeps two columns.
+// libvterm reads past one- and two-column rows with wide characters: the grid keeps three.
 TEST(TerminalScreen, WideCharacterFitsTheNarrowestScreen) {
   TerminalScreen screen(3, 1, 0);
-  EXPECT_EQ(screen.cols(), 2);
+  EXPECT_EQ(screen.cols(), 3);
   screen.feed("\xE6\x97\xA5\xE6\x97\xA5");
   screen.resize(2, 0);
-  EXPECT_EQ(screen.cols(), 2);
+  EXPECT_EQ(screen.cols(), 3);
   screen.feed("\xE4\xB8\xAD");
   EXPECT_EQ(screen_text(screen.snapshot()), "\xE6\x97\xA5\n\xE4\xB8\xAD");
 }
