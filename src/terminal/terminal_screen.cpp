@@ -20,6 +20,12 @@ struct TerminalScreen::Impl {
   std::string replies;
   // Rows pushed off the top, oldest first; they come back when the screen grows taller.
   std::deque<std::vector<VTermScreenCell>> scrollback;
+  // REP (CSI n b) is expanded here, never given to libvterm: libvterm 0.3 loops forever on one
+  // after a control character and reads past the row for a wide character at its end. These
+  // keep what the expansion needs across feeds: the last graphic character's bytes, and the
+  // unfinished tail of a feed (an escape sequence or a character cut in two).
+  std::string last_glyph;
+  std::string carry;
 };
 
 namespace {
@@ -117,7 +123,64 @@ TerminalScreen::TerminalScreen(int rows, int cols, size_t scrollback_rows) : imp
 TerminalScreen::~TerminalScreen() { vterm_free(impl_->vt); }
 
 void TerminalScreen::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  Impl& im = *impl_;
+  std::string in = std::move(im.carry) + std::string(bytes);
+  im.carry.clear();
+  std::string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  const size_t max_repeat = static_cast<size_t>(im.rows) * static_cast<size_t>(im.cols);
+  while (i < in.size()) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c == 0x1B) {
+      if (i + 1 >= in.size()) {
+        im.carry = in.substr(i);
+        break;
+      }
+      if (in[i + 1] != '[') {  // another escape: its introducer goes through untouched
+        out.append(in, i, 2);
+        i += 2;
+        continue;
+      }
+      size_t j = i + 2;
+      while (j < in.size() && in[j] >= 0x30 && in[j] <= 0x3F) ++j;  // parameters
+      const size_t params_end = j;
+      while (j < in.size() && in[j] >= 0x20 && in[j] <= 0x2F) ++j;  // intermediates
+      if (j >= in.size()) {
+        if (in.size() - i <= 64) im.carry = in.substr(i);
+        else out.append(in, i);
+        break;
+      }
+      const std::string_view params(in.data() + i + 2, params_end - i - 2);
+      if (in[j] == 'b' && params_end == j && params.find_first_not_of("0123456789;") == std::string_view::npos) {
+        size_t n = 0;
+        for (char d : params.substr(0, params.find(';'))) n = std::min<size_t>(n * 10 + static_cast<size_t>(d - '0'), max_repeat);
+        n = std::clamp<size_t>(n, 1, max_repeat);
+        for (size_t k = 0; k < n && !im.last_glyph.empty(); ++k) out += im.last_glyph;
+      } else {
+        out.append(in, i, j + 1 - i);
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    size_t k = 1;  // a broken character is one byte: no escape hides in its tail
+    while (k < length && i + k < in.size() && (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80) ++k;
+    if (k < length && i + k == in.size()) {
+      im.carry = in.substr(i);
+      break;
+    }
+    if (k < length) length = 1;
+    im.last_glyph.assign(in, i, length);
+    out.append(in, i, length);
+    i += length;
+  }
+  if (!out.empty()) vterm_input_write(im.vt, out.data(), out.size());
 }
 
 void TerminalScreen::resize(int rows, int cols) {

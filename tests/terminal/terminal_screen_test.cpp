@@ -113,6 +113,22 @@ TEST(TerminalScreen, AShorterScreenScrollsWholeAndKeepsItsCursor) {
   EXPECT_EQ(screen_text(screen.snapshot()), "b\nc\nd");
 }
 
+// REP repeats the last graphic character (split feeds, wide characters and none alike); libvterm
+// never sees it, as it loops forever on one after a control character.
+TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
+  TerminalScreen screen(4, 10, 0);
+  screen.feed("a\x1B[3bb\x1B");
+  screen.feed("[b\r\n\xE2\x94");
+  screen.feed("\x80\x1B[4b\r\n\xE6\x97\xA5\x1B[1;1b\r\n\x1B[5b");
+  EXPECT_EQ(screen_text(screen.snapshot()),
+            "aaaabb\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\n\xE6\x97\xA5 \xE6\x97\xA5\n"
+            "\xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5");  // a wide character's right half shows as a space
+  TerminalScreen fresh(1, 5, 0);
+  fresh.feed("\x1B[3b");  // nothing to repeat yet
+  fresh.feed("x\xFF\x1B[b");
+  EXPECT_EQ(screen_text(fresh.snapshot()), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
   TerminalScreen screen(4, 20, 0);
   screen.feed("ab\x1B[6n");
