@@ -32,9 +32,9 @@ namespace {
 
 using Impl = TerminalScreen::Impl;
 
-// libvterm reads past narrow rows holding a wide character (and crashes): writing one into one
-// column, resizing two columns that hold one. The grid is never narrower than three.
-constexpr int MIN_COLS = 3;
+// libvterm reads past a one-column row when a wide character is written into it (and crashes):
+// the grid is never narrower than one wide character.
+constexpr int MIN_COLS = 2;
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
   auto* s = static_cast<Impl*>(user);
@@ -65,6 +65,12 @@ int on_popline(int cols, VTermScreenCell* cells, void* user) {
   for (int c = 0; c < cols; ++c) {
     if (c < static_cast<int>(row.size())) {
       cells[c] = row[c];
+      // A row saved wider than the screen is now: a wide character cut by the new edge would
+      // reach past the row (libvterm then crashes); its left half is left blank.
+      if (cells[c].width > 1 && c + cells[c].width > cols) {
+        cells[c].chars[0] = 0;
+        cells[c].width = 1;
+      }
     } else {
       cells[c] = VTermScreenCell{};
       cells[c].width = 1;

@@ -42,7 +42,7 @@ std::string screen_text(const ScreenSnapshot& snapshot);
 
 class TerminalScreen {
  public:
-  // At least one row and three columns (libvterm fails narrower with wide characters).
+  // At least one row and two columns (room for one wide character), whatever is asked.
   TerminalScreen(int rows, int cols, size_t scrollback_rows);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;

@@ -75,13 +75,13 @@ TEST(TerminalScreen, ScrollbackIsBoundedAndReturnsWhenTheScreenGrows) {
   EXPECT_EQ(screen.rows(), 1);
 }
 
-// libvterm reads past one- and two-column rows with wide characters: the grid keeps three.
+// libvterm reads past a one-column row for a wide character: the grid keeps two columns.
 TEST(TerminalScreen, WideCharacterFitsTheNarrowestScreen) {
   TerminalScreen screen(3, 1, 0);
-  EXPECT_EQ(screen.cols(), 3);
+  EXPECT_EQ(screen.cols(), 2);
   screen.feed("\xE6\x97\xA5\xE6\x97\xA5");
   screen.resize(2, 0);
-  EXPECT_EQ(screen.cols(), 3);
+  EXPECT_EQ(screen.cols(), 2);
   screen.feed("\xE4\xB8\xAD");
   EXPECT_EQ(screen_text(screen.snapshot()), "\xE6\x97\xA5\n\xE4\xB8\xAD");
 }
@@ -127,6 +127,16 @@ TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
   fresh.feed("\x1B[3b");  // nothing to repeat yet
   fresh.feed("x\xFF\x1B[b");
   EXPECT_EQ(screen_text(fresh.snapshot()), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Rows saved at a wider size come back into a narrower screen: a wide character the new edge
+// cuts is left out, never reaching past the row.
+TEST(TerminalScreen, WideCharacterCutByANarrowerScreenComesBackBlank) {
+  TerminalScreen screen(2, 10, 8);
+  screen.feed("abc\xE6\x97\xA5\r\n1\r\n2\r\n3");
+  screen.resize(2, 4);
+  screen.resize(6, 4);
+  EXPECT_EQ(screen_text(screen.snapshot()), "abc\n1\n2\n3");
 }
 
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
