@@ -139,34 +139,62 @@ void TerminalScreen::feed(std::string_view bytes) {
   while (i < in.size()) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c == 0x1B) {
-      if (i + 1 >= in.size()) {
+      // libvterm carries out C0 controls met inside a sequence and goes on with it (and skips
+      // bytes above 0x7F there): they are passed on, and the sequence read around them.
+      auto inside = [](unsigned char b) { return (b < 0x20 && b != 0x1B && b != 0x18 && b != 0x1A) || b >= 0x80; };
+      std::string controls;
+      size_t j = i + 1;
+      while (j < in.size() && inside(static_cast<unsigned char>(in[j]))) controls.push_back(in[j++]);
+      if (j >= in.size()) {
         im.carry = in.substr(i);
         break;
       }
-      if (in[i + 1] != '[') {  // another escape: its introducer goes through untouched
-        out.append(in, i, 2);
-        i += 2;
+      if (in[j] == 0x1B || in[j] == 0x18 || in[j] == 0x1A) {  // cut short: start again there
+        out.append(in, i, j - i);
+        i = j;
         continue;
       }
-      size_t j = i + 2;
-      while (j < in.size() && in[j] >= 0x30 && in[j] <= 0x3F) ++j;  // parameters
-      const size_t params_end = j;
-      while (j < in.size() && in[j] >= 0x20 && in[j] <= 0x2F) ++j;  // intermediates
-      if (j >= in.size()) {
-        if (in.size() - i <= 64) im.carry = in.substr(i);
+      if (in[j] != '[') {  // another escape: its introducer goes through untouched
+        out.append(in, i, j + 1 - i);
+        i = j + 1;
+        continue;
+      }
+      std::string params;
+      bool plain = true, done = false;
+      size_t k = j + 1;
+      for (; k < in.size(); ++k) {
+        const unsigned char b = static_cast<unsigned char>(in[k]);
+        if (inside(b)) controls.push_back(static_cast<char>(b));
+        else if (b >= 0x30 && b <= 0x3F) params.push_back(static_cast<char>(b));
+        else if (b >= 0x20 && b <= 0x2F) plain = false;
+        else {
+          done = b >= 0x40 && b <= 0x7E;
+          break;
+        }
+      }
+      if (k >= in.size()) {
+        if (in.size() - i <= 256) im.carry = in.substr(i);
         else out.append(in, i);
         break;
       }
-      const std::string_view params(in.data() + i + 2, params_end - i - 2);
-      if (in[j] == 'b' && params_end == j && params.find_first_not_of("0123456789;") == std::string_view::npos) {
-        size_t n = 0;
-        for (char d : params.substr(0, params.find(';'))) n = std::min<size_t>(n * 10 + static_cast<size_t>(d - '0'), max_repeat);
-        n = std::clamp<size_t>(n, 1, max_repeat);
-        for (size_t k = 0; k < n && !im.last_glyph.empty(); ++k) out += im.last_glyph;
-      } else {
-        out.append(in, i, j + 1 - i);
+      if (!done) {  // cut short by another escape: libvterm drops it too
+        out.append(in, i, k - i);
+        i = k;
+        continue;
       }
-      i = j + 1;
+      // libvterm takes any "b" without a private marker or intermediate for REP (sub-parameters
+      // after ":" included); the count is the first number.
+      if (in[k] == 'b' && plain && (params.empty() || params[0] < 0x3C)) {
+        out += controls;
+        size_t n = 0;
+        for (size_t d = 0; d < params.size() && params[d] >= '0' && params[d] <= '9'; ++d)
+          n = std::min<size_t>(n * 10 + static_cast<size_t>(params[d] - '0'), max_repeat);
+        n = std::clamp<size_t>(n, 1, max_repeat);
+        for (size_t r = 0; r < n && !im.last_glyph.empty(); ++r) out += im.last_glyph;
+      } else {
+        out.append(in, i, k + 1 - i);
+      }
+      i = k + 1;
       continue;
     }
     if (c < 0x20 || c == 0x7F) {
