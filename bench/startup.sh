@@ -4,7 +4,8 @@
 # memory once it is at rest, with a 10 KiB and a 20 MiB file. Runs under its own Xvfb with the
 # software renderer and a fresh HOME per start.
 #   bench/startup.sh [path/to/tarn] [runs]
-# Editors that are not installed are left out of the table.
+# Editors that are not installed are left out of the table. The last column, gl-floor, is a bare
+# GLFW + OpenGL + ImGui window (bench/gl_floor.cpp): the share of the window system and GL driver.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,7 +25,11 @@ lines() { yes "$line" 2>/dev/null | head -c "$1" || true; }
 lines $((10 * 1024)) >"$small"
 lines $((20 * 1024 * 1024)) >"$large"
 
-pick_editors "tarn=$tarn" "mousepad=mousepad" "kate=kate -n"
+# The floor: what a bare GLFW + OpenGL + ImGui window costs here (built beside the benches).
+floor="$(cd "$(dirname "$tarn")/../../.." 2>/dev/null && pwd || true)/bench/gl_floor"
+floor_pair=()
+[ -x "$floor" ] && floor_pair=("gl-floor=$floor")
+pick_editors "tarn=$tarn" "mousepad=mousepad" "kate=kate -n" "${floor_pair[@]}"
 
 declare -A spawn cpu rss rss_large
 for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; done

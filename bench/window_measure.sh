@@ -47,7 +47,7 @@ tree_pids() {
 tree_cpu_ms() {
   local total=0 p stat
   for p in $(tree_pids "$1"); do
-    stat=$(<"/proc/$p/stat") 2>/dev/null || continue
+    stat=$(cat "/proc/$p/stat" 2>/dev/null) || continue
     stat=${stat##*) }
     read -r -a f <<<"$stat"
     # after the name: state=0 ... utime=11 stime=12 cutime=13 cstime=14

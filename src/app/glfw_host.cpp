@@ -19,6 +19,7 @@
 #include "window/frame_view.h"
 #include "core/settings.h"
 #include "platform/keys/keys.h"
+#include "platform/memory/memory.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -140,6 +141,9 @@ Status GlfwHost::open(const WindowOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  // ImGui draws with neither: a window without depth and stencil buffers spares the driver both.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   // A saved size larger than the screen would make a window (and framebuffer) of that size.
   std::array<int, 2> size = options.size;
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
@@ -151,11 +155,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
   title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (options.icon && options.icon->width > 0) {
-    GLFWimage img{static_cast<int>(options.icon->width), static_cast<int>(options.icon->height),
-                  const_cast<unsigned char*>(options.icon->pixels.data())};
-    glfwSetWindowIcon(window_, 1, &img);
-  }
+  icon_ = options.icon;
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
 
@@ -305,6 +305,15 @@ void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
   if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
 }
 
+// The window manager keeps its own copy of the icon: ours goes once it is sent.
+void GlfwHost::set_icon() {
+  std::optional<RgbaImage> icon = icon_();
+  icon_ = nullptr;
+  if (!icon || icon->width == 0) return;
+  GLFWimage img{static_cast<int>(icon->width), static_cast<int>(icon->height), icon->pixels.data()};
+  glfwSetWindowIcon(window_, 1, &img);
+}
+
 // The frame only notes the title; the loop shows it once that frame is on screen.
 void GlfwHost::set_title(const std::string& title) { title_ = title; }
 
@@ -339,9 +348,6 @@ void GlfwHost::run(AppState& app) {
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
   std::optional<clock::time_point> deadline;
   while (true) {
-    // The title follows the picture: a title that names a document tells whoever watches the
-    // window that a frame showing it has been drawn.
-    show_title();
     if (settle_frames > 0 || !pending_.events.empty()) {
       glfwPollEvents();
     } else {
@@ -352,6 +358,11 @@ void GlfwHost::run(AppState& app) {
         timeout = std::clamp(wait, 0.0, timeout);
       }
       mark_window_idle(window_, ++idle_marks_);
+      // Freed memory goes back at the first rest after the start and after work since.
+      if (app.ui.start_finished &&
+          memory_release_due(memory_release_, std::chrono::duration<double>(clock::now().time_since_epoch()).count(),
+                             process_cpu_seconds()))
+        release_free_memory();
       glfwWaitEventsTimeout(timeout);
     }
     bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||
@@ -419,7 +430,9 @@ void GlfwHost::run(AppState& app) {
     // What an input changes shows fully a frame later (the status bar reads the caret the editor
     // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
     // screen, the settle frame after it is. Never two frames running, so a drag still shows.
-    if (had_input && !deferred_input_frame_) {
+    // The window's first picture is not held back: the window's own arrival (exposure, focus)
+    // counts as input, and an empty window is worse than a frame that settles a frame later.
+    if (had_input && !deferred_input_frame_ && shown_once_) {
       deferred_input_frame_ = true;
       pending_full_frame_ = pending_full_frame_ || full_frame;
       continue;
@@ -435,6 +448,11 @@ void GlfwHost::run(AppState& app) {
       glfwSwapBuffers(window_);
       presenter_->on_screen();
     }
+    shown_once_ = shown_once_ || shown != Presented::Unchanged;
+    if (shown_once_ && icon_) set_icon();
+    // The title follows the picture: a title that names a document tells whoever watches the
+    // window that a frame showing it is on screen (frames held back above never reach here).
+    show_title();
     // ImGui has settled once a frame after the input draws what is on screen already.
     if (shown == Presented::Unchanged && !had_input && !glyphs_->needs_rebuild()) settle_frames = 0;
   }

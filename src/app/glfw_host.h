@@ -4,11 +4,13 @@
 // goes idle it marks the window (platform/window_idle), for whatever drives it from outside.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/memory_release.h"
 #include "core/gui_handle.h"
 #include "core/result.h"
 #include "core/rgba_image.h"
@@ -26,7 +28,9 @@ struct WindowOptions {
   std::string title = "Tarn";
   std::array<int, 2> size{1100, 720};
   std::array<int, 2> min_size{400, 300};
-  std::optional<RgbaImage> icon;
+  // Makes the window's icon; called once the first frame is on screen (the first picture does
+  // not wait for a decode). None, or one that gives none: no icon.
+  std::function<std::optional<RgbaImage>()> icon;
 };
 
 class GlfwHost : public WindowHost {
@@ -50,6 +54,7 @@ class GlfwHost : public WindowHost {
 
  private:
   void show_title();
+  void set_icon();
   static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void on_char(GLFWwindow* w, unsigned int cp);
   static void on_drop(GLFWwindow* w, int count, const char** paths);
@@ -68,12 +73,15 @@ class GlfwHost : public WindowHost {
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it
   uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
+  MemoryRelease memory_release_;      // when freed memory last went back to the system
   float pointer_x_ = 0.0f, pointer_y_ = 0.0f;  // the last place the window system reported
   bool pointer_known_ = false;
   unsigned buttons_held_ = 0;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool window_exposed_ = false;    // the window's contents must be put on screen again
   bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen
+  bool shown_once_ = false;            // a frame has reached the window
+  std::function<std::optional<RgbaImage>()> icon_;  // until the icon is set
   bool pending_full_frame_ = false;    // a full frame was due at the deferred frame
   bool imgui_ready_ = false;
 };

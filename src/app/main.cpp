@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   SessionState session = load_session();
 
   WindowOptions options;
-  options.icon = decode_app_icon();  // none when it cannot be decoded: the window has no icon
+  options.icon = decode_app_icon;  // none when it cannot be decoded: the window has no icon
   options.size = initial_window_size(session);
 
   GlfwHost host;
@@ -29,8 +29,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarn: %s\n", opened.error().c_str());
     return 1;
   }
-  // The window manager has its own copy of the icon now: ours (a megabyte) goes.
-  options.icon.reset();
   // Files reopened during construction save the session; until the loop reports the size, the
   // window has the size it was just created with.
   host.context()->set_inner_size(

@@ -5,6 +5,7 @@
 #include "window/background_dialogs.h"
 #include "window/background_git.h"
 #include "window/project.h"
+#include "window/search_jobs.h"
 
 namespace tarn {
 
@@ -43,6 +44,9 @@ void apply_background_result(AppState& app, TaskDone<BackgroundMessage> done) {
         if constexpr (std::is_same_v<M, DialogDone>) apply_dialog_done(app, std::move(m));
         else if constexpr (std::is_same_v<M, TreeListingRead>) apply_tree_listing(app, std::move(m));
         else if constexpr (std::is_same_v<M, TasksDetected>) apply_tasks_detected(app, std::move(m));
+        else if constexpr (std::is_same_v<M, QuickOpenIndexed> || std::is_same_v<M, SearchProgress> ||
+                           std::is_same_v<M, SearchFinished>)
+          apply_search_message(app, std::move(m));
         else if constexpr (std::is_same_v<M, NothingToApply>) return;
         else apply_git_result(app, std::move(m), timed_out);
       },

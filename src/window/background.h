@@ -19,9 +19,11 @@
 #include "document/document.h"
 #include "core/diff_line.h"
 #include "git/git_marks.h"
+#include "git/git_panel_state.h"
 #include "git/git_status.h"
 #include "navigator/file_entry.h"
 #include "navigator/task.h"
+#include "window/search_messages.h"
 
 namespace tarn {
 
@@ -41,17 +43,22 @@ struct GitMarksRead {
 
 struct GitBranchesRead {
   std::filesystem::path root;
-  Result<std::vector<std::string>> branches;
+  Result<BranchListing> branches;
 };
 
 enum class GitOperation : uint8_t {
   StageAll, UnstageAll, Commit, Push, Pull, CreateBranch, SwitchBranch, StageFile, UnstageFile, Discard
 };
 
+// Who started an operation: a command (palette, shortcut) or the git panel. The same git run
+// reports differently: the panel's commit logs "Committed", its staging says nothing.
+enum class GitCaller : uint8_t { Command, Panel };
+
 struct GitOperationDone {
   GitOperation operation;
   std::filesystem::path root;
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
+  GitCaller caller = GitCaller::Command;
 };
 
 // A diff document's file after a stage, unstage or refresh, or a diff asked for from a list.
@@ -89,8 +96,9 @@ struct DialogDone {
   Result<std::vector<std::filesystem::path>> picked;  // empty when cancelled
 };
 
-using BackgroundMessage = std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead,
-                                       DialogDone, TreeListingRead, TasksDetected, NothingToApply>;
+using BackgroundMessage =
+    std::variant<GitStatusRead, GitMarksRead, GitBranchesRead, GitOperationDone, GitDiffRead, DialogDone,
+                 TreeListingRead, TasksDetected, QuickOpenIndexed, SearchProgress, SearchFinished, NothingToApply>;
 
 // ---- the record in AppState ----------------------------------------------------------------
 

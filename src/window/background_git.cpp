@@ -168,12 +168,12 @@ bool may_start(AppState& app) {
 
 }  // namespace
 
-bool start_git_operation(AppState& app, GitOperation operation, std::string argument) {
+bool start_git_operation(AppState& app, GitOperation operation, std::string argument, GitCaller caller) {
   if (!may_start(app)) return false;
   app.background.git_operation = operation;
   run_in_background(app, timeout_of(operation),
-                    [operation, root = *app.root, argument = std::move(argument)]() -> BackgroundMessage {
-                      return GitOperationDone{operation, root, run_operation(operation, root, argument)};
+                    [operation, caller, root = *app.root, argument = std::move(argument)]() -> BackgroundMessage {
+                      return GitOperationDone{operation, root, run_operation(operation, root, argument), caller};
                     });
   return true;
 }
@@ -184,7 +184,8 @@ bool start_git_discard(AppState& app, const GitFileEntry& entry) {
   run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, entry]() -> BackgroundMessage {
     Status s = git_discard_file(root, entry);
     return GitOperationDone{GitOperation::Discard, root,
-                            s ? Result<std::string>(entry.rel_path) : Result<std::string>(make_error(s.error()))};
+                            s ? Result<std::string>(entry.rel_path) : Result<std::string>(make_error(s.error())),
+                            GitCaller::Panel};
   });
   return true;
 }
@@ -219,15 +220,11 @@ void apply_git_result(AppState& app, GitMarksRead read, bool timed_out) {
 
 void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   app.background.branches_loading = false;
-  if (!same_root(app.root, read.root)) return;
-  if (timed_out) {
-    app.status_message = "Listing branches did not finish within " + seconds_text(GIT_READ_TIMEOUT);
-  } else if (read.branches) {
-    app.git_panel.branches = std::move(*read.branches);
-    if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
-  } else {
-    app.status_message = "Failed to list branches: " + read.branches.error();
-  }
+  // A listing that failed or did not answer leaves the last list; the switcher says nothing.
+  if (!same_root(app.root, read.root) || timed_out || !read.branches) return;
+  app.git_panel.branches = std::move(read.branches->branches);
+  if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
+  if (read.branches->current) app.git.branch = std::move(read.branches->current);
 }
 
 void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
@@ -236,24 +233,26 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
     done.outcome = make_error("git did not finish within " + seconds_text(timeout_of(done.operation)));
   const bool current = same_root(app.root, done.root);
   const Result<std::string>& r = done.outcome;
+  // The panel's staging, unstaging and discarding are told by the refreshed lists and tree.
+  const bool from_panel = done.caller == GitCaller::Panel;
   switch (done.operation) {
     case GitOperation::StageAll:
-      app.status_message = r ? "Staged all changes" : "Failed to stage: " + r.error();
+      if (!from_panel) app.status_message = r ? "Staged all changes" : "Failed to stage: " + r.error();
       break;
     case GitOperation::UnstageAll:
       // What git said: the changes left unstaged, or why it could not.
-      app.status_message = r ? (r->empty() ? "Unstaged all changes" : *r) : "Failed to unstage: " + r.error();
+      if (!from_panel)
+        app.status_message = r ? (r->empty() ? "Unstaged all changes" : *r) : "Failed to unstage: " + r.error();
       break;
     case GitOperation::StageFile:
     case GitOperation::UnstageFile:
     case GitOperation::Discard:
-      // Told only by the refreshed status and tree, unless git refused.
-      if (!r) app.status_message = r.error();
+      if (!r && !from_panel) app.status_message = r.error();
       if (done.operation == GitOperation::Discard && current) clear_tree_cache(app);
       break;
     case GitOperation::Commit:
       if (r) {
-        append_log(app, LogLevel::Info, "Git commit: " + *r);
+        append_log(app, LogLevel::Info, (from_panel ? "Committed: " : "Git commit: ") + *r);
         app.git_panel.commit_message.clear();
       } else {
         append_log(app, LogLevel::Error, "Commit failed:\n" + r.error());

@@ -34,7 +34,8 @@ void open_git_diff(AppState& app, const GitFileEntry& entry);
 // Starts a user git operation in the project folder (`argument`: the commit message, the branch
 // name, or the rel_path of StageFile and UnstageFile). False, with the reason on the status
 // line, without a project folder or while another operation runs.
-bool start_git_operation(AppState& app, GitOperation operation, std::string argument = {});
+bool start_git_operation(AppState& app, GitOperation operation, std::string argument = {},
+                         GitCaller caller = GitCaller::Command);
 // Discards one unstaged entry's change (git_discard_file), then reads the status and the tree
 // again. The same refusals as start_git_operation.
 bool start_git_discard(AppState& app, const GitFileEntry& entry);

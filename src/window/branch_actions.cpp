@@ -35,34 +35,58 @@ Status git_switch_branch(const std::filesystem::path& root, const std::string& n
   return Ok{};
 }
 
-Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root) {
-  // Each name ends with a NUL, which git never allows in a ref name, so no name can split or
-  // join another. A detached HEAD is no branch: only refs under refs/heads are listed, and an
-  // entry git words as "(HEAD detached at ...)" is dropped in case a ref ever reads like that.
-  auto out = run_git(root, {"for-each-ref", "--sort=refname", "--format=%(refname:short)%00", "refs/heads"},
-                     GitMode::Background);
-  if (!out) return make_error(out.error());
-  std::vector<std::string> names;
-  const std::string text = utf8_lossy(out->out);
+namespace {
+
+// for-each-ref ends each field with a NUL and each ref with a line feed, which lands at the
+// start of the next ref's first field.
+std::vector<std::string> nul_fields(const std::string& text) {
+  std::vector<std::string> fields;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\0', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string name = text.substr(pos, end - pos);
+  while (true) {
+    const size_t end = text.find('\0', pos);
+    if (end == std::string::npos) break;
+    std::string field = text.substr(pos, end - pos);
+    if (!field.empty() && field.front() == '\n') field.erase(0, 1);
+    fields.push_back(std::move(field));
     pos = end + 1;
-    // for-each-ref still ends each entry with a newline, which lands before the next name.
-    if (!name.empty() && name.front() == '\n') name.erase(0, 1);
-    if (name.empty() || name.front() == '(' || name == "HEAD") continue;
-    names.push_back(std::move(name));
   }
-  return names;
+  return fields;
 }
 
-std::vector<const std::string*> filter_branches(const std::vector<std::string>& branches, std::string_view filter) {
+}  // namespace
+
+Result<BranchListing> git_list_branches(const std::filesystem::path& root) {
+  // NUL never occurs in a ref name, so no name can split or join another. Only refs under
+  // refs/heads and refs/remotes are read: a detached HEAD is never offered as a branch.
+  constexpr std::string_view HEADS = "refs/heads/", REMOTES = "refs/remotes/";
+  auto out = run_git(root,
+                     {"for-each-ref", "--sort=refname", "--format=%(refname)%00%(symref)%00%(HEAD)%00", "refs/heads",
+                      "refs/remotes"},
+                     GitMode::Background);
+  if (!out) return make_error(out.error());
+  const std::vector<std::string> fields = nul_fields(utf8_lossy(out->out));
+  BranchListing listing;
+  for (size_t i = 0; i + 3 <= fields.size(); i += 3) {
+    const std::string& ref = fields[i];
+    const bool remote = ref.starts_with(REMOTES);
+    if (!remote && !ref.starts_with(HEADS)) continue;
+    // origin/HEAD points at another remote branch; it is not one to check out.
+    if (!fields[i + 1].empty() || (remote && ref.ends_with("/HEAD"))) continue;
+    std::string name = ref.substr(remote ? REMOTES.size() : HEADS.size());
+    if (name.empty()) continue;
+    if (!remote && fields[i + 2] == "*") listing.current = name;
+    const bool seen = std::any_of(listing.branches.begin(), listing.branches.end(),
+                                  [&](const BranchName& b) { return b.name == name; });
+    if (!seen) listing.branches.push_back(BranchName{std::move(name), remote});
+  }
+  return listing;
+}
+
+std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& branches, std::string_view filter) {
   const std::string needle = lower_case(trim(filter));
-  std::vector<const std::string*> shown;
-  for (const auto& name : branches)
-    if (needle.empty() || lower_case(name).find(needle) != std::string::npos) shown.push_back(&name);
+  std::vector<const BranchName*> shown;
+  for (const auto& b : branches)
+    if (needle.empty() || lower_case(b.name).find(needle) != std::string::npos) shown.push_back(&b);
   return shown;
 }
 

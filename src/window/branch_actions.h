@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "git/git_panel_state.h"
 
 namespace tarn {
 
@@ -21,11 +22,12 @@ Result<std::string> git_create_branch(const std::filesystem::path& root, const s
 // rule first (`git check-ref-format --branch`), so "-f" can never become an option.
 Status git_switch_branch(const std::filesystem::path& root, const std::string& name);
 
-// The local branches, sorted by name (`git for-each-ref refs/heads`); git's text on failure.
-Result<std::vector<std::string>> git_list_branches(const std::filesystem::path& root);
+// The local branches, then the remote-tracking ones, each sorted by name, a name listed once;
+// a remote's HEAD (origin/HEAD) and a detached HEAD are no branches. Git's text on failure.
+Result<BranchListing> git_list_branches(const std::filesystem::path& root);
 
 // The names holding the filter, trimmed and lower-cased, in list order (all for an empty one).
-std::vector<const std::string*> filter_branches(const std::vector<std::string>& branches, std::string_view filter);
+std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& branches, std::string_view filter);
 // Down and Up over `count` filtered names: Down stops at the last, Up at the first. A selection
 // left beyond a narrowed list stays there until Down brings it back to the last name.
 void step_branch_selection(size_t& selected, size_t count, bool down, bool up);

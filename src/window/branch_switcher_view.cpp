@@ -1,4 +1,4 @@
-// The branch switcher: a filter over the local branches with the keyboard on the list, or the
+// The branch switcher: a filter over the local and remote-tracking branches with the keyboard on the list, or the
 // form that names a new branch. What is picked or created is handed back to the caller, which
 // runs git after the window is drawn (act_on_branch_switcher).
 #include "window/branch_switcher_view.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr Rgba CURRENT_COLOR = rgb(0x61afef);
 constexpr Rgba NOTE_COLOR = rgb(0xa0a0a0);
+constexpr float SMALL_SCALE = 0.85f;
 
 // Every key-down of `key` this frame, whatever the modifiers, taken as one press.
 bool take_key(FrameInput& input, Key key) {
@@ -56,21 +57,32 @@ void new_branch_form(GitPanelState& p, std::optional<std::string>& create, Frame
   if (ui::button("Cancel") || escape) p.new_branch_mode = false;
 }
 
-void branch_rows(const std::vector<const std::string*>& shown, const std::string& current, size_t selected,
+void branch_rows(const std::vector<const BranchName*>& shown, const std::string& current, size_t selected,
                  std::optional<std::string>& pick) {
   if (shown.empty()) {
     ui::text_colored(NOTE_COLOR, "No matching branches");
     return;
   }
   const UiStyle& style = ui::style();
+  const std::string remote_label = display("remote");
   for (size_t i = 0; i < shown.size(); ++i) {
-    const std::string& name = *shown[i];
-    const bool is_current = name == current;
+    const BranchName& branch = *shown[i];
+    const bool is_current = branch.name == current;
     const Rgba color = is_current ? CURRENT_COLOR : i == selected ? style.strong_text : style.text;
     ImGui::PushID(static_cast<int>(i));
     ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(color));
-    if (ui::selectable(std::string("  ") + (is_current ? "\u2713" : " ") + " " + name, i == selected)) pick = name;
+    const float right = ImGui::GetContentRegionMax().x;
+    if (ui::selectable(std::string("  ") + (is_current ? "\u2713" : " ") + " " + branch.name, i == selected))
+      pick = branch.name;
     ImGui::PopStyleColor();
+    if (branch.remote) {
+      // At the row's right end, over the row's own selectable.
+      ImGui::SetWindowFontScale(SMALL_SCALE);
+      const float width = ImGui::CalcTextSize(remote_label.c_str()).x;
+      ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width - ImGui::GetStyle().ItemSpacing.x));
+      ui::text_colored(NOTE_COLOR, "remote");
+      ImGui::SetWindowFontScale(1.0f);
+    }
     ImGui::PopID();
   }
 }
@@ -95,11 +107,11 @@ void branch_switcher_window(AppState& app, std::optional<std::string>& create, s
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 4.0f));
 
-  const std::vector<const std::string*> shown = filter_branches(p.branches, p.branch_filter);
+  const std::vector<const BranchName*> shown = filter_branches(p.branches, p.branch_filter);
   const bool down = take_key(input, Key::ArrowDown);
   const bool up = take_key(input, Key::ArrowUp);
   step_branch_selection(p.branch_selected, shown.size(), down, up);
-  if (take_key(input, Key::Enter) && p.branch_selected < shown.size()) switch_to = *shown[p.branch_selected];
+  if (take_key(input, Key::Enter) && p.branch_selected < shown.size()) switch_to = shown[p.branch_selected]->name;
   if (take_key(input, Key::Escape)) close = true;
 
   const float rows = static_cast<float>(std::max<size_t>(shown.size(), 1)) * ImGui::GetFrameHeightWithSpacing();

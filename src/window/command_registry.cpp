@@ -20,6 +20,7 @@
 #include "window/document_actions.h"
 #include "window/fold_commands.h"
 #include "window/git_actions.h"
+#include "window/git_panel_actions.h"
 
 namespace tarn {
 namespace {
@@ -186,6 +187,9 @@ std::vector<Command> build_rows() {
   at("editor.fold").not_after = "editor.fold_all";
   at("editor.unfold").not_after = "editor.unfold_all";
   at("find.hide_bar").enabled = [](const AppState& app) { return app.find.bar_visible; };
+  // The git panel's commit box answers these keys itself while it holds the keyboard: the
+  // press is left to it, so one press commits once.
+  at("git.commit").enabled = [](const AppState& app) { return !commit_box_has_keys(app); };
   // On Linux Ctrl+G is go to line (⌃G, checked before ⌘G): F3 and ⇧F3 find next and previous.
   at("find.next").linux_keys = {key(Key::F3, NONE)};
   at("find.previous").linux_keys = {key(Key::F3, SHIFT)};

@@ -36,7 +36,6 @@ void run_frame(AppState& app, FrameInput& input) {
   // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.
   drain_update_messages(app.updater);
   apply_background_results(app);
-  apply_search_results(app);
   request_shown_git_marks(app);
   open_dropped_paths(app, input.dropped_paths);
   if (input.close_requested && answer_close_request(app)) return;  // the process is ending

@@ -12,6 +12,11 @@ bool can_commit(const AppState& app) {
   return !app.git.staged.empty() && !trim(app.git_panel.commit_message).empty();
 }
 
+bool commit_box_has_keys(const AppState& app) {
+  const uint64_t drawn = app.git_panel.commit_box_keys_frame;
+  return drawn != 0 && drawn + 1 == app.ui.frame;
+}
+
 std::string git_branch_text(const AppState& app) { return app.git.branch ? *app.git.branch : "detached"; }
 
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
@@ -20,11 +25,12 @@ void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
   if (r.pull) start_git_operation(app, GitOperation::Pull);
   if (r.push) start_git_operation(app, GitOperation::Push);
   // The message is taken as typed; git_commit trims it and clears the box when git agrees.
-  if (r.commit && can_commit(app)) start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message);
-  if (r.stage_all) start_git_operation(app, GitOperation::StageAll);
-  if (r.unstage_all) start_git_operation(app, GitOperation::UnstageAll);
-  if (r.stage) start_git_operation(app, GitOperation::StageFile, *r.stage);
-  if (r.unstage) start_git_operation(app, GitOperation::UnstageFile, *r.unstage);
+  constexpr GitCaller PANEL = GitCaller::Panel;
+  if (r.commit && can_commit(app)) start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message, PANEL);
+  if (r.stage_all) start_git_operation(app, GitOperation::StageAll, {}, PANEL);
+  if (r.unstage_all) start_git_operation(app, GitOperation::UnstageAll, {}, PANEL);
+  if (r.stage) start_git_operation(app, GitOperation::StageFile, *r.stage, PANEL);
+  if (r.unstage) start_git_operation(app, GitOperation::UnstageFile, *r.unstage, PANEL);
   if (r.discard) start_git_discard(app, *r.discard);
   if (r.diff) open_git_diff(app, *r.diff);
   if (r.open) open_path(app, *r.open);

@@ -30,6 +30,9 @@ struct GitPanelRequests {
 
 // The commit button's rule: something staged and a message that is not only white space.
 bool can_commit(const AppState& app);
+// Whether the commit box held the keyboard when the last frame was drawn: this frame's
+// git.commit keys are then the box's.
+bool commit_box_has_keys(const AppState& app);
 // The text of the branch button: the branch, or "detached" when there is none.
 std::string git_branch_text(const AppState& app);
 

@@ -77,21 +77,31 @@ std::string commit_hint(const AppState& app) {
   return keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
 }
 
+// The git.commit row's keys under the user's key map, taken from the frame's input.
+bool take_commit_keys(const AppState& app, FrameInput& input) {
+  bool any = false;
+  for (const Binding& b : registry_row("git.commit").keys(app.ui.key_map))
+    if (input.take_chord(b.chord)) any = true;
+  return any;
+}
+
 void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
-  // Whether the field held the keyboard before this frame: ImGui lets go of it on ⌘Return.
-  const bool field_had_keys = ImGui::GetActiveID() == ImGui::GetID(COMMIT_FIELD);
+  // Decided by the same flag that kept the global shortcut off these keys this frame (the
+  // field may let go of the keyboard on the chord itself, as ImGui does on Ctrl+Return).
+  const bool box_had_keys = commit_box_has_keys(app);
   const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::input_text_multiline(COMMIT_FIELD, app.git_panel.commit_message, ImVec2(-FLT_MIN, height));
-  if (app.git_panel.commit_message.empty() && !ImGui::IsItemActive()) {
+  const bool field_active = ImGui::IsItemActive();
+  if (app.git_panel.commit_message.empty() && !field_active) {
     const ImGuiStyle& s = ImGui::GetStyle();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + s.FramePadding.x, at.y + s.FramePadding.y),
                                         ui::to_imu32(ui::style().weak_text),
                                         display(commit_hint(app)).c_str());
   }
   const bool enabled = can_commit(app);
-  if (field_had_keys && input.take_chord(Chord{Key::Enter, Mods{true, false, false, false}}) && enabled)
-    r.commit = true;
+  if (box_had_keys && take_commit_keys(app, input) && enabled) r.commit = true;
+  if (field_active) app.git_panel.commit_box_keys_frame = app.ui.frame;
 
   const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)###commit";
   ImGui::BeginDisabled(!enabled);
@@ -150,10 +160,13 @@ void list_heading(const std::string& title, size_t count, const char* button, co
 }
 
 void git_changes_list(const GitStatus& git, GitPanelRequests& r) {
+  ImGui::Dummy(ImVec2(0, 4.0f));
   list_heading("STAGED CHANGES", git.staged.size(), "\u2796 All###unstage_all", "Unstage all files", r.unstage_all);
   for (const auto& e : git.staged) file_row(e, true, r);
   if (git.staged.empty()) note_text("  No staged changes");
-  ImGui::Dummy(ImVec2(0, 6.0f));
+  ImGui::Dummy(ImVec2(0, 8.0f));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 4.0f));
   list_heading("CHANGES", git.unstaged.size(), "\u2795 All###stage_all", "Stage all files", r.stage_all);
   for (const auto& e : git.unstaged) file_row(e, false, r);
   if (git.unstaged.empty()) note_text("  Working tree clean");

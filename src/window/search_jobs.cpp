@@ -4,16 +4,10 @@
 #include "core/white_space.h"
 #include "search/quick_open_index.h"
 #include "window/app_state.h"
+#include "window/background.h"
 
 namespace tarn {
 namespace {
-
-void ensure_channel(SearchJobs& jobs) {
-  if (jobs.sender.valid()) return;
-  auto [tx, rx] = make_channel<TaskDone<SearchMessage>>();
-  jobs.sender = std::move(tx);
-  jobs.results = std::move(rx);
-}
 
 std::shared_ptr<std::atomic<bool>> replace_cancel(std::shared_ptr<std::atomic<bool>>& slot) {
   if (slot) slot->store(true);
@@ -21,29 +15,26 @@ std::shared_ptr<std::atomic<bool>> replace_cancel(std::shared_ptr<std::atomic<bo
   return slot;
 }
 
-void apply(AppState& app, SearchMessage message) {
-  std::visit(
-      [&](auto&& m) {
-        using M = std::decay_t<decltype(m)>;
-        if constexpr (std::is_same_v<M, QuickOpenIndexed>) {
-          if (m.generation != app.search_jobs.index_generation) return;
-          app.search_jobs.indexing = false;
-          app.quick_open.files = std::move(m.files);
-          refresh_quick_open(app.quick_open);
-        } else if constexpr (std::is_same_v<M, SearchProgress>) {
-          if (m.generation != app.project_search.counter) return;
-          auto& results = app.project_search.results;
-          results.insert(results.end(), std::make_move_iterator(m.hits.begin()), std::make_move_iterator(m.hits.end()));
-        } else {
-          if (m.generation != app.project_search.counter) return;
-          app.project_search.running = false;
-          app.project_search.status = std::move(m.status);
-        }
-      },
-      std::move(message));
+}  // namespace
+
+void apply_search_message(AppState& app, QuickOpenIndexed m) {
+  if (m.generation != app.search_jobs.index_generation) return;  // a newer walk is under way
+  app.search_jobs.indexing = false;
+  app.quick_open.files = std::move(m.files);
+  refresh_quick_open(app.quick_open);
 }
 
-}  // namespace
+void apply_search_message(AppState& app, SearchProgress m) {
+  if (m.generation != app.project_search.counter) return;
+  auto& results = app.project_search.results;
+  results.insert(results.end(), std::make_move_iterator(m.hits.begin()), std::make_move_iterator(m.hits.end()));
+}
+
+void apply_search_message(AppState& app, SearchFinished m) {
+  if (m.generation != app.project_search.counter) return;
+  app.project_search.running = false;
+  app.project_search.status = std::move(m.status);
+}
 
 void set_quick_open_root(AppState& app, const std::optional<std::filesystem::path>& root) {
   const auto& old = app.quick_open.root;
@@ -58,18 +49,12 @@ void rebuild_quick_open_index(AppState& app) {
   const uint64_t generation = ++jobs.index_generation;
   auto cancel = replace_cancel(jobs.index_cancel);
   const std::optional<std::filesystem::path> root = app.quick_open.root;
-  auto walk = [generation, cancel, root]() -> SearchMessage {
+  jobs.indexing = true;  // a walk done at once (no runner) clears it when applied
+  run_in_background(app, std::nullopt, [generation, cancel, root]() -> BackgroundMessage {
     QuickOpenIndexed done{generation, {}};
     if (root) collect_project_files(*root, done.files, 0, cancel.get());
     return done;
-  };
-  if (app.background.runner) {
-    ensure_channel(jobs);
-    jobs.indexing = true;
-    if (app.background.runner->submit<SearchMessage>(jobs.sender, std::nullopt, std::move(walk))) return;
-  }
-  jobs.indexing = false;
-  apply(app, walk());
+  });
 }
 
 void start_project_search(AppState& app) {
@@ -91,25 +76,24 @@ void start_project_search(AppState& app) {
   ps.running = true;
   ps.status = "Searching\u2026";
   if (app.background.runner) {
-    ensure_channel(jobs);
-    Sender<TaskDone<SearchMessage>> progress = jobs.sender;
-    auto job = [=]() mutable -> SearchMessage {
+    // The hits go out file by file on the same channel the finished search reports on.
+    Sender<TaskDone<BackgroundMessage>> progress = app.background.sender;
+    auto job = [=]() mutable -> BackgroundMessage {
       std::string status = run_project_search(
           root, query, case_sensitive, regex, {},
-          [&](std::vector<SearchMatch> hits) { progress.send({SearchProgress{generation, std::move(hits)}}); },
+          [&](std::vector<SearchMatch> hits) {
+            progress.send(TaskDone<BackgroundMessage>{SearchProgress{generation, std::move(hits)}});
+          },
           cancel.get());
       return SearchFinished{generation, std::move(status)};
     };
-    if (app.background.runner->submit<SearchMessage>(jobs.sender, std::nullopt, std::move(job))) return;
+    if (app.background.runner->submit<BackgroundMessage>(app.background.sender, std::nullopt, std::move(job))) return;
   }
   std::string status = run_project_search(
       root, query, case_sensitive, regex, {},
-      [&](std::vector<SearchMatch> hits) { apply(app, SearchProgress{generation, std::move(hits)}); }, cancel.get());
-  apply(app, SearchFinished{generation, std::move(status)});
-}
-
-void apply_search_results(AppState& app) {
-  while (auto done = app.search_jobs.results.try_recv()) apply(app, std::move(done->value));
+      [&](std::vector<SearchMatch> hits) { apply_search_message(app, SearchProgress{generation, std::move(hits)}); },
+      cancel.get());
+  apply_search_message(app, SearchFinished{generation, std::move(status)});
 }
 
 bool search_jobs_idle(const AppState& app) { return !app.search_jobs.indexing && !app.project_search.running; }

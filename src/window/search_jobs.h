@@ -1,44 +1,23 @@
 // Quick-open indexing and project search on the task runner: the walk and the search run on a
-// worker with their inputs copied, report through this record's channel, and the frame applies
-// what arrived (apply_search_results). A project search hands its hits over file by file as it
-// goes; starting a new one cancels the old, and a stale result (an older generation) is
-// dropped. Without a runner (tests of logic without frames) the work runs at once where it is
-// asked for. No ImGui here.
+// worker with their inputs copied and report through the background channel (background.h),
+// whose messages the frame applies with the others (apply_search_message). A project search
+// hands its hits over file by file as it goes; starting a new one cancels the old, and a stale
+// result (an older generation) is dropped. Without a runner (tests of logic without frames)
+// the work runs at once where it is asked for. No ImGui here.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
-#include <variant>
-#include <vector>
 
-#include "core/channel.h"
-#include "core/task_runner.h"
-#include "search/project_search.h"
+#include "window/search_messages.h"
 
 namespace tarn {
 
 struct AppState;
 
-struct QuickOpenIndexed {
-  uint64_t generation = 0;
-  std::vector<std::filesystem::path> files;
-};
-struct SearchProgress {
-  uint64_t generation = 0;
-  std::vector<SearchMatch> hits;
-};
-struct SearchFinished {
-  uint64_t generation = 0;
-  std::string status;
-};
-using SearchMessage = std::variant<QuickOpenIndexed, SearchProgress, SearchFinished>;
-
 struct SearchJobs {
-  Sender<TaskDone<SearchMessage>> sender;
-  Receiver<TaskDone<SearchMessage>> results;
   uint64_t index_generation = 0;
   bool indexing = false;
   std::shared_ptr<std::atomic<bool>> index_cancel;
@@ -55,8 +34,10 @@ void rebuild_quick_open_index(AppState& app);
 // an unfinished previous search is cancelled.
 void start_project_search(AppState& app);
 
-// Applies what the walks and searches reported (main thread, once per frame).
-void apply_search_results(AppState& app);
+// Applies what a walk or a search reported (main thread, from apply_background_result).
+void apply_search_message(AppState& app, QuickOpenIndexed message);
+void apply_search_message(AppState& app, SearchProgress message);
+void apply_search_message(AppState& app, SearchFinished message);
 
 // Nothing indexing or searching (tests wait for this).
 bool search_jobs_idle(const AppState& app);

@@ -1,6 +1,7 @@
 #include "window/sidebar_actions.h"
 
 #include "window/app_state.h"
+#include "window/background_dialogs.h"
 #include "window/background_git.h"
 #include "window/file_actions.h"
 #include "window/open_path.h"
@@ -25,6 +26,10 @@ void carry_out_sidebar_requests(AppState& app, const SidebarRequests& requests) 
   if (requests.tree.repaint && app.ctx) app.ctx->request_repaint();
   if (requests.tree.menu) carry_out_tree_menu(app, *requests.tree.menu);
   if (requests.tree.picked) open_path(app, *requests.tree.picked);
+  if (requests.open_folder) ask_open_folder(app);
+  if (requests.open_file) open_file_dialog(app);
+  if (requests.recent_project) set_project_root(app, *requests.recent_project);
+  if (requests.recent_file) open_path(app, *requests.recent_file);
 }
 
 }  // namespace tarn

@@ -1,11 +1,17 @@
 // The left sidebar: the header row (Files and Git tabs, Refresh) while a project is open, and
-// in Files mode the file tree in a scroll area. What the tree asks for is carried out after
-// it is drawn (sidebar_actions.h). The Git mode's body is the git panel (git_panel_view.h).
+// in Files mode the file tree in a scroll area; without a project folder, a start screen that
+// opens a folder, a file or a recent one. What they ask for is carried out after they are
+// drawn (sidebar_actions.h). The Git mode's body is the git panel (git_panel_view.h).
 #include "window/sidebar_view.h"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "core/theme.h"
+#include "core/utf8.h"
 
 #include "navigator/file_tree_view.h"
 #include "platform/keys/keys.h"
@@ -50,10 +56,59 @@ void sidebar_header(AppState& app, SidebarRequests& requests) {
   ImGui::PopStyleVar();
 }
 
+constexpr float HEADING_SIZE = 11.0f;
+constexpr Rgba HEADING_COLOR = rgb(0x828c9b);
+
+// The path's last component, or the whole path when it has none ("/").
+std::string last_component(const std::filesystem::path& path) {
+  std::string name;
+  for (const auto& part : path.relative_path())
+    if (!part.empty()) name = part.string();
+  return utf8_lossy(name.empty() ? path.string() : name);
+}
+
+void centred_button(const std::string& label, bool& clicked) {
+  const float width = ImGui::CalcTextSize(display(label).c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowContentRegionMax().x - width) * 0.5f));
+  if (ui::button(label)) clicked = true;
+}
+
+void recent_list(const char* heading, const std::vector<std::filesystem::path>& paths, size_t shown,
+                 const char* icon, std::optional<std::filesystem::path>& picked) {
+  if (paths.empty()) return;
+  ImGui::Dummy(ImVec2(0, 16.0f));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6.0f));
+  ImGui::SetWindowFontScale(HEADING_SIZE / ui::style().ui_size);
+  ui::text_colored(HEADING_COLOR, heading);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::Dummy(ImVec2(0, 4.0f));
+  for (size_t i = 0; i < paths.size() && i < shown; ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ui::button(std::string(icon) + " " + last_component(paths[i]))) picked = paths[i];
+    if (ImGui::IsItemHovered()) ui::tooltip(utf8_lossy(paths[i].string()));
+    ImGui::PopID();
+  }
+}
+
+void start_screen(const AppState& app, SidebarRequests& requests) {
+  ImGui::Dummy(ImVec2(0, 20.0f));
+  centred_button("\U0001F4C1 Open Folder\u2026", requests.open_folder);
+  ImGui::Dummy(ImVec2(0, 6.0f));
+  centred_button("\U0001F4C4 Open File\u2026", requests.open_file);
+  ImGui::PushID("projects");
+  recent_list("RECENT PROJECTS", app.recent.projects, START_RECENT_PROJECTS, "\U0001F4C1", requests.recent_project);
+  ImGui::PopID();
+  ImGui::PushID("files");
+  recent_list("RECENT FILES", app.recent.files, START_RECENT_FILES, "\U0001F4C4", requests.recent_file);
+  ImGui::PopID();
+}
+
 }  // namespace
 
 void sidebar_panel(AppState& app, FrameInput& input) {
   SidebarRequests requests;
+  if (!app.root) start_screen(app, requests);
   if (app.root) sidebar_header(app, requests);
   if (app.root && !app.layout.sidebar_git_mode) {
     ImGui::BeginChild("##file_tree", ImVec2(0, 0), false);

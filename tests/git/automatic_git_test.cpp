@@ -102,7 +102,7 @@ TEST_F(HostileRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
 
   auto branches = git_list_branches(root);
   ASSERT_TRUE(branches) << branches.error();
-  EXPECT_EQ(*branches, std::vector<std::string>{"main"});
+  EXPECT_EQ(branches->branches, (std::vector<BranchName>{{"main", false}}));
 
   Document doc;
   doc.path = file;

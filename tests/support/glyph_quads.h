@@ -3,6 +3,7 @@
 // Lets headless tests see what text a frame really put on screen and at what size.
 #pragma once
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,19 @@ inline std::vector<DrawnGlyph> find_drawn_text(const std::vector<DrawnGlyph>& gl
     if (k == letters.size()) return {glyphs.begin() + static_cast<long>(start), glyphs.begin() + static_cast<long>(start + k)};
   }
   return {};
+}
+
+// True when the last frame drew `text` (as find_drawn_text reads it) in a window whose name
+// holds `window_part`, or in one of its child windows (whose names start with their parent's).
+inline bool window_drew_text(const std::string& window_part, const std::string& text) {
+  std::vector<const ImDrawList*> lists;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && std::string(w->Name).find(window_part) != std::string::npos) lists.push_back(w->DrawList);
+  std::vector<DrawnGlyph> mine;
+  for (const DrawnGlyph& g : drawn_glyphs())
+    for (const ImDrawList* l : lists)
+      if (g.list == l) mine.push_back(g);
+  return !find_drawn_text(mine, text).empty();
 }
 
 }  // namespace tarn::test

@@ -126,21 +126,80 @@ TEST_F(Branches, ListHoldsEveryLocalBranchAndNoDetachedHead) {
   // Names with characters a line-based reading would mangle: non-breaking space, quotes, dots.
   const std::vector<std::string> made = {"a\xc2\xa0" "b", "feat/x", "it's", "v1.2"};
   for (const auto& name : made) run_ok({"git", "branch", name}, dir.path());
-  std::vector<std::string> expected = made;
-  expected.push_back("main");
-  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> sorted = made;
+  sorted.push_back("main");
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<BranchName> expected;
+  for (const auto& name : sorted) expected.push_back(BranchName{name, false});
   auto listed = git_list_branches(dir.path());
   ASSERT_TRUE(listed.ok()) << listed.error();
-  EXPECT_EQ(*listed, expected);
+  EXPECT_EQ(listed->branches, expected);
+  EXPECT_EQ(listed->current, std::optional<std::string>("main"));
   // On a detached HEAD the list is the same: "(HEAD detached at ...)" is not a branch.
   run_ok({"git", "checkout", "-q", "--detach"}, dir.path());
   listed = git_list_branches(dir.path());
   ASSERT_TRUE(listed.ok()) << listed.error();
-  EXPECT_EQ(*listed, expected);
+  EXPECT_EQ(listed->branches, expected);
+  EXPECT_EQ(listed->current, std::nullopt);
+}
+
+// A clone of a bare repository: the remote "origin" has main and feat, whose tip is a commit
+// the clone's main does not have; a second remote "upstream" has its own branch.
+struct RemoteBranches : Branches {
+  TempDir remote_dir;
+  std::filesystem::path bare, upstream;
+  void SetUp() override {
+    Branches::SetUp();
+    run_ok({"git", "branch", "feat"}, dir.path());
+    run_ok({"git", "checkout", "-q", "feat"}, dir.path());
+    dir.write("feat.txt", "feat\n");
+    run_ok({"git", "add", "-A"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "feat"}, dir.path());
+    run_ok({"git", "checkout", "-q", "main"}, dir.path());
+    bare = remote_dir / "origin.git";
+    upstream = remote_dir / "upstream.git";
+    run_ok({"git", "clone", "-q", "--bare", dir.path().string(), bare.string()});
+    run_ok({"git", "clone", "-q", "--bare", dir.path().string(), upstream.string()});
+    run_ok({"git", "branch", "-m", "feat", "other"}, upstream);
+    // The project folder becomes a clone of the bare repository.
+    std::filesystem::remove_all(dir.path());
+    run_ok({"git", "clone", "-q", bare.string(), dir.path().string()});
+    run_ok({"git", "config", "user.email", "test@example.com"}, dir.path());
+    run_ok({"git", "config", "user.name", "Test"}, dir.path());
+    run_ok({"git", "remote", "add", "upstream", upstream.string()}, dir.path());
+    run_ok({"git", "fetch", "-q", "upstream"}, dir.path());
+  }
+};
+
+TEST_F(RemoteBranches, ListHoldsRemoteTrackingBranchesButNoRemoteHead) {
+  // The clone knows origin/HEAD (a symbolic ref), which git's short names call just "origin".
+  ASSERT_NE(run_ok({"git", "symbolic-ref", "refs/remotes/origin/HEAD"}, dir.path()), "");
+  auto listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  const std::vector<BranchName> expected = {{"main", false},         {"origin/feat", true}, {"origin/main", true},
+                                            {"upstream/main", true}, {"upstream/other", true}};
+  EXPECT_EQ(listed->branches, expected);
+  EXPECT_EQ(listed->current, std::optional<std::string>("main"));
+}
+
+TEST_F(RemoteBranches, PickingARemoteBranchChecksItOutAsListedOnADetachedHead) {
+  act_on_branch_switcher(app, std::nullopt, std::string("origin/feat"), false);
+  EXPECT_EQ(app.status_message, "Switched to branch 'origin/feat'");
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(current_branch(), "HEAD");  // detached
+  EXPECT_EQ(run_ok({"git", "rev-parse", "HEAD"}, dir.path()), run_ok({"git", "rev-parse", "origin/feat"}, dir.path()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "feat.txt"));
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("HEAD (no branch)"));  // as git status words it
+  // No local branch was made, and the detached HEAD is not listed as one.
+  auto listed = git_list_branches(dir.path());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(listed->branches.front(), (BranchName{"main", false}));
+  EXPECT_EQ(listed->branches.size(), 5u);
+  EXPECT_EQ(listed->current, std::nullopt);
 }
 
 TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
-  const std::vector<std::string> names = {"main", "feature", "origin/main", "Maint"};
+  const std::vector<BranchName> names = {{"main", false}, {"feature", false}, {"origin/main", true}, {"Maint", false}};
   struct Case {
     std::string filter;
     std::vector<std::string> shown;
@@ -152,7 +211,7 @@ TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
-    for (const std::string* n : filter_branches(names, c.filter)) got.push_back(*n);
+    for (const BranchName* n : filter_branches(names, c.filter)) got.push_back(n->name);
     EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/frame_driver.h"
+#include "support/glyph_quads.h"
 #include "window/git_actions.h"
 #include "window/project.h"
 
@@ -19,9 +20,16 @@ struct Switcher : ::testing::Test {
     run_ok({"git", "add", "-A"}, dir.path());
     run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
     run_ok({"git", "branch", "feature/one"}, dir.path());
-    run_ok({"git", "branch", "feature/two"}, dir.path());
+    // feature/two holds a file that main lacks, which the tree shows once it is checked out.
+    run_ok({"git", "checkout", "-q", "-b", "feature/two"}, dir.path());
+    dir.write("two.txt", "two\n");
+    run_ok({"git", "add", "-A"}, dir.path());
+    run_ok({"git", "commit", "-q", "-m", "two"}, dir.path());
+    run_ok({"git", "checkout", "-q", "main"}, dir.path());
     ui.attach(app);
     set_project_root(app, dir.path());
+    app.layout.sidebar_visible = true;
+    app.layout.sidebar_git_mode = false;
     ui.frame(app);
     open_branch_switcher(app);
     ui.frame(app);
@@ -49,7 +57,9 @@ struct Switcher : ::testing::Test {
 
 TEST_F(Switcher, FilterAndArrowsPickTheBranchGitChecksOut) {
   ASSERT_TRUE(app.git_panel.branch_switcher_open);
-  ASSERT_EQ(app.git_panel.branches, (std::vector<std::string>{"feature/one", "feature/two", "main"}));
+  EXPECT_FALSE(window_drew_text("sidebar##panel", "two.txt"));
+  ASSERT_EQ(app.git_panel.branches,
+            (std::vector<BranchName>{{"feature/one", false}, {"feature/two", false}, {"main", false}}));
   type("FEAT");
   EXPECT_EQ(app.git_panel.branch_filter, "FEAT");
   keys({key_event(Key::ArrowDown), key_event(Key::ArrowDown)});  // one step a frame
@@ -59,6 +69,36 @@ TEST_F(Switcher, FilterAndArrowsPickTheBranchGitChecksOut) {
   EXPECT_EQ(head(), "feature/two\n");
   EXPECT_EQ(app.status_message, "Switched to branch 'feature/two'");
   EXPECT_EQ(app.git.branch, std::optional<std::string>("feature/two"));
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(window_drew_text("status_bar##panel", "feature/two"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "two.txt"));
+}
+
+TEST_F(Switcher, RemoteBranchesAreMarkedAndOneIsCheckedOutAsListed) {
+  TempDir remote;
+  run_ok({"git", "clone", "-q", "--bare", dir.path().string(), (remote / "origin.git").string()});
+  run_ok({"git", "remote", "add", "origin", (remote / "origin.git").string()}, dir.path());
+  run_ok({"git", "fetch", "-q", "origin"}, dir.path());
+  run_ok({"git", "remote", "set-head", "origin", "main"}, dir.path());
+  open_branch_switcher(app);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  ASSERT_EQ(app.git_panel.branches,
+            (std::vector<BranchName>{{"feature/one", false},
+                                     {"feature/two", false},
+                                     {"main", false},
+                                     {"origin/feature/one", true},
+                                     {"origin/feature/two", true},
+                                     {"origin/main", true}}));
+  EXPECT_TRUE(window_drew_text("branch_switcher", "origin/main"));
+  EXPECT_TRUE(window_drew_text("branch_switcher", "remote"));
+  type("origin/feature/T");
+  keys({key_event(Key::Enter)});
+  EXPECT_FALSE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(app.status_message, "Switched to branch 'origin/feature/two'");
+  EXPECT_EQ(head(), "HEAD\n");  // detached at the remote branch's commit
+  EXPECT_EQ(app.git.branch, std::optional<std::string>("HEAD (no branch)"));  // as git status words it
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "two.txt"));
 }
 
 TEST_F(Switcher, NothingMatchesAndReturnDoesNothing) {
@@ -84,6 +124,8 @@ TEST_F(Switcher, NewBranchFormCreatesTheTrimmedName) {
   EXPECT_EQ(head(), "topic\n");
   EXPECT_EQ(app.status_message, "Created and switched to new branch 'topic'");
   EXPECT_EQ(app.git.branch, std::optional<std::string>("topic"));
+  ui.frame(app);
+  EXPECT_TRUE(window_drew_text("status_bar##panel", "topic"));
 }
 
 TEST_F(Switcher, EscapeLeavesTheFormButKeepsTheWindow) {

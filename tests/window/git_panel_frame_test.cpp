@@ -11,6 +11,7 @@
 
 #include "core/path_key.h"
 #include "support/frame_driver.h"
+#include "support/glyph_quads.h"
 #include "window/git_panel_actions.h"
 #include "window/project.h"
 
@@ -25,12 +26,11 @@ ImGuiWindow* active_window(const std::string& part) {
   return nullptr;
 }
 
-// The id a "label###key" button gets inside `window` under the pushed ids `path`.
-ImGuiID item_id(ImGuiWindow* window, const std::vector<std::string>& path, const std::string& key) {
+// The id an item labelled `label` gets inside `window` under the pushed ids `path`.
+ImGuiID item_id(ImGuiWindow* window, const std::vector<std::string>& path, const std::string& label) {
   ImGuiID seed = window->ID;
   for (const auto& p : path) seed = ImHashStr(p.data(), p.size(), seed);
-  const std::string tail = "###" + key;
-  return ImHashStr(tail.c_str(), 0, seed);
+  return ImHashStr(label.c_str(), 0, seed);
 }
 
 bool has_path(const std::vector<GitFileEntry>& list, const std::string& rel) {
@@ -61,9 +61,12 @@ struct GitPanel : ::testing::Test {
   // Moves the pointer over the window until the item is hovered, then clicks it; false when it
   // is not drawn there. Rows are walked from the right, where a row's buttons sit.
   bool click(const std::string& window_part, const std::vector<std::string>& path, const std::string& key) {
+    return click_label(window_part, path, "###" + key);
+  }
+  bool click_label(const std::string& window_part, const std::vector<std::string>& path, const std::string& label) {
     ImGuiWindow* w = active_window(window_part);
     if (!w) return false;
-    const ImGuiID id = item_id(w, path, key);
+    const ImGuiID id = item_id(w, path, label);
     const ImRect r = w->InnerRect;
     for (float y = r.Min.y + 2; y < r.Max.y; y += 5) {
       for (float x = r.Max.x - 3; x > r.Min.x; x -= 7) {
@@ -100,8 +103,12 @@ TEST_F(GitPanel, StageThenUnstageAFileFromItsRow) {
   const PathKey key(fs::canonical(dir / "tracked.txt"));
   EXPECT_EQ(app.git.file_states.at(key), GitFileStatus::Modified);
 
+  EXPECT_TRUE(window_drew_text("status_bar##panel", "main*"));  // the branch, with changes
+  app.status_message = "before";  // staging and unstaging from the panel report nothing
   ASSERT_TRUE(click_row(false, "tracked.txt", "stage"));
   EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "tracked.txt\n");
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "STAGEDCHANGES(1)"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "CHANGES(0)"));
   EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
   EXPECT_FALSE(has_path(app.git.unstaged, "tracked.txt"));
 
@@ -110,6 +117,11 @@ TEST_F(GitPanel, StageThenUnstageAFileFromItsRow) {
   EXPECT_FALSE(has_path(app.git.staged, "tracked.txt"));
   EXPECT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
   EXPECT_EQ(read_file(dir / "tracked.txt"), "second\n");
+  ASSERT_TRUE(click("##git_changes", {}, "stage_all"));
+  EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
+  ASSERT_TRUE(click("##git_changes", {}, "unstage_all"));
+  EXPECT_TRUE(has_path(app.git.unstaged, "tracked.txt"));
+  EXPECT_EQ(app.status_message, "before");
 }
 
 TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
@@ -118,6 +130,12 @@ TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
   dir.write("junk/b/c.txt", "c\n");
   ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
   ASSERT_TRUE(has_path(app.git.unstaged, "junk/"));
+  clear_tree_cache(app);  // the tree was read before junk was made
+  app.layout.sidebar_git_mode = false;
+  frames();
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "junk"));
+  app.layout.sidebar_git_mode = true;
+  frames();
 
   ASSERT_TRUE(click_row(false, "tracked.txt", "discard"));
   EXPECT_EQ(read_file(dir / "tracked.txt"), "first\n");
@@ -128,6 +146,13 @@ TEST_F(GitPanel, DiscardRestoresATrackedFileAndRemovesAnUntrackedFolder) {
   EXPECT_TRUE(app.git.unstaged.empty());
   EXPECT_TRUE(app.git.file_states.empty());
   EXPECT_EQ(read_file(dir / "kept.txt"), "kept\n");
+  // The status bar and the file tree show the clean tree.
+  app.layout.sidebar_git_mode = false;
+  frames();
+  EXPECT_FALSE(window_drew_text("sidebar##panel", "junk"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "tracked.txt"));
+  EXPECT_TRUE(window_drew_text("status_bar##panel", "main"));
+  EXPECT_FALSE(window_drew_text("status_bar##panel", "main*"));
 }
 
 TEST_F(GitPanel, UntrackedRowsOfferNoDiff) {
@@ -165,12 +190,66 @@ TEST_F(GitPanel, CommitFromTheBoxLandsInTheRepository) {
   app.git_panel.commit_message = "  Second line\n";
   ASSERT_TRUE(click("sidebar##panel", {}, "commit"));
   EXPECT_EQ(git({"log", "-1", "--format=%s"}), "Second line\n");
+  EXPECT_TRUE(app.git_panel.logs.back().message.starts_with("Committed: ")) << app.git_panel.logs.back().message;
   EXPECT_EQ(git({"status", "--porcelain"}), "");
   EXPECT_TRUE(app.git_panel.commit_message.empty());
   EXPECT_TRUE(app.git.staged.empty());
   EXPECT_TRUE(app.git.unstaged.empty());
   ASSERT_FALSE(app.git_panel.logs.empty());
   EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Info);
+  EXPECT_TRUE(window_drew_text("status_bar##panel", "main"));
+  EXPECT_FALSE(window_drew_text("status_bar##panel", "main*"));
+}
+
+// The commit keys (git.commit's, Ctrl+Return here) commit once from the focused box, logged as
+// the panel's commit; elsewhere the same keys run the command, logged as the command's.
+TEST_F(GitPanel, CommitKeysCommitOnceFromTheBoxAndRunTheCommandElsewhere) {
+  auto press_commit_keys = [&] {
+    FrameInput input;
+    input.events.push_back(key_event(Key::Enter, Mods{.cmd = true}));
+    input.events.push_back(key_event(Key::Enter, Mods{.cmd = true}, KeyAction::Release));
+    ui.frame(app, input);
+    frames();
+  };
+  dir.write("tracked.txt", "second\n");
+  run_ok({"git", "add", "tracked.txt"}, dir.path());
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  ASSERT_EQ(app.git.staged.size(), 1u);
+
+  ASSERT_TRUE(click_label("sidebar##panel", {}, "##commit_message"));
+  EXPECT_EQ(app.git_panel.commit_box_keys_frame, app.ui.frame);  // the last frame left it the keyboard
+  FrameInput typed;
+  append_text_events(typed, "From the box");
+  ui.frame(app, typed);
+  frames();
+  ASSERT_EQ(app.git_panel.commit_message, "From the box");
+  const size_t logs = app.git_panel.logs.size();
+  press_commit_keys();
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "2\n");
+  EXPECT_EQ(git({"log", "-1", "--format=%s"}), "From the box\n");
+  ASSERT_EQ(app.git_panel.logs.size(), logs + 1);
+  EXPECT_TRUE(app.git_panel.logs.back().message.starts_with("Committed: ")) << app.git_panel.logs.back().message;
+  EXPECT_EQ(app.status_message.find("busy"), std::string::npos) << app.status_message;
+  EXPECT_TRUE(app.git_panel.commit_message.empty());
+
+  // The box let go of the keyboard: the same keys are the global shortcut's now.
+  EXPECT_NE(app.git_panel.commit_box_keys_frame, app.ui.frame);
+  dir.write("tracked.txt", "third\n");
+  run_ok({"git", "add", "tracked.txt"}, dir.path());
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  app.git_panel.commit_message = "From the command";
+  press_commit_keys();
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "3\n");
+  ASSERT_EQ(app.git_panel.logs.size(), logs + 2);
+  EXPECT_TRUE(app.git_panel.logs.back().message.starts_with("Git commit: ")) << app.git_panel.logs.back().message;
+
+  // In the focused box with nothing staged the keys do nothing, and the command does not run.
+  ASSERT_TRUE(click_label("sidebar##panel", {}, "##commit_message"));
+  app.git_panel.commit_message = "Nothing staged";
+  press_commit_keys();
+  EXPECT_EQ(git({"rev-list", "--count", "HEAD"}), "3\n");
+  EXPECT_EQ(app.git_panel.logs.size(), logs + 2);
+  EXPECT_NE(app.status_message, "No staged changes to commit");
 }
 
 TEST_F(GitPanel, AFailedCommitKeepsTheMessageAndLogsGitsError) {

@@ -587,9 +587,9 @@ TEST_F(OpenPath, PicturesAreJudgedByTheirFramesAndFirstBytes) {
             0u)
       << app.status_message;
   EXPECT_EQ(app.documents.size(), 1u);
-  // The budget is 2^27 pixels per picture.
-  EXPECT_FALSE(pixel_budget_error(1u << 13, 1u << 14));
-  EXPECT_TRUE(pixel_budget_error((1u << 13) + 1, 1u << 14));
+  // The budget is 2^26 pixels per picture.
+  EXPECT_FALSE(pixel_budget_error(1u << 13, 1u << 13));
+  EXPECT_TRUE(pixel_budget_error((1u << 13) + 1, 1u << 13));
 
   // A large sparse file named as a picture is refused from its first bytes, never read whole.
   const fs::path sparse = dir / "sparse.png";

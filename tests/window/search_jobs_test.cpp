@@ -1,6 +1,7 @@
 // Indexing and project search on the task runner: results stream in, a newer search drops the
 // older one's results, and a pick moves only the cursor of the document it opened.
 #include "window/search_jobs.h"
+#include "window/background.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct SearchJobsTest : ::testing::Test {
   template <class Fn>
   bool frames_until(Fn&& done) {
     return eventually([&] {
-      apply_search_results(app);
+      apply_background_results(app);
       return done();
     });
   }
