@@ -48,7 +48,11 @@ GitStatus parse_git_status(std::string_view text, const std::filesystem::path& r
     const std::string_view rel = record.substr(3);
     if (!rel.starts_with(prefix) || rel.size() == prefix.size()) continue;
     const std::filesystem::path path = root / std::filesystem::path(std::string(rel.substr(prefix.size())));
+    // Git names files from the repository's top, but an absolute name or one climbing out with
+    // ".." would land outside the root (or on it): such an entry has no place here either.
+    if (!path_is_under(path, root) || PathKey(path) == root_key) continue;
     const bool in_index = x != ' ' && x != '?';
+    if (!in_index && y == ' ') continue;  // no change on either side: nothing to show
     if (in_index) git.staged.push_back({path, std::string(rel), staged_status(x)});
     if (y != ' ') git.unstaged.push_back({path, std::string(rel), unstaged_status(y)});
     git.file_states[PathKey(path)] = in_index ? GitFileStatus::Added : unstaged_status(y);
@@ -56,7 +60,8 @@ GitStatus parse_git_status(std::string_view text, const std::filesystem::path& r
     for (std::filesystem::path dir = std::filesystem::path(PathKey(path).str()).parent_path();; dir = dir.parent_path()) {
       const PathKey key(dir);
       if (dir.empty() || key == root_key || !path_is_under(dir, root)) break;
-      git.dirty_dirs[key] = true;
+      // A folder already marked has its own folders up to the root marked too.
+      if (!git.dirty_dirs.emplace(key, true).second) break;
       if (dir == dir.parent_path()) break;
     }
   }

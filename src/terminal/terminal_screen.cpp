@@ -20,11 +20,21 @@ struct TerminalScreen::Impl {
   std::string replies;
   // Rows pushed off the top, oldest first; they come back when the screen grows taller.
   std::deque<std::vector<VTermScreenCell>> scrollback;
+  // REP (CSI n b) is expanded here, never given to libvterm: libvterm 0.3 loops forever on one
+  // after a control character and reads past the row for a wide character at its end. These
+  // keep what the expansion needs across feeds: the last graphic character's bytes, and the
+  // unfinished tail of a feed (an escape sequence or a character cut in two).
+  std::string last_glyph;
+  std::string carry;
 };
 
 namespace {
 
 using Impl = TerminalScreen::Impl;
+
+// libvterm reads past a one-column row when a wide character is written into it (and crashes):
+// the grid is never narrower than one wide character.
+constexpr int MIN_COLS = 2;
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
   auto* s = static_cast<Impl*>(user);
@@ -55,6 +65,12 @@ int on_popline(int cols, VTermScreenCell* cells, void* user) {
   for (int c = 0; c < cols; ++c) {
     if (c < static_cast<int>(row.size())) {
       cells[c] = row[c];
+      // A row saved wider than the screen is now: a wide character cut by the new edge would
+      // reach past the row (libvterm then crashes); its left half is left blank.
+      if (cells[c].width > 1 && c + cells[c].width > cols) {
+        cells[c].chars[0] = 0;
+        cells[c].width = 1;
+      }
     } else {
       cells[c] = VTermScreenCell{};
       cells[c].width = 1;
@@ -95,7 +111,7 @@ CellColor cell_color(const VTermColor& c, bool foreground) {
 
 TerminalScreen::TerminalScreen(int rows, int cols, size_t scrollback_rows) : impl_(std::make_unique<Impl>()) {
   rows = std::max(rows, 1);
-  cols = std::max(cols, 1);
+  cols = std::max(cols, MIN_COLS);
   impl_->rows = rows;
   impl_->cols = cols;
   impl_->scrollback_limit = scrollback_rows;
@@ -113,16 +129,112 @@ TerminalScreen::TerminalScreen(int rows, int cols, size_t scrollback_rows) : imp
 TerminalScreen::~TerminalScreen() { vterm_free(impl_->vt); }
 
 void TerminalScreen::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  Impl& im = *impl_;
+  std::string in = std::move(im.carry) + std::string(bytes);
+  im.carry.clear();
+  std::string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  const size_t max_repeat = static_cast<size_t>(im.rows) * static_cast<size_t>(im.cols);
+  while (i < in.size()) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c == 0x1B) {
+      // libvterm carries out C0 controls met inside a sequence and goes on with it (and skips
+      // bytes above 0x7F there): they are passed on, and the sequence read around them.
+      auto inside = [](unsigned char b) { return (b < 0x20 && b != 0x1B && b != 0x18 && b != 0x1A) || b >= 0x80; };
+      std::string controls;
+      size_t j = i + 1;
+      while (j < in.size() && inside(static_cast<unsigned char>(in[j]))) controls.push_back(in[j++]);
+      if (j >= in.size()) {
+        im.carry = in.substr(i);
+        break;
+      }
+      if (in[j] == 0x1B || in[j] == 0x18 || in[j] == 0x1A) {  // cut short: start again there
+        out.append(in, i, j - i);
+        i = j;
+        continue;
+      }
+      if (in[j] != '[') {  // another escape: its introducer goes through untouched
+        out.append(in, i, j + 1 - i);
+        i = j + 1;
+        continue;
+      }
+      std::string params;
+      bool plain = true, done = false;
+      size_t k = j + 1;
+      for (; k < in.size(); ++k) {
+        const unsigned char b = static_cast<unsigned char>(in[k]);
+        if (inside(b)) controls.push_back(static_cast<char>(b));
+        else if (b >= 0x30 && b <= 0x3F) params.push_back(static_cast<char>(b));
+        else if (b >= 0x20 && b <= 0x2F) plain = false;
+        else {
+          done = b >= 0x40 && b <= 0x7E;
+          break;
+        }
+      }
+      if (k >= in.size()) {
+        if (in.size() - i <= 256) im.carry = in.substr(i);
+        else out.append(in, i);
+        break;
+      }
+      if (!done) {  // cut short by another escape: libvterm drops it too
+        out.append(in, i, k - i);
+        i = k;
+        continue;
+      }
+      // libvterm takes any "b" without a private marker or intermediate for REP (sub-parameters
+      // after ":" included); the count is the first number.
+      if (in[k] == 'b' && plain && (params.empty() || params[0] < 0x3C)) {
+        out += controls;
+        size_t n = 0;
+        for (size_t d = 0; d < params.size() && params[d] >= '0' && params[d] <= '9'; ++d)
+          n = std::min<size_t>(n * 10 + static_cast<size_t>(params[d] - '0'), max_repeat);
+        n = std::clamp<size_t>(n, 1, max_repeat);
+        for (size_t r = 0; r < n && !im.last_glyph.empty(); ++r) out += im.last_glyph;
+      } else {
+        out.append(in, i, k + 1 - i);
+      }
+      i = k + 1;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    size_t k = 1;  // a broken character is one byte: no escape hides in its tail
+    while (k < length && i + k < in.size() && (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80) ++k;
+    if (k < length && i + k == in.size()) {
+      im.carry = in.substr(i);
+      break;
+    }
+    if (k < length) length = 1;
+    im.last_glyph.assign(in, i, length);
+    out.append(in, i, length);
+    i += length;
+  }
+  if (!out.empty()) vterm_input_write(im.vt, out.data(), out.size());
 }
 
 void TerminalScreen::resize(int rows, int cols) {
   rows = std::max(rows, 1);
-  cols = std::max(cols, 1);
+  cols = std::max(cols, MIN_COLS);
   if (rows == impl_->rows && cols == impl_->cols) return;
+  const bool shorter = rows < impl_->rows;
   impl_->rows = rows;
   impl_->cols = cols;
   vterm_set_size(impl_->vt, rows, cols);
+  if (shorter) {
+    // libvterm keeps a scroll region that now ends below the screen and then moves rows by a
+    // negative size. The region becomes the whole screen, as xterm makes it on a resize; the
+    // cursor goes back where it was (the reset moves it home).
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &cursor);
+    const std::string reset = "\x1B[r\x1B[" + std::to_string(std::clamp(cursor.row, 0, rows - 1) + 1) + ";" +
+                              std::to_string(std::clamp(cursor.col, 0, cols - 1) + 1) + "H";
+    vterm_input_write(impl_->vt, reset.data(), reset.size());
+  }
 }
 
 std::string TerminalScreen::take_replies() { return std::exchange(impl_->replies, {}); }
@@ -139,8 +251,10 @@ ScreenSnapshot TerminalScreen::snapshot() const {
   s.cursor_visible = impl_->cursor_visible;
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &cursor);
-  s.cursor_row = cursor.row;
-  s.cursor_col = cursor.col;
+  // libvterm can leave the cursor off the grid after shrinking a screen with a scroll region
+  // (a row of -6 in 2 rows has been seen); it is shown on the nearest cell.
+  s.cursor_row = std::clamp(cursor.row, 0, s.rows - 1);
+  s.cursor_col = std::clamp(cursor.col, 0, s.cols - 1);
   s.cells.resize(static_cast<size_t>(s.rows) * s.cols);
   for (int r = 0; r < s.rows; ++r)
     for (int c = 0; c < s.cols; ++c) {

@@ -26,7 +26,7 @@ struct ScreenCell {
 struct ScreenSnapshot {
   int rows = 0;
   int cols = 0;
-  int cursor_row = 0;
+  int cursor_row = 0;  // always on the grid
   int cursor_col = 0;
   bool cursor_visible = true;
   bool alt_screen = false;
@@ -42,6 +42,7 @@ std::string screen_text(const ScreenSnapshot& snapshot);
 
 class TerminalScreen {
  public:
+  // At least one row and two columns (room for one wide character), whatever is asked.
   TerminalScreen(int rows, int cols, size_t scrollback_rows);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;

@@ -268,19 +268,23 @@ struct Placer {
     out.texts.push_back(t);
   }
 
-  void place_line(const PendingLine& line, float left, const Block* marker_block) {
+  // Opens a row for `line` and returns its height: a line carrying list markers is at least
+  // as high as body text, as they are (a line of code or of inline code alone is lower).
+  float place_line(const PendingLine& line, float left, const Block* marker_block) {
+    const float h = marker_block && !marker_block->markers.empty() ? std::max(line.h, body_h) : line.h;
     open_row();
-    if (marker_block) add_markers(*marker_block, y, line.h);
+    if (marker_block) add_markers(*marker_block, y, h);
     for (LaidText t : line.texts) {
       t.x += left;
-      t.y = y + line.h - t.h;
+      t.y = y + h - t.h;
       push_text(t);
     }
     for (LaidBox b : line.boxes) {
       b.x += left;
-      b.y = y + line.h - b.h;
+      b.y = y + h - b.h;
       out.boxes.push_back(b);
     }
+    return h;
   }
 
   void paragraph(const Block& b, TextFont font, ColorRole role) {
@@ -289,8 +293,7 @@ struct Placer {
     w.add_runs(b.runs);
     std::vector<PendingLine> lines = w.finish();
     for (size_t i = 0; i < lines.size(); ++i) {
-      place_line(lines[i], left, i == 0 ? &b : nullptr);
-      close_row(lines[i].h, b.quote_depth);
+      close_row(place_line(lines[i], left, i == 0 ? &b : nullptr), b.quote_depth);
     }
   }
 
@@ -343,12 +346,11 @@ struct Placer {
       out.boxes.push_back(box);
     };
     const float pad_v = html ? 0 : body_h * 0.3f;
+    // The list markers stand on the first line of code: the padding row is lower than they are.
     bool first = true;
     if (pad_v > 0) {
       open_row();
       bg(pad_v);
-      add_markers(b, y, pad_v);
-      first = false;
       close_row(pad_v, b.quote_depth);
     }
     size_t begin = 0, line_no = 0;
@@ -388,14 +390,21 @@ struct Placer {
         w.piece_open = false;
       }
       for (const PendingLine& pl : w.finish()) {
-        place_line(pl, left + (html ? 0 : pad), first ? &b : nullptr);
-        bg(pl.h);
+        const float h = place_line(pl, left + (html ? 0 : pad), first ? &b : nullptr);
+        bg(h);
         first = false;
-        close_row(pl.h, b.quote_depth);
+        close_row(h, b.quote_depth);
       }
       if (nl == std::string::npos) break;
       begin = nl + 1;
       ++line_no;
+    }
+    if (first && !b.markers.empty()) {  // no line of code to stand on
+      const float h = std::max(m.line_height(TextFont::Mono), body_h);
+      open_row();
+      bg(h);
+      add_markers(b, y, h);
+      close_row(h, b.quote_depth);
     }
     if (pad_v > 0) {
       open_row();

@@ -27,6 +27,7 @@ struct SpanState {
 
 struct Builder {
   MarkdownDoc doc;
+  std::string_view source;  // the text being parsed
   uint16_t quote_depth = 0;
   std::vector<ListState> lists;
   std::vector<ListMarker> pending_markers;
@@ -289,6 +290,12 @@ bool is_line_break_tag(std::string_view t) {
 
 int text_cb(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user) {
   auto& b = *static_cast<Builder*>(user);
+  // A text lies in the parsed text, or is one of the parser's own few bytes (a line feed, the
+  // spaces of a tab). libmd4c 0.4.8 has been seen to report a text whose size came from memory
+  // it never set (3 GB from 1.5 kB of tables and links): such a text is dropped, not copied.
+  const auto begin = reinterpret_cast<uintptr_t>(b.source.data()), at = reinterpret_cast<uintptr_t>(text);
+  const bool in_source = at >= begin && at - begin <= b.source.size() && size <= b.source.size() - (at - begin);
+  if (!in_source && size > 16) return 0;
   std::string_view t(text, size);
   switch (type) {
     case MD_TEXT_NORMAL:
@@ -369,6 +376,7 @@ std::string runs_text(const std::vector<InlineRun>& runs) {
 
 MarkdownDoc parse_markdown(std::string_view text) {
   Builder b;
+  b.source = text;
   if (text.size() > std::numeric_limits<MD_SIZE>::max()) return {};
   MD_PARSER parser{};
   parser.abi_version = 0;

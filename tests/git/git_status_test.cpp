@@ -95,6 +95,19 @@ TEST(ParseGitStatus, APrefixKeepsTheProjectsOwnFilesAddressedFromTheTop) {
   EXPECT_EQ(g.file_states.size(), 2u);
 }
 
+// Records git would never print but a broken or hostile output could: no name may address a
+// file outside the project folder, nor the folder itself; a record with no change on either
+// side marks nothing.
+TEST(ParseGitStatus, NamesLeavingTheRootAreLeftOut) {
+  const GitStatus g = parse_git_status(
+      z({" M sub//etc/passwd", " M sub/../x.txt", " M sub/in/../../y.txt", "?? sub/.", "?? sub/./", " M sub/ok.txt",
+         "   sub/none.txt", "?  sub/half.txt"}),
+      "/repo/sub", "sub/");
+  EXPECT_EQ(rows(g.unstaged), (std::vector<Row>{{"sub/ok.txt", GitFileStatus::Modified}}));
+  EXPECT_EQ(g.file_states.size(), 1u);
+  EXPECT_TRUE(g.dirty_dirs.empty());
+}
+
 // Names that a line reader, a quoting reader, an arrow splitter or a pattern reader gets wrong.
 const std::vector<std::string> HOSTILE_NAMES = {
     "with space.txt", "quote\"d.txt", "new\nline.txt", "\xC3\xBCn\xC3\xAF\xE2\x9C\x93.txt", "a -> b.txt",

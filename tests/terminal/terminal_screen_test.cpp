@@ -75,6 +75,70 @@ TEST(TerminalScreen, ScrollbackIsBoundedAndReturnsWhenTheScreenGrows) {
   EXPECT_EQ(screen.rows(), 1);
 }
 
+// libvterm reads past a one-column row for a wide character: the grid keeps two columns.
+TEST(TerminalScreen, WideCharacterFitsTheNarrowestScreen) {
+  TerminalScreen screen(3, 1, 0);
+  EXPECT_EQ(screen.cols(), 2);
+  screen.feed("\xE6\x97\xA5\xE6\x97\xA5");
+  screen.resize(2, 0);
+  EXPECT_EQ(screen.cols(), 2);
+  screen.feed("\xE4\xB8\xAD");
+  EXPECT_EQ(screen_text(screen.snapshot()), "\xE6\x97\xA5\n\xE4\xB8\xAD");
+}
+
+// Shrinking a screen whose scroll region was used can leave libvterm's cursor above the grid.
+TEST(TerminalScreen, TheCursorStaysOnTheGridAfterAShrink) {
+  TerminalScreen screen(25, 2, 64);
+  screen.feed("\xE6\x97\xA5\x03\x05\x1B" "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
+  screen.feed("\x12\x1B[1;2r\x1BM\x1B" "D\x1B[5S\x1B[3T");
+  screen.resize(2, 2);
+  const ScreenSnapshot s = screen.snapshot();
+  EXPECT_TRUE(s.cursor_row >= 0 && s.cursor_row < 2) << s.cursor_row;
+  EXPECT_TRUE(s.cursor_col >= 0 && s.cursor_col < 2) << s.cursor_col;
+}
+
+// A scroll region ending below a shrunk screen made libvterm move rows by a negative size: a
+// shorter screen scrolls as a whole, and its cursor stays where it was.
+TEST(TerminalScreen, AShorterScreenScrollsWholeAndKeepsItsCursor) {
+  TerminalScreen screen(14, 11, 64);
+  screen.feed("\x1B[1;12r\x1B[5;3H");
+  screen.resize(10, 11);
+  ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.cursor_row, 4);
+  EXPECT_EQ(s.cursor_col, 2);
+  screen.resize(1, 1);
+  for (int i = 0; i < 20; ++i) screen.feed("\x0B\x1BM\x1B" "D\r\nline\x1B[2S\x1B[2T");
+  screen.resize(3, 4);
+  screen.feed("\x1B[2J\x1B[Ha\r\nb\r\nc\r\nd");
+  EXPECT_EQ(screen_text(screen.snapshot()), "b\nc\nd");
+}
+
+// REP repeats the last graphic character (split feeds, wide characters and none alike); libvterm
+// never sees it, as it loops forever on one after a control character.
+TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
+  TerminalScreen screen(4, 10, 0);
+  screen.feed("a\x1B[3bb\x1B");
+  screen.feed("[b\r\n\xE2\x94");
+  screen.feed("\x80\x1B[4b\r\n\xE6\x97\xA5\x1B[1;1b\r\n\x1B[5b");
+  EXPECT_EQ(screen_text(screen.snapshot()),
+            "aaaabb\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\n\xE6\x97\xA5 \xE6\x97\xA5\n"
+            "\xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5 \xE6\x97\xA5");  // a wide character's right half shows as a space
+  TerminalScreen fresh(1, 5, 0);
+  fresh.feed("\x1B[3b");  // nothing to repeat yet
+  fresh.feed("x\xFF\x1B[b");
+  EXPECT_EQ(screen_text(fresh.snapshot()), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Rows saved at a wider size come back into a narrower screen: a wide character the new edge
+// cuts is left out, never reaching past the row.
+TEST(TerminalScreen, WideCharacterCutByANarrowerScreenComesBackBlank) {
+  TerminalScreen screen(2, 10, 8);
+  screen.feed("abc\xE6\x97\xA5\r\n1\r\n2\r\n3");
+  screen.resize(2, 4);
+  screen.resize(6, 4);
+  EXPECT_EQ(screen_text(screen.snapshot()), "abc\n1\n2\n3");
+}
+
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {
   TerminalScreen screen(4, 20, 0);
   screen.feed("ab\x1B[6n");

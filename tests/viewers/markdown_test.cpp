@@ -97,6 +97,23 @@ TEST(MarkdownLayout, RichFixtureLaysOutSoundlyAtEveryWidth) {
   }
 }
 
+// An item that opens with code (indented or fenced, or an empty fence, or inline code alone)
+// shows its marker on the code's first line, inside that row, though the padding above the
+// code and a line of code are lower than a marker.
+TEST(MarkdownLayout, ListItemsOpeningWithCodeKeepTheirMarkersInTheirRows) {
+  MarkdownMeasure m = fake_measure();
+  m.line_height = [](TextFont f) { return f == TextFont::Mono ? 14.0f : 18.0f; };
+  for (const char* text : {"1.     return x;\n", "- ```\n  code\n  ```\n", "3) ```\n   ```\n",
+                           "> 1.     a\n>        b\n", "- `x`\n", "1. `x`\n"}) {
+    SCOPED_TRACE(text);
+    MarkdownLayout lay = layout_markdown(parse_markdown(text), 400, m);
+    expect_sound_layout(lay, 400);
+    bool marker = false;
+    for (const LaidText& t : lay.texts) marker = marker || laid_text(lay, t) == "1." || laid_text(lay, t) == "3)";
+    EXPECT_TRUE(marker || std::string_view(text).starts_with("-"));
+  }
+}
+
 TEST(MarkdownLayout, VisibleRowsAreTheOnesInTheBand) {
   MarkdownDoc doc = parse_markdown(read_fixture("rich.md"));
   MarkdownLayout lay = layout_markdown(doc, 300, fake_measure());

@@ -1,0 +1,89 @@
+// Find and replace over any text, query and replacement, literal or regular expression, with
+// and without case: matches are ordered, apart and inside the text (on character boundaries of
+// valid text), each literal match is the query (or lowers to it); replacing all replaces every
+// match, and the replacement's $ forms expand as written: $$ is a dollar sign, $0 and ${0} the
+// match itself, a group that does not exist nothing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/utf8.h"
+#include "fuzz/fuzz_check.h"
+#include "search/text_match.h"
+
+namespace {
+
+using tarn::MatchRange;
+
+// `text` with every match replaced by `with(match)`.
+template <typename With>
+std::string spliced(std::string_view text, const std::vector<MatchRange>& matches, With with) {
+  std::string out;
+  size_t copied = 0;
+  for (const MatchRange& m : matches) {
+    out.append(text.substr(copied, m.start - copied));
+    out.append(with(text.substr(m.start, m.end - m.start)));
+    copied = m.end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+bool on_boundary(std::string_view text, size_t pos) {
+  return pos == text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tarn;
+  fuzz::InputReader in(data, size);
+  const uint8_t flags = in.byte();
+  const bool case_sensitive = flags & 1, regex = flags & 2;
+  const size_t reference_choice = in.number();
+  // The parts are cut at 0xFF, a byte that valid UTF-8 never holds.
+  const std::string_view query = in.until('\xFF');
+  const std::string_view replacement = in.until('\xFF');
+  const std::string_view text = in.rest();
+  const bool valid = is_valid_utf8(text) && is_valid_utf8(query);
+
+  const std::vector<MatchRange> matches = find_matches(text, query, case_sensitive, regex);
+  size_t last_end = 0;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    const MatchRange& m = matches[i];
+    FUZZ_CHECK(m.start <= m.end && m.end <= text.size());
+    FUZZ_CHECK(i == 0 || m.start >= last_end);
+    last_end = m.end;
+    if (valid) FUZZ_CHECK(on_boundary(text, m.start) && on_boundary(text, m.end));
+    if (!regex && case_sensitive) FUZZ_CHECK(text.substr(m.start, m.end - m.start) == query);
+    if (!regex && !case_sensitive && valid)
+      FUZZ_CHECK(lower_text(text.substr(m.start, m.end - m.start)) == lower_text(query));
+  }
+
+  const ReplacedAll all = replace_all(text, query, case_sensitive, regex, replacement);
+  FUZZ_CHECK(all.count == matches.size());
+  if (!regex || replacement.find('$') == std::string_view::npos)
+    FUZZ_CHECK(all.text == spliced(text, matches, [&](std::string_view) { return std::string(replacement); }));
+  if (regex) {
+    auto same = [&](std::string_view m) { return std::string(m); };
+    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "$0").text == spliced(text, matches, same));
+    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "<${0}>").text ==
+               spliced(text, matches, [](std::string_view m) { return "<" + std::string(m) + ">"; }));
+    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "$$1$").text ==
+               spliced(text, matches, [](std::string_view) { return std::string("$1$"); }));
+    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "a${999999999}b${}").text ==
+               spliced(text, matches, [](std::string_view) { return std::string("ab${}"); }));
+  }
+
+  const size_t reference = reference_choice % (text.size() + 1);
+  const std::optional<ReplacedOne> one = replace_one(text, query, case_sensitive, regex, reference, replacement);
+  FUZZ_CHECK(one.has_value() == !matches.empty());
+  if (one) {
+    const std::optional<size_t> next = pick_next_match(matches, reference, false);
+    FUZZ_CHECK(next && *next < matches.size());
+    FUZZ_CHECK(one->after <= one->text.size());
+    FUZZ_CHECK(pick_next_match(matches, reference, true).value() < matches.size());
+  }
+  return 0;
+}
