@@ -20,7 +20,7 @@ struct TerminalScreen::Impl {
   std::string replies;
   // Rows pushed off the top, oldest first; they come back when the screen grows taller.
   std::deque<std::vector<VTermScreenCell>> scrollback;
-  // REP (CSI n b) is expanded here, never given to libvterm: libvterm 0.3 loops forever on one
+  // REP (CSI n b) is expanded here, never given to libvterm: libvterm loops forever on one
   // after a control character and reads past the row for a wide character at its end. These
   // keep what the expansion needs across feeds: the last graphic character's bytes, and the
   // unfinished tail of a feed (an escape sequence or a character cut in two).
@@ -31,6 +31,44 @@ struct TerminalScreen::Impl {
 namespace {
 
 using Impl = TerminalScreen::Impl;
+
+// Numbers in a control sequence are cut to xterm's largest: libvterm adds and multiplies them
+// in plain ints, and a count of twenty nines overflows into a negative size. libvterm also keeps
+// at most 16 parameters (sub-parameters after ":" included) and writes past its array on more:
+// the rest are left out.
+constexpr size_t MAX_SEQUENCE_NUMBER = 65535;
+constexpr int MAX_SEQUENCE_PARAMETERS = 16;
+
+void append_clamped_numbers(std::string& out, std::string_view sequence) {
+  int parameters = 1;
+  bool dropping = false;
+  size_t p = 0;
+  while (p < sequence.size()) {
+    const char c = sequence[p];
+    const bool parameter_byte = c >= 0x30 && c <= 0x3F;
+    if (dropping && parameter_byte) {
+      ++p;
+      continue;
+    }
+    dropping = false;
+    if ((c == ';' || c == ':') && ++parameters > MAX_SEQUENCE_PARAMETERS) {
+      dropping = true;
+      ++p;
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      out.push_back(c);
+      ++p;
+      continue;
+    }
+    size_t end = p, value = 0;
+    while (end < sequence.size() && sequence[end] >= '0' && sequence[end] <= '9')
+      value = std::min(value * 10 + static_cast<size_t>(sequence[end++] - '0'), MAX_SEQUENCE_NUMBER + 1);
+    if (value > MAX_SEQUENCE_NUMBER) out += std::to_string(MAX_SEQUENCE_NUMBER);
+    else out.append(sequence.substr(p, end - p));
+    p = end;
+  }
+}
 
 // libvterm reads past a one-column row when a wide character is written into it (and crashes):
 // the grid is never narrower than one wide character.
@@ -140,18 +178,56 @@ void TerminalScreen::feed(std::string_view bytes) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c == 0x1B) {
       // libvterm carries out C0 controls met inside a sequence and goes on with it (and skips
-      // bytes above 0x7F there): they are passed on, and the sequence read around them.
-      auto inside = [](unsigned char b) { return (b < 0x20 && b != 0x1B && b != 0x18 && b != 0x1A) || b >= 0x80; };
+      // DEL and bytes above it there): they are passed on, and the sequence read around them.
+      auto inside = [](unsigned char b) { return (b < 0x20 && b != 0x1B && b != 0x18 && b != 0x1A) || b >= 0x7F; };
       std::string controls;
       size_t j = i + 1;
-      while (j < in.size() && inside(static_cast<unsigned char>(in[j]))) controls.push_back(in[j++]);
+      // Only C0 controls are kept to pass on: libvterm skips DEL and high bytes in a sequence.
+      auto keep = [&controls](unsigned char b) {
+        if (b < 0x20) controls.push_back(static_cast<char>(b));
+      };
+      while (j < in.size() && inside(static_cast<unsigned char>(in[j]))) keep(static_cast<unsigned char>(in[j++]));
       if (j >= in.size()) {
-        im.carry = in.substr(i);
+        if (in.size() - i <= 256) im.carry = in.substr(i);
+        else out += controls;
         break;
       }
-      if (in[j] == 0x1B || in[j] == 0x18 || in[j] == 0x1A) {  // cut short: start again there
-        out.append(in, i, j - i);
+      // Cut short: start again there. The escape itself is dropped (the next one would cancel
+      // it anyway), so libvterm is never left inside a sequence that filtered bytes then finish.
+      if (in[j] == 0x1B || in[j] == 0x18 || in[j] == 0x1A) {
+        out += controls;
         i = j;
+        continue;
+      }
+      if (in[j] >= 0x20 && in[j] <= 0x2F) {
+        // An escape with intermediates ends at its first final byte. libvterm takes a "[" (or
+        // another string introducer) after intermediates as the start of a control sequence
+        // that keeps them, and then loops or crashes on it (ESC - [ 1;2 b, ESC # [ 1999...):
+        // such an escape means nothing to a terminal and is dropped whole. The controls met
+        // inside go first, as libvterm carries them out at once.
+        std::string intermediates;
+        size_t f = j;
+        for (; f < in.size(); ++f) {
+          const unsigned char b = static_cast<unsigned char>(in[f]);
+          if (b >= 0x20 && b <= 0x2F) intermediates.push_back(static_cast<char>(b));
+          else if (inside(b)) keep(b);
+          else break;
+        }
+        if (f >= in.size()) {
+          if (in.size() - i <= 256) im.carry = in.substr(i);
+          else out += controls;
+          break;
+        }
+        const char final_byte = in[f];
+        const bool introducer = final_byte == '[' || final_byte == ']' || final_byte == 'P' || final_byte == 'X' ||
+                                final_byte == '^' || final_byte == '_';
+        out += controls;
+        if (final_byte >= 0x30 && final_byte <= 0x7E) {
+          if (!introducer) out += "\x1B" + intermediates + final_byte;
+          i = f + 1;
+        } else {
+          i = f;  // cut short by ESC, CAN or SUB: dropped, as libvterm drops it
+        }
         continue;
       }
       if (in[j] != '[') {  // another escape: its introducer goes through untouched
@@ -164,7 +240,7 @@ void TerminalScreen::feed(std::string_view bytes) {
       size_t k = j + 1;
       for (; k < in.size(); ++k) {
         const unsigned char b = static_cast<unsigned char>(in[k]);
-        if (inside(b)) controls.push_back(static_cast<char>(b));
+        if (inside(b)) keep(b);
         else if (b >= 0x30 && b <= 0x3F) params.push_back(static_cast<char>(b));
         else if (b >= 0x20 && b <= 0x2F) plain = false;
         else {
@@ -172,13 +248,16 @@ void TerminalScreen::feed(std::string_view bytes) {
           break;
         }
       }
+      // An unfinished sequence is never handed over: libvterm would read whatever comes next
+      // as its rest, past what this filter checked. One cut short by another escape is dropped
+      // (as libvterm drops it), and so is one that runs on past 256 bytes.
       if (k >= in.size()) {
         if (in.size() - i <= 256) im.carry = in.substr(i);
-        else out.append(in, i);
+        else out += controls;
         break;
       }
-      if (!done) {  // cut short by another escape: libvterm drops it too
-        out.append(in, i, k - i);
+      if (!done) {
+        out += controls;
         i = k;
         continue;
       }
@@ -192,7 +271,7 @@ void TerminalScreen::feed(std::string_view bytes) {
         n = std::clamp<size_t>(n, 1, max_repeat);
         for (size_t r = 0; r < n && !im.last_glyph.empty(); ++r) out += im.last_glyph;
       } else {
-        out.append(in, i, k + 1 - i);
+        append_clamped_numbers(out, std::string_view(in).substr(i, k + 1 - i));
       }
       i = k + 1;
       continue;

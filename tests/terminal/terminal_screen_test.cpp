@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "terminal/terminal_color.h"
 
 namespace tarn {
@@ -127,6 +130,37 @@ TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
   fresh.feed("\x1B[3b");  // nothing to repeat yet
   fresh.feed("x\xFF\x1B[b");
   EXPECT_EQ(screen_text(fresh.snapshot()), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Sequences libvterm mishandles never reach it: an escape whose intermediates run into "[",
+// a repeat hidden behind a DEL,
+// numbers past 65535, more than 16 parameters, and a sequence cut short by another escape
+// (which must not leave libvterm inside a sequence that later bytes would finish).
+TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string text;
+  };
+  const std::string nines(40, '9');
+  const std::string many_colons(30, ':');
+  const std::vector<Case> cases = {
+      {{"\x1B-[1;2b"}, "1;2b"},
+      {{"\x1B#[1" + nines + ";2"}, "19999999"},
+      {{"\x1B(Bok"}, "ok"},
+      {{"x\x1B\x7F[2b"}, "xxx"},
+      {{"\x1B\n\x1B[\x11;0b[1;2b"}, "\n[1;2b"},
+      {{"\x1B(\rB", "x"}, "x"},
+      {{"\x1B[1" + nines + "Cx"}, std::string(79, ' ') + "x"},
+      {{"\x1B[1" + nines, nines + "\x1B#[1" + nines + "A;2:4" + many_colons + "b"}, "1" + nines.substr(0, 8)},
+      {{"\x1B[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;2" + many_colons + "mz"}, "z"},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen screen(3, 80, 0);
+    for (const std::string& piece : c.pieces) screen.feed(piece);
+    const ScreenSnapshot s = screen.snapshot();
+    EXPECT_EQ(screen_text(s).substr(0, c.text.size()), c.text) << c.pieces[0].substr(1, 20);
+    EXPECT_TRUE(s.cursor_row >= 0 && s.cursor_row < 3 && s.cursor_col >= 0 && s.cursor_col < 80);
+  }
 }
 
 // Rows saved at a wider size come back into a narrower screen: a wide character the new edge
