@@ -289,6 +289,14 @@ void TerminalScreen::feed(std::string_view bytes) {
       break;
     }
     if (k < length) length = 1;
+    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(in[i + 1]) < 0xA0) {
+      // A C1 control written as UTF-8 (U+0080 to U+009F): libvterm puts it in a cell of
+      // negative width and later erases past the row. It shows as a replacement character.
+      im.last_glyph = "\xEF\xBF\xBD";
+      out += im.last_glyph;
+      i += length;
+      continue;
+    }
     im.last_glyph.assign(in, i, length);
     out.append(in, i, length);
     i += length;

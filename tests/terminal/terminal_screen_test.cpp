@@ -133,7 +133,7 @@ TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
 }
 
 // Sequences libvterm mishandles never reach it: an escape whose intermediates run into "[",
-// a repeat hidden behind a DEL,
+// a repeat hidden behind a DEL, C1 controls written as UTF-8,
 // numbers past 65535, more than 16 parameters, and a sequence cut short by another escape
 // (which must not leave libvterm inside a sequence that later bytes would finish).
 TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
@@ -149,6 +149,7 @@ TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
       {{"\x1B(Bok"}, "ok"},
       {{"x\x1B\x7F[2b"}, "xxx"},
       {{"\x1B\n\x1B[\x11;0b[1;2b"}, "\n[1;2b"},
+      {{"a\xC2\x81\xC2\x9F\x1B[Jb"}, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
       {{"\x1B(\rB", "x"}, "x"},
       {{"\x1B[1" + nines + "Cx"}, std::string(79, ' ') + "x"},
       {{"\x1B[1" + nines, nines + "\x1B#[1" + nines + "A;2:4" + many_colons + "b"}, "1" + nines.substr(0, 8)},
