@@ -407,7 +407,7 @@ def names(c):
     c.write(b"bad-\xff.png", seed("png"), "odd name", "opened")
     c.write("tab\tand\rcr.md", b"# heading\n", "odd name", "opened")
     c.write("-dash-first.txt", b"a name like an option\n", "odd name", "opened")
-    c.write(":(top,literal)magic.txt", b"a name like a path spec\n", "odd name", "opened")
+    c.write(":(top,literal)magic.txt", b"a name shaped like a git path pattern\n", "odd name", "opened")
     c.write("..dots..", b"dots\n", "odd name", "opened")
 
 
