@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace tarn {
 namespace {
 
@@ -91,24 +93,6 @@ unsigned read_hex4(Cursor& in) {
   return value;
 }
 
-void append_code_point(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The string whose opening quote is next.
 std::string read_string(Cursor& in) {
   in.next();
@@ -142,7 +126,7 @@ std::string read_string(Cursor& in) {
           if (low < 0xDC00 || low > 0xDFFF) in.fail("lone leading surrogate in hex escape");
           cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_code_point(out, cp);
+        append_utf8(out, static_cast<char32_t>(cp));
         break;
       }
       default: in.fail("invalid escape");
