@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "app/draw_record.h"
@@ -51,9 +52,11 @@ FramePresenter::FramePresenter() = default;
 FramePresenter::~FramePresenter() {
   release(frame_);
   release(check_);
+  release(moved_);
 }
 
-bool FramePresenter::init() {
+bool FramePresenter::init(WindowSizeNow window_size_now) {
+  window_size_now_ = std::move(window_size_now);
   if (const char* v = std::getenv("TARN_FULL_FRAMES")) always_full_ = *v && *v != '0';
   if (const char* v = std::getenv("TARN_FRAME_CHECK")) check_file_ = v;
   fbo_ok_ = load(gl.gen_framebuffers, "glGenFramebuffers") && load(gl.delete_framebuffers, "glDeleteFramebuffers") &&
@@ -151,6 +154,23 @@ void FramePresenter::draw_rect(ImDrawData& data, const ImVec4& clear, const Pixe
   }
 }
 
+bool FramePresenter::move_pixels(const PixelMove& move, unsigned fbo, int w, int h) {
+  if (!fbo_ok_ || !ensure_target(moved_, w, h)) return false;
+  const PixelRect to = move.destination();
+  const PixelRect from{to.x0 - move.dx, to.y0 - move.dy, to.x1 - move.dx, to.y1 - move.dy};
+  const int width = to.x1 - to.x0, height = to.y1 - to.y0;
+  // GL counts rows from the bottom. A framebuffer cannot be blitted onto itself where the two
+  // rectangles overlap: the pixels go out to the scratch framebuffer and back.
+  gl.bind_framebuffer(GL_READ_FRAMEBUFFER, fbo);
+  gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, moved_.fbo);
+  gl.blit_framebuffer(from.x0, h - from.y1, from.x1, h - from.y0, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl.bind_framebuffer(GL_READ_FRAMEBUFFER, moved_.fbo);
+  gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  gl.blit_framebuffer(0, 0, width, height, to.x0, h - to.y1, to.x1, h - to.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl.bind_framebuffer(GL_FRAMEBUFFER, fbo);
+  return true;
+}
+
 void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
                                         unsigned drawn_in) {
   std::vector<unsigned char> full(size_t(w) * h * 4), ours(size_t(w) * h * 4);
@@ -184,9 +204,11 @@ void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, c
   for (int y = 0; y < h; ++y)  // top row first
     std::copy_n(ours.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4,
                 pending_check_.pixels.data() + size_t(y) * size_t(w) * 4);
+  const std::string moved =
+      damage.move ? " moved " + std::to_string(damage.move->dx) + "," + std::to_string(damage.move->dy) : "";
   pending_check_.line = std::string(damage.full ? "full" : "damaged") + " size " + std::to_string(w) + "x" +
                         std::to_string(h) + " rects " + std::to_string(damage.rects.size()) + " area " +
-                        std::to_string(area) + " mismatched " + std::to_string(mismatched) + first;
+                        std::to_string(area) + moved + " mismatched " + std::to_string(mismatched) + first;
 }
 
 void FramePresenter::on_screen() {
@@ -203,10 +225,15 @@ void FramePresenter::on_screen() {
   pending_check_.line.clear();
 }
 
-Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full) {
+Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full, bool resized) {
   const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
   const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
   if (w <= 0 || h <= 0) return Presented::Unchanged;
+  // The driver resizes the back buffer at a swap only: one goes before the frame is drawn,
+  // whole. (Swapping the frame itself would make the driver read the window's size again at
+  // the next frame, which a resize in flight would then find different from the frame's.)
+  const bool resync = resized || w != width_ || h != height_;
+  if (resync) force_full = true;
   const DrawDataHashes hashes = hash_draw_data(data);
   uint64_t hash = hashes.frame;
   for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
@@ -219,6 +246,7 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   if (w != width_ || h != height_) {
     release(frame_);
     release(check_);
+    release(moved_);
     width_ = w;
     height_ = h;
     force_full = true;
@@ -233,13 +261,28 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
     return Presented::Unchanged;
   }
 
-  // Where the driver copies part of the back buffer to the window, the back buffer is never
-  // swapped and so keeps the last frame itself; otherwise our framebuffer keeps it and is
-  // copied to the back buffer whole before a swap.
+  if (resync) {
+    sync_back_buffer_size();
+    // The driver reads the window's size at the first drawing after that: a clear, which the
+    // frame drawn whole covers. Then the window's size, asked after the driver's, must still be
+    // the frame's: else the window changed while the frame was made (or since), and its copy
+    // would reach out of the back buffer.
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::optional<std::array<int, 2>> now = window_size_now_ ? window_size_now_() : std::nullopt;
+    if (now && ((*now)[0] != w || (*now)[1] != h)) {
+      shown_hash_.reset();  // nothing of it was drawn
+      return Presented::Outdated;
+    }
+  }
+  // Where the driver copies part of the back buffer to the window, the back buffer is not
+  // swapped (but to take a new size) and so keeps the last frame itself; otherwise our
+  // framebuffer keeps it and is copied to the back buffer whole before a swap.
   const bool retained = back_buffer_rect_copy_available();
   const bool own = !retained && fbo_ok_ && ensure_target(frame_, w, h);
   if (!retained && !own) damage = Damage{true, {}};
   if (own) gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  if (damage.move && !move_pixels(*damage.move, own ? frame_.fbo : 0, w, h)) damage = Damage{true, {}, {}};
   if (damage.full) draw_full(data, clear, w, h);
   else
     for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);
@@ -249,7 +292,9 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   if (retained) {
     glFlush();
     if (damage.full) copy_back_buffer_rect(0, 0, w, h);
-    for (const PixelRect& r : damage.rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    std::vector<PixelRect> shown_rects = damage.rects;
+    if (damage.move) shown_rects.push_back(damage.move->destination());
+    for (const PixelRect& r : shown_rects) copy_back_buffer_rect(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
     on_screen();
     return Presented::OnScreen;
   }
