@@ -5,8 +5,10 @@ Each editor runs alone on an Xvfb of its own (no other window on the display) wi
 software renderer (llvmpipe) and a fresh HOME, driven from outside with xdotool. CPU is read
 from outside, the way ps and top see it: user + system time of every process of the editor's
 tree from /proc/<pid>/stat (every thread, ended ones included, and the children it reaped),
-sampled before and after each piece of work, with the time it took to settle counted in. The
-X server's own CPU is shown too: a window that keeps the server busy costs the user as much.
+sampled before and after each piece of work, with the time it took to settle counted in. Those
+times come in 10 ms ticks; where no thread ended in between, the nanosecond run times of the
+live threads (/proc/<pid>/task/<tid>/schedstat) give the same figure more finely. The X
+server's own CPU is shown too: a window that keeps the server busy costs the user as much.
 Each figure stands beside its goal and beside Kate's.
 
 usage: frame_cost.py TARN_BINARY [--no-kate] [--small-only]
@@ -55,18 +57,31 @@ def tree_pids(root):
     return out
 
 
-def cpu_ms(pids):
-    """User + system time of these processes and of the children they reaped, in ms."""
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            # after the name: state=0 ... utime=11 stime=12 cutime=13 cstime=14
-            total += int(fields[11]) + int(fields[12]) + int(fields[13]) + int(fields[14])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total * TICK_MS
+class Cpu:
+    """CPU of some processes at one moment: ticks of every thread (ended ones and reaped
+    children included) and nanoseconds of the live threads."""
+
+    def __init__(self, pids):
+        self.ticks_ms = 0.0
+        self.live_ns = 0
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                # after the name: state=0 ... utime=11 stime=12 cutime=13 cstime=14
+                self.ticks_ms += (int(fields[11]) + int(fields[12]) + int(fields[13]) + int(fields[14])) * TICK_MS
+                for tid in os.listdir(f"/proc/{pid}/task"):
+                    with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                        self.live_ns += int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+
+    def since(self, earlier):
+        """Milliseconds spent since `earlier`: the fine figure unless threads that ended since
+        spent more than the ticks' rounding can hide."""
+        ticks = self.ticks_ms - earlier.ticks_ms
+        fine = (self.live_ns - earlier.live_ns) / 1e6
+        return ticks if fine < 0 or ticks - fine > 2 * TICK_MS else fine
 
 
 class Meter:
@@ -76,7 +91,7 @@ class Meter:
         self.root, self.server = root, server
 
     def read(self):
-        return cpu_ms(tree_pids(self.root)), cpu_ms([self.server])
+        return Cpu(tree_pids(self.root)), Cpu([self.server])
 
 
 def settle(meter, per_250ms=12.0, cap=10.0):
@@ -87,7 +102,7 @@ def settle(meter, per_250ms=12.0, cap=10.0):
     while time.monotonic() < end and calm < 2:
         time.sleep(0.25)  # the sampling interval
         now = meter.read()[0]
-        calm = calm + 1 if now - last < per_250ms else 0
+        calm = calm + 1 if now.since(last) < per_250ms else 0
         last = now
     return calm >= 2
 
@@ -190,8 +205,8 @@ def run_editor(kind, binary, file):
         xdo(display.name, "key", "--delay", "40", *["Down"] * KEYS)
         settle(meter)
         end = meter.read()
-        out["key"] = (end[0] - start[0]) / KEYS
-        out["key_x"] = (end[1] - start[1]) / KEYS
+        out["key"] = end[0].since(start[0]) / KEYS
+        out["key_x"] = end[1].since(start[1]) / KEYS
 
         start = meter.read()
         xdo(display.name, "mousemove", "--window", win, "500", "300", "click", "1")
@@ -199,8 +214,8 @@ def run_editor(kind, binary, file):
         xdo(display.name, "type", "--delay", "40", "abcdefghij" * (KEYS // 10))
         settle(meter)
         end = meter.read()
-        out["work"] = end[0] - start[0]
-        out["work_x"] = end[1] - start[1]
+        out["work"] = end[0].since(start[0])
+        out["work_x"] = end[1].since(start[1])
 
         # The pointer off the text, the caret blinking: nothing else happens.
         xdo(display.name, "mousemove", "--window", win, str(WIDTH - 10), "5")
@@ -211,12 +226,12 @@ def run_editor(kind, binary, file):
         end = meter.read()
         marks_after = idle_counts(display.name, win)
         scale = 5.0 / IDLE_SECONDS
-        out["idle"] = (end[0] - start[0]) * scale
-        out["idle_x"] = (end[1] - start[1]) * scale
+        out["idle"] = end[0].since(start[0]) * scale
+        out["idle_x"] = end[1].since(start[1]) * scale
         if marks_before and marks_after:
             out["marks"] = (marks_after[0] - marks_before[0]) * scale
             out["wakeups"] = (marks_after[1] - marks_before[1]) * scale
-        out["run"] = meter.read()[0]
+        out["run"] = meter.read()[0].ticks_ms
         return out
     finally:
         for pid in reversed(tree_pids(proc.pid)):
@@ -275,7 +290,7 @@ def main():
             ("idle marks (per 5 s)", "marks", f"<= {GOAL_IDLE_MARKS}"),
             ("loop wake-ups (per 5 s)", "wakeups", ""),
             ("the whole run, start included (ms)", "run", "")]
-    print(f"\nCPU of the editor's process tree from outside (/proc/<pid>/stat), window {WIDTH}x{HEIGHT},")
+    print(f"\nCPU of the editor's process tree from outside (/proc), window {WIDTH}x{HEIGHT},")
     print("one Xvfb per editor with no other window, llvmpipe, fresh HOME")
     print(f"{'work':<46} {'file':>7} {'Tarn':>9} {'goal':>8} {'Kate':>9} {'Tarn/Kate':>10}")
     for label in files:

@@ -342,6 +342,9 @@ std::optional<Damage> damage_after_shift(const DrawRecord& shown, const DrawReco
   const PixelMove move{shift.clip, shift.dx, shift.dy};
   const PixelRect dest = move.destination();
   if (dest.empty()) return std::nullopt;
+  const int step = std::abs(shift.dy != 0 ? shift.dy : shift.dx);
+  const int extent = shift.dy != 0 ? dest.y1 - dest.y0 : dest.x1 - dest.x0;
+  if ((extent + step - 1) / step > limits.max_move_bands) return std::nullopt;
   const PixelRect source = shifted(dest, -shift.dx, -shift.dy);
   std::vector<PixelRect> raw;
   uncovered(shift.clip, dest, raw);
@@ -405,8 +408,8 @@ Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const Damag
     if (!shift) continue;
     std::optional<Damage> moved = damage_after_shift(shown, next, *shift, limits);
     if (!moved) continue;
-    // Moving costs about a copy of the moved pixels: count a quarter of them.
-    const int64_t area = total_area(moved->rects) + moved->move->destination().area() / 4;
+    // Moving is a copy of memory, far cheaper than drawing the pixels: count an eighth of them.
+    const int64_t area = total_area(moved->rects) + moved->move->destination().area() / 8;
     if (area < best_area) best_area = area, best = std::move(moved);
   }
   return best ? *best : plain;

@@ -81,6 +81,7 @@ struct DamageLimits {
   int merge_gap = 8;             // rectangles closer than this many pixels are redrawn as one
   double full_fraction = 0.5;    // damage above this share of the window redraws all of it
   double move_fraction = 0.125;  // damage above this share is worth looking for a scrolled pane
+  int max_move_bands = 48;       // a move is copied in bands as deep as its step: at most this many
 };
 
 // The pixels that differ between `shown` and `next`: triangles drawn in one and not in the

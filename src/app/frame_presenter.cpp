@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,12 +53,12 @@ FramePresenter::FramePresenter() = default;
 FramePresenter::~FramePresenter() {
   release(frame_);
   release(check_);
-  release(moved_);
 }
 
 bool FramePresenter::init(WindowSizeNow window_size_now) {
   window_size_now_ = std::move(window_size_now);
   if (const char* v = std::getenv("TARN_FULL_FRAMES")) always_full_ = *v && *v != '0';
+  if (const char* v = std::getenv("TARN_FRAME_MOVES")) moves_ = std::string_view(v) != "0";
   if (const char* v = std::getenv("TARN_FRAME_CHECK")) check_file_ = v;
   fbo_ok_ = load(gl.gen_framebuffers, "glGenFramebuffers") && load(gl.delete_framebuffers, "glDeleteFramebuffers") &&
             load(gl.bind_framebuffer, "glBindFramebuffer") &&
@@ -154,21 +155,27 @@ void FramePresenter::draw_rect(ImDrawData& data, const ImVec4& clear, const Pixe
   }
 }
 
-bool FramePresenter::move_pixels(const PixelMove& move, unsigned fbo, int w, int h) {
-  if (!fbo_ok_ || !ensure_target(moved_, w, h)) return false;
+void FramePresenter::move_pixels(const PixelMove& move, unsigned fbo, int h) {
+  // Within one framebuffer a blit is a plain copy of memory, but only between rectangles that
+  // do not overlap: the pixels go in bands as deep as the move, nearest the way they move first,
+  // so that no band is read after it was written (frame_damage keeps the bands few).
   const PixelRect to = move.destination();
-  const PixelRect from{to.x0 - move.dx, to.y0 - move.dy, to.x1 - move.dx, to.y1 - move.dy};
-  const int width = to.x1 - to.x0, height = to.y1 - to.y0;
-  // GL counts rows from the bottom. A framebuffer cannot be blitted onto itself where the two
-  // rectangles overlap: the pixels go out to the scratch framebuffer and back.
+  const bool rows = move.dy != 0;
+  const int step = std::abs(rows ? move.dy : move.dx);
+  const int extent = rows ? to.y1 - to.y0 : to.x1 - to.x0;
+  const bool forward = (rows ? move.dy : move.dx) < 0;
   gl.bind_framebuffer(GL_READ_FRAMEBUFFER, fbo);
-  gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, moved_.fbo);
-  gl.blit_framebuffer(from.x0, h - from.y1, from.x1, h - from.y0, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  gl.bind_framebuffer(GL_READ_FRAMEBUFFER, moved_.fbo);
   gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  gl.blit_framebuffer(0, 0, width, height, to.x0, h - to.y1, to.x1, h - to.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  for (int k = 0; k * step < extent; ++k) {
+    const int a = forward ? k * step : std::max(0, extent - (k + 1) * step);
+    const int b = forward ? std::min(extent, (k + 1) * step) : extent - k * step;
+    const PixelRect dst = rows ? PixelRect{to.x0, to.y0 + a, to.x1, to.y0 + b} : PixelRect{to.x0 + a, to.y0, to.x0 + b, to.y1};
+    const PixelRect src{dst.x0 - move.dx, dst.y0 - move.dy, dst.x1 - move.dx, dst.y1 - move.dy};
+    // GL rows count from the bottom.
+    gl.blit_framebuffer(src.x0, h - src.y1, src.x1, h - src.y0, dst.x0, h - dst.y1, dst.x1, h - dst.y0,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   gl.bind_framebuffer(GL_FRAMEBUFFER, fbo);
-  return true;
 }
 
 void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
@@ -187,15 +194,20 @@ void FramePresenter::check_against_full(ImDrawData& data, const ImVec4& clear, c
   draw_full(data, clear, w, h);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
   gl.bind_framebuffer(GL_FRAMEBUFFER, drawn_in);
+  // A picture drawn scaled samples its texture a little differently at another place: moved
+  // pixels may differ from a fresh drawing by a shade or two (never more), the others not at all.
+  constexpr int MOVED_SHADES = 2;
+  const PixelRect moved_to = damage.move ? damage.move->destination() : PixelRect{};
   size_t mismatched = 0;
   std::string first;
-  for (size_t i = 0; i < full.size(); i += 4)
-    if (full[i] != ours[i] || full[i + 1] != ours[i + 1] || full[i + 2] != ours[i + 2]) {
-      if (mismatched++ == 0) {
-        const size_t px = i / 4;
-        first = " first at " + std::to_string(px % size_t(w)) + "," + std::to_string(size_t(h) - 1 - px / size_t(w));
-      }
-    }
+  for (size_t i = 0; i < full.size(); i += 4) {
+    const size_t px = i / 4;
+    const int x = int(px % size_t(w)), y = h - 1 - int(px / size_t(w));  // top row 0
+    const int allowed = x >= moved_to.x0 && x < moved_to.x1 && y >= moved_to.y0 && y < moved_to.y1 ? MOVED_SHADES : 0;
+    bool same = true;
+    for (size_t c = 0; c < 3; ++c) same = same && std::abs(int(full[i + c]) - int(ours[i + c])) <= allowed;
+    if (!same && mismatched++ == 0) first = " first at " + std::to_string(x) + "," + std::to_string(y);
+  }
   int64_t area = 0;
   for (const PixelRect& r : damage.rects) area += r.area();
   // Written once the frame is on screen (on_screen), so a reader never sees a verdict ahead
@@ -246,7 +258,6 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   if (w != width_ || h != height_) {
     release(frame_);
     release(check_);
-    release(moved_);
     width_ = w;
     height_ = h;
     force_full = true;
@@ -254,7 +265,7 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   DrawRecord next = record_draw_data(data, hashes, shown_hash_ ? &shown_ : nullptr);
   Damage damage;
   if (force_full || always_full_ || !shown_hash_ || next.width == 0) damage.full = true;
-  else damage = frame_damage(shown_, next);
+  else damage = frame_damage(shown_, next, moves_ ? DamageLimits{} : DamageLimits{.move_fraction = 2.0});
   if (damage.none()) {  // other draw data, same pixels
     shown_hash_ = hash;
     shown_ = std::move(next);
@@ -282,7 +293,8 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   const bool own = !retained && fbo_ok_ && ensure_target(frame_, w, h);
   if (!retained && !own) damage = Damage{true, {}};
   if (own) gl.bind_framebuffer(GL_FRAMEBUFFER, frame_.fbo);
-  if (damage.move && !move_pixels(*damage.move, own ? frame_.fbo : 0, w, h)) damage = Damage{true, {}, {}};
+  if (damage.move && !fbo_ok_) damage = Damage{true, {}, {}};
+  if (damage.move) move_pixels(*damage.move, own ? frame_.fbo : 0, h);
   if (damage.full) draw_full(data, clear, w, h);
   else
     for (const PixelRect& r : damage.rects) draw_rect(data, clear, r, w, h);

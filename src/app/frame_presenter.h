@@ -6,10 +6,12 @@
 // (a back buffer is undefined after a swap).
 // Main thread, with the window's GL context current.
 //   TARN_FULL_FRAMES=1   every changed frame is drawn in full (for comparisons)
-//   TARN_FRAME_CHECK=F   each frame drawn is also drawn in full and compared pixel by pixel;
-//                        one line per frame is appended to file F ("damaged|full size WxH
-//                        rects N area A[ moved DX,DY] mismatched M"), and the frame's pixels
-//                        (RGBA, top row first) replace file F.rgba
+//   TARN_FRAME_MOVES=0   no pixels are moved: a scrolled pane is drawn again (for comparisons)
+//   TARN_FRAME_CHECK=F   each frame drawn is also drawn in full and compared pixel by pixel
+//                        (moved pixels of a scaled picture may be off by two shades); one line
+//                        per frame is appended to file F ("damaged|full size WxH rects N area A
+//                        [moved DX,DY ]mismatched M"), and the frame's pixels (RGBA, top row
+//                        first) replace file F.rgba
 // A frame whose damage holds a move (a scrolled pane) first moves those pixels within the kept
 // framebuffer, then redraws its rectangles.
 #pragma once
@@ -63,8 +65,8 @@ class FramePresenter {
   void release(Target& t);
   void draw_full(ImDrawData& data, const ImVec4& clear, int w, int h);
   void draw_rect(ImDrawData& data, const ImVec4& clear, const PixelRect& r, int w, int h);
-  // Moves pixels within framebuffer `fbo` (0: the window's back buffer) through a scratch one.
-  bool move_pixels(const PixelMove& move, unsigned fbo, int w, int h);
+  // Moves pixels within framebuffer `fbo` (0: the window's back buffer) of height `h`.
+  void move_pixels(const PixelMove& move, unsigned fbo, int h);
   // `drawn_in`: the framebuffer the damaged frame went to (0: the window's back buffer).
   void check_against_full(ImDrawData& data, const ImVec4& clear, const Damage& damage, int w, int h,
                           unsigned drawn_in);
@@ -72,10 +74,10 @@ class FramePresenter {
   WindowSizeNow window_size_now_;
   bool fbo_ok_ = false;
   bool always_full_ = false;
+  bool moves_ = true;
   std::string check_file_;
   Target frame_;
   Target check_;
-  Target moved_;  // the pixels of a move on their way
   int width_ = 0;
   int height_ = 0;
   std::optional<uint64_t> shown_hash_;

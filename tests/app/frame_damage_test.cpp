@@ -216,11 +216,15 @@ TEST(FrameDamage, AScrolledPaneMovesItsPixelsAndRedrawsWhatTheMoveLeavesWrong) {
   }
 }
 
-TEST(FrameDamage, NoMoveWhenThePaneDidNotMoveByWholePixels) {
+TEST(FrameDamage, NoMoveWhenThePaneDidNotMoveByWholePixelsOrByTooSmallAStep) {
   PaneFrame a;
   PaneFrame b = a;
   b.scroll = 60.5f;
   EXPECT_FALSE(frame_damage(a.record(), b.record()).move);
+  // Four pixels in a view 700 high would be copied in 174 bands.
+  b.scroll = 4.0f;
+  EXPECT_FALSE(frame_damage(a.record(), b.record()).move);
+  EXPECT_TRUE(frame_damage(a.record(), b.record(), DamageLimits{.max_move_bands = 200}).move);
   // A change too small to look for one: the caret's blink stays a rectangle.
   DrawRecord shown = a.record(), next = shown;
   next.primitives.push_back(placed(5, 400, 400, 2, 16, {0, 0, 1000, 800}));
