@@ -107,6 +107,16 @@ def settle(meter, per_250ms=12.0, cap=10.0):
     return calm >= 2
 
 
+def end_tree(proc):
+    """Kills a started editor and everything it started, and reaps it."""
+    for pid in reversed(tree_pids(proc.pid)):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    proc.wait()
+
+
 class Display:
     def __init__(self):
         r, w = os.pipe()
@@ -234,12 +244,7 @@ def run_editor(kind, binary, file):
         out["run"] = meter.read()[0].ticks_ms
         return out
     finally:
-        for pid in reversed(tree_pids(proc.pid)):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        proc.wait()
+        end_tree(proc)
         if dbus:
             dbus.kill()
             dbus.wait()

@@ -12,13 +12,12 @@ usage: scroll_cost.py TARN_BINARY [notches]
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from frame_cost import Cpu, Display, Meter, find_window, settle, tree_pids, xdo
+from frame_cost import Cpu, Display, Meter, end_tree, find_window, settle, xdo
 
 WIDTH, HEIGHT = 1100, 720
 MODES = [("whole frames", {"TARN_FULL_FRAMES": "1"}), ("damage, no moves", {"TARN_FRAME_MOVES": "0"}),
@@ -80,12 +79,7 @@ def scroll_run(binary, file, mode_env, notches):
         settle(meter)
         return Cpu([proc.pid]).since(own), meter.read()[0].since(start)
     finally:
-        for pid in reversed(tree_pids(proc.pid)):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        proc.wait()
+        end_tree(proc)
         display.close()
         shutil.rmtree(home, ignore_errors=True)
 

@@ -144,6 +144,7 @@ DrawRecord record_draw_data(const ImDrawData& data, const DrawDataHashes& hashes
         p.bounds = bounds;
         p.clip = scissor;
         p.shape = shape.done();
+        p.texture = uint64_t(reinterpret_cast<uintptr_t>(cmd.TextureId));
         rec.primitives.push_back(p);
       }
     }

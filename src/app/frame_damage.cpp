@@ -392,6 +392,19 @@ std::optional<Damage> damage_after_shift(const DrawRecord& shown, const DrawReco
 
 PixelRect PixelMove::destination() const { return intersect(area, shifted(area, dx, dy)); }
 
+void damage_new_textures(Damage& damage, const DrawRecord& next, const std::vector<uint64_t>& textures,
+                         const DamageLimits& limits) {
+  if (damage.full || textures.empty()) return;
+  std::vector<PixelRect> rects = damage.rects;
+  const size_t before = rects.size();
+  for (const DrawPrimitive& p : next.primitives)
+    if (std::find(textures.begin(), textures.end(), p.texture) != textures.end()) rects.push_back(p.bounds);
+  if (rects.size() == before) return;
+  damage.rects = merge_rects(std::move(rects), limits);
+  const PixelRect window{0, 0, next.width, next.height};
+  if (double(total_area(damage.rects)) > limits.full_fraction * double(window.area())) damage = Damage{true, {}, {}};
+}
+
 Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits) {
   Damage plain = plain_damage(shown, next, limits);
   const PixelRect window{0, 0, next.width, next.height};

@@ -37,6 +37,7 @@ struct DrawPrimitive {
   uint64_t shape = 0;
   std::array<float, 6> corners{};
   bool solid = false;
+  uint64_t texture = 0;  // the texture it samples
   // The key stands for everything else the triangle draws.
   bool operator==(const DrawPrimitive& o) const { return key == o.key && bounds == o.bounds; }
 };
@@ -94,6 +95,12 @@ struct DamageLimits {
 // the strip it uncovers, triangles of the pane that came or went, and anything else drawn over
 // the box (or under it, unless it is one plain colour covering the box).
 Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits = {});
+
+// Adds to `damage` where `next` draws with one of `textures`, uploaded since the frame shown: a
+// texture name can come back for another picture under a quad that did not change. Full when
+// that makes most of the window.
+void damage_new_textures(Damage& damage, const DrawRecord& next, const std::vector<uint64_t>& textures,
+                         const DamageLimits& limits = {});
 
 // Merges rectangles that overlap or nearly touch, then the cheapest pairs until at most
 // `limits.max_rects` remain.

@@ -237,7 +237,8 @@ void FramePresenter::on_screen() {
   pending_check_.line.clear();
 }
 
-Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full, bool resized) {
+Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool force_full,
+                                  const std::vector<uint64_t>& new_textures, bool resized) {
   const int w = int(data.DisplaySize.x * data.FramebufferScale.x);
   const int h = int(data.DisplaySize.y * data.FramebufferScale.y);
   if (w <= 0 || h <= 0) return Presented::Unchanged;
@@ -249,7 +250,8 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   const DrawDataHashes hashes = hash_draw_data(data);
   uint64_t hash = hashes.frame;
   for (float c : {clear.x, clear.y, clear.z, clear.w}) hash = hash * 0x100000001B3ull ^ uint64_t(c * 65535.0f);
-  if (!force_full && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_) return Presented::Unchanged;
+  if (!force_full && new_textures.empty() && shown_hash_ && *shown_hash_ == hash && w == width_ && h == height_)
+    return Presented::Unchanged;
   // The clear colour shows in no draw command, so its change cannot be found as damage.
   const bool clear_changed = clear.x != shown_clear_.x || clear.y != shown_clear_.y || clear.z != shown_clear_.z ||
                              clear.w != shown_clear_.w;
@@ -265,7 +267,11 @@ Presented FramePresenter::present(ImDrawData& data, const ImVec4& clear, bool fo
   DrawRecord next = record_draw_data(data, hashes, shown_hash_ ? &shown_ : nullptr);
   Damage damage;
   if (force_full || always_full_ || !shown_hash_ || next.width == 0) damage.full = true;
-  else damage = frame_damage(shown_, next, moves_ ? DamageLimits{} : DamageLimits{.move_fraction = 2.0});
+  else {
+    const DamageLimits limits = moves_ ? DamageLimits{} : DamageLimits{.move_fraction = 2.0};
+    damage = frame_damage(shown_, next, limits);
+    damage_new_textures(damage, next, new_textures, limits);
+  }
   if (damage.none()) {  // other draw data, same pixels
     shown_hash_ = hash;
     shown_ = std::move(next);

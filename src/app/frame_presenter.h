@@ -48,11 +48,14 @@ class FramePresenter {
   // Loads the GL entry points it needs; false when the context lacks framebuffer objects (then
   // every changed frame is drawn straight into the window in full).
   bool init(WindowSizeNow window_size_now = {});
-  // Draws `data` over `clear`. `force_full` after a change the draw data does not show (fonts,
-  // textures); a new clear colour is drawn in full by itself. `resized`: the window changed
-  // size since the last frame presented (even when it came back to the same size), so the
-  // driver's back buffer must take the window's size before anything is drawn; drawn in full.
-  Presented present(ImDrawData& data, const ImVec4& clear, bool force_full, bool resized = false);
+  // Draws `data` over `clear`. `force_full` after a change the draw data does not show (a new
+  // font texture); a new clear colour is drawn in full by itself. `new_textures`: the textures
+  // uploaded since the last frame presented, drawn again wherever they are (a reused texture
+  // name shows no change in the draw data). `resized`: the window changed size since the last
+  // frame presented (even when it came back to the same size), so the driver's back buffer must
+  // take the window's size before anything is drawn; drawn in full.
+  Presented present(ImDrawData& data, const ImVec4& clear, bool force_full,
+                    const std::vector<uint64_t>& new_textures = {}, bool resized = false);
   // After the swap of a NeedsSwap frame: the frame is on screen (the frame check is written).
   void on_screen();
 

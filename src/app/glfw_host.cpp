@@ -57,9 +57,10 @@ namespace {
 
 GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
 
-// A texture name GL hands out again may come back under an unchanged picture's quad: any upload
-// makes the next frame a full one. Main thread only, like the uploads.
-bool textures_uploaded = false;
+// Textures uploaded since the last frame presented: a texture name GL hands out again may come
+// back under an unchanged picture's quad, so the presenter draws them again wherever they are.
+// Main thread only, like the uploads.
+std::vector<uint64_t> textures_uploaded;
 
 // The longest texture side the driver takes (GL_MAX_TEXTURE_SIZE); upload_texture tiles a
 // larger picture, so no upload is ever attempted over it.
@@ -101,7 +102,7 @@ TextureRef upload_gl_texture(const RgbaImage& image, const TileRect& part, const
     label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
   auto texture = std::make_shared<GpuTexture>();
   texture->id = id;
-  textures_uploaded = true;
+  textures_uploaded.push_back(id);
   texture->width = part.width;
   texture->height = part.height;
   texture->release = [](uint64_t tex) {
@@ -465,8 +466,6 @@ void GlfwHost::run(AppState& app) {
       continue;
     }
 
-    full_frame = full_frame || textures_uploaded;
-    textures_uploaded = false;
     // What an input changes shows fully a frame later (the status bar reads the caret the editor
     // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
     // screen, the settle frame after it is. Never two frames running, so a drag still shows.
@@ -484,13 +483,15 @@ void GlfwHost::run(AppState& app) {
     ImDrawData* data = ImGui::GetDrawData();
     keep_window_errors_nonfatal();
     Presented shown = data && data->Valid
-                          ? presenter_->present(*data, window_clear_color(app), full_frame, window_resized_)
+                          ? presenter_->present(*data, window_clear_color(app), full_frame, textures_uploaded,
+                                                window_resized_)
                           : Presented::Unchanged;
     if (shown == Presented::Outdated) {
       // Its size is gone already: the next frame, made at once, takes the window's new one.
       settle_frames = std::max(settle_frames, 1);
       continue;
     }
+    textures_uploaded.clear();
     if (shown != Presented::Unchanged) window_resized_ = false;
     if (shown == Presented::NeedsSwap) {
       glfwSwapBuffers(window_);

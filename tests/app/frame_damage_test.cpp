@@ -92,6 +92,25 @@ TEST(FrameDamage, AFullFrameOnResizeAndWhenMostOfTheWindowChanged) {
   EXPECT_FALSE(frame_damage(record(text), record(half), DamageLimits{6, 8, 0.75}).full);
 }
 
+TEST(FrameDamage, TexturesUploadedSinceTheFrameShownAreDrawnAgainWhereTheyAre) {
+  // A picture's quad keyed as before: its texture name came back for another picture.
+  auto scene = text_rows(20, 50);
+  DrawPrimitive picture = prim(123, {500, 100, 800, 400});
+  picture.texture = 7;
+  scene.push_back(picture);
+  Damage d = frame_damage(record(scene), record(scene));
+  ASSERT_TRUE(d.none());
+  damage_new_textures(d, record(scene), {9});
+  EXPECT_TRUE(d.none()) << "a texture the frame does not draw";
+  damage_new_textures(d, record(scene), {9, 7});
+  EXPECT_EQ(d.rects, (std::vector<PixelRect>{picture.bounds}));
+  // Most of the window: drawn whole.
+  Damage big;
+  scene.back().bounds = {0, 0, 1000, 700};
+  damage_new_textures(big, record(scene), {7});
+  EXPECT_TRUE(big.full);
+}
+
 TEST(FrameDamage, RepeatedTrianglesAreMatchedOneForOne) {
   // Ten identical dots; one more drawn on top of the same spot still changes its pixels.
   std::vector<DrawPrimitive> dots(10, prim(3, {10, 10, 12, 12}));
