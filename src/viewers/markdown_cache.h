@@ -104,6 +104,9 @@ const std::vector<std::vector<ColorSpan>>& markdown_code_colors(MarkdownCache& c
 // Our language name for a code fence's info word ("cpp", "Python", "sh"); none when unknown.
 std::optional<std::string> code_fence_language(std::string_view info);
 
+// The longest side of a preview's picture: larger ones are scaled down by the picture helper.
+inline constexpr uint32_t PREVIEW_IMAGE_SIDE = 4096;
+
 // Starts decoding the images among `wanted` (indexes into doc.images) that have not started,
 // at most `max_running` at once.
 void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,

@@ -31,8 +31,21 @@ void wait_for_helpers() {
   EXPECT_EQ(running_picture_loads(), 0u);
 }
 
-Result<DecodedPicture> decode_in_helper(PictureKind kind, std::string bytes) {
-  auto load = start_picture_load(PictureLoadRequest{picture_decoder_command(kind), std::move(bytes)}, nullptr);
+// A load of `bytes` written to a file of its own, by `command`.
+Result<std::shared_ptr<PictureLoad>> start_load(std::vector<std::string> command, const std::string& bytes,
+                                                std::chrono::milliseconds limit = PICTURE_DECODE_TIME_LIMIT,
+                                                GuiContextRef ctx = nullptr) {
+  static TempDir dir;
+  static int files = 0;
+  PictureLoadRequest request;
+  request.command = std::move(command);
+  request.file = dir.write("picture-" + std::to_string(++files), bytes);
+  request.time_limit = limit;
+  return start_picture_load(std::move(request), std::move(ctx));
+}
+
+Result<DecodedPicture> decode_in_helper(PictureKind kind, const std::string& bytes, uint32_t max_side = 0) {
+  auto load = start_load(picture_decoder_command(kind, max_side), bytes);
   if (!load) return make_error(load.error());
   return outcome_of(**load);
 }
@@ -68,7 +81,7 @@ TEST(PictureHelper, DecodesEachKindAndReportsFailures) {
 
 TEST(PictureHelper, ARunPastItsTimeLimitIsKilled) {
   // A helper that never answers stands for a picture that takes too long.
-  auto load = start_picture_load(PictureLoadRequest{{"sleep", "600"}, "bytes", 200ms}, nullptr);
+  auto load = start_load({"sleep", "600"}, "bytes", 200ms);
   ASSERT_TRUE(load.ok()) << load.error();
   auto outcome = outcome_of(**load);
   ASSERT_FALSE(outcome.ok());
@@ -78,12 +91,18 @@ TEST(PictureHelper, ARunPastItsTimeLimitIsKilled) {
 
 TEST(PictureHelper, DroppingTheLoadKillsTheHelper) {
   auto ctx = std::make_shared<GuiHandle>();
-  auto load = start_picture_load(PictureLoadRequest{{"sleep", "600"}, std::string(1 << 20, 'x')}, ctx);
+  auto load = start_load({"sleep", "600"}, std::string(1 << 20, 'x'), PICTURE_DECODE_TIME_LIMIT, ctx);
   ASSERT_TRUE(load.ok()) << load.error();
   EXPECT_EQ(running_picture_loads(), 1u);
   load = make_error("dropped");  // the document is gone
   wait_for_helpers();             // long before the helper's 600 s or its time limit
   EXPECT_EQ(ctx->repaint_requests(), 0u);
+}
+
+Result<DecodedPicture> decode_missing_helper() {
+  auto load = start_load({"/nonexistent/tarn-decode", "still"}, "bytes");
+  if (!load) return make_error(load.error());
+  return outcome_of(**load);
 }
 
 TEST(PictureHelper, HowARunEndsBecomesItsOutcome) {
@@ -92,33 +111,25 @@ TEST(PictureHelper, HowARunEndsBecomesItsOutcome) {
   one.height = 1;
   one.frames.push_back(DecodedFrame{RgbaImage{1, 1, {1, 2, 3, 4}}, 40ms});
   const std::string good = encode_picture_reply(one);
-  auto run = [](int exit_code, int signal, bool timed_out, std::string out) {
-    ProcessOutput o;
-    o.exit_code = exit_code;
-    o.signal = signal;
-    o.timed_out = timed_out;
-    o.out = std::move(out);
-    return Result<ProcessOutput>(o);
-  };
+  auto end = [](int exit_code, int signal, bool timed_out) { return DecoderRunEnd{timed_out, exit_code, signal}; };
   struct Case {
-    Result<ProcessOutput> run;
+    DecoderRunEnd end;
+    std::string reply;
     std::string error;  // empty: the picture
   } cases[] = {
-      {run(0, 0, false, good), ""},
-      {run(0, 0, false, encode_picture_reply(make_error("Empty GIF"))), "Empty GIF"},
-      {run(-1, SIGKILL, true, ""), "the picture took too long to decode"},
-      {run(-1, SIGXCPU, false, ""), "the picture took too long to decode"},
-      {run(-1, SIGABRT, false, ""), "not enough memory to decode the picture"},
-      {run(-1, SIGTERM, false, ""), "the picture decoder failed (signal 15)"},
-      {run(2, 0, false, ""), "the picture decoder failed (exit status 2)"},
-      {run(0, 0, false, good.substr(0, good.size() - 1)), "the picture decoder's reply is damaged"},
-      {run(0, 0, false, good + "x"), "the picture decoder's reply is damaged"},
-      {run(0, 0, false, ""), "the picture decoder's reply is damaged"},
-      {Result<ProcessOutput>(make_error("No such file or directory (os error 2)")),
-       "cannot start the picture decoder: No such file or directory (os error 2)"},
+      {end(0, 0, false), good, ""},
+      {end(0, 0, false), encode_picture_reply(make_error("Empty GIF")), "Empty GIF"},
+      {end(-1, SIGKILL, true), "", "the picture took too long to decode"},
+      {end(-1, SIGXCPU, false), "", "the picture took too long to decode"},
+      {end(-1, SIGABRT, false), "", "not enough memory to decode the picture"},
+      {end(-1, SIGTERM, false), "", "the picture decoder failed (signal 15)"},
+      {end(2, 0, false), "", "the picture decoder failed (exit status 2)"},
+      {end(0, 0, false), good.substr(0, good.size() - 1), "the picture decoder's reply is damaged"},
+      {end(0, 0, false), good + "x", "the picture decoder's reply is damaged"},
+      {end(0, 0, false), "", "the picture decoder's reply is damaged"},
   };
   for (const Case& c : cases) {
-    auto got = picture_from_decoder_run(c.run);
+    auto got = picture_from_decoder_run(c.end, decode_picture_reply(c.reply));
     if (c.error.empty()) {
       ASSERT_TRUE(got.ok()) << got.error();
       ASSERT_EQ(got->frames.size(), 1u);
@@ -129,6 +140,10 @@ TEST(PictureHelper, HowARunEndsBecomesItsOutcome) {
       EXPECT_EQ(got.error(), c.error);
     }
   }
+  // A helper that cannot be started says so.
+  auto missing = decode_missing_helper();
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().rfind("cannot start the picture decoder: ", 0), 0u) << missing.error();
 }
 
 TEST(PictureWire, AReplyBeyondThePixelBudgetIsRefused) {
