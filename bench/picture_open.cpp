@@ -12,15 +12,20 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "app/gl_textures.h"
 #include "app/headless.h"
 #include "ui/textures.h"
 #include "window/create_app.h"
@@ -71,6 +76,52 @@ long peak_mib(int who) {
   return ru.ru_maxrss / 1024;
 }
 
+// Resident KiB of this process and of its picture helpers, now.
+long resident_now_kib() {
+  auto resident = [](const std::string& statm) {
+    std::ifstream in(statm);
+    long size = 0, rss = 0;
+    in >> size >> rss;
+    return rss * (::sysconf(_SC_PAGESIZE) / 1024);
+  };
+  long total = resident("/proc/self/statm");
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream kids(task.path() / "children");
+    long pid = 0;
+    while (kids >> pid) total += resident("/proc/" + std::to_string(pid) + "/statm");
+  }
+  return total;
+}
+
+// Samples the editor and its helpers together every 10 ms while it lives: the most they held
+// at once (each one's own peak comes at a different moment).
+class TogetherPeak {
+ public:
+  TogetherPeak() : thread_([this] {
+      while (!stop_.load()) {
+        peak_ = std::max(peak_.load(), resident_now_kib());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      struct timespec t {};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      own_cpu_ = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }) {}
+  ~TogetherPeak() { finish(); }
+  long finish() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    return peak_.load() / 1024;
+  }
+  // The sampling's own CPU, which is not the editor's.
+  double own_cpu() const { return own_cpu_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<long> peak_{0};
+  double own_cpu_ = 0;
+  std::thread thread_;
+};
+
 // A hidden window whose GL context takes the uploads; none without a display.
 GLFWwindow* gl_window() {
   if (!std::getenv("DISPLAY") || !glfwInit()) return nullptr;
@@ -83,39 +134,16 @@ GLFWwindow* gl_window() {
   return w;
 }
 
-// Uploads each part as the editor's window host does (rows read in place), then waits for the
-// driver to have taken them.
+// Uploads each part as the editor's window host does, then waits for the driver to have taken
+// it.
 void install_gl_uploader() {
-  GLint max_side = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
   set_texture_uploader(
-      [](const RgbaImage& image, const TileRect& part, const std::string&) -> TextureRef {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image.width));
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, GLint(part.x));
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, GLint(part.y));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(part.width), GLsizei(part.height), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image.pixels.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      [](const RgbaImage& image, const TileRect& part, const std::string& name) {
+        TextureRef texture = upload_gl_texture(image, part, name);
         glFinish();
-        auto texture = std::make_shared<GpuTexture>();
-        texture->id = id;
-        texture->width = part.width;
-        texture->height = part.height;
-        texture->release = [](uint64_t t) {
-          GLuint gl = GLuint(t);
-          glDeleteTextures(1, &gl);
-        };
         return texture;
       },
-      max_side > 0 ? uint32_t(max_side) : 0);
+      gl_max_texture_side());
 }
 
 int measure(const std::filesystem::path& picture) {
@@ -131,6 +159,7 @@ int measure(const std::filesystem::path& picture) {
   app.terminal.visible = false;
   ui.frame(app);
 
+  TogetherPeak together;
   const double self0 = cpu_seconds(RUSAGE_SELF), helper0 = cpu_seconds(RUSAGE_CHILDREN);
   const auto t0 = Clock::now();
   open_path(app, picture);
@@ -160,7 +189,9 @@ int measure(const std::filesystem::path& picture) {
     std::fprintf(stderr, "picture_open: the picture was not shown: %s\n", view->error ? view->error->c_str() : "");
     return 1;
   }
-  const double self = cpu_seconds(RUSAGE_SELF) - self0, helper = cpu_seconds(RUSAGE_CHILDREN) - helper0;
+  const long at_once = together.finish();
+  const double self = cpu_seconds(RUSAGE_SELF) - self0 - together.own_cpu();
+  const double helper = cpu_seconds(RUSAGE_CHILDREN) - helper0;
   const long editor_peak = peak_mib(RUSAGE_SELF), helper_peak = peak_mib(RUSAGE_CHILDREN);
   std::printf("%s: %llu x %llu, uploaded to %s\n", picture.filename().c_str(),
               static_cast<unsigned long long>(view->width), static_cast<unsigned long long>(view->height),
@@ -171,8 +202,9 @@ int measure(const std::filesystem::path& picture) {
   std::printf("  %-34s %8.2f s   goal < 5 s   %s\n", "CPU, together", helper + self, helper + self < 5 ? "ok" : "MISSED");
   std::printf("  %-34s %8ld MiB\n", "peak resident, helper", helper_peak);
   std::printf("  %-34s %8ld MiB\n", "peak resident, editor", editor_peak);
-  std::printf("  %-34s %8ld MiB goal < 1024 %s\n", "peak resident, together", helper_peak + editor_peak,
-              helper_peak + editor_peak < 1024 ? "ok" : "MISSED");
+  std::printf("  %-34s %8ld MiB\n", "the two peaks added", helper_peak + editor_peak);
+  std::printf("  %-34s %8ld MiB goal < 1024 %s\n", "most resident at once, together", at_once,
+              at_once < 1024 ? "ok" : "MISSED");
   app.documents.clear();
   if (gl) {
     glfwDestroyWindow(gl);

@@ -79,6 +79,61 @@ TEST(PictureHelper, DecodesEachKindAndReportsFailures) {
   wait_for_helpers();
 }
 
+// A noisy picture of `channels` (3: RGB rows padded to four bytes, 4: RGBA) made by gdk-pixbuf,
+// with its straight RGBA pixels as gdk-pixbuf decodes them in this process.
+struct NoisyPicture {
+  std::string png;
+  std::vector<uint8_t> rgba;
+};
+NoisyPicture noisy_picture(int width, int height, int channels) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, channels == 4, 8, width, height);
+  guchar* px = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  uint32_t x = 99;
+  NoisyPicture out;
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col)
+      for (int c = 0; c < 4; ++c) {
+        x = x * 1103515245u + 12345u;
+        const auto v = static_cast<guchar>(x >> 16);
+        if (c < channels) px[row * stride + col * channels + c] = v;
+        out.rgba.push_back(c < channels ? v : 255);
+      }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+  g_object_unref(pixbuf);
+  out.png.assign(buffer, size);
+  g_free(buffer);
+  return out;
+}
+
+TEST(PictureHelper, PixelsArriveIntactWhateverTheLayout) {
+  // RGB rows of an odd width carry padding and go out converted a few rows at a time; RGBA rows
+  // go out as the decoder holds them. Either way every pixel arrives where it was.
+  for (int channels : {3, 4}) {
+    SCOPED_TRACE(channels);
+    const NoisyPicture picture = noisy_picture(1001, 701, channels);
+    auto got = decode_in_helper(PictureKind::Still, picture.png);
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->frames.size(), 1u);
+    EXPECT_EQ(got->width, 1001u);
+    EXPECT_EQ(got->height, 701u);
+    EXPECT_TRUE(got->frames[0].image.pixels == picture.rgba) << "the pixels differ";
+  }
+  // A preview's picture comes scaled down to the side asked for, its proportions kept.
+  auto wide = decode_in_helper(PictureKind::Still, encode_picture("png", 5000, 100, {0, 0, 255}), 4096);
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  EXPECT_EQ(wide->width, 4096u);
+  EXPECT_EQ(wide->height, 81u);
+  ASSERT_EQ(wide->frames[0].image.pixels.size(), 4096u * 81u * 4u);
+  EXPECT_EQ(wide->frames[0].image.pixels[2], 255);
+  auto small = decode_in_helper(PictureKind::Still, encode_picture("png", 30, 20), 4096);
+  ASSERT_TRUE(small.ok()) << small.error();
+  EXPECT_EQ(small->width, 30u);
+  wait_for_helpers();
+}
+
 TEST(PictureHelper, ARunPastItsTimeLimitIsKilled) {
   // A helper that never answers stands for a picture that takes too long.
   auto load = start_load({"sleep", "600"}, "bytes", 200ms);
