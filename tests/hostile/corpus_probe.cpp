@@ -76,7 +76,7 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
   size_t pictures = 0, refused = 0;
   if (doc.markdown_mode != MarkdownMode::Source && doc.markdown_cache) {
     for (const auto& [key, img] : doc.markdown_cache->images) {
-      if (img.loading) return {};  // its pictures are still being decoded
+      if (img.loading || !img.started) return {};  // its pictures are still to be decoded
       ++pictures;
       refused += img.error ? 1 : 0;
     }
@@ -95,7 +95,7 @@ bool picture_loading(const AppState& app) {
   if (const auto* image = std::get_if<ImageView>(&doc.kind)) return image->loading != nullptr;
   if (doc.markdown_cache)
     for (const auto& [key, img] : doc.markdown_cache->images)
-      if (img.loading) return true;
+      if (img.loading || !img.started) return true;
   return false;
 }
 
