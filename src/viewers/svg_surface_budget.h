@@ -10,9 +10,11 @@
 // through hooks of ours (svg_surface_budget.cpp), which refuse a request that would pass the
 // budget before anything is allocated. A refused request fails the render, or leaves the
 // embedded picture out, and the scope reports it so that the drawing as a whole is refused.
-// The hooks take the place of pixman's and gdk-pixbuf's functions by ELF symbol interposition:
-// they run in an executable that exports them (tarn-decode, see CMakeLists.txt); elsewhere the
-// libraries keep their own and only the helper's address-space limit bounds a render.
+// The hooks take the place of pixman's and gdk-pixbuf's functions by ELF symbol interposition
+// in an executable that links this file and exports them (tarn-decode asks for it in
+// CMakeLists.txt; the editor never links it); outside an open budget they only pass the calls
+// on. Where a system binds library calls otherwise (macOS's two-level names) the hooks never run
+// and the helper's address-space limit alone bounds a render.
 // No ImGui here.
 #pragma once
 #include <cstdint>
