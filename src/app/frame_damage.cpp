@@ -1,3 +1,6 @@
+// Frame damage, in three parts: the plain comparison of two recorded frames (diff_range and the
+// merging of its rectangles), the search for a pane that only moved (find_shift, then the damage
+// a move leaves, damage_after_shift), and frame_damage choosing the cheaper of the two.
 #include "app/frame_damage.h"
 
 #include <algorithm>
@@ -149,6 +152,25 @@ std::vector<PixelRect> merge_rects(std::vector<PixelRect> rects, const DamageLim
 
 namespace {
 
+int64_t total_area(const std::vector<PixelRect>& rects) {
+  int64_t area = 0;
+  for (const PixelRect& r : rects) area += r.area();
+  return area;
+}
+
+// The raw rectangles cut to the frame and merged; none when they cover most of it (then the
+// frame is drawn whole: a scroll or a new layout, where merging thousands of glyphs is wasted).
+std::optional<std::vector<PixelRect>> merged_damage(std::vector<PixelRect> raw, const DrawRecord& frame,
+                                                    const DamageLimits& limits) {
+  const PixelRect window{0, 0, frame.width, frame.height};
+  const double most = limits.full_fraction * double(window.area());
+  for (PixelRect& r : raw) r = intersect(r, window);
+  if (raw.size() > 64 && tiles_covered(raw, window) > most) return std::nullopt;
+  std::vector<PixelRect> rects = merge_rects(std::move(raw), limits);
+  if (double(total_area(rects)) > most) return std::nullopt;
+  return rects;
+}
+
 Damage plain_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits) {
   Damage damage;
   if (shown.width != next.width || shown.height != next.height || next.width <= 0 || next.height <= 0) {
@@ -168,26 +190,10 @@ Damage plain_damage(const DrawRecord& shown, const DrawRecord& next, const Damag
     diff_range(shown.primitives, 0, shown.primitives.size(), next.primitives, 0, next.primitives.size(), raw);
   }
 
-  const PixelRect window{0, 0, next.width, next.height};
-  for (PixelRect& r : raw) r = intersect(r, window);
-  if (raw.size() > 64 && tiles_covered(raw, window) > limits.full_fraction * double(window.area())) {
-    damage.full = true;  // a scroll or a new layout: merging thousands of glyphs would be wasted
-    return damage;
-  }
-  damage.rects = merge_rects(std::move(raw), limits);
-  int64_t area = 0;
-  for (const PixelRect& r : damage.rects) area += r.area();
-  if (double(area) > limits.full_fraction * double(window.area())) {
-    damage.full = true;
-    damage.rects.clear();
-  }
+  std::optional<std::vector<PixelRect>> rects = merged_damage(std::move(raw), next, limits);
+  if (rects) damage.rects = std::move(*rects);
+  else damage.full = true;
   return damage;
-}
-
-int64_t total_area(const std::vector<PixelRect>& rects) {
-  int64_t area = 0;
-  for (const PixelRect& r : rects) area += r.area();
-  return area;
 }
 
 PixelRect shifted(const PixelRect& r, int dx, int dy) {
@@ -378,14 +384,9 @@ std::optional<Damage> damage_after_shift(const DrawRecord& shown, const DrawReco
     if (intersect(p.bounds, dest).empty() || same_after_move(p, i, new_split, l)) continue;
     raw.push_back(intersect(p.bounds, dest));
   }
-  const PixelRect window{0, 0, next.width, next.height};
-  for (PixelRect& r : raw) r = intersect(r, window);
-  if (raw.size() > 64 && tiles_covered(raw, window) > limits.full_fraction * double(window.area())) return std::nullopt;
-  Damage damage;
-  damage.rects = merge_rects(std::move(raw), limits);
-  if (double(total_area(damage.rects)) > limits.full_fraction * double(window.area())) return std::nullopt;
-  damage.move = move;
-  return damage;
+  std::optional<std::vector<PixelRect>> rects = merged_damage(std::move(raw), next, limits);
+  if (!rects) return std::nullopt;
+  return Damage{false, std::move(*rects), move};
 }
 
 }  // namespace
@@ -395,14 +396,14 @@ PixelRect PixelMove::destination() const { return intersect(area, shifted(area, 
 void damage_new_textures(Damage& damage, const DrawRecord& next, const std::vector<uint64_t>& textures,
                          const DamageLimits& limits) {
   if (damage.full || textures.empty()) return;
-  std::vector<PixelRect> rects = damage.rects;
-  const size_t before = rects.size();
+  std::vector<PixelRect> raw = damage.rects;
+  const size_t before = raw.size();
   for (const DrawPrimitive& p : next.primitives)
-    if (std::find(textures.begin(), textures.end(), p.texture) != textures.end()) rects.push_back(p.bounds);
-  if (rects.size() == before) return;
-  damage.rects = merge_rects(std::move(rects), limits);
-  const PixelRect window{0, 0, next.width, next.height};
-  if (double(total_area(damage.rects)) > limits.full_fraction * double(window.area())) damage = Damage{true, {}, {}};
+    if (std::find(textures.begin(), textures.end(), p.texture) != textures.end()) raw.push_back(p.bounds);
+  if (raw.size() == before) return;
+  std::optional<std::vector<PixelRect>> rects = merged_damage(std::move(raw), next, limits);
+  if (rects) damage.rects = std::move(*rects);
+  else damage = Damage{true, {}, {}};
 }
 
 Damage frame_damage(const DrawRecord& shown, const DrawRecord& next, const DamageLimits& limits) {
