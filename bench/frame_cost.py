@@ -58,30 +58,37 @@ def tree_pids(root):
 
 
 class Cpu:
-    """CPU of some processes at one moment: ticks of every thread (ended ones and reaped
-    children included) and nanoseconds of the live threads."""
+    """CPU of some processes at one moment: the ticks of their threads (ended ones included),
+    the ticks of the children they reaped, and the nanoseconds of their live threads."""
 
     def __init__(self, pids):
-        self.ticks_ms = 0.0
+        self.own_ms = 0.0
+        self.reaped_ms = 0.0
         self.live_ns = 0
         for pid in pids:
             try:
                 with open(f"/proc/{pid}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
                 # after the name: state=0 ... utime=11 stime=12 cutime=13 cstime=14
-                self.ticks_ms += (int(fields[11]) + int(fields[12]) + int(fields[13]) + int(fields[14])) * TICK_MS
+                self.own_ms += (int(fields[11]) + int(fields[12])) * TICK_MS
+                self.reaped_ms += (int(fields[13]) + int(fields[14])) * TICK_MS
                 for tid in os.listdir(f"/proc/{pid}/task"):
                     with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                         self.live_ns += int(f.read().split()[0])
             except (OSError, ValueError, IndexError):
                 pass
 
+    @property
+    def ticks_ms(self):
+        return self.own_ms + self.reaped_ms
+
     def since(self, earlier):
-        """Milliseconds spent since `earlier`: the fine figure unless threads that ended since
-        spent more than the ticks' rounding can hide."""
-        ticks = self.ticks_ms - earlier.ticks_ms
+        """Milliseconds spent since `earlier`: the live threads' fine figure unless threads that
+        ended since spent more than the ticks' rounding can hide, plus the reaped children."""
+        ticks = self.own_ms - earlier.own_ms
         fine = (self.live_ns - earlier.live_ns) / 1e6
-        return ticks if fine < 0 or ticks - fine > 2 * TICK_MS else fine
+        own = ticks if fine < 0 or ticks - fine > 2 * TICK_MS else fine
+        return own + self.reaped_ms - earlier.reaped_ms
 
 
 class Meter:
