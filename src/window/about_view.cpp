@@ -2,12 +2,13 @@
 
 #include <imgui.h>
 
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
 #include "window/links.h"
 #include "platform/shell/shell.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "window/update_view.h"
+#include "updater/update_view.h"
+#include "window/update_actions.h"
 
 namespace tarn {
 namespace {
@@ -74,6 +75,10 @@ void about_window(AppState& app, FrameInput& input) {
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
   if (ui::button("Close") || input.has_key_down(Key::Escape)) app.windows.about_open = false;
   open_link(clicked);
+}
+
+void update_status_row(AppState& app) {
+  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::About, app.ctx));
 }
 
 }  // namespace tarn

@@ -16,6 +16,9 @@ void about_window(AppState& app, FrameInput& input);
 // with ImGui id `grid_id`. Returns the address of a clicked link; the caller opens it.
 std::optional<std::string> about_links(const char* grid_id);
 
+// The compact update row, drawn from a copy of the update state and acted on after it is drawn.
+void update_status_row(AppState& app);
+
 // Opens a clicked address in the browser; failures are not reported.
 void open_link(const std::optional<std::string>& url);
 

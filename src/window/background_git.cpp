@@ -4,7 +4,7 @@
 
 #include "core/path_key.h"
 #include "core/white_space.h"
-#include "window/branch_actions.h"
+#include "git/git_branches.h"
 #include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"

@@ -124,15 +124,6 @@ void drop_far_pdf_pages(PdfView& view) {
   }
 }
 
-DiffCounts count_diff_lines(const std::vector<DiffLine>& lines) {
-  DiffCounts counts;
-  for (const DiffLine& l : lines) {
-    if (l.kind == DiffLineKind::Added) ++counts.added;
-    else if (l.kind == DiffLineKind::Removed) ++counts.removed;
-  }
-  return counts;
-}
-
 void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {
   (void)index;  // the answer finds the diff documents by their file
   if (requests.unstage || requests.stage || requests.refresh)

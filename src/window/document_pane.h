@@ -1,6 +1,6 @@
 // The document pane's per-frame housekeeping, apart from drawing so it can be tested without a
 // frame: which GIF frame the clock shows, the fit zooms, the info texts, lazy uploads, draining
-// a PDF's page channel and carrying out a diff toolbar's requests. No ImGui here.
+// a PDF's page channel and carrying out a diff toolbar's requests (git/diff_pane.h). No ImGui here.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "core/rgba_image.h"
 #include "core/texture.h"
 #include "document/document.h"
+#include "git/diff_pane.h"
 #include "viewers/animation_clock.h"
 
 namespace tarn {
@@ -72,20 +73,6 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
 // rendered again when the view comes back near them.
 void drop_far_pdf_pages(PdfView& view);
 
-// Counts of added and removed rows.
-struct DiffCounts {
-  size_t added = 0;
-  size_t removed = 0;
-};
-DiffCounts count_diff_lines(const std::vector<DiffLine>& lines);
-
-// What the diff toolbar asked for in this frame.
-struct DiffRequests {
-  bool unstage = false;
-  bool stage = false;
-  bool open_file = false;
-  bool refresh = false;
-};
 // With a project folder: at most one git request, the first of unstage, stage, refresh (stage
 // and unstage refresh the git status), each followed by a rebuild of the rows of the file's
 // diff documents; git runs on the task runner, so the rows change when it answers (`index`,

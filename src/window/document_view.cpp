@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "git/diff_pane_view.h"
 #include "window/changed_on_disk_bar_view.h"
 #include "window/code_editor_view.h"
-#include "window/diff_pane_view.h"
 #include "window/document_pane.h"
 #include "window/viewer_pane_view.h"
 #include "ui/panels.h"
@@ -90,7 +90,12 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
     const DocumentKind& kind = app.documents[index].kind;
     if (std::holds_alternative<ImageView>(kind)) image_pane(app, index);
     else if (std::holds_alternative<PdfView>(kind)) pdf_pane(app, index);
-    else if (std::holds_alternative<DiffPayload>(kind)) diff_pane(app, index);
+    else if (std::holds_alternative<DiffPayload>(kind)) {
+      // A copy: a request may rebuild the diff or open a document (which can move the document
+      // list); this frame draws what it started with.
+      const DiffPayload copy = std::get<DiffPayload>(kind);
+      carry_out_diff_requests(app, index, copy, diff_pane(copy, index, app.root, app.git));
+    }
   };
   if (area) in_rest(*area, "doc_body" + std::to_string(index), draw);
   else draw();

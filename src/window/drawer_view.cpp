@@ -10,7 +10,8 @@
 #include "terminal/terminal_view.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
+#include "window/hover_keys_view.h"
 #include "window/frame_logic.h"
 
 namespace tarn {

@@ -48,11 +48,12 @@ void replace_all_matches(AppState& app) {
   app.status_message = "Replaced " + std::to_string(r.count) + " occurrence(s)";
 }
 
-size_t find_match_count(AppState& app) {
+FindBarTarget find_bar_target(const AppState& app) {
   const Document& doc = app.active();
-  return cached_match_count(app.find.count, doc.id.value, doc.revision, doc.text, app.find.query,
-                            app.find.case_sensitive, app.find.regex);
+  return FindBarTarget{doc.id.value, doc.revision, doc.text};
 }
+
+size_t find_match_count(AppState& app) { return find_bar_match_count(app.find, find_bar_target(app)); }
 
 }  // namespace tarn
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "search/find_bar.h"
 #include "search/text_match.h"
 
 namespace tarn {
@@ -26,20 +27,10 @@ void replace_all_matches(AppState& app);
 // The number of matches of the find query in the active text, cached per revision and query.
 size_t find_match_count(AppState& app);
 
-}  // namespace tarn
+// What the find bar's row is drawn over: the active document's text.
+FindBarTarget find_bar_target(const AppState& app);
 
-namespace tarn {
-
-// What the find bar's row asked for in one frame; carried out after the row is drawn.
-struct FindBarRequests {
-  bool next = false;
-  bool previous = false;
-  bool refocus = false;  // Enter in the find field: it takes the keyboard again next frame
-  bool replace = false;
-  bool replace_all = false;
-  bool close = false;
-};
-
+// What the find bar's row asked for in one frame, carried out after the row is drawn.
 void act_on_find_bar(AppState& app, const FindBarRequests& requests);
 
 }  // namespace tarn

@@ -12,10 +12,12 @@
 #include "core/theme.h"
 #include "window/toolbar_view.h"
 #include "window/sidebar_view.h"
-#include "window/find_bar_view.h"
+#include "search/find_bar_view.h"
+#include "window/find.h"
 #include "window/drawer_view.h"
 #include "ui/panels.h"
-#include "window/update_view.h"
+#include "updater/update_view.h"
+#include "window/update_actions.h"
 
 namespace tarn {
 namespace {
@@ -73,9 +75,9 @@ void draw_update_banner(AppState& app, PanelArea& area) {
   layout.frame.border = straight(look.border);
   layout.frame.margin = PanelMargins{12, 12, 6, 6};
   show_panel(area, layout, [&] {
-    if (std::holds_alternative<UpdateAvailable>(state)) update_available_banner(app);
+    if (std::holds_alternative<UpdateAvailable>(state)) act_on_update_request(app, update_available_banner(state));
     else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner();
-    else update_ready_banner(app);
+    else act_on_update_request(app, update_ready_banner());
   });
 }
 
@@ -179,7 +181,11 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.id = "find_bar##panel";
     layout.side = PanelSide::Bottom;
     layout.frame = default_frame(p);
-    show_panel(area, layout, [&] { find_bar_panel(app, input); });
+    show_panel(area, layout, [&] {
+      FindBarRequests requests;
+      find_replace_bar(app.find, find_bar_target(app), input, requests);
+      act_on_find_bar(app, requests);
+    });
   }
   draw_central_area(app, area, p, input);
 }

@@ -1,8 +1,10 @@
 #include "window/git_panel_actions.h"
 
+#include "commands/command.h"
 #include "core/white_space.h"
 #include "window/app_state.h"
 #include "window/background_git.h"
+#include "window/command_registry.h"
 #include "window/git_actions.h"
 #include "window/open_path.h"
 
@@ -19,6 +21,19 @@ bool commit_box_has_keys(const AppState& app) {
 
 std::string git_branch_text(const AppState& app) { return app.git.branch ? *app.git.branch : "detached"; }
 
+GitPanelContext git_panel_context(AppState& app) {
+  GitPanelContext c{app.git, app.git_panel};
+  c.frame = app.ui.frame;
+  c.can_commit = can_commit(app);
+  c.commit_box_has_keys = commit_box_has_keys(app);
+  c.branch_text = git_branch_text(app);
+  c.branch_hover = with_keys(app, "Switch Branch", "git.switch_branch");
+  auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
+  c.commit_hint = keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
+  for (const Binding& b : registry_row("git.commit").keys(app.ui.key_map)) c.commit_keys.push_back(b.chord);
+  return c;
+}
+
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
   if (r.branch_switcher) open_branch_switcher(app);
   if (r.refresh) request_git_status(app);
@@ -34,6 +49,22 @@ void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
   if (r.discard) start_git_discard(app, *r.discard);
   if (r.diff) open_git_diff(app, *r.diff);
   if (r.open) open_path(app, *r.open);
+}
+
+void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
+                            const std::optional<std::string>& switch_to, bool close) {
+  // The checkout runs on the task runner; its outcome reaches the status line when git answers.
+  if (create) {
+    start_git_operation(app, GitOperation::CreateBranch, *create);
+    app.git_panel.branch_switcher_open = false;
+    return;
+  }
+  if (switch_to) {
+    start_git_operation(app, GitOperation::SwitchBranch, *switch_to);
+    app.git_panel.branch_switcher_open = false;
+    return;
+  }
+  if (close) app.git_panel.branch_switcher_open = false;
 }
 
 }  // namespace tarn

@@ -1,6 +1,6 @@
 // What the per-frame method does with the replies of the floating windows and the modal
 // dialogs, right after drawing each one (draw, then act). No ImGui here: tests call these with
-// no frame. The branch switcher's replies are in branch_actions.h.
+// no frame. The branch switcher's replies are in git_panel_actions.h.
 #pragma once
 #include <cstddef>
 #include <filesystem>

@@ -8,15 +8,16 @@
 
 #include "commands/palette_view.h"
 #include "tabs/goto_line_view.h"
-#include "window/branch_switcher_view.h"
+#include "git/branch_switcher_view.h"
 #include "window/about_view.h"
 #include "window/appearance_view.h"
-#include "window/branch_actions.h"
+#include "window/git_panel_actions.h"
 #include "window/modal_actions.h"
 #include "window/session.h"
 #include "window/settings_view.h"
 #include "window/command_registry.h"
-#include "window/project_search_view.h"
+#include "search/project_search_view.h"
+#include "window/project_search_actions.h"
 #include "search/quick_open_view.h"
 #include "ui/glyphs/glyphs.h"
 
@@ -76,7 +77,7 @@ void project_search(AppState& app, FrameInput& input) {
   ImGui::SetNextWindowPos(ImVec2(x, 70.0f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(700, 480), ImGuiCond_FirstUseEver);
   std::string name = window_name(app, "Find in Project", "find.in_project", "project_search");
-  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app, requests, input);
+  if (ImGui::Begin(name.c_str(), nullptr, FLOATING)) project_search_window(app.project_search, requests, input);
   ImGui::End();
   act_on_project_search(app, requests);
 }
@@ -85,7 +86,7 @@ void branch_switcher(AppState& app, FrameInput& input) {
   std::optional<std::string> create, switch_to;
   bool close = false;
   if (begin_fixed(app, window_name(app, "Switch Git Branch", "git.switch_branch", "branch_switcher"), 480, 340, 260, 75))
-    branch_switcher_window(app, create, switch_to, close, input);
+    branch_switcher_window(app.git_panel, app.git.branch.value_or(""), create, switch_to, close, input);
   ImGui::End();
   act_on_branch_switcher(app, create, switch_to, close);
 }

@@ -1,24 +1,11 @@
-// What the project-search window asks for in one frame, and carrying it out after the window:
-// a new search, a picked hit (its file opened, the cursor put on the hit) or closing. No ImGui.
+// Carrying out what the project-search window asked for, after the window: a new search, a
+// picked hit (its file opened, the cursor put on the hit) or closing. No ImGui.
 #pragma once
-#include <filesystem>
-#include <optional>
+#include "search/project_search_requests.h"
 
 namespace tarn {
 
 struct AppState;
-
-struct SearchPick {
-  std::filesystem::path path;
-  size_t line = 1;    // 1-based
-  size_t column = 0;  // byte offset of the hit in its line
-};
-
-struct ProjectSearchRequests {
-  bool search = false;
-  bool close = false;
-  std::optional<SearchPick> pick;
-};
 
 // A pick opens the hit's file and, only when that file is now the active text document, jumps
 // to the hit (a file that opens as a picture or fails to open moves no other document's

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "window/search_messages.h"
+#include "search/search_messages.h"
 
 namespace tarn {
 

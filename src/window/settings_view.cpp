@@ -7,10 +7,11 @@
 #include <string>
 
 #include "window/about_view.h"
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
 #include "ui/widgets.h"
 #include "updater/update_state.h"
-#include "window/update_view.h"
+#include "updater/update_view.h"
+#include "window/update_actions.h"
 
 namespace tarn {
 
@@ -111,6 +112,10 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
   if (ui::button("Done") || input.has_key_down(Key::Escape)) app.windows.settings_open = false;
   open_link(clicked);
+}
+
+void updates_settings_section(AppState& app) {
+  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::Settings, app.ctx));
 }
 
 }  // namespace tarn

@@ -24,6 +24,8 @@ void settings_check_boxes(Settings& settings, bool& changed);
 void settings_history_row(std::vector<std::filesystem::path>& recent_files,
                           std::vector<std::filesystem::path>& recent_projects, bool& changed);
 void settings_about_text();
+// The row under "Updates", drawn from a copy of the update state and acted on after it is drawn.
+void updates_settings_section(AppState& app);
 
 inline constexpr float SETTINGS_FONT_MIN = 10.0f;
 inline constexpr float SETTINGS_FONT_MAX = 26.0f;

@@ -1,7 +1,7 @@
 // The left sidebar: the header row (Files and Git tabs, Refresh) while a project is open, and
 // in Files mode the file tree in a scroll area; without a project folder, a start screen that
 // opens a folder, a file or a recent one. What they ask for is carried out after they are
-// drawn (sidebar_actions.h). The Git mode's body is the git panel (git_panel_view.h).
+// drawn (sidebar_actions.h). The Git mode's body is the git panel (git/git_panel_view.h).
 #include "window/sidebar_view.h"
 
 #include <imgui.h>
@@ -18,7 +18,8 @@
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "window/git_panel_view.h"
+#include "git/git_panel_view.h"
+#include "window/git_panel_actions.h"
 #include "window/sidebar_actions.h"
 
 namespace tarn {
@@ -124,7 +125,7 @@ void sidebar_panel(AppState& app, FrameInput& input) {
     ImGui::Dummy(ImVec2(0, 3.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 3.0f));
-    git_panel(app, input);
+    carry_out_git_panel_requests(app, git_panel(git_panel_context(app), input));
   }
   carry_out_sidebar_requests(app, requests);
 }

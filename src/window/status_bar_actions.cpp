@@ -17,4 +17,9 @@ void run_status_bar_action(AppState& app, StatusBarAction action) {
   }
 }
 
+void apply_language_pick(AppState& app, const std::string& language) {
+  if (!app.documents.empty()) app.active().language = language;
+  app.windows.language_filter.clear();
+}
+
 }  // namespace tarn

@@ -15,4 +15,8 @@ enum class StatusBarAction : uint8_t {
 
 void run_status_bar_action(AppState& app, StatusBarAction action);
 
+// What a pick in the language menu does: the active document's language becomes `language` and
+// the filter empties. Nothing else changes (text, folds, session, status line).
+void apply_language_pick(AppState& app, const std::string& language);
+
 }  // namespace tarn

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "window/language_picker_view.h"
-#include "window/bar_items_view.h"
+#include "syntax/language_picker_view.h"
+#include "ui/bar_items.h"
+#include "window/hover_keys_view.h"
 #include "window/command_registry.h"
 #include "window/status_bar_actions.h"
 #include "window/status_line.h"
@@ -99,7 +100,9 @@ void status_bar_controls(AppState& app, StatusBarContext& c, FrameInput& input) 
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y), ImGuiCond_Appearing,
                             ImVec2(1.0f, 1.0f));
     if (ImGui::BeginPopup("##language_menu")) {
-      language_picker(app, current_language, input);
+      const Document* document = app.documents.empty() ? nullptr : &app.active();
+      if (auto pick = language_picker(app.windows.language_filter, current_language, document, input))
+        apply_language_pick(app, *pick);
       ImGui::EndPopup();
     }
   }

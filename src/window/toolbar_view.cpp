@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
+#include "window/hover_keys_view.h"
 #include "window/command_registry.h"
 #include "window/toolbar_actions.h"
 #include "ui/widgets.h"

@@ -4,11 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "updater/update_rows.h"
 #include "window/app_state.h"
 
 namespace tarn {
-
-enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
 
 void act_on_update_request(AppState& app, UpdateRequest request);
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "window/branch_actions.h"
+#include "git/git_branches.h"
 #include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_ops.h"

@@ -9,7 +9,7 @@
 #include "window/links.h"
 #include "support/fixtures.h"
 #include "window/modal_actions.h"
-#include "window/update_view.h"
+#include "window/settings_view.h"
 
 namespace tarn::test {
 namespace {

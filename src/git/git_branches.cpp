@@ -1,4 +1,4 @@
-#include "window/branch_actions.h"
+#include "git/git_branches.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -7,10 +7,7 @@
 #include "syntax/language.h"
 
 #include "git/git_ops.h"
-#include "window/background_git.h"
 #include "git/git_runner.h"
-#include "window/app_state.h"
-#include "window/project.h"
 
 namespace tarn {
 
@@ -93,22 +90,6 @@ std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& br
 void step_branch_selection(size_t& selected, size_t count, bool down, bool up) {
   if (down && count > 0) selected = std::min(selected + 1, count - 1);
   if (up && selected > 0) --selected;
-}
-
-void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
-                            const std::optional<std::string>& switch_to, bool close) {
-  // The checkout runs on the task runner; its outcome reaches the status line when git answers.
-  if (create) {
-    start_git_operation(app, GitOperation::CreateBranch, *create);
-    app.git_panel.branch_switcher_open = false;
-    return;
-  }
-  if (switch_to) {
-    start_git_operation(app, GitOperation::SwitchBranch, *switch_to);
-    app.git_panel.branch_switcher_open = false;
-    return;
-  }
-  if (close) app.git_panel.branch_switcher_open = false;
 }
 
 }  // namespace tarn

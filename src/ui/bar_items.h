@@ -9,10 +9,6 @@
 
 #include "core/theme.h"
 
-namespace tarn {
-struct AppState;
-}
-
 namespace tarn::bar {
 
 // Strong (emphasised) text: ImGui has one weight per font, so the text is drawn a second
@@ -42,8 +38,6 @@ float button_width(std::string_view label);
 
 // The hover text of the last item, shown while it is hovered (also when it is disabled).
 void hover_text(std::string_view text);
-// The same with the keys of command `id` added, built only while the item is hovered.
-void hover_text_with_keys(const AppState& app, std::string_view text, std::string_view id);
 
 // A vertical gap of `points` in a vertical layout.
 void space(float points);

@@ -1,4 +1,4 @@
-#include "window/language_picker_view.h"
+#include "syntax/language_picker_view.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -9,6 +9,8 @@
 #include "app/headless.h"
 #include "document/document_edit.h"
 #include "syntax/language.h"
+#include "window/app_state.h"
+#include "window/status_bar_actions.h"
 
 namespace tarn {
 namespace {
@@ -43,7 +45,8 @@ class PickerHost {
     ImGui::SetNextWindowPos(ImVec2(20, 20));
     if (ImGui::BeginPopup("language")) {
       open = true;
-      language_picker(app, app.active().language, input_);
+      if (auto pick = language_picker(app.windows.language_filter, app.active().language, &app.active(), input_))
+        apply_language_pick(app, *pick);
       ImGui::EndPopup();
     }
     ImGui::End();

@@ -7,8 +7,10 @@
 #include "document/document_edit.h"
 #include "support/fixtures.h"
 #include "ui/imgui_input.h"
-#include "window/find_bar_view.h"
-#include "window/project_search_view.h"
+#include "search/find_bar_view.h"
+#include "search/project_search_view.h"
+#include "window/find.h"
+#include "window/project_search_actions.h"
 
 namespace tarn::test {
 namespace {
@@ -34,8 +36,8 @@ struct SearchWindowsTest : ::testing::Test {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1000.0f, 480.0f));
     ImGui::Begin(find_bar ? "bar" : "Find in Project", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (find_bar) find_replace_bar(app, input, find_requests);
-    else project_search_window(app, search_requests, input);
+    if (find_bar) find_replace_bar(app.find, find_bar_target(app), input, find_requests);
+    else project_search_window(app.project_search, search_requests, input);
     ImGui::End();
     ImGui::Render();
     input.clear();

@@ -1,6 +1,6 @@
 // The "Find in Project" window's content. Draws and records requests; the search itself runs on
 // the task runner (window/search_jobs.h) and its hits stream in while the window is drawn.
-#include "window/project_search_view.h"
+#include "search/project_search_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>  // GetActiveID
@@ -26,8 +26,7 @@ void toggle_label(const char* label, bool& value) {
 
 }  // namespace
 
-void project_search_bar(AppState& app, ProjectSearchRequests& r, FrameInput& input) {
-  ProjectSearch& ps = app.project_search;
+void project_search_bar(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput& input) {
   ui::text("Search:");
   ImGui::SameLine();
   // The field takes the keyboard whenever nothing else holds it; not while the pointer is on
@@ -68,12 +67,12 @@ void project_search_results(const std::vector<SearchMatch>& results, std::option
   ImGui::PopFont();
 }
 
-void project_search_window(AppState& app, ProjectSearchRequests& r, FrameInput& input) {
-  project_search_bar(app, r, input);
-  if (!app.project_search.status.empty()) ui::text_colored(GREY, app.project_search.status);
+void project_search_window(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput& input) {
+  project_search_bar(ps, r, input);
+  if (!ps.status.empty()) ui::text_colored(GREY, ps.status);
   ImGui::Separator();
   if (ImGui::BeginChild("##project_search_results", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar))
-    project_search_results(app.project_search.results, r.pick);
+    project_search_results(ps.results, r.pick);
   ImGui::EndChild();
 }
 

@@ -1,4 +1,4 @@
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
 
 #include <imgui_internal.h>
 
@@ -9,7 +9,6 @@
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "window/command_registry.h"
 
 namespace tarn::bar {
 namespace {
@@ -100,10 +99,6 @@ float button_width(std::string_view label) {
 
 void hover_text(std::string_view text) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ui::tooltip(text);
-}
-
-void hover_text_with_keys(const AppState& app, std::string_view text, std::string_view id) {
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ui::tooltip(with_keys(app, text, id));
 }
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }

@@ -1,4 +1,4 @@
-#include "window/git_panel_view.h"
+#include "git/git_panel_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/command.h"
 #include "core/theme.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "window/app_state.h"
-#include "window/command_registry.h"
-#include "window/git_panel_actions.h"
 
 namespace tarn {
 namespace {
@@ -62,55 +58,50 @@ void note_text(const std::string& s) {
   ImGui::SetWindowFontScale(1.0f);
 }
 
-void git_toolbar(AppState& app, GitPanelRequests& r) {
+void git_toolbar(const GitPanelContext& c, GitPanelRequests& r) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
-  if (ui::button("\uE0A0 " + git_branch_text(app) + "###branch")) r.branch_switcher = true;
+  if (ui::button("\uE0A0 " + c.branch_text + "###branch")) r.branch_switcher = true;
   ImGui::PopStyleColor();
-  if (ImGui::IsItemHovered()) ui::tooltip(with_keys(app, "Switch Branch", "git.switch_branch"));
+  if (ImGui::IsItemHovered()) ui::tooltip(c.branch_hover);
   right_buttons({{"\u27F3###refresh", "Refresh Git status", &r.refresh},
                  {"\u2B07###pull", "Pull from remote", &r.pull},
                  {"\u2B06###push", "Push to remote", &r.push}});
 }
 
-std::string commit_hint(const AppState& app) {
-  auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
-  return keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
-}
-
 // The git.commit row's keys under the user's key map, taken from the frame's input.
-bool take_commit_keys(const AppState& app, FrameInput& input) {
+bool take_commit_keys(const GitPanelContext& c, FrameInput& input) {
   bool any = false;
-  for (const Binding& b : registry_row("git.commit").keys(app.ui.key_map))
-    if (input.take_chord(b.chord)) any = true;
+  for (const Chord& chord : c.commit_keys)
+    if (input.take_chord(chord)) any = true;
   return any;
 }
 
-void commit_box(AppState& app, FrameInput& input, GitPanelRequests& r) {
+void commit_box(const GitPanelContext& c, FrameInput& input, GitPanelRequests& r) {
   // Decided by the same flag that kept the global shortcut off these keys this frame (the
   // field may let go of the keyboard on the chord itself, as ImGui does on Ctrl+Return).
-  const bool box_had_keys = commit_box_has_keys(app);
+  const bool box_had_keys = c.commit_box_has_keys;
   const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ui::input_text_multiline(COMMIT_FIELD, app.git_panel.commit_message, ImVec2(-FLT_MIN, height));
+  ui::input_text_multiline(COMMIT_FIELD, c.panel.commit_message, ImVec2(-FLT_MIN, height));
   const bool field_active = ImGui::IsItemActive();
-  if (app.git_panel.commit_message.empty() && !field_active) {
+  if (c.panel.commit_message.empty() && !field_active) {
     const ImGuiStyle& s = ImGui::GetStyle();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + s.FramePadding.x, at.y + s.FramePadding.y),
                                         ui::to_imu32(ui::style().weak_text),
-                                        display(commit_hint(app)).c_str());
+                                        display(c.commit_hint).c_str());
   }
-  const bool enabled = can_commit(app);
-  if (box_had_keys && take_commit_keys(app, input) && enabled) r.commit = true;
-  if (field_active) app.git_panel.commit_box_keys_frame = app.ui.frame;
+  const bool enabled = c.can_commit;
+  if (box_had_keys && take_commit_keys(c, input) && enabled) r.commit = true;
+  if (field_active) c.panel.commit_box_keys_frame = c.frame;
 
-  const std::string label = "\u2713 Commit (" + std::to_string(app.git.staged.size()) + " staged)###commit";
+  const std::string label = "\u2713 Commit (" + std::to_string(c.git.staged.size()) + " staged)###commit";
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
   if (ui::button(label, ImVec2(-FLT_MIN, std::max(22.0f, ImGui::GetFrameHeight())))) r.commit = true;
   ImGui::PopStyleColor();
   ImGui::EndDisabled();
 
-  if (app.git.staged.empty() && !app.git.unstaged.empty()) {
+  if (c.git.staged.empty() && !c.git.unstaged.empty()) {
     ImGui::Dummy(ImVec2(0, 2.0f));
     if (ui::button("\u2795 Stage all changes###stage_all_changes")) r.stage_all = true;
   }
@@ -174,19 +165,19 @@ void git_changes_list(const GitStatus& git, GitPanelRequests& r) {
 
 }  // namespace
 
-void git_panel(AppState& app, FrameInput& input) {
+GitPanelRequests git_panel(const GitPanelContext& context, FrameInput& input) {
   GitPanelRequests requests;
-  git_toolbar(app, requests);
+  git_toolbar(context, requests);
   ImGui::Dummy(ImVec2(0, 4.0f));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 4.0f));
-  commit_box(app, input, requests);
+  commit_box(context, input, requests);
   ImGui::Dummy(ImVec2(0, 6.0f));
   ImGui::Separator();
   ImGui::BeginChild("##git_changes", ImVec2(0, 0), false);
-  git_changes_list(app.git, requests);
+  git_changes_list(context.git, requests);
   ImGui::EndChild();
-  carry_out_git_panel_requests(app, requests);
+  return requests;
 }
 
 }  // namespace tarn

@@ -1,11 +1,12 @@
 // Creating and switching branches from the branch switcher, in a real git repository: the
 // outcomes on the status line, and that a branch name is never taken as an option or a path.
-#include "window/branch_actions.h"
+#include "window/git_panel_actions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "git/git_branches.h"
 #include "git/git_runner.h"
 #include "support/fixtures.h"
 
@@ -196,51 +197,6 @@ TEST_F(RemoteBranches, PickingARemoteBranchChecksItOutAsListedOnADetachedHead) {
   EXPECT_EQ(listed->branches.front(), (BranchName{"main", false}));
   EXPECT_EQ(listed->branches.size(), 5u);
   EXPECT_EQ(listed->current, std::nullopt);
-}
-
-TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
-  const std::vector<BranchName> names = {{"main", false}, {"feature", false}, {"origin/main", true}, {"Maint", false}};
-  struct Case {
-    std::string filter;
-    std::vector<std::string> shown;
-  } cases[] = {
-      {"", {"main", "feature", "origin/main", "Maint"}},
-      {"  MA ", {"main", "origin/main", "Maint"}},
-      {"origin/", {"origin/main"}},
-      {"+", {}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> got;
-    for (const BranchName* n : filter_branches(names, c.filter)) got.push_back(n->name);
-    EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
-  }
-}
-
-TEST(BranchFilter, SelectionStaysInsideTheList) {
-  size_t selected = 0;
-  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, true, false);
-  EXPECT_EQ(selected, 2u);
-  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, false, true);
-  EXPECT_EQ(selected, 0u);
-  // A list narrowed below the selection: Down comes back to its last name.
-  selected = 5;
-  step_branch_selection(selected, 2, true, false);
-  EXPECT_EQ(selected, 1u);
-  step_branch_selection(selected, 0, true, false);
-  EXPECT_EQ(selected, 1u);
-}
-
-TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
-  TempDir origin, clone;
-  init_git_repo(origin.path());
-  origin.write("a", "a\n");
-  run_ok({"git", "add", "-A"}, origin.path());
-  run_ok({"git", "commit", "-q", "-m", "init"}, origin.path());
-  run_ok({"git", "branch", "feat"}, origin.path());
-  run_ok({"git", "clone", "-q", origin.path().string(), (clone / "c").string()});
-  EXPECT_TRUE(git_switch_branch(clone / "c", "feat").ok());
-  std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, clone / "c");
-  EXPECT_EQ(out, "feat\n");
 }
 
 }  // namespace

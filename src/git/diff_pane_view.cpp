@@ -1,25 +1,21 @@
-#include "window/diff_pane_view.h"
+#include "git/diff_pane_view.h"
 
 #include <imgui.h>
 
 #include <string>
 
-#include "window/document_pane.h"
 #include "git/diff_view.h"
 #include "core/theme.h"
 #include "ui/widgets.h"
 
 namespace tarn {
 
-void diff_pane(AppState& app, size_t index) {
-  // Copies: a request below may rebuild the diff or open a document (which can move the
-  // document list); this frame draws what it started with.
-  const DiffPayload copy = std::get<DiffPayload>(app.documents[index].kind);
+DiffRequests diff_pane(const DiffPayload& copy, size_t index, const std::optional<std::filesystem::path>& root,
+                       const GitStatus& git) {
   const DiffCounts counts = count_diff_lines(copy.lines);
   DiffRequests requests;
-  diff_toolbar(copy.rel_path, counts.added, counts.removed, app.root, app.git, requests.unstage, requests.stage,
+  diff_toolbar(copy.rel_path, counts.added, counts.removed, root, git, requests.unstage, requests.stage,
                requests.open_file, requests.refresh);
-  carry_out_diff_requests(app, index, copy, requests);
   ImGui::Separator();
   if (copy.lines.empty()) {
     // Centred both ways in what is left of the pane.
@@ -29,7 +25,7 @@ void diff_pane(AppState& app, size_t index) {
     const ImVec2 at = ImGui::GetCursorPos();
     ImGui::SetCursorPos(ImVec2(at.x + std::max(0.0f, (avail.x - size.x) / 2.0f), at.y + std::max(0.0f, (avail.y - size.y) / 2.0f)));
     ui::text_colored(COLOR_SECONDARY, message);
-    return;
+    return requests;
   }
   const std::string id = "diff_scroll" + std::to_string(index);
   ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
@@ -42,6 +38,7 @@ void diff_pane(AppState& app, size_t index) {
                    row_height);
   clipper.End();
   ImGui::EndChild();
+  return requests;
 }
 
 }  // namespace tarn

@@ -1,5 +1,5 @@
-// Creating and switching git branches for the branch switcher. Git runs through the process
-// runner in the project folder; a branch name can never be read as an option or a path.
+// Listing, creating and switching git branches for the branch switcher. Git runs through the
+// process runner in the project folder; a branch name can never be read as an option or a path.
 // No ImGui here.
 #pragma once
 #include <filesystem>
@@ -12,8 +12,6 @@
 #include "git/git_panel_state.h"
 
 namespace tarn {
-
-struct AppState;
 
 // `git checkout -b <name> --` with the name trimmed; the trimmed name on success. An empty
 // name fails with "Branch name cannot be empty" without running git.
@@ -31,10 +29,5 @@ std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& br
 // Down and Up over `count` filtered names: Down stops at the last, Up at the first. A selection
 // left beyond a narrowed list stays there until Down brings it back to the last name.
 void step_branch_selection(size_t& selected, size_t count, bool down, bool up);
-
-// The switcher's replies, acted on after it is drawn: a create request first, else a switch
-// request, else the close flag. Outcomes go to the status line; the window closes.
-void act_on_branch_switcher(AppState& app, const std::optional<std::string>& create,
-                            const std::optional<std::string>& switch_to, bool close);
 
 }  // namespace tarn

@@ -1,5 +1,6 @@
 // What the About window's compact update row and the settings window's "Updates" row show for
-// each update state: one description, drawn by one function (window/update_view.h).
+// each update state: one description, drawn by one function (update_view.h), and what its
+// button asks for.
 // No ImGui here.
 #pragma once
 #include <cstdint>
@@ -8,9 +9,11 @@
 
 #include "core/theme.h"
 #include "updater/update_state.h"
-#include "window/update_actions.h"
 
 namespace tarn {
+
+// What an update banner's or row's button asks for; the window carries it out after drawing.
+enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
 
 enum class UpdateRowForm : uint8_t { About, Settings };
 

@@ -1,5 +1,5 @@
 // What the quick-open walk and the project search report through the background channel
-// (background.h); applied by search_jobs.cpp. Plain records, no ImGui here.
+// (window/background.h); applied by window/search_jobs.cpp. Plain records, no ImGui here.
 #pragma once
 #include <cstdint>
 #include <filesystem>

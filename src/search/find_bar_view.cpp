@@ -1,6 +1,6 @@
 // The find and replace bar: one row of fields, buttons, toggles and the match count. Draws and
-// records what was asked for; find.h carries it out after the row.
-#include "window/find_bar_view.h"
+// records what was asked for; the window carries it out after the row.
+#include "search/find_bar_view.h"
 
 #include <imgui.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ui/widgets.h"
-#include "window/find.h"
 
 namespace tarn {
 namespace {
@@ -36,8 +35,7 @@ void toggle_label(const char* label, bool& value, const char* hover) {
 
 }  // namespace
 
-void find_replace_bar(AppState& app, FrameInput& input, FindBarRequests& r) {
-  FindState& find = app.find;
+void find_replace_bar(FindState& find, const FindBarTarget& target, FrameInput& input, FindBarRequests& r) {
   ui::text("Find:");
   ImGui::SameLine();
   if (find.focus_request) {
@@ -72,17 +70,11 @@ void find_replace_bar(AppState& app, FrameInput& input, FindBarRequests& r) {
   toggle_label(".*", find.regex, "Regular expression");
   if (!find.query.empty()) {
     ImGui::SameLine();
-    ui::text_weak(std::to_string(find_match_count(app)) + " matches");
+    ui::text_weak(std::to_string(find_bar_match_count(find, target)) + " matches");
   }
   const float close_width = ui::text_size("\u00D7").x + ImGui::GetStyle().FramePadding.x * 2;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
   if (ui::small_button("\u00D7")) r.close = true;
-}
-
-void find_bar_panel(AppState& app, FrameInput& input) {
-  FindBarRequests requests;
-  find_replace_bar(app, input, requests);
-  act_on_find_bar(app, requests);
 }
 
 }  // namespace tarn

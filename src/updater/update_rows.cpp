@@ -1,4 +1,4 @@
-#include "window/update_rows.h"
+#include "updater/update_rows.h"
 
 #include "updater/update_address.h"
 

@@ -1,6 +1,6 @@
 // Sections: helpers (spinner, right-aligned controls), the three banners, the update row that
 // the settings and About windows share.
-#include "window/update_view.h"
+#include "updater/update_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -8,11 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "window/bar_items_view.h"
+#include "ui/bar_items.h"
 #include "core/theme.h"
 #include "ui/widgets.h"
-#include "window/update_actions.h"
-#include "window/update_rows.h"
 
 namespace tarn {
 namespace {
@@ -46,10 +44,9 @@ void right_align(float width) {
 
 // ---- banners ---------------------------------------------------------------------------------
 
-void update_available_banner(AppState& app) {
-  const UpdateState state = clone_update_state(app.updater.status);
+UpdateRequest update_available_banner(const UpdateState& state) {
   const auto* available = std::get_if<UpdateAvailable>(&state);
-  if (!available) return;
+  if (!available) return UpdateRequest::None;
   UpdateRequest request = UpdateRequest::None;
   ImGui::AlignTextToFramePadding();
   ui::text("\U0001F680");
@@ -67,7 +64,7 @@ void update_available_banner(AppState& app) {
   ImGui::SameLine();
   if (ui::small_button("\u00D7")) request = UpdateRequest::Dismiss;
   bar::hover_text("Dismiss");
-  act_on_update_request(app, request);
+  return request;
 }
 
 void update_downloading_banner() {
@@ -77,7 +74,7 @@ void update_downloading_banner() {
   bar::strong_text("Downloading Tarn update in background\u2026", COLOR_WARNING);
 }
 
-void update_ready_banner(AppState& app) {
+UpdateRequest update_ready_banner() {
   UpdateRequest request = UpdateRequest::None;
   ImGui::AlignTextToFramePadding();
   ui::text("\u2705");
@@ -85,13 +82,13 @@ void update_ready_banner(AppState& app) {
   bar::strong_text("Update downloaded and ready!", COLOR_SUCCESS);
   right_align(bar::button_width("\U0001F504 Restart & Apply Update"));
   if (ui::button("\U0001F504 Restart & Apply Update")) request = UpdateRequest::Install;
-  act_on_update_request(app, request);
+  return request;
 }
 
 // ---- the update row of the settings and About windows -----------------------------------------
 
-void update_row(AppState& app, UpdateRowForm form) {
-  const UpdateRowItems row = update_row_items(clone_update_state(app.updater.status), form);
+UpdateRequest update_row(const UpdateState& state, UpdateRowForm form, const GuiContextRef& repaint) {
+  const UpdateRowItems row = update_row_items(state, form);
   UpdateRequest request = UpdateRequest::None;
   ImGui::AlignTextToFramePadding();
   bool first = true;
@@ -101,7 +98,7 @@ void update_row(AppState& app, UpdateRowForm form) {
   };
   if (row.spinner) {
     next();
-    spinner(app.ctx);
+    spinner(repaint);
   }
   if (!row.label.empty()) {
     next();
@@ -113,10 +110,7 @@ void update_row(AppState& app, UpdateRowForm form) {
     next();
     if (row.small ? ui::small_button(row.button) : ui::button(row.button)) request = row.request;
   }
-  act_on_update_request(app, request);
+  return request;
 }
-
-void updates_settings_section(AppState& app) { update_row(app, UpdateRowForm::Settings); }
-void update_status_row(AppState& app) { update_row(app, UpdateRowForm::About); }
 
 }  // namespace tarn

@@ -1,4 +1,4 @@
-#include "window/language_picker_view.h"
+#include "syntax/language_picker_view.h"
 
 #include <imgui.h>
 
@@ -26,26 +26,22 @@ std::vector<const std::string*> filter_language_names(std::string_view filter) {
   return shown;
 }
 
-void apply_language_pick(AppState& app, const std::string& language) {
-  if (!app.documents.empty()) app.active().language = language;
-  app.windows.language_filter.clear();
-}
-
-void language_picker(AppState& app, const std::string& current_language, FrameInput& input) {
+std::optional<std::string> language_picker(std::string& filter, const std::string& current_language,
+                                           const Document* document, FrameInput& input) {
   // Our queue holds the keys (ImGui sees none while the editor has the keyboard): Escape is
   // read there, before the filter field could swallow it.
   if (input.take_chord(Chord{Key::Escape, {}}) || input.take_chord(Chord{Key::Escape, Mods{false, false, false, true}})) {
     ImGui::CloseCurrentPopup();
-    return;
+    return std::nullopt;
   }
   // Typing goes to the filter at once: the field takes keyboard focus whenever no widget is in
   // use. Asking for it in every frame would also take it while an entry or the scrollbar is
   // being clicked, and ImGui would then drop that click.
   if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-  ui::input_text("##language_filter", app.windows.language_filter, "Filter languages…", 200.0f);
+  ui::input_text("##language_filter", filter, "Filter languages…", 200.0f);
   ImGui::Separator();
 
-  const std::vector<const std::string*> shown = filter_language_names(app.windows.language_filter);
+  const std::vector<const std::string*> shown = filter_language_names(filter);
   const ImGuiStyle& style = ImGui::GetStyle();
   const float row = ImGui::GetTextLineHeightWithSpacing();
   // The widest name sets the list's width, measured again only when the font size changes.
@@ -66,10 +62,7 @@ void language_picker(AppState& app, const std::string& current_language, FrameIn
 
   std::optional<std::string> choice;
   if (ImGui::BeginChild("##languages", ImVec2(width, height), false)) {
-    if (ui::button("Auto-detect") && !app.documents.empty()) {
-      const Document& doc = app.active();
-      choice = detect_language(doc.path, doc.text);
-    }
+    if (ui::button("Auto-detect") && document) choice = detect_language(document->path, document->text);
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(shown.size()), row);
     while (clipper.Step()) {
@@ -83,10 +76,8 @@ void language_picker(AppState& app, const std::string& current_language, FrameIn
   }
   ImGui::EndChild();
 
-  if (choice) {
-    apply_language_pick(app, *choice);
-    ImGui::CloseCurrentPopup();
-  }
+  if (choice) ImGui::CloseCurrentPopup();
+  return choice;
 }
 
 }  // namespace tarn

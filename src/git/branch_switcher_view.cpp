@@ -1,7 +1,7 @@
 // The branch switcher: a filter over the local and remote-tracking branches with the keyboard on the list, or the
 // form that names a new branch. What is picked or created is handed back to the caller, which
-// runs git after the window is drawn (act_on_branch_switcher).
-#include "window/branch_switcher_view.h"
+// runs git after the window is drawn.
+#include "git/branch_switcher_view.h"
 
 #include <imgui.h>
 
@@ -9,10 +9,10 @@
 
 #include "core/theme.h"
 #include "core/white_space.h"
+#include "git/git_branches.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
-#include "window/branch_actions.h"
 
 namespace tarn {
 namespace {
@@ -89,9 +89,8 @@ void branch_rows(const std::vector<const BranchName*>& shown, const std::string&
 
 }  // namespace
 
-void branch_switcher_window(AppState& app, std::optional<std::string>& create, std::optional<std::string>& switch_to,
-                            bool& close, FrameInput& input) {
-  GitPanelState& p = app.git_panel;
+void branch_switcher_window(GitPanelState& p, const std::string& current, std::optional<std::string>& create,
+                            std::optional<std::string>& switch_to, bool& close, FrameInput& input) {
   if (p.new_branch_mode) {
     new_branch_form(p, create, input);
     return;
@@ -116,7 +115,7 @@ void branch_switcher_window(AppState& app, std::optional<std::string>& create, s
 
   const float rows = static_cast<float>(std::max<size_t>(shown.size(), 1)) * ImGui::GetFrameHeightWithSpacing();
   ImGui::BeginChild("##branches", ImVec2(0, std::min(240.0f, rows + 8.0f)), false);
-  branch_rows(shown, app.git.branch.value_or(""), p.branch_selected, switch_to);
+  branch_rows(shown, current, p.branch_selected, switch_to);
   ImGui::EndChild();
 }
 

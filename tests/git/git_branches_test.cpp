@@ -1,0 +1,59 @@
+// The branch switcher's filter and selection, and switching to a remote-tracking name in a real
+// git repository.
+#include "git/git_branches.h"
+
+#include <gtest/gtest.h>
+
+#include "git/git_runner.h"
+#include "support/fixtures.h"
+
+namespace tarn::test {
+namespace {
+
+TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
+  const std::vector<BranchName> names = {{"main", false}, {"feature", false}, {"origin/main", true}, {"Maint", false}};
+  struct Case {
+    std::string filter;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"main", "feature", "origin/main", "Maint"}},
+      {"  MA ", {"main", "origin/main", "Maint"}},
+      {"origin/", {"origin/main"}},
+      {"+", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const BranchName* n : filter_branches(names, c.filter)) got.push_back(n->name);
+    EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
+  }
+}
+
+TEST(BranchFilter, SelectionStaysInsideTheList) {
+  size_t selected = 0;
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, true, false);
+  EXPECT_EQ(selected, 2u);
+  for (int i = 0; i < 4; ++i) step_branch_selection(selected, 3, false, true);
+  EXPECT_EQ(selected, 0u);
+  // A list narrowed below the selection: Down comes back to its last name.
+  selected = 5;
+  step_branch_selection(selected, 2, true, false);
+  EXPECT_EQ(selected, 1u);
+  step_branch_selection(selected, 0, true, false);
+  EXPECT_EQ(selected, 1u);
+}
+
+TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
+  TempDir origin, clone;
+  init_git_repo(origin.path());
+  origin.write("a", "a\n");
+  run_ok({"git", "add", "-A"}, origin.path());
+  run_ok({"git", "commit", "-q", "-m", "init"}, origin.path());
+  run_ok({"git", "branch", "feat"}, origin.path());
+  run_ok({"git", "clone", "-q", origin.path().string(), (clone / "c").string()});
+  EXPECT_TRUE(git_switch_branch(clone / "c", "feat").ok());
+  std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, clone / "c");
+  EXPECT_EQ(out, "feat\n");
+}
+
+}  // namespace
+}  // namespace tarn::test
