@@ -1,77 +1,21 @@
-// The document pane's per-frame housekeeping, apart from drawing so it can be tested without a
-// frame: which GIF frame the clock shows, the fit zooms, the info texts, lazy uploads, draining
-// a PDF's page channel and carrying out a diff toolbar's requests (git/diff_pane.h). No ImGui here.
+// The document pane's per-frame housekeeping that reaches past one viewer: taking a picture's
+// finished load (with its message on the status line) and carrying out a diff toolbar's
+// requests. The viewers' own is viewers/viewer_pane.h. No ImGui here.
 #pragma once
-#include <chrono>
 #include <cstddef>
-#include <functional>
-#include <string>
 
-#include "core/rgba_image.h"
-#include "core/texture.h"
 #include "document/document.h"
 #include "git/diff_pane.h"
-#include "viewers/animation_clock.h"
+#include "viewers/viewer_pane.h"
 
 namespace tarn {
 
 struct AppState;
 
-inline constexpr float IMAGE_FIT_MARGIN_X = 16.0f;
-inline constexpr float IMAGE_FIT_MARGIN_Y = 48.0f;
-inline constexpr float PDF_FIT_MARGIN = 40.0f;
-inline constexpr float MARKDOWN_PREVIEW_MIN = 150.0f;
-
-// Makes a texture named `name` of the image; null when it cannot (the pixels then stay pending).
-using TextureUpload = std::function<TextureRef(const RgbaImage& image, const std::string& name)>;
-
-// The frame an image document shows at `now`: frame 0 for a still picture; for an animation the
-// first frame whose running sum of whole-millisecond delays exceeds the time since `started`
-// (0 before it) modulo the animation's period.
-size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now);
-// The same with the time until the next frame is due (viewers/animation_clock.h): the pane
-// asks for its repaint then, and draws nothing in between.
-AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now);
-
-// "SVG", "Animated GIF" or "Image", then the size and, for several frames, their count.
-std::string image_info_text(const ImageView& view);
-
-// Fit: the smaller of (available width - 16) / width and (available height - 48) / height,
-// within 0.01 and 1.0 (never enlarged). Custom: its factor.
-float effective_image_zoom(const ImageView& view, float avail_width, float avail_height);
-// Fit: (available width - 40) / the widest page (at least 1 point), at least 0.05, no upper
-// bound. Custom: its factor.
-float effective_pdf_zoom(const PdfView& view, float avail_width);
-
-// The Markdown preview panel's width range and default for a region `avail` points wide: half
-// the width, clamped between 150 and avail - 150 (those bounds swap below 300 points).
-struct PanelWidthRange {
-  float min = 0, max = 0, initial = 0;
-};
-PanelWidthRange markdown_preview_width(float avail);
-
 // Takes the outcome of the picture document's load once its helper is done: the frames, their
 // size and clock; or the failure, kept in the view and put on the status line as
 // "Cannot open {}: {}". Nothing while the helper runs or for another kind of document.
 void settle_picture_load(AppState& app, size_t index);
-
-// Uploads the frame's pixels the first time it is shown, as "frame_{index}".
-void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload);
-
-// What one frame may take from a PDF's page channel: pages arrive faster than they upload, so
-// the frame stops after this many pages or once this much time went by, whichever comes first.
-inline constexpr size_t PDF_DRAIN_PAGES = 4;
-inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
-
-// Takes waiting messages of the page channel without blocking, within the budget above (at
-// least one): a page is uploaded as "pdf_{index}" into its slot (replacing a texture it held)
-// and counted in `rendered`; a failure is stored in `error`. Returns the number of messages
-// taken; the caller asks for another frame when it is not 0, as more may be waiting.
-size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
-
-// A long document's pages that fell out of its window lose their image (and texture), to be
-// rendered again when the view comes back near them.
-void drop_far_pdf_pages(PdfView& view);
 
 // With a project folder: at most one git request, the first of unstage, stage, refresh (stage
 // and unstage refresh the git status), each followed by a rebuild of the rows of the file's

@@ -11,9 +11,9 @@
 #include "window/changed_on_disk_bar_view.h"
 #include "window/code_editor_view.h"
 #include "window/document_pane.h"
-#include "window/viewer_pane_view.h"
 #include "ui/panels.h"
 #include "viewers/markdown_mode_bar_view.h"
+#include "viewers/viewer_pane_view.h"
 #include "viewers/markdown_preview_view.h"
 #include "window/command_registry.h"
 #include "window/markdown_link.h"
@@ -88,8 +88,13 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
   }
   auto draw = [&] {
     const DocumentKind& kind = app.documents[index].kind;
-    if (std::holds_alternative<ImageView>(kind)) image_pane(app, index);
-    else if (std::holds_alternative<PdfView>(kind)) pdf_pane(app, index);
+    const ViewerPaneFrame frame{index, app.ui.now, app.ui.pinch, app.ui.redraw, app.ctx};
+    if (std::holds_alternative<ImageView>(kind)) {
+      settle_picture_load(app, index);
+      image_pane(std::get<ImageView>(app.documents[index].kind), frame);
+    } else if (std::holds_alternative<PdfView>(kind)) {
+      pdf_pane(std::get<PdfView>(app.documents[index].kind), frame);
+    }
     else if (std::holds_alternative<DiffPayload>(kind)) {
       // A copy: a request may rebuild the diff or open a document (which can move the document
       // list); this frame draws what it started with.

@@ -1,4 +1,4 @@
-#include "window/viewer_pane_view.h"
+#include "viewers/viewer_pane_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "window/document_pane.h"
 #include "core/theme.h"
 #include "ui/textures.h"
 #include "ui/widgets.h"
@@ -15,13 +14,14 @@
 #include "viewers/pdf_page_bar_view.h"
 #include "viewers/pdf_page_list_view.h"
 #include "viewers/pdf_page_window.h"
+#include "viewers/viewer_pane.h"
 #include "viewers/zoom_bar_view.h"
 
 namespace tarn {
 namespace {
 
-std::chrono::steady_clock::time_point frame_clock(const AppState& app) {
-  return app.ui.now == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::now() : app.ui.now;
+std::chrono::steady_clock::time_point frame_clock(const ViewerPaneFrame& frame) {
+  return frame.now == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::now() : frame.now;
 }
 
 bool same_zoom(const ViewerZoom& a, const ViewerZoom& b) {
@@ -30,9 +30,9 @@ bool same_zoom(const ViewerZoom& a, const ViewerZoom& b) {
   return ca && cb ? ca->factor == cb->factor : a.index() == b.index();
 }
 
-float frame_zoom_gesture(const AppState& app) {
+float frame_zoom_gesture(const ViewerPaneFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
-  return frame_zoom_factor(app.ui.pinch, io.KeyCtrl, io.MouseWheel);
+  return frame_zoom_factor(frame.pinch, io.KeyCtrl, io.MouseWheel);
 }
 
 // The picture's scroll area. After a zoom change it opens scrolled so that the picture point
@@ -77,9 +77,7 @@ ZoomAnchor zoom_anchor_here(const ImageView& view, float zoom, ImVec2 avail, boo
 
 }  // namespace
 
-void image_pane(AppState& app, size_t index) {
-  settle_picture_load(app, index);
-  ImageView& view = std::get<ImageView>(app.documents[index].kind);
+void image_pane(ImageView& view, const ViewerPaneFrame& frame) {
   if (view.loading) {
     ImGui::TextDisabled("Loading\u2026");
     return;
@@ -93,10 +91,10 @@ void image_pane(AppState& app, size_t index) {
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   size_t shown = 0;
   if (view.frames.size() > 1) {
-    const AnimationMoment moment = image_animation_moment(view, frame_clock(app));
+    const AnimationMoment moment = image_animation_moment(view, frame_clock(frame));
     shown = moment.frame;
     // The loop sleeps until the shown frame's time is up; nothing is drawn in between.
-    if (app.ctx && moment.next_change) app.ctx->request_repaint_after(*moment.next_change);
+    if (frame.repaint && moment.next_change) frame.repaint->request_repaint_after(*moment.next_change);
   }
   const std::string info = image_info_text(view);
   upload_frame_if_pending(view.frames[shown], shown, upload_texture);
@@ -105,20 +103,19 @@ void image_pane(AppState& app, size_t index) {
   zoom_bar(view.zoom, info, zoom);
   ImGui::Separator();
   // The gesture zooms anywhere over the pane, bar and picture alike.
-  const bool by_gesture = apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(app), pane_min,
+  const bool by_gesture = apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(frame), pane_min,
                                              ImVec2(pane_min.x + avail.x, pane_min.y + avail.y));
   const bool anchored = !same_zoom(before, view.zoom) && std::holds_alternative<ViewerZoomCustom>(view.zoom);
-  begin_image_scroll(view, index, zoom);
+  begin_image_scroll(view, frame.index, zoom);
   const ImVec2 area = ImGui::GetContentRegionAvail();
   image_view(static_cast<float>(view.width), static_cast<float>(view.height), zoom, view.frames[shown]);
   if (anchored) view.zoom_anchor = zoom_anchor_here(view, zoom, area, by_gesture);
   ImGui::EndChild();
 }
 
-void pdf_pane(AppState& app, size_t index) {
-  PdfView& view = std::get<PdfView>(app.documents[index].kind);
+void pdf_pane(PdfView& view, const ViewerPaneFrame& frame) {
   // More pages may wait beyond this frame's budget: come back for them.
-  if (!app.ui.redraw && drain_pdf_channel(view, upload_texture) > 0 && app.ctx) app.ctx->request_repaint();
+  if (!frame.redraw && drain_pdf_channel(view, upload_texture) > 0 && frame.repaint) frame.repaint->request_repaint();
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
     return;
@@ -129,9 +126,9 @@ void pdf_pane(AppState& app, size_t index) {
   pdf_page_bar(view, scroll_to, view.pages.size(), zoom);
   ImGui::EndGroup();
   // The gesture zooms over the page bar's row only; over the pages the wheel scrolls them.
-  apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(app), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(frame), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
   ImGui::Separator();
-  ImGui::BeginChild(("pdf_scroll" + std::to_string(index)).c_str(), ImVec2(0, 0), false,
+  ImGui::BeginChild(("pdf_scroll" + std::to_string(frame.index)).c_str(), ImVec2(0, 0), false,
                     ImGuiWindowFlags_HorizontalScrollbar);
   const PdfPageRange shown = pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
   ImGui::EndChild();

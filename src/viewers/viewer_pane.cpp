@@ -1,0 +1,99 @@
+#include "viewers/viewer_pane.h"
+
+#include <algorithm>
+
+#include "viewers/pdf_page_window.h"
+
+namespace tarn {
+
+AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now) {
+  if (view.frames.size() <= 1) return {};
+  std::vector<std::chrono::milliseconds> delays;
+  delays.reserve(view.frames.size());
+  for (const ImageFrame& f : view.frames) delays.push_back(f.delay);
+  const auto elapsed = now > view.started ? std::chrono::duration_cast<std::chrono::milliseconds>(now - view.started)
+                                          : std::chrono::milliseconds(0);
+  return animation_moment(delays, elapsed);
+}
+
+size_t animation_frame_index(const ImageView& view, std::chrono::steady_clock::time_point now) {
+  return image_animation_moment(view, now).frame;
+}
+
+std::string image_info_text(const ImageView& view) {
+  const char* label = view.is_svg ? "SVG" : view.frames.size() >= 2 ? "Animated GIF" : "Image";
+  std::string text = std::string(label) + " " + std::to_string(view.width) + "\u00d7" + std::to_string(view.height);
+  if (view.frames.size() > 1) text += " \u00b7 " + std::to_string(view.frames.size()) + " frames";
+  return text;
+}
+
+float effective_image_zoom(const ImageView& view, float avail_width, float avail_height) {
+  if (const auto* custom = std::get_if<ViewerZoomCustom>(&view.zoom)) return custom->factor;
+  // A picture without size (never built so) counts as one pixel rather than dividing by zero.
+  float w = static_cast<float>(std::max<uint64_t>(view.width, 1));
+  float h = static_cast<float>(std::max<uint64_t>(view.height, 1));
+  float fit = std::min((avail_width - IMAGE_FIT_MARGIN_X) / w, (avail_height - IMAGE_FIT_MARGIN_Y) / h);
+  return std::max(0.01f, std::min(fit, 1.0f));
+}
+
+float effective_pdf_zoom(const PdfView& view, float avail_width) {
+  if (const auto* custom = std::get_if<ViewerZoomCustom>(&view.zoom)) return custom->factor;
+  float widest = 1.0f;
+  for (const PdfPage& p : view.pages) widest = std::max(widest, p.width);
+  return std::max(0.05f, (avail_width - PDF_FIT_MARGIN) / widest);
+}
+
+PanelWidthRange markdown_preview_width(float avail) {
+  float a = MARKDOWN_PREVIEW_MIN, b = avail - MARKDOWN_PREVIEW_MIN;
+  PanelWidthRange r;
+  r.min = std::min(a, b);
+  r.max = std::max(a, b);
+  r.initial = std::clamp(avail / 2.0f, r.min, r.max);
+  return r;
+}
+
+void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUpload& upload) {
+  auto* pixels = std::get_if<RgbaImage>(&frame.image);
+  if (!pixels || !upload) return;
+  if (TextureRef texture = upload(*pixels, "frame_" + std::to_string(index))) frame.image = std::move(texture);
+}
+
+size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
+  if (!view.receiver) return 0;
+  const auto started = std::chrono::steady_clock::now();
+  size_t taken = 0;
+  PdfPageMessage message;
+  while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
+         view.receiver->try_recv(message) == RecvStatus::Value) {
+    ++taken;
+    if (auto* page = std::get_if<PdfPageRendered>(&message)) {
+      const bool known = page->index < view.pages.size();
+      if (known && view.window && !view.window->keeps(page->index)) {
+        // Scrolled away while it was rendered: not worth a texture.
+        view.window->dropped(page->index);
+      } else {
+        TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;
+        if (known && texture) view.pages[page->index].image = std::move(texture);
+      }
+      // A page rendered again after it was dropped is counted once.
+      if (!known || !view.pages[page->index].arrived) ++view.rendered;
+      if (known) view.pages[page->index].arrived = true;
+    } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
+      view.error = failed->text;
+    }
+  }
+  drop_far_pdf_pages(view);
+  return taken;
+}
+
+void drop_far_pdf_pages(PdfView& view) {
+  if (!view.window) return;
+  for (size_t i = 0; i < view.pages.size(); ++i) {
+    PdfPage& page = view.pages[i];
+    if (!page.image || view.window->keeps(i)) continue;
+    page.image.reset();  // frees the texture
+    view.window->dropped(i);
+  }
+}
+
+}  // namespace tarn

@@ -1,0 +1,25 @@
+// The image and PDF documents in the current region: zoom bar or page bar, then the scroll
+// area with the picture or the pages. Main thread, inside a frame.
+#pragma once
+#include <chrono>
+#include <cstddef>
+
+#include "core/gui_handle.h"
+#include "document/document.h"
+
+namespace tarn {
+
+// What a viewer pane takes from the frame beside its document's view.
+struct ViewerPaneFrame {
+  size_t index = 0;  // the document's position, which names its scroll area
+  std::chrono::steady_clock::time_point now{};  // the frame's clock; none: the steady clock
+  float pinch = 1.0f;    // the scale of this frame's pinch steps
+  bool redraw = false;   // the frame is drawn again for missing glyphs: take no new pages
+  GuiContextRef repaint;  // asked for the next frame an animation or a page needs
+};
+
+// A picture whose load is done (the caller settles it first).
+void image_pane(ImageView& view, const ViewerPaneFrame& frame);
+void pdf_pane(PdfView& view, const ViewerPaneFrame& frame);
+
+}  // namespace tarn
