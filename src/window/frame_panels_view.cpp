@@ -13,8 +13,9 @@
 #include "window/toolbar_view.h"
 #include "window/sidebar_view.h"
 #include "search/find_bar_view.h"
+#include "window/command_registry.h"
 #include "window/find.h"
-#include "window/drawer_view.h"
+#include "terminal/drawer_view.h"
 #include "ui/panels.h"
 #include "updater/update_view.h"
 #include "window/update_actions.h"
@@ -132,7 +133,20 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.min_size = 120.0f;
     layout.max_size = 600.0f;
     layout.default_size = std::clamp(app.terminal.height, 120.0f, 600.0f);
-    show_panel(area, layout, [&] { drawer_body(app, input); });
+    show_panel(area, layout, [&] {
+      DrawerFrame frame;
+      frame.terminal.panel = &app.terminal;
+      frame.terminal.tasks = &app.tasks;
+      frame.terminal.root = &app.root;
+      frame.terminal.input = &input;
+      frame.terminal.focused_widget = &app.ui.focused_widget;
+      frame.terminal.keyboard_window_open = blocking_window_open(app);
+      frame.tab = &app.layout.drawer_tab;
+      frame.logs = &app.git_panel.logs;
+      frame.close_hover = with_keys(app, "Close Panel", "view.toggle_terminal");
+      frame.clear_hover = with_keys(app, "Clear terminal screen", "terminal.clear");
+      if (auto status = drawer_body(frame)) app.status_message = *status;
+    });
   }
   {
     PanelLayout layout;
