@@ -10,7 +10,7 @@
 #include "window/background.h"
 #include "window/open_path.h"
 #include "window/project.h"
-#include "window/tab_requests.h"
+#include "tabs/tab_requests.h"
 
 namespace tarn {
 

@@ -71,6 +71,9 @@ TabStripHints tab_strip_hints(const AppState& app) {
 
 void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& requests) {
   if (requests.copy_path) copy_document_path(app, *requests.copy_path);
+  // The file manager is asked without waiting; a failure is dropped.
+  if (requests.reveal && *requests.reveal < app.documents.size() && app.documents[*requests.reveal].path)
+    reveal_in_background(app, *app.documents[*requests.reveal].path);
   carry_out_tab_requests(app, requests);
   if (requests.new_tab) run_command(app, "file.new");
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "window/tab_requests.h"
+#include "tabs/tab_requests.h"
+#include "window/tab_actions.h"
 #include "window/app_state.h"
 
 namespace tarn {

@@ -6,7 +6,7 @@
 
 #include "window/document_view.h"
 #include "window/split_pane_view.h"
-#include "window/tab_strip_view.h"
+#include "tabs/tab_strip_view.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
 #include "core/theme.h"
@@ -186,7 +186,9 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.side = PanelSide::Top;
     layout.frame = themed_frame(p, over_near_black(scale_color(p.window, 0.8f)), PanelMargins{8, 8, 4, 0});
     TabStripRequests requests;
-    show_panel(area, layout, [&] { requests = tab_strip(app, input, tab_strip_hints(app)); });
+    show_panel(area, layout, [&] {
+      requests = tab_strip(TabStripContext{app.documents, app.active_document, app.ui.key_map, tab_strip_hints(app)});
+    });
     carry_out_tab_strip_requests(app, requests);
   }
   draw_update_banner(app, area);

@@ -6,7 +6,7 @@
 //   draw_tab        the frame, tab_contents, the clickable area over the whole frame, the
 //                   pointer rules (tab_requests.h) and the context menu
 // Layout is explicit (screen positions), so the frame can be painted before its contents.
-#include "window/tab_strip_view.h"
+#include "tabs/tab_strip_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/utf8.h"
-#include "window/tab_requests.h"
+#include "tabs/tab_requests.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
@@ -140,25 +140,26 @@ ButtonResult tab_contents(const TabStripHints& hints, const TabMeasure& m, bool 
   return close;
 }
 
-void tab_context_menu(AppState& app, TabStripRequests& requests, size_t index) {
+void tab_context_menu(const TabStripContext& c, TabStripRequests& requests, size_t index) {
   ImGui::OpenPopupOnItemClick("##tab_menu", ImGuiPopupFlags_MouseButtonRight);
   if (!ImGui::BeginPopup("##tab_menu")) return;
-  const Document& doc = app.documents[index];
-  for (const TabMenuEntry& entry : tab_menu_entries(doc, app.ui.key_map)) {
+  const Document& doc = c.documents[index];
+  for (const TabMenuEntry& entry : tab_menu_entries(doc, c.key_map)) {
     if (entry.action == TabMenuAction::Separator) {
       ImGui::Separator();
       continue;
     }
-    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(app, requests, index, entry.action);
+    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(requests, index, entry.action);
   }
   ImGui::EndPopup();
 }
 
 // One tab at `row_pos` (its left edge and the row's top); returns its right edge.
-float draw_tab(TabStripRequests& requests, AppState& app, const TabStripHints& hints, size_t index, ImVec2 row_pos,
-               float row_h, bool strip_hovered) {
-  const Document& doc = app.documents[index];
-  const bool active = index == app.active_document;
+float draw_tab(TabStripRequests& requests, const TabStripContext& c, size_t index, ImVec2 row_pos, float row_h,
+               bool strip_hovered) {
+  const TabStripHints& hints = c.hints;
+  const Document& doc = c.documents[index];
+  const bool active = index == c.active;
   const TabMeasure m = measure_tab(doc);
   const ImVec2 min(row_pos.x, ImFloor(row_pos.y + (row_h - m.size.y) * 0.5f));
   const ImRect frame(min, ImVec2(min.x + m.size.x, min.y + m.size.y));
@@ -190,9 +191,9 @@ float draw_tab(TabStripRequests& requests, AppState& app, const TabStripHints& h
   p.double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   p.middle_click = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
 
-  tab_context_menu(app, requests, index);  // before the tooltip: it opens on the last item
+  tab_context_menu(c, requests, index);  // before the tooltip: it opens on the last item
   if (hovered && doc.path) ui::tooltip(utf8_lossy(doc.path->native()));
-  apply_tab_pointer(app, requests, index, p);
+  apply_tab_pointer(c.active, requests, index, p);
   return frame.Max.x;
 }
 
@@ -205,17 +206,16 @@ void new_tab_button(TabStripRequests& requests, const TabStripHints& hints, ImVe
   if (r.clicked) requests.new_tab = true;
 }
 
-void tab_strip_tabs(TabStripRequests& requests, AppState& app, const TabStripHints& hints, ImVec2 origin,
-                    float row_h) {
+void tab_strip_tabs(TabStripRequests& requests, const TabStripContext& c, ImVec2 origin, float row_h) {
   // Asked before any item of this frame holds the mouse.
   const bool strip_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   float x = origin.x;
-  for (size_t i = 0; i < app.documents.size(); ++i) {
+  for (size_t i = 0; i < c.documents.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    x = draw_tab(requests, app, hints, i, ImVec2(x, origin.y), row_h, strip_hovered) + STRIP_GAP;
+    x = draw_tab(requests, c, i, ImVec2(x, origin.y), row_h, strip_hovered) + STRIP_GAP;
     ImGui::PopID();
   }
-  new_tab_button(requests, hints, ImVec2(x + PLUS_EXTRA_GAP, origin.y), row_h);
+  new_tab_button(requests, c.hints, ImVec2(x + PLUS_EXTRA_GAP, origin.y), row_h);
 }
 
 // The row is as high as its tallest item and at least the standard interactive height.
@@ -226,8 +226,8 @@ float tab_strip_row_height() {
   return std::max({ImGui::GetFrameHeight(), tab_h, plus.size.y});
 }
 
-void tab_strip_row(TabStripRequests& requests, AppState& app, const TabStripHints& hints, float row_h) {
-  tab_strip_tabs(requests, app, hints, ImGui::GetCursorScreenPos(), row_h);
+void tab_strip_row(TabStripRequests& requests, const TabStripContext& c, float row_h) {
+  tab_strip_tabs(requests, c, ImGui::GetCursorScreenPos(), row_h);
 }
 
 // The strip has no vertical range: the wheel (either axis) moves it sideways.
@@ -241,7 +241,7 @@ void scroll_sideways_with_wheel() {
 
 }  // namespace
 
-TabStripRequests tab_strip(AppState& app, FrameInput&, const TabStripHints& hints) {
+TabStripRequests tab_strip(const TabStripContext& context) {
   TabStripRequests requests;
   const float row_h = tab_strip_row_height();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(STRIP_GAP, ImGui::GetStyle().ItemSpacing.y));
@@ -249,7 +249,7 @@ TabStripRequests tab_strip(AppState& app, FrameInput&, const TabStripHints& hint
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_HorizontalScrollbar;
   if (ImGui::BeginChild(TAB_STRIP_SCROLL_ID, ImVec2(0.0f, row_h), false, flags)) {
     scroll_sideways_with_wheel();
-    tab_strip_row(requests, app, hints, row_h);
+    tab_strip_row(requests, context, row_h);
   }
   ImGui::EndChild();
   ImGui::PopStyleVar();

@@ -1,7 +1,7 @@
 // The tab strip in whole headless frames: the tab's layout and look, the close button and the
 // 2-point reach around it, middle and double clicks, the context menu, a click on a menu lying
 // over another tab's close button, the "+" button, hover texts and sideways scrolling.
-#include "window/tab_strip_view.h"
+#include "tabs/tab_strip_view.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -14,7 +14,7 @@
 #include "app/headless.h"
 #include "document/document_edit.h"
 #include "window/open_path.h"
-#include "window/tab_requests.h"
+#include "tabs/tab_requests.h"
 #include "support/fake_save_dialog.h"
 #include "window/session.h"
 #include "support/fixtures.h"

@@ -1,6 +1,6 @@
-// What the tab strip's tabs ask for while they are drawn, and carrying it out afterwards, so no
-// document is added, removed or replaced while the tabs are iterated. No ImGui here: the view
-// reads the pointer into a TabPointer and the rules below turn it into requests.
+// What the tab strip's tabs ask for while they are drawn; the window carries it out afterwards,
+// so no document is added, removed or replaced while the tabs are iterated. No ImGui here: the
+// view reads the pointer into a TabPointer and the rules below turn it into requests.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -12,7 +12,6 @@
 
 namespace tarn {
 
-struct AppState;
 struct Document;
 
 struct TabSaveRequest {
@@ -28,9 +27,10 @@ struct TabStripRequests {
   std::optional<TabSaveRequest> save;
   std::optional<size_t> close_others;
   // Carried out by the window layer, which owns these commands: the "+" button and the menu's
-  // copy of a path.
+  // copy of a path; and the menu's reveal in the file manager, which runs as a job.
   bool new_tab = false;
   std::optional<size_t> copy_path;
+  std::optional<size_t> reveal;
 };
 
 // The hover texts of the strip's buttons, made by the caller from the command rows.
@@ -60,13 +60,9 @@ struct TabPointer {
 };
 
 // The pointer rules of one tab: closing (through the "×", a click near it, a middle click),
-// activating (at once: only AppState::active_document changes) and renaming on a double click.
-void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& pointer);
-
-// Carries the strip's own requests out in the fixed order: save, rename, close others, close.
-// A rename of an untitled document is a save-as; a close of a modified document asks first
-// (the prompt). The new-tab and copy-path requests are left to the caller.
-void carry_out_tab_requests(AppState& app, const TabStripRequests& requests);
+// activating (at once: only `active`, the active document's position, changes) and renaming on
+// a double click.
+void apply_tab_pointer(size_t& active, TabStripRequests& requests, size_t index, const TabPointer& pointer);
 
 // The entries of a tab's context menu, top to bottom. The file entries (with a separator before
 // them) are there only for a document with a path; the reveal entry carries the platform's label.
@@ -77,9 +73,8 @@ struct TabMenuEntry {
 };
 std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map);
 
-// A clicked menu entry of tab `index`. Reveal starts the file manager without waiting (a failure
-// is dropped).
-void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action);
+// A clicked menu entry of tab `index`, recorded in its slot.
+void apply_tab_menu_action(TabStripRequests& requests, size_t index, TabMenuAction action);
 
 // The name the rename window starts with: the path's last normal component, as text.
 std::string rename_field_text(const std::filesystem::path& path);

@@ -1,12 +1,8 @@
-#include "window/tab_requests.h"
+#include "tabs/tab_requests.h"
 
 #include "core/utf8.h"
-#include "document/save_close.h"
-#include "window/app_state.h"
-#include "window/background.h"
+#include "document/document.h"
 #include "platform/shell/shell.h"
-#include "folding/folding.h"
-#include "window/document_actions.h"
 
 namespace tarn {
 
@@ -15,12 +11,12 @@ bool within_close_reach(float x, float y, const TabRect& r) {
   return x >= r.min_x - REACH && x <= r.max_x + REACH && y >= r.min_y - REACH && y <= r.max_y + REACH;
 }
 
-void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& p) {
+void apply_tab_pointer(size_t& active, TabStripRequests& requests, size_t index, const TabPointer& p) {
   // The first rule that holds applies.
   if (p.close_clicked || (p.tab_clicked && p.close_hit) || (p.primary_click && p.close_hit))
     requests.close = index;
   else if (p.tab_clicked)
-    app.active_document = index;
+    active = index;
   // Independently of the above.
   if (p.double_click && !p.close_hit) requests.rename = index;
   if (p.middle_click) requests.close = index;
@@ -37,27 +33,6 @@ std::string rename_field_text(const std::filesystem::path& path) {
     named = p != ".." && !(part == path.root_directory() || part == path.root_name());
   }
   return named ? utf8_lossy(last) : std::string();
-}
-
-void carry_out_tab_requests(AppState& app, const TabStripRequests& requests) {
-  const auto valid = [&](size_t i) { return i < app.documents.size(); };
-  if (requests.save && valid(requests.save->index)) save_document(app, requests.save->index, requests.save->save_as);
-  if (requests.rename && valid(*requests.rename)) {
-    const Document& doc = app.documents[*requests.rename];
-    if (!doc.path) {
-      save_document(app, *requests.rename, true);
-    } else {
-      app.windows.file_dialog = FileDialogRename{*doc.path};
-      app.windows.file_dialog_input = rename_field_text(*doc.path);
-    }
-  }
-  if (requests.close_others && valid(*requests.close_others)) close_other_documents(app, *requests.close_others);
-  if (requests.close && valid(*requests.close)) {
-    if (is_modified(app.documents[*requests.close]))
-      app.windows.pending_prompt = PromptCloseDocument{*requests.close};
-    else
-      close_document(app, *requests.close);
-  }
 }
 
 std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map) {
@@ -77,15 +52,12 @@ std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_m
   return entries;
 }
 
-void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action) {
+void apply_tab_menu_action(TabStripRequests& requests, size_t index, TabMenuAction action) {
   switch (action) {
     case TabMenuAction::Rename: requests.rename = index; break;
     case TabMenuAction::Save: requests.save = TabSaveRequest{index, false}; break;
     case TabMenuAction::SaveAs: requests.save = TabSaveRequest{index, true}; break;
-    case TabMenuAction::Reveal:
-      if (index < app.documents.size() && app.documents[index].path)
-        reveal_in_background(app, *app.documents[index].path);
-      break;
+    case TabMenuAction::Reveal: requests.reveal = index; break;
     case TabMenuAction::Close: requests.close = index; break;
     case TabMenuAction::CloseOthers: requests.close_others = index; break;
     case TabMenuAction::CopyPath: requests.copy_path = index; break;

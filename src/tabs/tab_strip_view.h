@@ -3,16 +3,28 @@
 // what the tabs ask for (tabs/tab_requests.h); the requests are carried out after the
 // last tab, so no document moves while the tabs are iterated. Main thread, inside a frame.
 #pragma once
-#include "window/app_state.h"
-#include "platform/input/input.h"
-#include "window/tab_requests.h"
+#include <cstddef>
+#include <vector>
+
+#include "document/document.h"
+#include "platform/keys/keys.h"
+#include "tabs/tab_requests.h"
 
 namespace tarn {
 
 // The ImGui id (string) of the strip's scroll area, a child of the panel's window.
 inline constexpr const char* TAB_STRIP_SCROLL_ID = "##tab_strip_scroll";
 
+// What the strip is drawn over: the documents in tab order and the active one's position, which a
+// click changes at once.
+struct TabStripContext {
+  const std::vector<Document>& documents;
+  size_t& active;
+  KeyMapKind key_map;
+  TabStripHints hints;
+};
+
 // Draws the strip and returns what it asked for; the caller carries it out after the drawing.
-TabStripRequests tab_strip(AppState& app, FrameInput& input, const TabStripHints& hints);
+TabStripRequests tab_strip(const TabStripContext& context);
 
 }  // namespace tarn

@@ -1,7 +1,7 @@
-// The tab strip's requests without a frame: the pointer rules of one tab, the fixed order in
-// which the requests are carried out, the context menu's entries, the rename field text and
-// the "+" button. Real files, a fake save dialog, HOME in a temporary folder.
-#include "window/tab_requests.h"
+// The tab strip's requests carried out without a frame: the pointer rules of one tab, the fixed
+// order in which the requests are carried out, the "+" button and the menu's copy of a path.
+// Real files, a fake save dialog, HOME in a temporary folder.
+#include "window/tab_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F(TabRequests, PointerRules) {
   for (const PointerCase& c : cases) {
     reset();
     TabStripRequests requests;
-    apply_tab_pointer(app, requests, c.tab, c.pointer);
+    apply_tab_pointer(app.active_document, requests, c.tab, c.pointer);
     carry_out_tab_requests(app, requests);
     EXPECT_EQ(titles(), c.titles) << c.name;
     EXPECT_EQ(app.active_document, c.active) << c.name;
@@ -109,13 +109,13 @@ TEST_F(TabRequests, DoubleClickRenamesAFileWithItsNameFilledIn) {
   first.tab_clicked = true;
   first.primary_click = true;
   TabStripRequests r1;
-  apply_tab_pointer(app, r1, 1, first);  // the first click of the pair activates
+  apply_tab_pointer(app.active_document, r1, 1, first);  // the first click of the pair activates
   carry_out_tab_requests(app, r1);
   EXPECT_EQ(app.active_document, 1u);
   TabPointer second;
   second.double_click = true;
   TabStripRequests r2;
-  apply_tab_pointer(app, r2, 1, second);
+  apply_tab_pointer(app.active_document, r2, 1, second);
   carry_out_tab_requests(app, r2);
   ASSERT_TRUE(app.windows.file_dialog.has_value());
   const auto* rename = std::get_if<FileDialogRename>(&*app.windows.file_dialog);
@@ -130,7 +130,7 @@ TEST_F(TabRequests, DoubleClickNearTheCloseButtonNeverRenames) {
   p.double_click = true;
   p.close_hit = true;
   TabStripRequests requests;
-  apply_tab_pointer(app, requests, 0, p);
+  apply_tab_pointer(app.active_document, requests, 0, p);
   EXPECT_FALSE(requests.rename.has_value());
 }
 
@@ -151,7 +151,7 @@ TEST_F(TabRequests, RenamingAnUntitledTabIsSaveAs) {
 
 TEST_F(TabRequests, CloseOthersKeepsModifiedTabsWithoutAsking) {
   TabStripRequests requests;
-  apply_tab_menu_action(app, requests, 2, TabMenuAction::CloseOthers);
+  apply_tab_menu_action(requests, 2, TabMenuAction::CloseOthers);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled", "b.txt"}));
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
@@ -161,26 +161,12 @@ TEST_F(TabRequests, CloseOthersKeepsModifiedTabsWithoutAsking) {
 // prompt, its text on disk.
 TEST_F(TabRequests, RequestsRunInTheirFixedOrder) {
   TabStripRequests requests;
-  apply_tab_menu_action(app, requests, 1, TabMenuAction::Close);
-  apply_tab_menu_action(app, requests, 1, TabMenuAction::Save);
+  apply_tab_menu_action(requests, 1, TabMenuAction::Close);
+  apply_tab_menu_action(requests, 1, TabMenuAction::Save);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(read_file(b), "beta\nmore\n");
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "untitled"}));
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
-}
-
-TEST_F(TabRequests, MenuActionsFillTheirSlotsAndTheLastOneWins) {
-  TabStripRequests r;
-  apply_tab_menu_action(app, r, 0, TabMenuAction::Rename);
-  apply_tab_menu_action(app, r, 1, TabMenuAction::Rename);
-  apply_tab_menu_action(app, r, 0, TabMenuAction::SaveAs);
-  apply_tab_menu_action(app, r, 2, TabMenuAction::CloseOthers);
-  apply_tab_menu_action(app, r, 0, TabMenuAction::CopyPath);
-  EXPECT_EQ(r.rename, std::optional<size_t>(1));
-  EXPECT_EQ(r.copy_path, std::optional<size_t>(0));
-  EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{0, true}));
-  EXPECT_EQ(r.close_others, std::optional<size_t>(2));
-  EXPECT_FALSE(r.close.has_value());
 }
 
 TEST_F(TabRequests, StaleIndexesAreIgnored) {
@@ -201,7 +187,7 @@ TEST_F(TabRequests, NewTabAndCopyPathAreTheirCommands) {
   ASSERT_TRUE(file);
   fs::remove(*file);
   TabStripRequests r;
-  apply_tab_menu_action(app, r, 1, TabMenuAction::CopyPath);
+  apply_tab_menu_action(r, 1, TabMenuAction::CopyPath);
   r.new_tab = true;
   carry_out_tab_strip_requests(app, r);
   const std::string b = app.documents[1].path->string();
@@ -220,52 +206,6 @@ TEST_F(TabRequests, NewTabAndCopyPathAreTheirCommands) {
   carry_out_tab_strip_requests(app, untitled);
   EXPECT_FALSE(app.ui.clipboard_request);
   EXPECT_EQ(app.status_message, "");
-}
-
-TEST(TabMenu, Entries) {
-  Document untitled;
-  const auto plain = tab_menu_entries(untitled, KeyMapKind::Linux);
-  std::vector<std::string> labels;
-  for (const auto& e : plain) labels.push_back(e.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"\u270F Rename\u2026", "\U0001F4BE Save", "\U0001F4BE Save As\u2026", "",
-                                              "Close Tab", "Close Other Tabs"}));
-  Document file;
-  file.path = "/tmp/x.txt";
-  for (KeyMapKind map : {KeyMapKind::Linux, KeyMapKind::MacOS}) {
-    const auto entries = tab_menu_entries(file, map);
-    ASSERT_EQ(entries.size(), 9u);
-    EXPECT_EQ(entries[3].action, TabMenuAction::Separator);
-    EXPECT_EQ(entries[4].action, TabMenuAction::Reveal);
-    EXPECT_EQ(entries[4].label, std::string(reveal_label(map)));
-    EXPECT_EQ(entries[5].label, "Copy Full Path");
-    EXPECT_EQ(entries[6].action, TabMenuAction::Separator);
-  }
-  EXPECT_EQ(tab_menu_entries(file, KeyMapKind::MacOS)[4].label, "Reveal in Finder");
-}
-
-TEST(TabRename, FieldText) {
-  struct Case {
-    const char* path;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/x/a.txt", "a.txt"}, {"/x/a/", "a"},  {"/x/a/.", "a"},   {"/x/..", ""},
-      {"/", ""},             {"rel", "rel"}, {"/x/caf\xE9", "caf\uFFFD"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(rename_field_text(c.path), c.expected) << c.path;
-}
-
-TEST(TabCloseReach, TwoPointsAroundTheButtonEdgesIncluded) {
-  const TabRect r{100, 10, 116, 26};
-  struct Case {
-    float x, y;
-    bool expected;
-  };
-  const Case cases[] = {
-      {108, 18, true}, {98, 18, true},  {97.9f, 18, false}, {118, 18, true}, {118.1f, 18, false},
-      {108, 8, true},  {108, 28, true}, {108, 28.5f, false}, {99, 9, true},  {97, 18, false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(within_close_reach(c.x, c.y, r), c.expected) << c.x << "," << c.y;
 }
 
 }  // namespace
