@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "window/document_view.h"
-#include "window/split_pane_view.h"
+#include "tabs/split_pane_view.h"
 #include "tabs/tab_strip_view.h"
 #include "window/frame_logic.h"
 #include "window/status_bar_view.h"
@@ -102,7 +102,13 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.max_size = std::max(avail - 180.0f, 180.0f);
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
-      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
+      show_panel(inner, layout, [&] {
+        if (*split_index >= app.documents.size()) return;
+        split_pane_header(app.documents, app.active_document, *split_index, app.layout.split_document,
+                          split_close_requested);
+        ImGui::Separator();
+        document_view(app, *split_index, input);
+      });
       if (split_close_requested) app.layout.split_view = false;
     }
     PanelFrame plain;

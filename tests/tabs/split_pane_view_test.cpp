@@ -1,7 +1,7 @@
 // The split pane: the index the frame corrects before drawing it, the header's label, the
 // document menu's rows (never the active document), and in whole headless frames the menu's
 // pick (shown from the next frame) and the "×" that ends split view.
-#include "window/split_pane_view.h"
+#include "tabs/split_pane_view.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

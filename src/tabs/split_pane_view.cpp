@@ -1,8 +1,7 @@
-#include "window/split_pane_view.h"
+#include "tabs/split_pane_view.h"
 
 #include <imgui.h>
 
-#include "window/document_view.h"
 #include "tabs/split_menu.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
@@ -14,27 +13,31 @@ namespace {
 constexpr float HEADER_GAP = 4.0f;
 constexpr const char* MENU_ID = "##split_documents";
 
-void split_pane_document_menu(AppState& app, size_t split_index) {
+void split_pane_document_menu(const std::vector<Document>& documents, size_t active_document, size_t split_index,
+                              size_t& split_document) {
   if (!ImGui::BeginPopup(MENU_ID)) return;
-  for (const SplitMenuRow& row : split_menu_rows(app.documents, app.active_document, split_index)) {
+  for (const SplitMenuRow& row : split_menu_rows(documents, active_document, split_index)) {
     // The title is drawn over an unlabelled row: ImGui would cut a label at a "##" in a file name.
     const std::string shown = display(row.title);
     ImGui::PushID(static_cast<int>(row.index));
     const bool picked = ImGui::Selectable("##row", row.selected, 0, ImVec2(ImGui::CalcTextSize(shown.c_str()).x, 0));
     ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
     ImGui::PopID();
-    if (picked) app.layout.split_document = row.index;
+    if (picked) split_document = row.index;
   }
   ImGui::EndPopup();
 }
 
-void split_pane_header(AppState& app, size_t split_index, bool& close_requested) {
+}  // namespace
+
+void split_pane_header(const std::vector<Document>& documents, size_t active_document, size_t split_index,
+                       size_t& split_document, bool& close_requested) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(HEADER_GAP, ImGui::GetStyle().ItemSpacing.y));
   ImGui::AlignTextToFramePadding();
-  ui::text_colored(ui::style().strong_text, split_pane_label(app.documents[split_index]));
+  ui::text_colored(ui::style().strong_text, split_pane_label(documents[split_index]));
   ImGui::SameLine();
   if (ui::button("\u25BE##split_menu")) ImGui::OpenPopup(MENU_ID);
-  split_pane_document_menu(app, split_index);
+  split_pane_document_menu(documents, active_document, split_index, split_document);
 
   // The close button sits at the right end of the row (after the rest when the row is full).
   const std::string close_label = display("\u00D7") + "##close_split";
@@ -45,15 +48,6 @@ void split_pane_header(AppState& app, size_t split_index, bool& close_requested)
   if (ImGui::SmallButton(close_label.c_str())) close_requested = true;
   if (ImGui::IsItemHovered()) ui::tooltip("Close split pane");
   ImGui::PopStyleVar();
-}
-
-}  // namespace
-
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input) {
-  if (split_index >= app.documents.size()) return;
-  split_pane_header(app, split_index, close_requested);
-  ImGui::Separator();
-  document_view(app, split_index, input);
 }
 
 }  // namespace tarn
