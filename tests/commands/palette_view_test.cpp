@@ -48,7 +48,7 @@ class PaletteViewTest : public ::testing::Test {
     ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
     ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
-    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
+    command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, input);
     ImGui::End();
     ImGui::Render();
     input.clear();
@@ -138,7 +138,7 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   feed_imgui_input(in, false);
   ImGui::NewFrame();
   ImGui::Begin("Command Palette");
-  command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, in);
+  command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();
   ImGui::Render();
   for (const auto& e : in.events) EXPECT_FALSE(e.taken);

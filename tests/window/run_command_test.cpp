@@ -90,7 +90,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"file.new", no_setup,
        [&] {
          EXPECT_EQ(app.documents.size(), 2u);
-         EXPECT_EQ(app.active_document, 1u);
+         EXPECT_EQ(active_position(app), 1u);
          EXPECT_FALSE(app.active().path);
          EXPECT_FALSE(session_written());
        }},
@@ -124,7 +124,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"file.close_other_tabs",
        [&] {
          add_documents(2);
-         app.active_document = 1;
+         activate_position(app, 1);
        },
        [&] {
          ASSERT_EQ(app.documents.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"view.toggle_split", [&] { add_documents(1); },
        [&] {
          EXPECT_TRUE(app.layout.split_view);
-         EXPECT_EQ(app.layout.split_document, 1u);
+         EXPECT_EQ(app.layout.split_document, app.documents[1].id);
        }},
       {"view.toggle_terminal", no_setup,
        [&] {
@@ -399,12 +399,12 @@ TEST_F(RunCommandTest, UnknownIdDoesNothing) {
 TEST_F(RunCommandTest, CloseTabAsksFirstForAModifiedDocument) {
   fresh();
   add_documents(1);
-  app.active_document = 1;
+  activate_position(app, 1);
   edit_document_text(doc(), 0, 0, "changed");
   run_command(app, "file.close_tab");
   EXPECT_EQ(app.documents.size(), 2u);
   ASSERT_TRUE(std::holds_alternative<PromptCloseDocument>(app.windows.pending_prompt));
-  EXPECT_EQ(std::get<PromptCloseDocument>(app.windows.pending_prompt).index, 1u);
+  EXPECT_EQ(std::get<PromptCloseDocument>(app.windows.pending_prompt).document, app.documents[1].id);
 }
 
 TEST_F(RunCommandTest, CommitReportsWhatIsMissing) {
