@@ -58,8 +58,11 @@ void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 void toggle_split_view(AppState& app) {
   app.layout.split_view = !app.layout.split_view;
   const size_t n = app.documents.size();
-  if (app.layout.split_view && n >= 2 && app.layout.split_document == app.active().id)
-    app.layout.split_document = app.documents[(active_position(app) + 1) % n].id;
+  if (!app.layout.split_view || n < 2) return;
+  // None chosen yet stands for the first tab, as at start-up.
+  const DocumentId shown =
+      find_document(app, app.layout.split_document) ? app.layout.split_document : app.documents.front().id;
+  if (shown == app.active().id) app.layout.split_document = app.documents[(active_position(app) + 1) % n].id;
 }
 
 void toggle_terminal_drawer(AppState& app) {

@@ -290,16 +290,18 @@ struct PaneFrames : ::testing::Test {
 TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   fs::path file = dir.write("shared.txt", "ours\n");
   open_path(app, file);
+  // The bar's panel is named after the document, whatever tab it sits in.
+  const std::string bar_id = "disk_alert" + std::to_string(app.active().id.value);
   ui.frame(app);
   edit_document_text(app.active(), 0, 0, "edited ");
   ui.frame(app);
-  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+  EXPECT_EQ(drawn_window(bar_id.c_str()), nullptr);
 
   // Another program rewrites the file; its time moves ahead of ours.
   run_ok({"sh", "-c", "printf 'theirs\\n' > shared.txt && touch -d '@4000000000' shared.txt"}, dir.path());
   ui.frame(app);
   EXPECT_TRUE(app.active().changed_on_disk);
-  ImGuiWindow* bar = drawn_window("disk_alert0");
+  ImGuiWindow* bar = drawn_window(bar_id.c_str());
   ASSERT_NE(bar, nullptr);
   EXPECT_GE(bar->Size.y, 20.0f);
   EXPECT_EQ(app.active().text, "edited ours\n");
@@ -323,7 +325,7 @@ TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   EXPECT_EQ(app.active().text, "theirs\n");
   EXPECT_FALSE(is_modified(app.active()));
   ui.frame(app);
-  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+  EXPECT_EQ(drawn_window(bar_id.c_str()), nullptr);
 }
 
 TEST_F(PaneFrames, ADiffDocumentLaysItsRowsOutAtAFixedPitch) {
@@ -638,23 +640,26 @@ TEST(MarkdownPane, SplitPreviewTakesHalfOfANarrowRegion) {
   ui.attach(app);
   open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
   ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
+  // The panels are named after the document, so their sizes stay with it when tabs move.
+  const std::string id = std::to_string(app.active().id.value);
+  const std::string preview_id = "md_preview" + id, toolbar_id = "md_toolbar" + id;
   FrameInput input;
   auto draw = [&] { document_view(app, app.active().id, input); };
   for (int i = 0; i < 2; ++i) ui_frame(ui, draw);
-  ImGuiWindow* preview = drawn_window("md_preview0");
+  ImGuiWindow* preview = drawn_window(preview_id.c_str());
   ASSERT_NE(preview, nullptr);
   EXPECT_FLOAT_EQ(preview->Size.x, 125.0f);
-  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_NE(drawn_window(toolbar_id.c_str()), nullptr);
 
   app.active().markdown_mode = MarkdownMode::Preview;
   ui_frame(ui, draw);
-  EXPECT_EQ(drawn_window("md_preview0"), nullptr);
-  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_EQ(drawn_window(preview_id.c_str()), nullptr);
+  EXPECT_NE(drawn_window(toolbar_id.c_str()), nullptr);
 
   // Only the exact name "Markdown" gets the modes.
   app.active().language = "markdown";
   ui_frame(ui, draw);
-  EXPECT_EQ(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_EQ(drawn_window(toolbar_id.c_str()), nullptr);
 }
 
 }  // namespace

@@ -87,7 +87,14 @@ TEST_F(FileActions, DeleteClosesOnlyDocumentsWhoseFileIsGone) {
   activate_position(app, 1);
   delete_path_now(app, dir / "a.txt");
   EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "c.txt"}));
-  EXPECT_EQ(active_position(app), 1u);  // the one to the right of the closed tab
+  EXPECT_EQ(document_title(app.active()), "b.txt");  // a tab before it closed: it stays active
+  activate_position(app, 1);
+  dir.write("d.txt", "");
+  open(dir / "d.txt");
+  activate_position(app, 1);
+  delete_path_now(app, dir / "c.txt");  // the active one: the tab now nearest its place
+  EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "d.txt"}));
+  EXPECT_EQ(document_title(app.active()), "d.txt");
 
   // A failed delete leaves the document open.
   Document proc = new_untitled_document();
@@ -97,7 +104,7 @@ TEST_F(FileActions, DeleteClosesOnlyDocumentsWhoseFileIsGone) {
   EXPECT_EQ(app.documents.size(), 3u);
 
   delete_path_now(app, dir / "b.txt");
-  delete_path_now(app, dir / "c.txt");
+  delete_path_now(app, dir / "d.txt");
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(active_position(app), 0u);
   delete_path_now(app, dir / "missing");
