@@ -85,6 +85,22 @@ TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
   EXPECT_EQ(picked, "view.toggle_word_wrap");
 }
 
+// A row that is not enabled now is drawn disabled and cannot be picked: the commit row while
+// the git panel's commit box holds the keys (it answers the same keys itself).
+TEST_F(PaletteViewTest, ARowThatIsNotEnabledIsNotPicked) {
+  type("commit staged");
+  ASSERT_FALSE(app.palette.results.empty());
+  ASSERT_EQ(app.palette.results[0].command->id, "git.commit");
+  app.ui.frame = 10;
+  app.git_panel.commit_box_keys_frame = 9;  // drawn holding the keys in the frame before
+  ASSERT_FALSE(app.palette.results[0].command->is_enabled(app));
+  keys({Key::Enter});
+  EXPECT_FALSE(picked);
+  app.git_panel.commit_box_keys_frame = 0;
+  keys({Key::Enter});
+  EXPECT_EQ(picked, "git.commit");
+}
+
 TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
   // The frame that opens the palette and the one in which its field takes the keyboard.
   open_command_palette(app);

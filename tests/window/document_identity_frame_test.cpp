@@ -23,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path write_script(const TempDir& dir, const std::string& name, const std::string& body) {
-  const fs::path script = dir.write(name, "#!/bin/sh\n" + body);
-  fs::permissions(script, fs::perms::owner_all);
-  return script;
-}
-
 class DocumentIdentity : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,11 +38,11 @@ class DocumentIdentity : public ::testing::Test {
     git.erase(git.find_last_not_of('\n') + 1);
     // The save dialog answers once the test writes the answer; the git diff against HEAD waits
     // while the hold file exists. Both poll the way a person would be slow, never the test.
-    write_script(bin, "zenity",
+    write_script(bin / "zenity",
                  "d=$(dirname \"$0\")\n"
                  "while [ ! -f \"$d/answer\" ]; do sleep 0.02; done\n"
                  "cat \"$d/answer\"\n");
-    write_script(bin, "git",
+    write_script(bin / "git",
                  "d=$(dirname \"$0\")\n"
                  "case \" $* \" in *\" HEAD \"*) while [ -f \"$d/hold_diff\" ]; do sleep 0.02; done;; esac\n"
                  "exec '" + git + "' \"$@\"\n");

@@ -396,6 +396,23 @@ TEST_F(RunCommandTest, UnknownIdDoesNothing) {
   EXPECT_FALSE(session_written());
 }
 
+// Whoever runs a row by its id (the palette, the toolbar, the status bar, the tab strip's "+")
+// runs it only while it is enabled: the toolbar's save while there is something to save.
+TEST_F(RunCommandTest, ARowRunsOnlyWhileItIsEnabled) {
+  fresh();
+  open_file("saved.txt", "kept\n");
+  app.status_message.clear();
+  EXPECT_FALSE(command_enabled(app, "file.save_changes"));
+  run_command(app, "file.save_changes");
+  EXPECT_EQ(app.status_message, "");
+  EXPECT_FALSE(command_enabled(app, "file.nothing"));
+  edit_document_text(doc(), 0, 0, "x");
+  EXPECT_TRUE(command_enabled(app, "file.save_changes"));
+  run_command(app, "file.save_changes");
+  EXPECT_EQ(read_file(*doc().path), "xkept\n");
+  EXPECT_EQ(app.status_message.rfind("Saved ", 0), 0u) << app.status_message;
+}
+
 TEST_F(RunCommandTest, CloseTabAsksFirstForAModifiedDocument) {
   fresh();
   add_documents(1);
