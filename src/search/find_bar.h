@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/document_id.h"
 #include "search/find_state.h"
 
 namespace tarn {
 
 // The active document's text, named by its id and revision for the match-count cache.
 struct FindBarTarget {
-  uint64_t document = 0;
+  DocumentId document;
   uint64_t revision = 0;
   std::string_view text;
 };

@@ -13,31 +13,31 @@ namespace {
 constexpr float HEADER_GAP = 4.0f;
 constexpr const char* MENU_ID = "##split_documents";
 
-void split_pane_document_menu(const std::vector<Document>& documents, size_t active_document, size_t split_index,
-                              size_t& split_document) {
+void split_pane_document_menu(const std::vector<Document>& documents, DocumentId active, DocumentId shown,
+                              DocumentId& split_document) {
   if (!ImGui::BeginPopup(MENU_ID)) return;
-  for (const SplitMenuRow& row : split_menu_rows(documents, active_document, split_index)) {
+  for (const SplitMenuRow& row : split_menu_rows(documents, active, shown)) {
     // The title is drawn over an unlabelled row: ImGui would cut a label at a "##" in a file name.
     const std::string shown = display(row.title);
-    ImGui::PushID(static_cast<int>(row.index));
+    ImGui::PushID(static_cast<int>(row.document.value));
     const bool picked = ImGui::Selectable("##row", row.selected, 0, ImVec2(ImGui::CalcTextSize(shown.c_str()).x, 0));
     ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
     ImGui::PopID();
-    if (picked) split_document = row.index;
+    if (picked) split_document = row.document;
   }
   ImGui::EndPopup();
 }
 
 }  // namespace
 
-void split_pane_header(const std::vector<Document>& documents, size_t active_document, size_t split_index,
-                       size_t& split_document, bool& close_requested) {
+void split_pane_header(const std::vector<Document>& documents, DocumentId active, const Document& doc,
+                       DocumentId& split_document, bool& close_requested) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(HEADER_GAP, ImGui::GetStyle().ItemSpacing.y));
   ImGui::AlignTextToFramePadding();
-  ui::text_colored(ui::style().strong_text, split_pane_label(documents[split_index]));
+  ui::text_colored(ui::style().strong_text, split_pane_label(doc));
   ImGui::SameLine();
   if (ui::button("\u25BE##split_menu")) ImGui::OpenPopup(MENU_ID);
-  split_pane_document_menu(documents, active_document, split_index, split_document);
+  split_pane_document_menu(documents, active, doc.id, split_document);
 
   // The close button sits at the right end of the row (after the rest when the row is full).
   const std::string close_label = display("\u00D7") + "##close_split";

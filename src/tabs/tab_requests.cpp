@@ -11,15 +11,15 @@ bool within_close_reach(float x, float y, const TabRect& r) {
   return x >= r.min_x - REACH && x <= r.max_x + REACH && y >= r.min_y - REACH && y <= r.max_y + REACH;
 }
 
-void apply_tab_pointer(size_t& active, TabStripRequests& requests, size_t index, const TabPointer& p) {
+void apply_tab_pointer(DocumentId& active, TabStripRequests& requests, DocumentId document, const TabPointer& p) {
   // The first rule that holds applies.
   if (p.close_clicked || (p.tab_clicked && p.close_hit) || (p.primary_click && p.close_hit))
-    requests.close = index;
+    requests.close = document;
   else if (p.tab_clicked)
-    active = index;
+    active = document;
   // Independently of the above.
-  if (p.double_click && !p.close_hit) requests.rename = index;
-  if (p.middle_click) requests.close = index;
+  if (p.double_click && !p.close_hit) requests.rename = document;
+  if (p.middle_click) requests.close = document;
 }
 
 std::string rename_field_text(const std::filesystem::path& path) {
@@ -52,15 +52,15 @@ std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_m
   return entries;
 }
 
-void apply_tab_menu_action(TabStripRequests& requests, size_t index, TabMenuAction action) {
+void apply_tab_menu_action(TabStripRequests& requests, DocumentId document, TabMenuAction action) {
   switch (action) {
-    case TabMenuAction::Rename: requests.rename = index; break;
-    case TabMenuAction::Save: requests.save = TabSaveRequest{index, false}; break;
-    case TabMenuAction::SaveAs: requests.save = TabSaveRequest{index, true}; break;
-    case TabMenuAction::Reveal: requests.reveal = index; break;
-    case TabMenuAction::Close: requests.close = index; break;
-    case TabMenuAction::CloseOthers: requests.close_others = index; break;
-    case TabMenuAction::CopyPath: requests.copy_path = index; break;
+    case TabMenuAction::Rename: requests.rename = document; break;
+    case TabMenuAction::Save: requests.save = TabSaveRequest{document, false}; break;
+    case TabMenuAction::SaveAs: requests.save = TabSaveRequest{document, true}; break;
+    case TabMenuAction::Reveal: requests.reveal = document; break;
+    case TabMenuAction::Close: requests.close = document; break;
+    case TabMenuAction::CloseOthers: requests.close_others = document; break;
+    case TabMenuAction::CopyPath: requests.copy_path = document; break;
     case TabMenuAction::Separator: break;
   }
 }

@@ -1,6 +1,7 @@
 // What the tab strip's tabs ask for while they are drawn; the window carries it out afterwards,
-// so no document is added, removed or replaced while the tabs are iterated. No ImGui here: the
-// view reads the pointer into a TabPointer and the rules below turn it into requests.
+// so no document is added, removed or replaced while the tabs are iterated. The requests name
+// documents by id, never by tab position. No ImGui here: the view reads the pointer into a
+// TabPointer and the rules below turn it into requests.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_id.h"
 #include "platform/keys/keys.h"
 
 namespace tarn {
@@ -15,22 +17,22 @@ namespace tarn {
 struct Document;
 
 struct TabSaveRequest {
-  size_t index = 0;
+  DocumentId document;
   bool save_as = false;
   friend bool operator==(const TabSaveRequest&, const TabSaveRequest&) = default;
 };
 
 // One call's requests; when several tabs set the same slot, the last one drawn wins.
 struct TabStripRequests {
-  std::optional<size_t> close;
-  std::optional<size_t> rename;
+  std::optional<DocumentId> close;
+  std::optional<DocumentId> rename;
   std::optional<TabSaveRequest> save;
-  std::optional<size_t> close_others;
+  std::optional<DocumentId> close_others;
   // Carried out by the window layer, which owns these commands: the "+" button and the menu's
   // copy of a path; and the menu's reveal in the file manager, which runs as a job.
   bool new_tab = false;
-  std::optional<size_t> copy_path;
-  std::optional<size_t> reveal;
+  std::optional<DocumentId> copy_path;
+  std::optional<DocumentId> reveal;
 };
 
 // The hover texts of the strip's buttons, made by the caller from the command rows.
@@ -60,9 +62,9 @@ struct TabPointer {
 };
 
 // The pointer rules of one tab: closing (through the "×", a click near it, a middle click),
-// activating (at once: only `active`, the active document's position, changes) and renaming on
-// a double click.
-void apply_tab_pointer(size_t& active, TabStripRequests& requests, size_t index, const TabPointer& pointer);
+// activating (at once: only `active`, the active document, changes) and renaming on a double
+// click.
+void apply_tab_pointer(DocumentId& active, TabStripRequests& requests, DocumentId document, const TabPointer& pointer);
 
 // The entries of a tab's context menu, top to bottom. The file entries (with a separator before
 // them) are there only for a document with a path; the reveal entry carries the platform's label.
@@ -73,8 +75,8 @@ struct TabMenuEntry {
 };
 std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map);
 
-// A clicked menu entry of tab `index`, recorded in its slot.
-void apply_tab_menu_action(TabStripRequests& requests, size_t index, TabMenuAction action);
+// A clicked menu entry of the document's tab, recorded in its slot.
+void apply_tab_menu_action(TabStripRequests& requests, DocumentId document, TabMenuAction action);
 
 // The name the rename window starts with: the path's last normal component, as text.
 std::string rename_field_text(const std::filesystem::path& path);

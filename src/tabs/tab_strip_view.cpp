@@ -149,7 +149,7 @@ void tab_context_menu(const TabStripContext& c, TabStripRequests& requests, size
       ImGui::Separator();
       continue;
     }
-    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(requests, index, entry.action);
+    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(requests, doc.id, entry.action);
   }
   ImGui::EndPopup();
 }
@@ -159,7 +159,7 @@ float draw_tab(TabStripRequests& requests, const TabStripContext& c, size_t inde
                bool strip_hovered) {
   const TabStripHints& hints = c.hints;
   const Document& doc = c.documents[index];
-  const bool active = index == c.active;
+  const bool active = index == document_position(c.documents, c.active).value_or(0);
   const TabMeasure m = measure_tab(doc);
   const ImVec2 min(row_pos.x, ImFloor(row_pos.y + (row_h - m.size.y) * 0.5f));
   const ImRect frame(min, ImVec2(min.x + m.size.x, min.y + m.size.y));
@@ -193,7 +193,7 @@ float draw_tab(TabStripRequests& requests, const TabStripContext& c, size_t inde
 
   tab_context_menu(c, requests, index);  // before the tooltip: it opens on the last item
   if (hovered && doc.path) ui::tooltip(utf8_lossy(doc.path->native()));
-  apply_tab_pointer(c.active, requests, index, p);
+  apply_tab_pointer(c.active, requests, doc.id, p);
   return frame.Max.x;
 }
 

@@ -78,7 +78,7 @@ void about_window(AppState& app, FrameInput& input) {
 }
 
 void update_status_row(AppState& app) {
-  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::About, app.ctx));
+  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::About, app.repaint_handle));
 }
 
 }  // namespace tarn

@@ -90,7 +90,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
   central.margin = PanelMargins{8, 8, 8, 8};
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
-    if (std::optional<size_t> split_index = correct_split_index(app)) {
+    if (std::optional<DocumentId> shown = correct_split_document(app)) {
       const float avail = inner.width();
       PanelLayout layout;
       layout.id = "split_pane##panel";
@@ -103,18 +103,18 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
       show_panel(inner, layout, [&] {
-        if (*split_index >= app.documents.size()) return;
-        split_pane_header(app.documents, app.active_document, *split_index, app.layout.split_document,
-                          split_close_requested);
+        const Document* doc = find_document(app, *shown);
+        if (!doc) return;
+        split_pane_header(app.documents, app.active().id, *doc, app.layout.split_document, split_close_requested);
         ImGui::Separator();
-        document_view(app, *split_index, input);
+        document_view(app, *shown, input);
       });
       if (split_close_requested) app.layout.split_view = false;
     }
     PanelFrame plain;
     plain.margin = PanelMargins{0, 0, 0, 0};
     show_central_panel(inner, "document##pane", plain,
-                       [&] { document_view(app, app.active_document, input); });
+                       [&] { document_view(app, app.active().id, input); });
   });
 }
 

@@ -115,7 +115,7 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
 }
 
 void updates_settings_section(AppState& app) {
-  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::Settings, app.ctx));
+  act_on_update_request(app, update_row(clone_update_state(app.updater.status), UpdateRowForm::Settings, app.repaint_handle));
 }
 
 }  // namespace tarn

@@ -8,23 +8,23 @@
 namespace tarn {
 
 void carry_out_tab_requests(AppState& app, const TabStripRequests& requests) {
-  const auto valid = [&](size_t i) { return i < app.documents.size(); };
-  if (requests.save && valid(requests.save->index)) save_document(app, requests.save->index, requests.save->save_as);
-  if (requests.rename && valid(*requests.rename)) {
-    const Document& doc = app.documents[*requests.rename];
-    if (!doc.path) {
-      save_document(app, *requests.rename, true);
-    } else {
-      app.windows.file_dialog = FileDialogRename{*doc.path};
-      app.windows.file_dialog_input = rename_field_text(*doc.path);
+  if (requests.save) save_document(app, requests.save->document, requests.save->save_as);
+  if (requests.rename) {
+    if (const Document* doc = find_document(app, *requests.rename)) {
+      if (!doc->path) {
+        save_document(app, *requests.rename, true);
+      } else {
+        app.windows.file_dialog = FileDialogRename{*doc->path};
+        app.windows.file_dialog_input = rename_field_text(*doc->path);
+      }
     }
   }
-  if (requests.close_others && valid(*requests.close_others)) close_other_documents(app, *requests.close_others);
-  if (requests.close && valid(*requests.close)) {
-    if (is_modified(app.documents[*requests.close]))
-      app.windows.pending_prompt = PromptCloseDocument{*requests.close};
-    else
-      close_document(app, *requests.close);
+  if (requests.close_others) close_other_documents(app, *requests.close_others);
+  if (requests.close) {
+    if (const Document* doc = find_document(app, *requests.close)) {
+      if (is_modified(*doc)) app.windows.pending_prompt = PromptCloseDocument{*requests.close};
+      else close_document(app, *requests.close);
+    }
   }
 }
 

@@ -15,18 +15,19 @@ namespace tarn::test {
 namespace {
 
 TEST(TabMenu, ActionsFillTheirSlotsAndTheLastOneWins) {
+  const DocumentId a{11}, b{12}, c{13};
   TabStripRequests r;
-  apply_tab_menu_action(r, 0, TabMenuAction::Rename);
-  apply_tab_menu_action(r, 1, TabMenuAction::Rename);
-  apply_tab_menu_action(r, 0, TabMenuAction::SaveAs);
-  apply_tab_menu_action(r, 2, TabMenuAction::CloseOthers);
-  apply_tab_menu_action(r, 0, TabMenuAction::CopyPath);
-  apply_tab_menu_action(r, 2, TabMenuAction::Reveal);
-  EXPECT_EQ(r.rename, std::optional<size_t>(1));
-  EXPECT_EQ(r.copy_path, std::optional<size_t>(0));
-  EXPECT_EQ(r.reveal, std::optional<size_t>(2));
-  EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{0, true}));
-  EXPECT_EQ(r.close_others, std::optional<size_t>(2));
+  apply_tab_menu_action(r, a, TabMenuAction::Rename);
+  apply_tab_menu_action(r, b, TabMenuAction::Rename);
+  apply_tab_menu_action(r, a, TabMenuAction::SaveAs);
+  apply_tab_menu_action(r, c, TabMenuAction::CloseOthers);
+  apply_tab_menu_action(r, a, TabMenuAction::CopyPath);
+  apply_tab_menu_action(r, c, TabMenuAction::Reveal);
+  EXPECT_EQ(r.rename, std::optional<DocumentId>(b));
+  EXPECT_EQ(r.copy_path, std::optional<DocumentId>(a));
+  EXPECT_EQ(r.reveal, std::optional<DocumentId>(c));
+  EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{a, true}));
+  EXPECT_EQ(r.close_others, std::optional<DocumentId>(c));
   EXPECT_FALSE(r.close.has_value());
 }
 
