@@ -9,7 +9,7 @@
 #include "core/files.h"
 #include "core/utf8.h"
 #include "window/app_state.h"
-#include "window/json_text.h"
+#include "core/json_text.h"
 #include "platform/paths/paths.h"
 
 namespace tarn {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/utf8.h"
-#include "window/json_text.h"
+#include "core/json_text.h"
 #include "window/session.h"
 
 namespace tarn {

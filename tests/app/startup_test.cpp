@@ -3,7 +3,7 @@
 // and command-line arguments (only the first counts; any bytes are a path).
 #include <gtest/gtest.h>
 
-#include "window/json_text.h"
+#include "core/json_text.h"
 #include "window/session.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"

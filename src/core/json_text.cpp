@@ -1,4 +1,4 @@
-#include "window/json_text.h"
+#include "core/json_text.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -1,4 +1,4 @@
-// Small JSON text helpers for the files Tarn writes by hand (session.json): number and string
+// Small JSON text helpers for the files Tarn writes by hand (the session file): number and string
 // forms chosen so that the text is stable and reads back to the same values. No ImGui here.
 #pragma once
 #include <optional>
