@@ -7,9 +7,10 @@
 
 #include <string>
 
+#include "document/changed_on_disk_bar_view.h"
 #include "git/diff_pane_view.h"
-#include "window/changed_on_disk_bar_view.h"
 #include "window/code_editor_view.h"
+#include "window/document_actions.h"
 #include "window/document_pane.h"
 #include "ui/panels.h"
 #include "viewers/markdown_mode_bar_view.h"
@@ -123,9 +124,11 @@ void document_view(AppState& app, DocumentId document, FrameInput& input) {
     return;
   }
   PanelArea area = current_region_area();
-  DiskBarAnswer answer = changed_on_disk_bar(app, area, document);
+  DiskBarAnswer answer = changed_on_disk_bar(app.settings.theme, area, document);
   document_body(app, *index, area, input);
-  carry_out_disk_bar_answer(app, document, answer);
+  // Reload from disk or keep the local changes (document_actions.h).
+  if (answer == DiskBarAnswer::Reload) reload_document_from_disk(app, document);
+  else if (answer == DiskBarAnswer::Keep) keep_local_changes(app, document);
 }
 
 }  // namespace tarn

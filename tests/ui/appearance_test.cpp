@@ -1,6 +1,6 @@
 // Themes: each theme's colours land in the right ImGui style slots, a theme leaves nothing of
 // the one before, applying is idempotent, and the code font size reaches the code font only.
-#include "window/appearance_view.h"
+#include "ui/appearance.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

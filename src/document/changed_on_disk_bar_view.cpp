@@ -1,18 +1,16 @@
-#include "window/changed_on_disk_bar_view.h"
+#include "document/changed_on_disk_bar_view.h"
 
 #include <imgui.h>
 
 #include <string>
 
-#include "document/save_close.h"
 #include "core/theme.h"
 #include "ui/widgets.h"
-#include "window/document_actions.h"
 
 namespace tarn {
 
-DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, DocumentId document) {
-  const ThemePalette palette = theme_palette(app.settings.theme);
+DiskBarAnswer changed_on_disk_bar(Theme theme, PanelArea& area, DocumentId document) {
+  const ThemePalette palette = theme_palette(theme);
   const std::string id = "disk_alert" + std::to_string(document.value);
   PanelLayout layout;
   layout.id = id.c_str();
@@ -31,11 +29,6 @@ DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, Document
     if (ui::button("Ignore / Keep local changes")) answer = DiskBarAnswer::Keep;
   });
   return answer;
-}
-
-void carry_out_disk_bar_answer(AppState& app, DocumentId document, DiskBarAnswer answer) {
-  if (answer == DiskBarAnswer::Reload) reload_document_from_disk(app, document);
-  else if (answer == DiskBarAnswer::Keep) keep_local_changes(app, document);
 }
 
 }  // namespace tarn

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstddef>
 
-#include "window/app_state.h"
+#include "core/theme.h"
+#include "document/document_id.h"
 #include "ui/panels.h"
 
 namespace tarn {
@@ -11,10 +12,7 @@ namespace tarn {
 enum class DiskBarAnswer : uint8_t { None, Reload, Keep };
 
 // Cuts the bar (panel "disk_alert{document id}") from the top of `area` and draws it; returns
-// what was clicked, for carry_out_disk_bar_answer after the pane is drawn.
-DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, DocumentId document);
-
-// Reload from disk or keep the local changes (window/document_actions.h).
-void carry_out_disk_bar_answer(AppState& app, DocumentId document, DiskBarAnswer answer);
+// what was clicked, for the caller to carry out after the pane is drawn.
+DiskBarAnswer changed_on_disk_bar(Theme theme, PanelArea& area, DocumentId document);
 
 }  // namespace tarn
