@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> cli_path;
   if (argc > 1 && argv[1]) cli_path = std::filesystem::path(argv[1]);
 
-  SessionState session = load_session();
+  LoadedSession loaded = read_session();
+  const SessionState& session = loaded.session;
 
   WindowOptions options;
   options.icon = decode_app_icon;  // none when it cannot be decoded: the window has no icon
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
 
   AppState app;
   app.exit_process = exit_process_now;
+  app.rejected_session.pending = loaded.rejected;
   app.ui.window = &host;
   // Git and dialogs run on the task runner from the start, so even the first status read
   // never holds up the window.

@@ -34,6 +34,7 @@
 #include "updater/update_state.h"
 #include "window/background.h"
 #include "window/search_jobs.h"
+#include "window/session.h"
 
 namespace tarn {
 
@@ -131,6 +132,7 @@ struct AppState {
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;
+  RejectedSession rejected_session;  // a session.json start-up refused, kept aside at the first save
   size_t active_document = 0;
   LayoutState layout;
 

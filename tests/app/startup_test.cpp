@@ -1,5 +1,6 @@
 // Start-up with a real window under Xvfb: the window size taken from session.json, the file
-// written by a close request in its exact form, unusable files left untouched until a save,
+// written by a close request in its exact form, unusable files left untouched until a save and
+// then kept aside,
 // and command-line arguments (only the first counts; any bytes are a path).
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(Startup, HugeSavedWindowSizeFitsTheScreen) {
   close_and_expect_exit_0(tarn, *win);
 }
 
-TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
+TEST_F(Startup, UnusableFileGivesDefaultsAndIsKeptAsideAtTheFirstSave) {
   SessionState big;
   big.window_size = {1280.0f, 800.0f};
   const std::string whole = session_to_json(big);
@@ -144,6 +145,10 @@ TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
     auto rewritten = parse_session(read_file(session_file(home)));
     ASSERT_TRUE(rewritten) << "a close request saves the session";
     EXPECT_EQ(rewritten->settings, Settings{});
+    // The user's file is kept beside it, and the log says where.
+    const fs::path kept = rejected_session_path(session_file(home));
+    EXPECT_EQ(read_file(kept), bytes);
+    EXPECT_NE(tarn.stderr_text().find("kept as " + kept.string()), std::string::npos) << tarn.stderr_text();
   }
 }
 
