@@ -17,6 +17,7 @@ namespace tarn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::process_ended;
 using test::TempDir;
 
 // Waits for `done` with a generous deadline.
@@ -32,15 +33,6 @@ struct Tracked {
   Tracked(const Tracked&) { ++live; }
   ~Tracked() { --live; }
 };
-
-// A process that is gone or a zombie waiting for its reaper.
-bool process_ended(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(f, line)) return true;
-  auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 ProcessRequest shell(const std::string& script) {
   ProcessRequest req;

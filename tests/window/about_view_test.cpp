@@ -321,13 +321,7 @@ struct HangingDownload : ::testing::Test {
     std::ifstream f(bin / "curl.pid");
     pid_t pid = 0;
     if (!(f >> pid)) return false;
-    return eventually([&] {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string line;
-      if (!std::getline(stat, line)) return true;
-      const size_t close = line.rfind(')');
-      return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    }, std::chrono::seconds(60));
+    return eventually([&] { return process_ended(pid); }, std::chrono::seconds(60));
   }
   void start() {
     fs::remove(bin / "curl.pid");

@@ -3,8 +3,6 @@
 // their job runs, and the results land in the frame after they arrive.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,15 +22,6 @@ namespace {
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
-
-// A process that has ended but waits for its reaper still answers kill(pid, 0).
-bool process_is_zombie(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(f, line)) return true;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 // Puts a folder first on PATH for the life of the object.
 struct ScopedPathFront {
@@ -182,7 +171,7 @@ TEST_F(BackgroundFrames, ASlowCommitRunsUntilTheUserCancelsIt) {
   std::ifstream f(pid_file);
   pid_t sleeper = 0;
   ASSERT_TRUE(f >> sleeper);
-  EXPECT_TRUE(eventually([&] { return ::kill(sleeper, 0) != 0 || process_is_zombie(sleeper); }, 60s))
+  EXPECT_TRUE(eventually([&] { return process_ended(sleeper); }, 60s))
       << "the hook's child outlived the cancel";
   EXPECT_FALSE(cancel_git_operation(app)) << "nothing left to cancel";
 }
