@@ -139,8 +139,11 @@ void start_update_download(UpdateManager& updater, UpdateInfo info) {
   // unattended (the user can cancel it sooner).
   run_update_job(updater, std::move(tx), std::chrono::minutes(30),
                  [request = std::move(request), control](const UpdateReport& report) {
-                   report(UpdateDownloading{});
-                   report(download_update(request));
+                   control->started.store(true);
+                   if (!control->stop->load()) {
+                     report(UpdateDownloading{});
+                     report(download_update(request));
+                   }
                    control->finished.store(true);
                  });
 }
@@ -176,9 +179,10 @@ void stop_update_download_for_exit(UpdateManager& updater, std::chrono::millisec
   std::shared_ptr<DownloadControl> control = updater.download;
   if (!control) return;
   cancel_update_download(updater);
-  // The job's curl is killed within a poll interval; its folder goes with the job.
+  // The job's curl is killed within a poll interval; its folder goes with the job. A job still
+  // in the queue has nothing to end.
   const auto until = std::chrono::steady_clock::now() + wait;
-  while (!control->finished.load() && std::chrono::steady_clock::now() < until)
+  while (control->started.load() && !control->finished.load() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (control->finished.load()) return;
   std::lock_guard lock(control->mutex);

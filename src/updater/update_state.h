@@ -54,6 +54,7 @@ using UpdateState = std::variant<UpdateIdle, UpdateChecking, UpdateUpToDate, Upd
 struct DownloadControl {
   // Set to stop the download: its curl is killed and its folder removed.
   std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> started{false};   // the job runs (it may wait in the runner's queue first)
   std::atomic<bool> finished{false};  // the job has ended; its folder is gone unless it was Ready
   std::mutex mutex;
   std::filesystem::path folder;  // the job's private folder, once made (under `mutex`)

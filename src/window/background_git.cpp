@@ -184,6 +184,23 @@ void run_operation_job(AppState& app, GitOperation operation, GitCaller caller,
                     });
 }
 
+// What the git panel shows while the operation runs.
+const char* running_text(GitOperation op) {
+  switch (op) {
+    case GitOperation::StageAll: return "Staging all changes";
+    case GitOperation::UnstageAll: return "Unstaging all changes";
+    case GitOperation::Commit: return "Committing";
+    case GitOperation::Push: return "Pushing";
+    case GitOperation::Pull: return "Pulling";
+    case GitOperation::CreateBranch: return "Creating branch";
+    case GitOperation::SwitchBranch: return "Switching branch";
+    case GitOperation::StageFile: return "Staging";
+    case GitOperation::UnstageFile: return "Unstaging";
+    case GitOperation::Discard: return "Discarding";
+  }
+  return "Running git";
+}
+
 // What the status line says while an operation the user waits for runs.
 std::optional<std::string> start_text(GitOperation op, const std::string& argument) {
   switch (op) {
@@ -224,10 +241,7 @@ bool cancel_git_operation(AppState& app) {
 
 std::string git_operation_progress(const AppState& app) {
   if (!app.background.git_operation) return {};
-  static const char* const names[] = {"Staging all changes", "Unstaging all changes", "Committing", "Pushing",
-                                      "Pulling", "Creating branch", "Switching branch", "Staging",
-                                      "Unstaging", "Discarding"};
-  std::string text = names[static_cast<size_t>(*app.background.git_operation)];
+  std::string text = running_text(*app.background.git_operation);
   text += "\u2026";
   const auto took = std::chrono::duration_cast<std::chrono::seconds>(app.ui.now - app.background.git_operation_started);
   if (took.count() >= 1) text += " " + seconds_text(took);
@@ -272,7 +286,8 @@ void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   if (read.branches->current) app.git.branch = std::move(read.branches->current);
 }
 
-void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
+// These jobs run without a time limit: none of them times out.
+void apply_git_result(AppState& app, GitOperationDone done, bool) {
   app.background.git_operation.reset();
   app.background.git_operation_cancel.reset();
   const bool current = same_root(app.root, done.root);
@@ -286,8 +301,6 @@ void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
     }
     return;
   }
-  // No limit applies to these jobs; only quitting, which kills every child, ends one early.
-  if (timed_out) done.outcome = make_error("git was stopped before it finished");
   const Result<std::string>& r = done.outcome;
   // The panel's staging, unstaging and discarding are told by the refreshed lists and tree.
   const bool from_panel = done.caller == GitCaller::Panel;
