@@ -97,7 +97,7 @@ void operation_row(AppState& app, GitPanelRequests& r) {
   const std::string progress = git_operation_progress(app);
   if (progress.empty()) return;
   ImGui::AlignTextToFramePadding();
-  bar::spinner(app.ctx);
+  bar::spinner(app.repaint_handle);
   ImGui::SameLine();
   const bool stopping = progress.ends_with("(stopping)");
   const float cancel_width = button_width("Cancel###cancel_git");

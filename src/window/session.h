@@ -52,9 +52,9 @@ std::filesystem::path rejected_session_path(const std::filesystem::path& file);
 // gone meanwhile needs no keeping (Ok); an error text when the move fails.
 Status keep_rejected_session(const std::filesystem::path& file);
 
-// Builds the session from the state (window size from app.ctx) and writes it. While a refused
-// file waits to be kept aside, it is moved first; when it cannot be moved nothing is written,
-// so the user's file survives, and the next save tries again.
+// Builds the session from the state (window size from app.repaint_handle) and writes it. While a
+// refused file waits to be kept aside, it is moved first; when it cannot be moved nothing is
+// written, so the user's file survives, and the next save tries again.
 void save_session(AppState& app);
 // Writes the session to `file` (its folder made with any missing parents); false on failure,
 // which leaves an existing file as it was.

@@ -1,4 +1,4 @@
-// Sections: helpers (spinner, right-aligned controls), the three banners, the update row that
+// Sections: helpers (right-aligned controls), the three banners, the update row that
 // the settings and About windows share.
 #include "window/update_view.h"
 
@@ -98,7 +98,7 @@ void update_row(AppState& app, UpdateRowForm form) {
   };
   if (row.spinner) {
     next();
-    bar::spinner(app.ctx);
+    bar::spinner(app.repaint_handle);
   }
   if (!row.label.empty()) {
     next();
