@@ -110,6 +110,23 @@ struct Scripts : ::testing::Test {
   }
 };
 
+// Start-up costs what it did: a window showing only what Tarn's own fonts cover reads no system
+// font list and opens no font of the system's; the first text that needs one opens it.
+TEST_F(Scripts, SystemFontsOpenOnlyWhenATextNeedsThem) {
+  const auto plain = project.write("plain.txt", "plain text, caf\u00E9, \u0416\u0435, \u2713 \U0001F680\n");
+  set_project_root(app, project.path());
+  open_file(app, plain);
+  frames();
+  GlyphLayer& layer = ui.glyphs();
+  EXPECT_FALSE(layer.font_list_read());
+  EXPECT_EQ(layer.fallback_fonts_opened(), 0u);
+  open_file(app, project.write(FILE_NAME, SAMPLE));
+  frames();
+  EXPECT_TRUE(layer.font_list_read());
+  EXPECT_GE(layer.fallback_fonts_opened(), 1u);
+  EXPECT_LE(layer.fallback_fonts_opened(), 2u);  // one family for all three scripts, per spacing
+}
+
 TEST_F(Scripts, EditorTabTreeAndPreviewDrawEveryScript) {
   const auto file = project.write(FILE_NAME, SAMPLE);
   set_project_root(app, project.path());
