@@ -4,6 +4,7 @@
 // so a start-up that shows only what our fonts cover never reads the system's font list.
 // Main thread only. No FreeType or ImGui here: the caller opens the file it is given.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

@@ -30,9 +30,8 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The forked child: only async-signal-safe calls until exec. On failure the errno goes up
-// the pipe and the child ends.
 // The parent's environment with `set` put in place of (or beside) variables of the same name.
+// Made before the fork: the child may not allocate.
 std::vector<std::string> child_environment(const std::vector<std::pair<std::string, std::string>>& set) {
   std::vector<std::string> out;
   for (char** e = environ; e && *e; ++e) {
@@ -46,6 +45,8 @@ std::vector<std::string> child_environment(const std::vector<std::pair<std::stri
   return out;
 }
 
+// The forked child: only async-signal-safe calls until exec. On failure the errno goes up
+// the pipe and the child ends.
 [[noreturn]] void run_child(int report, const char* dir, const char* path, char** argv, char** envp) {
   platform_cloexec_from(3);  // the report pipe is close-on-exec already
   sigset_t none;
