@@ -42,6 +42,7 @@ struct GitOperationDone {
   std::filesystem::path root;
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
   GitCaller caller = GitCaller::Command;
+  bool cancelled = false;  // the user stopped it: git and what it started were killed
 };
 
 // A diff document's file after a stage, unstage or refresh, or a diff asked for from a list.

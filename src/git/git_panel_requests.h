@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gui_handle.h"
 #include "git/git_panel_state.h"
 #include "git/git_status.h"
 #include "platform/keys/keys.h"
@@ -24,10 +25,15 @@ struct GitPanelContext {
   std::string branch_hover;  // "Switch Branch" with its keys
   std::string commit_hint;   // the empty box's grey text
   std::vector<Chord> commit_keys;
+  // While a git operation of the user's runs: what it is and for how long (empty otherwise);
+  // its spinner asks `repaint` for the next frame.
+  std::string operation_progress;
+  GuiContextRef repaint;
 };
 
 struct GitPanelRequests {
   bool branch_switcher = false;
+  bool cancel_operation = false;  // stop the running git operation
   bool refresh = false;
   bool pull = false;
   bool push = false;

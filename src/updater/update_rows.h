@@ -13,7 +13,7 @@
 namespace tarn {
 
 // What an update banner's or row's button asks for; the window carries it out after drawing.
-enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
+enum class UpdateRequest : uint8_t { None, Check, Download, CancelDownload, Install, Dismiss };
 
 enum class UpdateRowForm : uint8_t { About, Settings };
 

@@ -10,7 +10,7 @@ namespace tarn {
 
 // The banner contents (the frame chooses the banner by the state and draws its panel).
 UpdateRequest update_available_banner(const UpdateState& state);
-void update_downloading_banner();
+UpdateRequest update_downloading_banner();
 UpdateRequest update_ready_banner();
 // The one row the settings window's "Updates" section and the About window are drawn with;
 // its spinner asks `repaint` for the next frame.

@@ -77,7 +77,7 @@ void draw_update_banner(AppState& app, PanelArea& area) {
   layout.frame.margin = PanelMargins{12, 12, 6, 6};
   show_panel(area, layout, [&] {
     if (std::holds_alternative<UpdateAvailable>(state)) act_on_update_request(app, update_available_banner(state));
-    else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner();
+    else if (std::holds_alternative<UpdateDownloading>(state)) act_on_update_request(app, update_downloading_banner());
     else act_on_update_request(app, update_ready_banner());
   });
 }

@@ -31,10 +31,13 @@ GitPanelContext git_panel_context(AppState& app) {
   auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
   c.commit_hint = keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
   for (const Binding& b : registry_row("git.commit").keys(app.ui.key_map)) c.commit_keys.push_back(b.chord);
+  c.operation_progress = git_operation_progress(app);
+  c.repaint = app.repaint_handle;
   return c;
 }
 
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
+  if (r.cancel_operation) cancel_git_operation(app);
   if (r.branch_switcher) open_branch_switcher(app);
   if (r.refresh) request_git_status(app);
   if (r.pull) start_git_operation(app, GitOperation::Pull);

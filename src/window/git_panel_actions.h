@@ -23,8 +23,9 @@ std::string git_branch_text(const AppState& app);
 // What the panel is drawn from this frame (references into `app`).
 GitPanelContext git_panel_context(AppState& app);
 
-// In this order: the branch switcher, Refresh, pull, push, the commit (only when can_commit),
-// stage all, unstage all, one file's stage, unstage and discard, the diff, then the opened file.
+// In this order: cancelling the running operation, the branch switcher, Refresh, pull, push,
+// the commit (only when can_commit), stage all, unstage all, one file's stage, unstage and
+// discard, the diff, then the opened file.
 // Only the first git operation of a frame starts; the others are refused on the status line.
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& requests);
 
