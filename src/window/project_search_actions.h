@@ -10,8 +10,7 @@ struct AppState;
 
 struct SearchPick {
   std::filesystem::path path;
-  size_t line = 1;    // 1-based
-  size_t column = 0;  // byte offset of the hit in its line
+  size_t line = 1;  // 1-based
 };
 
 struct ProjectSearchRequests {
@@ -21,8 +20,8 @@ struct ProjectSearchRequests {
 };
 
 // A pick opens the hit's file and, only when that file is now the active text document, jumps
-// to the hit (a file that opens as a picture or fails to open moves no other document's
-// cursor); then the window closes.
+// to the start of the hit's line (a file that opens as a picture or fails to open moves no other
+// document's cursor); then the window closes.
 void act_on_project_search(AppState& app, const ProjectSearchRequests& requests);
 
 }  // namespace tarn

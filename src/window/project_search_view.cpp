@@ -60,7 +60,7 @@ void project_search_results(const std::vector<SearchMatch>& results, std::option
       const SearchMatch& m = results[static_cast<size_t>(i)];
       ImGui::PushID(i);
       std::string row = m.display_path() + ":" + std::to_string(m.line_number) + ": " + search_row_text(m);
-      if (ui::selectable(row, false)) pick = SearchPick{m.path(), m.line_number, m.column};
+      if (ui::selectable(row, false)) pick = SearchPick{m.path(), m.line_number};
       ImGui::PopID();
     }
   }

@@ -135,7 +135,6 @@ TEST_F(SearchWindowsTest, ResultsLayOutOnlyTheVisibleRowsAndAClickPicks) {
   frame(false);
   ASSERT_TRUE(search_requests.pick);
   EXPECT_EQ(search_requests.pick->line, 2u);
-  EXPECT_EQ(search_requests.pick->column, 0u);
   EXPECT_EQ(search_requests.pick->path, dir / "big.txt");
 }
 
