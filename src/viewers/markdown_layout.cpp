@@ -328,7 +328,8 @@ struct Placer {
     close_row(body_h, b.quote_depth);
   }
 
-  void code(const Block& b) {
+  // `open_end`: the listing goes on in the next block (no padding between the two).
+  void code(const Block& b, bool open_end) {
     const float left = content_left(b);
     const float pad = body_h * 0.5f;
     const float inner = std::max(8.0f, width - left - 2 * pad);
@@ -348,7 +349,7 @@ struct Placer {
     const float pad_v = html ? 0 : body_h * 0.3f;
     // The list markers stand on the first line of code: the padding row is lower than they are.
     bool first = true;
-    if (pad_v > 0) {
+    if (pad_v > 0 && !b.continues) {
       open_row();
       bg(pad_v);
       close_row(pad_v, b.quote_depth);
@@ -406,7 +407,7 @@ struct Placer {
       add_markers(b, y, h);
       close_row(h, b.quote_depth);
     }
-    if (pad_v > 0) {
+    if (pad_v > 0 && !open_end) {
       open_row();
       bg(pad_v);
       close_row(pad_v, b.quote_depth);
@@ -498,30 +499,66 @@ float heading_scale(int level) {
   return scales[std::clamp(level, 1, 6) - 1];
 }
 
-MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure) {
-  MarkdownLayout out;
+namespace {
+
+// The bytes of text a block holds: what laying it out costs, roughly.
+size_t block_weight(const Block& b) {
+  size_t n = 64 + b.code.size();
+  for (const InlineRun& r : b.runs) n += r.text.size();
+  for (const TableRow& row : b.rows)
+    for (const TableCell& cell : row.cells)
+      for (const InlineRun& r : cell.runs) n += r.text.size() + 8;
+  return n;
+}
+
+}  // namespace
+
+void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width, const MarkdownMeasure& measure,
+                          MarkdownLayout& out, MarkdownLayoutRun& run, size_t& budget) {
+  if (budget == 0) return;
   const float body_h = std::max(1.0f, measure.line_height(TextFont::Body));
-  out.width = std::max(width, body_h * 4);
-  Placer p{measure, out, out.width, body_h};
-  for (size_t i = 0; i < doc.blocks.size(); ++i) {
+  if (!run.started) {
+    out = MarkdownLayout{};
+    out.width = std::max(width, body_h * 4);
+    run = MarkdownLayoutRun{};
+    run.started = true;
+  }
+  Placer p{measure, out, out.width, body_h, run.y};
+  bool first = true;
+  while (run.next_block < doc.blocks.size() && (first || budget > 0)) {
+    const size_t i = run.next_block;
+    const bool has_next = i + 1 < doc.blocks.size();
+    if (!has_next && !doc_complete) break;  // its space below waits for the block after it
+    first = false;
     const Block& b = doc.blocks[i];
+    const Block* next = has_next ? &doc.blocks[i + 1] : nullptr;
     switch (b.kind) {
       case BlockKind::Paragraph: p.paragraph(b, TextFont::Body, ColorRole::Text); break;
       case BlockKind::Heading: p.heading(b); break;
       case BlockKind::Code:
-      case BlockKind::Html: p.code(b); break;
+      case BlockKind::Html: p.code(b, next && next->continues); break;
       case BlockKind::Rule: p.rule(b); break;
       case BlockKind::Table: p.table(b); break;
     }
-    if (i + 1 < doc.blocks.size()) {
-      const Block& next = doc.blocks[i + 1];
+    if (next && !next->continues) {
       // Items of a tight list follow each other closely.
-      const bool tight = b.list_depth > 0 && next.list_depth > 0 && !next.markers.empty() &&
-                         b.kind == BlockKind::Paragraph && next.kind == BlockKind::Paragraph;
-      p.gap_row(tight ? body_h * 0.15f : p.gap(), std::min(b.quote_depth, next.quote_depth));
+      const bool tight = b.list_depth > 0 && next->list_depth > 0 && !next->markers.empty() &&
+                         b.kind == BlockKind::Paragraph && next->kind == BlockKind::Paragraph;
+      p.gap_row(tight ? body_h * 0.15f : p.gap(), std::min(b.quote_depth, next->quote_depth));
     }
+    budget -= std::min(budget, block_weight(b));
+    ++run.next_block;
   }
+  run.y = p.y;
   out.height = p.y;
+  run.done = doc_complete && run.next_block >= doc.blocks.size();
+}
+
+MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure) {
+  MarkdownLayout out;
+  MarkdownLayoutRun run;
+  size_t budget = SIZE_MAX;
+  layout_markdown_step(doc, true, width, measure, out, run, budget);
   return out;
 }
 

@@ -47,7 +47,8 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
   }
   // A clicked link is followed once the pane is drawn.
   std::optional<std::string> link;
-  auto preview = [&] { link = markdown_preview(app.documents[index], app.ctx); };
+  // A redraw for new glyphs shows the same frame again: no further parsing or layout in it.
+  auto preview = [&] { link = markdown_preview(app.documents[index], app.ctx, app.ui.redraw ? 0 : MARKDOWN_FRAME_WORK); };
   switch (app.documents[index].markdown_mode) {
     case MarkdownMode::Preview:
       in_rest(area, "md_body" + suffix, preview);
