@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Files that once froze the window, seen from outside, with kate beside Tarn in one run:
+#  - marks:  a 2 MB line, one letter and 1,000,000 combining marks (U+0301);
+#  - links:  a 7 MB Markdown file of one million links (Tarn opens it in Split mode);
+#  - search: project search for a word over a folder holding a 2 GiB sparse file without line
+#            breaks and 200 ordinary files (Tarn: the folder opened, Ctrl+Shift+F, the word,
+#            Enter; `rg -j1` over the same folder beside it).
+# For each: spawn to a window titled with the file, the CPU the process tree used until it came
+# to rest, its peak resident memory (VmHWM summed over the tree), and its CPU over the 5 s after
+# (idle). Goals for Tarn: under 5 s of CPU, under 1 GiB, idle afterwards. Then the in-process
+# figures (frames to fill in, the worst frame) from bench/pathological_files. Runs under its own
+# Xvfb with the software renderer and a fresh HOME.
+#   bench/pathological_files.sh [path/to/tarn] [path/to/pathological_files driver]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tarn="${1:-$here/build-bench/Tarn.app/Contents/MacOS/tarn}"
+driver="${2:-$(dirname "$tarn")/../../../bench/pathological_files}"
+[ -x "$tarn" ] || { echo "pathological files bench: no tarn at $tarn" >&2; exit 1; }
+bench_name=pathological_files
+# shellcheck source=bench/window_measure.sh
+source "$here/bench/window_measure.sh"
+
+files="$work/files"
+mkdir -p "$files/project/src"
+python3 - "$files" <<'PY'
+import os, sys
+d = sys.argv[1]
+with open(os.path.join(d, "marks.txt"), "w", encoding="utf-8") as f:
+    f.write("a" + "\u0301" * 1_000_000 + "\n")
+with open(os.path.join(d, "links.md"), "w") as f:
+    f.write("[l](u)\n" * 1_000_000)
+for i in range(200):
+    with open(os.path.join(d, "project", "src", f"f{i}.c"), "w") as f:
+        f.write("".join(f"int value_{l} = compute({i});\n" for l in range(100)))
+        if i % 10 == 0:
+            f.write("needle here\n")
+with open(os.path.join(d, "project", "disk.img.txt"), "wb") as f:
+    f.truncate(2 << 30)
+PY
+
+# Starts `$@` with a fresh HOME, waits for a window whose title matches $1, optionally types the
+# keys of $2 into it, then follows the tree's CPU until it rests (or 120 s pass). Prints
+# "spawn_ms rest_cpu_ms peak_kib idle_cpu_ms" or "- - - -".
+measure_run() {
+  local title="$1" keys="$2"
+  shift 2
+  local home="$work/home.$RANDOM$RANDOM"
+  mkdir -p "$home"
+  local t0 t1 win="" deadline
+  t0=$(now_ms)
+  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
+    setsid "$@" >"$work/out.log" 2>&1 &
+  child=$!
+  deadline=$((t0 + 120000))
+  while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
+    win=$(xdotool search --name "$title" 2>/dev/null | head -n1 || true)
+  done
+  t1=$(now_ms)
+  if [ -z "$win" ]; then
+    kill -9 -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+    child=""
+    echo "- - - -"
+    return
+  fi
+  if [ -n "$keys" ]; then
+    xdotool key --window "$win" ctrl+shift+f
+    xdotool type --window "$win" "$keys"
+    xdotool key --window "$win" Return
+  fi
+  # At rest: the tree's CPU stops moving for a second (or 120 s pass).
+  local last=-1 cur stable=0
+  deadline=$(($(now_ms) + 120000))
+  while [ "$stable" -lt 5 ] && [ "$(now_ms)" -lt "$deadline" ]; do
+    sleep 0.2  # the polling interval, not a wait for readiness
+    cur=$(tree_cpu_ms "$child")
+    if [ "$cur" -le $((last + 10)) ]; then stable=$((stable + 1)); else stable=0; fi
+    last=$cur
+  done
+  local rest peak idle
+  rest=$(tree_cpu_ms "$child")
+  peak=$(tree_peak_kib "$child")
+  sleep 5  # the idle interval being measured
+  idle=$(($(tree_cpu_ms "$child") - rest))
+  kill -9 -- "-$child" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+  child=""
+  echo "$((t1 - t0)) $rest $peak $idle"
+}
+
+pick_editors "tarn=$tarn" "kate=kate -n"
+
+row() {  # name, then "spawn cpu peak idle" per editor
+  local name="$1"
+  shift
+  printf '%-26s' "$name"
+  for r in "$@"; do
+    read -r s c m i <<<"$r"
+    if [ "$m" = "-" ]; then printf '%28s' "-"; else printf '%28s' "$s / $c / $((m / 1024)) / $i"; fi
+  done
+  printf '\n'
+}
+
+printf '\nPathological files (Xvfb, LIBGL_ALWAYS_SOFTWARE=1, fresh HOME)\n'
+printf 'each cell: spawn to titled window ms / CPU until at rest ms / peak MiB / CPU in the 5 s after ms\n\n'
+printf '%-26s' ""
+for e in "${order[@]}"; do printf '%28s' "$e"; done
+printf '\n'
+for f in marks.txt links.md; do
+  cells=()
+  for e in "${order[@]}"; do
+    read -r -a argv <<<"${cmd[$e]}"
+    cells+=("$(measure_run "$f" "" "${argv[@]}" "$files/$f")")
+  done
+  row "$f" "${cells[@]}"
+done
+# Project search: Tarn only (kate's search plug-in is not driven the same way); rg beside it.
+row "search (2 GiB sparse file)" "$(measure_run "Tarn" "needle" "$tarn" "$files/project")"
+rg_line=$( { /usr/bin/time -f '%e %U %S %M' rg -j1 -F needle "$files/project" >/dev/null; } 2>&1 | tail -n1 || true)
+read -r _ ru rs rm <<<"$rg_line"
+printf '%-26s %s\n' "rg -j1 (same folder)" "CPU $(python3 -c "print(round(($ru + $rs) * 1000))") ms, peak $((rm / 1024)) MiB"
+
+if [ -x "$driver" ]; then
+  printf '\nIn process (headless frames):\n'
+  "$driver" marks 2>/dev/null
+  for c in links search; do "$driver" "$c" 2>/dev/null | tail -n 1; done
+fi
