@@ -5,11 +5,12 @@
 #  - search: project search for a word over a folder holding a 2 GiB sparse file without line
 #            breaks and 200 ordinary files (Tarn: the folder opened, Ctrl+Shift+F, the word,
 #            Enter; `rg -j1` over the same folder beside it).
-# For each: spawn to a window titled with the file, the CPU the process tree used until it came
-# to rest, its peak resident memory (VmHWM summed over the tree), and its CPU over the 5 s after
-# (idle). Goals for Tarn: under 5 s of CPU, under 1 GiB, idle afterwards. Then the in-process
-# figures (frames to fill in, the worst frame) from bench/pathological_files. Runs under its own
-# Xvfb with the software renderer and a fresh HOME.
+# For each: spawn to a window titled with the file, the CPU the process tree used in its first
+# 10 s, its peak resident memory (VmHWM summed over the tree), and its CPU over the 5 s after
+# (idle); a one-line file is the baseline. Goals for Tarn: under 5 s of CPU more than the
+# baseline, under 1 GiB, idle afterwards. Then the in-process figures (frames to fill in, the
+# worst frame) from bench/pathological_files. Runs under its own Xvfb with the software
+# renderer and a fresh HOME.
 #   bench/pathological_files.sh [path/to/tarn] [path/to/pathological_files driver]
 set -euo pipefail
 
@@ -26,6 +27,8 @@ mkdir -p "$files/project/src"
 python3 - "$files" <<'PY'
 import os, sys
 d = sys.argv[1]
+with open(os.path.join(d, "small.txt"), "w") as f:
+    f.write("one line\n")
 with open(os.path.join(d, "marks.txt"), "w", encoding="utf-8") as f:
     f.write("a" + "\u0301" * 1_000_000 + "\n")
 with open(os.path.join(d, "links.md"), "w") as f:
@@ -40,8 +43,10 @@ with open(os.path.join(d, "project", "disk.img.txt"), "wb") as f:
 PY
 
 # Starts `$@` with a fresh HOME, waits for a window whose title matches $1, optionally types the
-# keys of $2 into it, then follows the tree's CPU until it rests (or 120 s pass). Prints
-# "spawn_ms rest_cpu_ms peak_kib idle_cpu_ms" or "- - - -".
+# keys of $2 into it, then reads the tree's CPU 10 s later (the work done by then) and over the
+# 5 s after (idle), and its peak memory. Fixed intervals rather than waiting for rest: an editor
+# whose loop is never quite still would never be measured. Prints "spawn_ms cpu_ms peak_kib
+# idle_ms" or "- - - -".
 measure_run() {
   local title="$1" keys="$2"
   shift 2
@@ -65,28 +70,20 @@ measure_run() {
     return
   fi
   if [ -n "$keys" ]; then
-    xdotool key --window "$win" ctrl+shift+f
-    xdotool type --window "$win" "$keys"
-    xdotool key --window "$win" Return
+    xdotool key --window "$win" ctrl+shift+f 2>/dev/null
+    xdotool type --window "$win" "$keys" 2>/dev/null
+    xdotool key --window "$win" Return 2>/dev/null
   fi
-  # At rest: the tree's CPU stops moving for a second (or 120 s pass).
-  local last=-1 cur stable=0
-  deadline=$(($(now_ms) + 120000))
-  while [ "$stable" -lt 5 ] && [ "$(now_ms)" -lt "$deadline" ]; do
-    sleep 0.2  # the polling interval, not a wait for readiness
-    cur=$(tree_cpu_ms "$child")
-    if [ "$cur" -le $((last + 10)) ]; then stable=$((stable + 1)); else stable=0; fi
-    last=$cur
-  done
-  local rest peak idle
-  rest=$(tree_cpu_ms "$child")
-  peak=$(tree_peak_kib "$child")
+  sleep 10  # the interval being measured
+  local cpu peak idle
+  cpu=$(tree_cpu_ms "$child")
   sleep 5  # the idle interval being measured
-  idle=$(($(tree_cpu_ms "$child") - rest))
+  idle=$(($(tree_cpu_ms "$child") - cpu))
+  peak=$(tree_peak_kib "$child")
   kill -9 -- "-$child" 2>/dev/null || true
   wait "$child" 2>/dev/null || true
   child=""
-  echo "$((t1 - t0)) $rest $peak $idle"
+  echo "$((t1 - t0)) $cpu $peak $idle"
 }
 
 pick_editors "tarn=$tarn" "kate=kate -n"
@@ -103,11 +100,11 @@ row() {  # name, then "spawn cpu peak idle" per editor
 }
 
 printf '\nPathological files (Xvfb, LIBGL_ALWAYS_SOFTWARE=1, fresh HOME)\n'
-printf 'each cell: spawn to titled window ms / CPU until at rest ms / peak MiB / CPU in the 5 s after ms\n\n'
+printf 'each cell: spawn to titled window ms / CPU in the first 10 s ms / peak MiB / CPU in the 5 s after ms\n\n'
 printf '%-26s' ""
 for e in "${order[@]}"; do printf '%28s' "$e"; done
 printf '\n'
-for f in marks.txt links.md; do
+for f in small.txt marks.txt links.md; do
   cells=()
   for e in "${order[@]}"; do
     read -r -a argv <<<"${cmd[$e]}"

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "core/utf8.h"
@@ -51,6 +52,15 @@ class CheckpointWriter {
     if ((pos >= next_ || ends_run) && (out_.checkpoints.empty() || out_.checkpoints.back().first < pos)) {
       out_.checkpoints.emplace_back(pos, col);
       next_ = pos + CHECKPOINT_STEP;
+    }
+  }
+  // Characters [begin, end), each one cell wide, the first at column `col`.
+  void place_cells(size_t begin, size_t end, uint64_t col) {
+    if (!enabled_ || begin >= end) return;
+    place(begin, col, 1);
+    for (size_t p = std::max(next_, begin + 1); p < end; p = next_) {
+      out_.checkpoints.emplace_back(p, col + (p - begin));
+      next_ = p + CHECKPOINT_STEP;
     }
   }
   // A new row starts at `pos` (the layout may have gone back to a break before what it placed):
@@ -129,6 +139,15 @@ LineLayout layout_line(std::string_view line, const LayoutParams& params) {
     uint64_t col = 0;
     size_t pos = 0;
     while (pos < n) {
+      // A run of printable ASCII: a cell each, nothing to look up.
+      size_t run = pos;
+      while (run < n && static_cast<unsigned char>(line[run]) - 0x20u < 0x5Fu) ++run;
+      if (run > pos) {
+        marks.place_cells(pos, run, col);
+        col += run - pos;
+        pos = run;
+        continue;
+      }
       size_t len = 0;
       char32_t cp = decode_at(line, pos, &len);
       uint32_t w = cells(cp, col);
@@ -157,8 +176,26 @@ LineLayout layout_line(std::string_view line, const LayoutParams& params) {
     marks.new_row(next_start);
   };
   while (pos < n) {
-    size_t len = 0;
-    char32_t cp = decode_at(line, pos, &len);
+    // Printable ASCII that fits in the row: a cell each, the last space the place to break.
+    if (col < wrap) {
+      const size_t room = static_cast<size_t>(wrap - col);
+      size_t run = pos;
+      while (run < n && run - pos < room && static_cast<unsigned char>(line[run]) - 0x20u < 0x5Fu) ++run;
+      if (run > pos) {
+        const void* space = memrchr(line.data() + pos, ' ', run - pos);
+        marks.place_cells(pos, run, col);
+        if (space) {
+          break_pos = static_cast<size_t>(static_cast<const char*>(space) - line.data()) + 1;
+          break_col = col + (break_pos - pos);
+        }
+        col += run - pos;
+        pos = run;
+        continue;
+      }
+    }
+    size_t len = 1;
+    const unsigned char b = static_cast<unsigned char>(line[pos]);
+    char32_t cp = b < 0x80 ? b : decode_at(line, pos, &len);
     uint32_t w = cells(cp, col);
     if (col > 0 && col + w > wrap) {
       if (is_blank(cp)) {

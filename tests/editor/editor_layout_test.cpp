@@ -126,6 +126,80 @@ TEST(EditorLayout, LongLinesUseCheckpoints) {
   }
 }
 
+// The rows of a line worked out one character at a time, the plain way: what the layout's
+// shortcuts (runs of ASCII, remembered widths) must agree with.
+LineLayout rows_one_by_one(std::string_view line, const LayoutParams& p) {
+  LineLayout out;
+  const uint64_t wrap = p.wrap_cells;
+  size_t row_start = 0, pos = 0, break_pos = 0;
+  uint64_t col = 0, break_col = 0;
+  auto end_row = [&](size_t next, uint64_t width) {
+    out.row_cells.back() = width;
+    out.width_cells = std::max(out.width_cells, width);
+    out.row_starts.push_back(next);
+    out.row_cells.push_back(0);
+    row_start = pos = next;
+    col = 0;
+    break_pos = 0;
+  };
+  auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; };
+  while (pos < line.size()) {
+    size_t len = 0;
+    char32_t cp = decode_at(line, pos, &len);
+    uint32_t w = char_cells(cp, col, p.tab_size);
+    if (wrap && col > 0 && col + w > wrap) {
+      if (blank(cp)) {
+        pos += len;
+        if (pos >= line.size()) {
+          col += w;
+          break;
+        }
+        end_row(pos, col + w);
+        continue;
+      }
+      if (break_pos > row_start) end_row(break_pos, break_col);
+      else end_row(pos, col);
+      continue;
+    }
+    col += w;
+    pos += len;
+    if (blank(cp)) {
+      break_pos = pos;
+      break_col = col;
+    }
+  }
+  out.row_cells.back() = col;
+  out.width_cells = std::max(out.width_cells, col);
+  return out;
+}
+
+TEST(EditorLayout, RowsAgreeWithLayingOutOneCharacterAtATime) {
+  const char* pieces[] = {"a", "word", " ", "  ", "\t", "\xE4\xB8\xAD", "e\xCC\x81", "\xCC\x81", "\x01", "\xE3\x80\x80",
+                          "\xF0\x9F\x98\x80", "x.y(z);"};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string line;
+    const size_t parts = next() % 3000;
+    for (size_t i = 0; i < parts; ++i) line += pieces[(next() >> 8) % std::size(pieces)];
+    for (uint32_t wrap : {0u, 1u, 2u, 7u, 40u, 120u}) {
+      LayoutParams p{wrap, 1 + (next() >> 8) % 8};
+      LineLayout fast = layout_line(line, p), plain = rows_one_by_one(line, p);
+      ASSERT_EQ(fast.row_starts, plain.row_starts) << "trial " << trial << " wrap " << wrap;
+      ASSERT_EQ(fast.row_cells, plain.row_cells) << "trial " << trial << " wrap " << wrap;
+      ASSERT_EQ(fast.width_cells, plain.width_cells);
+      // Checkpoints lie in order on character boundaries, each with its column in its row.
+      for (size_t k = 0; k < fast.checkpoints.size(); ++k) {
+        auto [byte, col] = fast.checkpoints[k];
+        if (k) ASSERT_LT(fast.checkpoints[k - 1].first, byte);
+        LineLayout none = fast;
+        none.checkpoints.clear();
+        ASSERT_EQ(line_position(line, none, p, byte).col, col) << "trial " << trial << " wrap " << wrap;
+      }
+    }
+  }
+}
+
 // A line in memory whose pages in a given range cannot be read once it has been laid out: a walk
 // that strays there ends the test with a fault.
 class GuardedLine {
