@@ -12,12 +12,7 @@ namespace {
 
 // ---- inline wrapping ---------------------------------------------------------------------
 
-struct PendingLine {
-  float w = 0;
-  float h = 0;
-  std::vector<LaidText> texts;  // x from the line's left; y filled when placed
-  std::vector<LaidBox> boxes;   // images: x from the left, h their own height
-};
+using PendingLine = MarkdownLine;
 
 struct Wrapper {
   const MarkdownMeasure& m;
@@ -287,13 +282,29 @@ struct Placer {
     return h;
   }
 
-  void paragraph(const Block& b, TextFont font, ColorRole role) {
+  // A paragraph that continues the one before goes on on its last line (`carried`, with the
+  // block whose markers stand on it). When `open_end`, its own last line is left in `carried`.
+  void paragraph(const Block& b, TextFont font, ColorRole role, std::optional<PendingLine>* carried = nullptr,
+                 const Block* carried_markers = nullptr, bool open_end = false) {
     const float left = content_left(b);
     Wrapper w(m, out.arena, std::max(8.0f, width - left), font, role);
+    const Block* first_markers = &b;
+    if (carried && *carried && b.continues) {
+      w.cur = std::move(**carried);
+      w.x = w.cur.w;
+      carried->reset();
+      first_markers = carried_markers;
+      w.add_text(" ", font, 0, role, -1);  // where the line went on in the text
+    }
     w.add_runs(b.runs);
     std::vector<PendingLine> lines = w.finish();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      close_row(place_line(lines[i], left, i == 0 ? &b : nullptr), b.quote_depth);
+    size_t placed = lines.size();
+    if (open_end && carried && !lines.empty()) {
+      *carried = std::move(lines.back());
+      --placed;
+    }
+    for (size_t i = 0; i < placed; ++i) {
+      close_row(place_line(lines[i], left, i == 0 ? first_markers : nullptr), b.quote_depth);
     }
   }
 
@@ -532,8 +543,18 @@ void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width
     first = false;
     const Block& b = doc.blocks[i];
     const Block* next = has_next ? &doc.blocks[i + 1] : nullptr;
+    const size_t rows_before = out.rows.size();
     switch (b.kind) {
-      case BlockKind::Paragraph: p.paragraph(b, TextFont::Body, ColorRole::Text); break;
+      case BlockKind::Paragraph: {
+        const bool open_end = next && next->continues;
+        const bool goes_on = b.continues && run.carried;
+        const std::optional<size_t> markers = goes_on ? run.carried_markers : std::optional<size_t>(i);
+        p.paragraph(b, TextFont::Body, ColorRole::Text, &run.carried,
+                    goes_on && markers ? &doc.blocks[*markers] : nullptr, open_end);
+        // Markers not placed yet stay with the line carried on: its first line is still open.
+        run.carried_markers = run.carried && out.rows.size() == rows_before ? markers : std::nullopt;
+        break;
+      }
       case BlockKind::Heading: p.heading(b); break;
       case BlockKind::Code:
       case BlockKind::Html: p.code(b, next && next->continues); break;

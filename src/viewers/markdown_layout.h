@@ -95,10 +95,22 @@ float heading_scale(int level);
 // Lays `doc` out in `width` points (at least a few characters wide, whatever is asked).
 MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure);
 
+// One wrapped line of a paragraph before it is placed: x from the line's left edge.
+struct MarkdownLine {
+  float w = 0;
+  float h = 0;
+  std::vector<LaidText> texts;
+  std::vector<LaidBox> boxes;  // images, h their own height
+};
+
 // A layout in progress: blocks are placed in order, a few at a time, below those placed before.
 struct MarkdownLayoutRun {
   size_t next_block = 0;  // the first block not placed yet
   float y = 0;            // where it goes
+  // The last line of a paragraph that the next block goes on from, not placed yet, and the
+  // block whose list markers stand on it (none when they are placed already).
+  std::optional<MarkdownLine> carried;
+  std::optional<size_t> carried_markers;
   bool started = false;
   bool done = false;
 };

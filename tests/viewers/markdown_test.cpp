@@ -178,15 +178,31 @@ TEST(MarkdownLayout, StepsOfBoundedWorkEndWithTheWholePage) {
   expect_sound_layout(lay, 500);
 }
 
-// A paragraph or a listing parsed in two pieces is drawn as one: no space between its parts.
-TEST(MarkdownLayout, PartsOfOneBlockFollowEachOtherClosely) {
+// The text of each row, in order.
+std::vector<std::string> row_texts(const MarkdownLayout& lay) {
+  std::vector<std::string> out;
+  for (const LaidRow& row : lay.rows) {
+    std::string t;
+    for (uint32_t i = row.text_begin; i < row.text_end; ++i) t += laid_text(lay, lay.texts[i]);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A paragraph or a listing parsed in pieces is drawn as it is when parsed at once: the same
+// rows, with the same text, at the same places.
+TEST(MarkdownLayout, PartsOfOneBlockAreDrawnAsOne) {
   const MarkdownMeasure m = fake_measure();
-  for (const std::string& text : {repeated("[l](u)\n", 20'000), "```\n" + repeated("int x;\n", 40'000) + "```\n"}) {
+  for (const std::string& text : {repeated("[l](u)\n", 5'000), "- item\n" + repeated("[a](u) b\n", 3'000),
+                                  repeated("word ", 5'000), "```\n" + repeated("int x;\n", 40'000) + "```\n"}) {
     MarkdownDoc doc = parse_markdown(text);
     ASSERT_GT(doc.blocks.size(), 1u);
     const MarkdownLayout lay = layout_markdown(doc, 500, m);
-    for (size_t r = 1; r < lay.rows.size(); ++r)
-      ASSERT_FLOAT_EQ(lay.rows[r].y, lay.rows[r - 1].y + lay.rows[r - 1].h) << "row " << r;
+    const MarkdownLayout whole = layout_markdown(parse_markdown_at_once(text), 500, m);
+    ASSERT_EQ(lay.rows.size(), whole.rows.size());
+    const auto a = row_texts(lay), b = row_texts(whole);
+    for (size_t r = 0; r < a.size(); ++r) ASSERT_EQ(a[r], b[r]) << "row " << r;
+    for (size_t r = 0; r < lay.rows.size(); ++r) ASSERT_FLOAT_EQ(lay.rows[r].y, whole.rows[r].y) << "row " << r;
   }
 }
 
