@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/frame_presenter.h"
+#include "app/gl_textures.h"
 #include "app/glyph_frame.h"
 #include "app/glfw_keys.h"
 #include "window/appearance_view.h"
@@ -59,56 +60,6 @@ GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUs
 // A texture name GL hands out again may come back under an unchanged picture's quad: any upload
 // makes the next frame a full one. Main thread only, like the uploads.
 bool textures_uploaded = false;
-
-// The longest texture side the driver takes (GL_MAX_TEXTURE_SIZE); upload_texture tiles a
-// larger picture, so no upload is ever attempted over it.
-// TARN_MAX_TEXTURE_SIDE lowers it, so a run on any GPU can show tiled pictures.
-uint32_t gl_max_texture_side() {
-  GLint max_side = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-  uint32_t side = max_side > 0 ? uint32_t(max_side) : 0;
-  if (const char* v = std::getenv("TARN_MAX_TEXTURE_SIDE")) {
-    const unsigned long asked = std::strtoul(v, nullptr, 10);
-    if (asked > 0 && (side == 0 || asked < side)) side = uint32_t(asked);
-  }
-  return side;
-}
-
-// A part of a picture as one GL texture: linear both ways, clamped, no mipmaps, labelled where
-// the driver offers glObjectLabel. The part is read in place (row length and skips), never
-// copied out first.
-TextureRef upload_gl_texture(const RgbaImage& image, const TileRect& part, const std::string& name) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  if (id == 0) return nullptr;
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image.width));
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, GLint(part.x));
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, GLint(part.y));
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(part.width), GLsizei(part.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.pixels.data());
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  using LabelFn = void (*)(GLenum, GLuint, GLsizei, const char*);
-  if (auto label = reinterpret_cast<LabelFn>(glfwGetProcAddress("glObjectLabel")))
-    label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
-  auto texture = std::make_shared<GpuTexture>();
-  texture->id = id;
-  textures_uploaded = true;
-  texture->width = part.width;
-  texture->height = part.height;
-  texture->release = [](uint64_t tex) {
-    GLuint t = GLuint(tex);
-    glDeleteTextures(1, &t);
-  };
-  return texture;
-}
 
 // The font atlas's texture after update_atlas: made again when it is new or grew, else only
 // the changed rectangle is sent.
@@ -218,7 +169,13 @@ Status GlfwHost::open(const WindowOptions& options) {
   // make them later, and ImGui would build an atlas of its own first).
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
-  set_texture_uploader(&upload_gl_texture, gl_max_texture_side());
+  set_texture_uploader(
+      [](const RgbaImage& image, const TileRect& part, const std::string& name) {
+        TextureRef texture = upload_gl_texture(image, part, name);
+        if (texture) textures_uploaded = true;
+        return texture;
+      },
+      gl_max_texture_side());
   presenter_ = std::make_unique<FramePresenter>();
   presenter_->init();
   return Ok{};
