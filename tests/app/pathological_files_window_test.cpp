@@ -10,13 +10,6 @@
 namespace tarn::test {
 namespace {
 
-std::string repeated(std::string_view s, size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
-
 class PathologicalWindow : public SharedXvfbTest {};
 
 TEST_F(PathologicalWindow, EachShowsAndTheWindowAnswersAClose) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,14 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
   std::filesystem::create_directories(path.parent_path());
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << bytes;
+}
+
+// `s` written `times` times over: the large texts of tests.
+inline std::string repeated(std::string_view s, size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
 }
 
 inline std::string read_file(const std::filesystem::path& path) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "viewers/markdown_model.h"
 
 namespace tarn {
 namespace {
+
+using test::repeated;
 
 std::vector<MarkdownPiece> pieces_of(std::string_view text) {
   std::vector<MarkdownPiece> out;
@@ -20,13 +23,6 @@ std::vector<MarkdownPiece> pieces_of(std::string_view text) {
     out.push_back(s.next(text));
     if (out.size() > 100000) break;
   }
-  return out;
-}
-
-std::string repeat(std::string_view s, size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (size_t i = 0; i < times; ++i) out += s;
   return out;
 }
 
@@ -54,11 +50,11 @@ TEST(MarkdownPieces, EveryByteLiesInOnePieceAndPiecesStayBounded) {
       {"empty", "", 0},
       {"short", "# Title\n\ntext\n", 20},
       {"sections", sections(300 * 1024), piece + 1024},
-      {"a paragraph of a million links", repeat("[l](u)\n", 1'000'000), run + 8},
-      {"one line of bare links", repeat("www.a.b ", 200'000), run},
-      {"one line without a space", repeat("\xC3\xA9", 100'000), run},
-      {"a tight list", repeat("- [l](u)\n", 100'000), run + 10},
-      {"a long listing", "```\n" + repeat("code line\n", 50'000) + "```\n", piece + 16},
+      {"a paragraph of a million links", repeated("[l](u)\n", 1'000'000), run + 8},
+      {"one line of bare links", repeated("www.a.b ", 200'000), run},
+      {"one line without a space", repeated("\xC3\xA9", 100'000), run},
+      {"a tight list", repeated("- [l](u)\n", 100'000), run + 10},
+      {"a long listing", "```\n" + repeated("code line\n", 50'000) + "```\n", piece + 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +67,9 @@ TEST(MarkdownPieces, EveryByteLiesInOnePieceAndPiecesStayBounded) {
       joined.append(c.text, p.begin, p.end - p.begin);
       largest = std::max(largest, p.end - p.begin);
       // A cut inside a line never splits a character.
-      if (p.end < c.text.size()) EXPECT_NE(static_cast<unsigned char>(c.text[p.end]) & 0xC0, 0x80u);
+      if (p.end < c.text.size()) {
+        EXPECT_NE(static_cast<unsigned char>(c.text[p.end]) & 0xC0, 0x80u);
+      }
     }
     EXPECT_EQ(joined, c.text);
     EXPECT_LE(largest, c.largest);
@@ -84,15 +82,15 @@ TEST(MarkdownPieces, CutsFallWhereTheyChangeNothingOrAreMarked) {
     std::string text;
     bool cut_inside;  // some cut falls inside a block (marked, or a fence reopened)
   };
-  const std::string big_prose = repeat("A paragraph line that goes on.\nAnd a second one.\n\n", 200);  // 10 KiB
+  const std::string big_prose = repeated("A paragraph line that goes on.\nAnd a second one.\n\n", 200);  // 10 KiB
   const Case cases[] = {
       {"sections", sections(300 * 1024), false},
-      {"a fence in a list item", repeat(big_prose, 5) + "- item\n\n  ```\n" + repeat("  code\n\n", 20'000) + "  ```\n", false},
-      {"an HTML comment with blank lines", repeat(big_prose, 5) + "<!--\n" + repeat("hidden\n\n", 20'000) + "-->\n\nend\n", false},
-      {"a table", repeat(big_prose, 5) + "| a | b |\n|---|---|\n" + repeat("| 1 | 2 |\n", 20'000) + "\nend\n", false},
-      {"indented code", repeat(big_prose, 5) + repeat("    code\n", 20'000) + "\nend\n", false},
-      {"a long paragraph", repeat("word word word\n", 10'000), true},
-      {"a long listing", "```py\n" + repeat("code line\n", 50'000) + "```\n", true},
+      {"a fence in a list item", repeated(big_prose, 5) + "- item\n\n  ```\n" + repeated("  code\n\n", 20'000) + "  ```\n", false},
+      {"an HTML comment with blank lines", repeated(big_prose, 5) + "<!--\n" + repeated("hidden\n\n", 20'000) + "-->\n\nend\n", false},
+      {"a table", repeated(big_prose, 5) + "| a | b |\n|---|---|\n" + repeated("| 1 | 2 |\n", 20'000) + "\nend\n", false},
+      {"indented code", repeated(big_prose, 5) + repeated("    code\n", 20'000) + "\nend\n", false},
+      {"a long paragraph", repeated("word word word\n", 10'000), true},
+      {"a long listing", "```py\n" + repeated("code line\n", 50'000) + "```\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,22 +150,24 @@ TEST(MarkdownPieces, ADocumentParsedInPiecesMatchesItsParseAtOnce) {
 
 TEST(MarkdownPieces, ALongParagraphParsedInPiecesReadsAsOne) {
   const size_t lines = 50'000;
-  const std::string text = repeat("[l](u)\n", lines);
+  const std::string text = repeated("[l](u)\n", lines);
   MarkdownDoc doc = parse_markdown(text);
   ASSERT_GT(doc.blocks.size(), 10u);
   EXPECT_FALSE(doc.blocks[0].continues);
   std::string words;
   for (size_t i = 0; i < doc.blocks.size(); ++i) {
     EXPECT_EQ(doc.blocks[i].kind, BlockKind::Paragraph);
-    if (i > 0) EXPECT_TRUE(doc.blocks[i].continues) << i;
+    if (i > 0) {
+      EXPECT_TRUE(doc.blocks[i].continues) << i;
+    }
     if (i > 0) words += " ";
     words += runs_text(doc.blocks[i].runs);
   }
   EXPECT_EQ(doc.links.size(), lines);
-  EXPECT_EQ(words, "l" + repeat(" l", lines - 1));
+  EXPECT_EQ(words, "l" + repeated(" l", lines - 1));
 
   // A long listing: its parts continue one another and hold every line.
-  const std::string listing = "```\n" + repeat("x\n", 100'000) + "```\n";
+  const std::string listing = "```\n" + repeated("x\n", 100'000) + "```\n";
   MarkdownDoc code = parse_markdown(listing);
   ASSERT_GT(code.blocks.size(), 1u);
   std::string all;
@@ -176,7 +176,7 @@ TEST(MarkdownPieces, ALongParagraphParsedInPiecesReadsAsOne) {
     EXPECT_EQ(code.blocks[i].continues, i > 0);
     all += code.blocks[i].code + "\n";
   }
-  EXPECT_EQ(all, repeat("x\n", 100'000));
+  EXPECT_EQ(all, repeated("x\n", 100'000));
 }
 
 }  // namespace

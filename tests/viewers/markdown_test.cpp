@@ -10,9 +10,12 @@
 #include "viewers/markdown_layout.h"
 #include "viewers/markdown_links.h"
 #include "viewers/markdown_model.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
+
+using test::repeated;
 
 std::string read_fixture(const char* name) {
   std::ifstream in(std::string(TARN_TEST_DATA_DIR) + "/viewers/data/" + name, std::ios::binary);
@@ -126,12 +129,6 @@ TEST(MarkdownLayout, VisibleRowsAreTheOnesInTheBand) {
   }
   auto [a, b] = visible_rows(lay, lay.height + 10, lay.height + 100);
   EXPECT_EQ(a, b);
-}
-
-std::string repeated(std::string_view s, size_t times) {
-  std::string out;
-  for (size_t i = 0; i < times; ++i) out += s;
-  return out;
 }
 
 // A large page: the rich fixture many times, a paragraph of a hundred thousand links and a long
