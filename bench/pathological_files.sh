@@ -50,22 +50,7 @@ PY
 measure_run() {
   local title="$1" keys="$2"
   shift 2
-  local home="$work/home.$RANDOM$RANDOM"
-  mkdir -p "$home"
-  local t0 t1 win="" deadline
-  t0=$(now_ms)
-  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-    setsid "$@" >"$work/out.log" 2>&1 &
-  child=$!
-  deadline=$((t0 + 120000))
-  while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
-    win=$(xdotool search --name "$title" 2>/dev/null | head -n1 || true)
-  done
-  t1=$(now_ms)
-  if [ -z "$win" ]; then
-    kill -9 -- "-$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
-    child=""
+  if ! spawn_titled "$title" "$@"; then
     echo "- - - -"
     return
   fi
@@ -80,10 +65,8 @@ measure_run() {
   sleep 5  # the idle interval being measured
   idle=$(($(tree_cpu_ms "$child") - cpu))
   peak=$(tree_peak_kib "$child")
-  kill -9 -- "-$child" 2>/dev/null || true
-  wait "$child" 2>/dev/null || true
-  child=""
-  echo "$((t1 - t0)) $cpu $peak $idle"
+  end_tree
+  echo "$spawn_ms $cpu $peak $idle"
 }
 
 pick_editors "tarn=$tarn" "kate=kate -n"
