@@ -140,6 +140,9 @@ TEST(ProjectSearch, AFileThatIsNotTextIsSkippedWhole) {
   std::string many_hits;
   for (int i = 0; i < 1200; ++i) many_hits += "hit\n";
   const std::string long_line(LIMIT + 1, 'x');
+  // More than one read's worth of lines: the fault comes after hits already found.
+  std::string first_blocks = "hit\n";
+  while (first_blocks.size() < 600 * 1024) first_blocks += "a line of filler text\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -151,10 +154,13 @@ TEST(ProjectSearch, AFileThatIsNotTextIsSkippedWhole) {
       {"picture bytes", std::string("\x89PNG\r\n\x1a\n", 8) + "hit\n", true},
       // Past the thousandth hit: the file is still read to its end and found not to be text.
       {"sequence cut short after a thousand hits", many_hits + "\xE2\x82", true},
+      {"invalid byte far after a hit", first_blocks + "\xFF\n", true},
+      {"long line far after a hit", first_blocks + long_line + "\n", true},
       {"long line before the hits", long_line + "\nhit\n", true},
       {"long line after the hits, without a line feed", "hit\n" + long_line, true},
       {"long line between the hits", "hit\n" + long_line + "\nhit\n", true},
       {"line as long as the limit", std::string(LIMIT, 'x') + "\nhit\n", false},
+      {"text over several reads", first_blocks, false},
       {"line as long as the limit, then a carriage return", "hit\n" + std::string(LIMIT - 1, 'x') + "\r\n", false},
   };
   SearchLimits limits;
