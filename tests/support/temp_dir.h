@@ -46,6 +46,8 @@ class TempDir {
   std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
   // Writes `bytes` to `rel` (folders made as needed) and returns the full path.
   std::filesystem::path write(const std::string& rel, const std::string& bytes) const;
+  // The same, but the file appears whole at once: for a file another process waits to see.
+  std::filesystem::path publish(const std::string& rel, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
@@ -74,6 +76,12 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 inline std::filesystem::path TempDir::write(const std::string& rel, const std::string& bytes) const {
   write_bytes(path_ / rel, bytes);
+  return path_ / rel;
+}
+
+inline std::filesystem::path TempDir::publish(const std::string& rel, const std::string& bytes) const {
+  const std::filesystem::path draft = write(rel + ".part", bytes);
+  std::filesystem::rename(draft, path_ / rel);
   return path_ / rel;
 }
 
