@@ -77,6 +77,13 @@ Result<Fd> open_regular_file(const std::filesystem::path& path, struct stat& st)
 
 }  // namespace
 
+Result<OpenedFile> open_regular_file_for_reading(const std::filesystem::path& path) {
+  struct stat st;
+  auto f = open_regular_file(path, st);
+  if (!f) return make_error(f.error());
+  return OpenedFile{std::exchange(f->fd, -1), static_cast<uint64_t>(st.st_size)};
+}
+
 Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes) {
   struct stat st;
   auto f = open_regular_file(path, st);

@@ -44,6 +44,14 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
 // is not one. For looking at a file's header before deciding to read it whole.
 Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes);
 
+// Opens a regular file for reading, refused as read_regular_file refuses it, for a reader that
+// streams it: the descriptor (close-on-exec; the caller closes it) and the file's size then.
+struct OpenedFile {
+  int fd = -1;
+  uint64_t size = 0;
+};
+Result<OpenedFile> open_regular_file_for_reading(const std::filesystem::path& path);
+
 // Replaces (or creates) `path` with `bytes` atomically, keeping an existing file's mode.
 // Saving through a symbolic link replaces the file the link points to and keeps the link.
 // Temporaries that killed saves of this file left beside it are removed. (atomic_save.cpp)

@@ -80,13 +80,16 @@ struct PdfPage {
 
 struct PdfView {
   std::shared_ptr<Receiver<PdfPageMessage>> receiver;
+  // Until the helper has parsed the document: no pages yet, the tab says it is opening.
+  bool opening = false;
   std::vector<PdfPage> pages;
   std::string page_input = "1";
   std::optional<std::string> error;
   ViewerZoom zoom = ViewerZoomFit{};
   size_t rendered = 0;
   size_t current_page = 0;
-  // Which pages keep an image (those near the view), shared with the render thread.
+  // Which pages are rendered and keep an image (those in view and near it), shared with the
+  // render thread; dropping the last copy stops the thread and its helper.
   std::shared_ptr<PdfPageWindow> window;
 };
 

@@ -44,10 +44,30 @@ std::string pdf_bytes_header(uint64_t size) {
   return out;
 }
 
-std::string pdf_page_request(uint32_t index) {
-  std::string out;
+std::string pdf_page_request(uint32_t index, float scale) {
+  std::string out = "R";
   put32(out, index);
+  put32(out, std::bit_cast<uint32_t>(scale));
   return out;
+}
+
+std::string pdf_cancel_request(uint32_t index) {
+  std::string out = "C";
+  put32(out, index);
+  put32(out, 0);
+  return out;
+}
+
+std::optional<PdfHelperRequest> parse_pdf_request(const char (&bytes)[PDF_REQUEST_BYTES]) {
+  PdfHelperRequest request;
+  request.index = get32(bytes + 1);
+  if (bytes[0] == 'C') {
+    request.cancel = true;
+    return request;
+  }
+  if (bytes[0] != 'R') return std::nullopt;
+  request.scale = std::bit_cast<float>(get32(bytes + 5));
+  return request;
 }
 
 std::string pdf_sizes_reply(const Result<std::vector<PdfPageSize>>& sizes) {
@@ -71,6 +91,12 @@ std::string pdf_page_reply_header(uint32_t index, uint32_t width, uint32_t heigh
   put32(out, index);
   put32(out, width);
   put32(out, height);
+  return out;
+}
+
+std::string pdf_dropped_reply(uint32_t index) {
+  std::string out = "X";
+  put32(out, index);
   return out;
 }
 
@@ -100,11 +126,14 @@ Result<std::vector<PdfPageSize>> read_pdf_sizes_reply(const PdfWireRead& read, u
   return sizes;
 }
 
-Result<PdfPageRendered> read_pdf_page_reply(const PdfWireRead& read, uint32_t index) {
+Result<std::optional<PdfPageRendered>> read_pdf_page_reply(const PdfWireRead& read, uint32_t index) {
   char head[13];
-  if (Status s = read(head, sizeof head); !s) return make_error(s.error());
-  const uint32_t got = get32(head + 1), width = get32(head + 5), height = get32(head + 9);
-  if (head[0] != 'P' || got != index || !plausible_page(width, height)) return damaged();
+  if (Status s = read(head, 5); !s) return make_error(s.error());
+  if (get32(head + 1) != index || (head[0] != 'P' && head[0] != 'X')) return damaged();
+  if (head[0] == 'X') return std::optional<PdfPageRendered>();
+  if (Status s = read(head + 5, 8); !s) return make_error(s.error());
+  const uint32_t width = get32(head + 5), height = get32(head + 9);
+  if (!plausible_page(width, height)) return damaged();
   PdfPageRendered page;
   page.index = index;
   page.image.width = width;
@@ -112,7 +141,7 @@ Result<PdfPageRendered> read_pdf_page_reply(const PdfWireRead& read, uint32_t in
   page.image.pixels.resize(size_t(width) * height * 4);
   if (Status s = read(reinterpret_cast<char*>(page.image.pixels.data()), page.image.pixels.size()); !s)
     return make_error(s.error());
-  return page;
+  return std::optional<PdfPageRendered>(std::move(page));
 }
 
 Status write_all(int fd, std::string_view bytes) {

@@ -10,6 +10,14 @@
 #include "window/app_state.h"
 
 namespace tarn {
+namespace {
+
+// The status line of a viewer document whose file could not be shown.
+std::string cannot_open_text(const Document& doc, const std::string& why) {
+  return "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + why;
+}
+
+}  // namespace
 
 AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now) {
   if (view.frames.size() <= 1) return {};
@@ -67,7 +75,7 @@ void settle_picture_load(AppState& app, size_t index) {
   view->loading.reset();
   if (!*outcome) {
     view->error = outcome->error();
-    app.status_message = "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + *view->error;
+    app.status_message = cannot_open_text(doc, *view->error);
     return;
   }
   DecodedPicture picture = std::move(*outcome).value();
@@ -94,7 +102,12 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
   while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
          view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
-    if (auto* page = std::get_if<PdfPageRendered>(&message)) {
+    if (auto* opened = std::get_if<PdfOpened>(&message)) {
+      view.pages.clear();
+      view.pages.reserve(opened->sizes.size());
+      for (const PdfPageSize& s : opened->sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
+      view.opening = false;
+    } else if (auto* page = std::get_if<PdfPageRendered>(&message)) {
       const bool known = page->index < view.pages.size();
       if (known && view.window && !view.window->keeps(page->index)) {
         // Scrolled away while it was rendered: not worth a texture.
@@ -108,9 +121,22 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
       if (known) view.pages[page->index].arrived = true;
     } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
       view.error = failed->text;
+      view.opening = false;
     }
   }
   drop_far_pdf_pages(view);
+  return taken;
+}
+
+size_t settle_pdf_pages(AppState& app, size_t index, const TextureUpload& upload) {
+  if (index >= app.documents.size()) return 0;
+  Document& doc = app.documents[index];
+  auto* view = std::get_if<PdfView>(&doc.kind);
+  if (!view) return 0;
+  const bool was_opening = view->opening;
+  const size_t taken = drain_pdf_channel(*view, upload);
+  if (was_opening && view->error)
+    app.status_message = cannot_open_text(doc, *view->error);
   return taken;
 }
 

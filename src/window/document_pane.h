@@ -63,10 +63,14 @@ inline constexpr size_t PDF_DRAIN_PAGES = 4;
 inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
 
 // Takes waiting messages of the page channel without blocking, within the budget above (at
-// least one): a page is uploaded as "pdf_{index}" into its slot (replacing a texture it held)
-// and counted in `rendered`; a failure is stored in `error`. Returns the number of messages
-// taken; the caller asks for another frame when it is not 0, as more may be waiting.
+// least one): the page sizes end the opening and make the page slots; a page is uploaded as
+// "pdf_{index}" into its slot (replacing a texture it held) and counted in `rendered`; a
+// failure is stored in `error`. Returns the number of messages taken; the caller asks for
+// another frame when it is not 0, as more may be waiting.
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
+// drain_pdf_channel for the PDF document `index`; a failure that ends its opening also goes to
+// the status line as "Cannot open {}: {}". Nothing for another kind of document.
+size_t settle_pdf_pages(AppState& app, size_t index, const TextureUpload& upload);
 
 // A long document's pages that fell out of its window lose their image (and texture), to be
 // rendered again when the view comes back near them.
