@@ -137,7 +137,7 @@ void pdf_pane(AppState& app, size_t index) {
   ImGui::Separator();
   ImGui::BeginChild(("pdf_scroll" + std::to_string(index)).c_str(), ImVec2(0, 0), false,
                     ImGuiWindowFlags_HorizontalScrollbar);
-  const PdfPageRange shown = pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
+  const PdfPageRange shown = pdf_page_list(view.pages, view.column, view.current_page, zoom, scroll_to);
   ImGui::EndChild();
   if (view.window) {
     // Pages are rendered at the pixels they are drawn with.

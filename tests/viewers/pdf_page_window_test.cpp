@@ -78,19 +78,11 @@ TEST(PdfPlanNext, APageIsRenderedOnlyOnceItStaysInView) {
   // The scroll stops on pages 400 and 401: the upper one first, once it has stayed.
   v = pdf_view_moved(v, 400, 402, 1.0f, t);
   EXPECT_FALSE(doc.plan(v, t + SETTLE - 1ms).page);
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 400u);
-  doc.asked[400] = true;
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 401u);
-  doc.asked[401] = true;
   // Then the pages around the resting view, nearest first, below before above.
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 402u);
-  doc.asked[402] = true;
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 399u);
-  doc.asked[399] = true;
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 403u);
-  doc.asked[403] = true;
-  EXPECT_EQ(doc.plan(v, t + SETTLE).page, 398u);
-  doc.asked[398] = true;
+  for (size_t want : {400, 401, 402, 399, 403, 398}) {
+    EXPECT_EQ(doc.plan(v, t + SETTLE).page, want);
+    doc.asked[want] = true;
+  }
   // The margin is 2: nothing further, and nothing to wake for until the view moves.
   const PdfPagePlan rest = doc.plan(v, t + SETTLE);
   EXPECT_FALSE(rest.page);
