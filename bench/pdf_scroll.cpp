@@ -8,6 +8,10 @@
 //                                      frames upload nothing, so their bytes are listed beside).
 //                                      Goals: first page within 1 s, all of it under 500 MiB.
 //   pdf_scroll --write PATH [PAGES]    writes the generated PDF and stops.
+//   pdf_scroll --write-many PATH PAGES writes a PDF of PAGES light pages (a band and a line each).
+//   pdf_scroll --write-unindexed PATH MIB
+//                                      writes a PDF of about MIB MiB without a cross-reference
+//                                      table (the reader must find every object by scanning).
 //   pdf_scroll --shows red|green DISPLAY WINDOW [SECONDS]
 //                                      waits (at most SECONDS, default 0: one look) until the X
 //                                      window shows the red band every page has at its top (a page
@@ -43,8 +47,17 @@ constexpr size_t PAGES = 500;
 
 // A4 pages of text (the standard Helvetica, which the renderer substitutes) under a pure red
 // band, a frame, and on the last page a pure green band, written as a plain PDF with a
-// cross-reference table.
-std::string a4_pdf(size_t pages) {
+// cross-reference table; `lines` lines of text a page (none but the title for light pages),
+// `padding` more bytes of drawing a page, and without the table when `indexed` is false.
+struct PdfShape {
+  size_t pages = PAGES;
+  int lines = 50;
+  size_t padding = 0;
+  bool indexed = true;
+};
+
+std::string a4_pdf(const PdfShape& shape) {
+  const size_t pages = shape.pages;
   std::vector<std::string> objects;
   std::string kids;
   for (size_t i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
@@ -58,10 +71,13 @@ std::string a4_pdf(size_t pages) {
     if (i + 1 == pages) c += "0 1 0 rg 40 400 515.28 60 re f\n";
     c += "BT /F1 16 Tf 1 1 1 rg 56 784 Td (Page " + std::to_string(i + 1) + " of " + std::to_string(pages) + ") Tj ET\n";
     c += "BT /F1 10 Tf 0 0 0 rg 56 740 Td 13 TL\n";
-    for (int line = 0; line < 50; ++line)
+    for (int line = 0; line < shape.lines; ++line)
       c += "(Line " + std::to_string(line + 1) + ": the quick brown fox jumps over the lazy dog, " +
            std::to_string(i * 50 + line) + " lines into the document.) '\n";
     c += "ET\n";
+    // Drawn outside the page: costs the reader bytes to scan, not the renderer pixels.
+    const std::string pad = "-10 -10 1 1 re f\n";
+    for (size_t n = 0; n < shape.padding / pad.size(); ++n) c += pad;
     objects.push_back("<< /Length " + std::to_string(c.size()) + " >>\nstream\n" + c + "endstream");
   }
   std::string out = "%PDF-1.4\n";
@@ -70,6 +86,7 @@ std::string a4_pdf(size_t pages) {
     offsets.push_back(out.size());
     out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
+  if (!shape.indexed) return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\n%%EOF\n";
   const size_t xref = out.size();
   out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
   char entry[32];
@@ -217,7 +234,7 @@ int headless() {
   setenv("HOME", dir, 1);
   unsetenv("XDG_CONFIG_HOME");
   const std::filesystem::path pdf = std::filesystem::path(dir) / "a4_500.pdf";
-  std::ofstream(pdf, std::ios::binary) << a4_pdf(PAGES);
+  std::ofstream(pdf, std::ios::binary) << a4_pdf(PdfShape{});
   std::printf("%zu A4 pages, %.1f MiB file, window 1100 x 720 (headless frames)\n", PAGES,
               std::filesystem::file_size(pdf) / 1048576.0);
   std::printf("%-9s %9s %7s %9s %9s %9s %10s %10s %10s %8s %5s\n", "zoom", "1st pg ms", "frames", "stop p50",
@@ -286,9 +303,14 @@ int watch(const char* colour, const char* display, const char* window, double se
 
 int main(int argc, char** argv) {
   using namespace tarn;
-  if (argc >= 3 && std::string(argv[1]) == "--write") {
-    const size_t pages = argc >= 4 ? std::strtoul(argv[3], nullptr, 10) : PAGES;
-    std::ofstream(argv[2], std::ios::binary) << a4_pdf(std::max<size_t>(pages, 1));
+  const std::string mode = argc >= 3 ? argv[1] : "";
+  if (mode == "--write" || mode == "--write-many" || mode == "--write-unindexed") {
+    const size_t n = argc >= 4 ? std::strtoul(argv[3], nullptr, 10) : PAGES;
+    PdfShape shape;
+    if (mode == "--write") shape.pages = std::max<size_t>(n, 1);
+    if (mode == "--write-many") shape = PdfShape{std::max<size_t>(n, 1), 0, 0, true};
+    if (mode == "--write-unindexed") shape = PdfShape{2000, 0, n * 1024 * 1024 / 2000, false};
+    std::ofstream(argv[2], std::ios::binary) << a4_pdf(shape);
     return 0;
   }
   if (argc >= 5 && std::string(argv[1]) == "--shows")

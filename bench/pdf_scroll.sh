@@ -9,8 +9,12 @@
 #     outside (every page has a red band at its top, the last one also a green band). Measured
 #     over the whole process tree (Tarn with its helper): CPU time from the start to the end of
 #     the scrolling, and peak resident memory (VmHWM, summed over the live processes).
+#  3. Tarn alone on two hard PDFs, generated: 300 MiB without a cross-reference table (every
+#     object found by scanning) and 100,000 pages. Each is opened twice: once quit (Ctrl+Q) as
+#     soon as its window shows, while the helper still reads it, timing the exit; once left to
+#     show its first page, with the tree's CPU and peak memory up to then.
 # Goals: first page within 1 s; Tarn's CPU at most 3 times mupdf's; Tarn and its helper under
-# 1 GiB.
+# 1 GiB; for the hard PDFs, a quit answered within 1 s, under 5 s of CPU and 1 GiB.
 #   bench/pdf_scroll.sh [path/to/tarn] [path/to/pdf_scroll]
 # PDF_SCROLL_SKIP_HEADLESS=1 skips part 1; PDF_SCROLL_RUNS=n repeats part 2 (default 1).
 set -euo pipefail
@@ -37,20 +41,36 @@ pdf="$work/a4_500.pdf"
 burst=50        # wheel notches between two looks at the window
 max_notches=40000
 
-# Runs one viewer on the PDF and prints "first_ms cpu_ms peak_kib notches scroll_ms window"
-# ("-" for what it never reached).
-run_viewer() {
+# Starts `$@` on the file $1 with a fresh HOME and waits for its window (titled with the file's
+# name): sets `child`, `win` (empty when none came) and `t0`.
+launch() {
+  local file="$1" deadline
+  shift
   local home="$work/home.$RANDOM$RANDOM"
   mkdir -p "$home"
-  local t0 win="" deadline first="-" notches=0 t_scroll
+  win=""
   t0=$(now_ms)
   env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-    setsid "$@" "$pdf" >"$work/out.log" 2>&1 &
+    setsid "$@" "$file" >"$work/out.log" 2>&1 &
   child=$!
   deadline=$((t0 + 60000))
   while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
-    win=$(xdotool search --onlyvisible --name "a4_500.pdf" 2>/dev/null | head -n1 || true)
+    win=$(xdotool search --onlyvisible --name "$(basename "$file")" 2>/dev/null | head -n1 || true)
   done
+}
+
+finish() {
+  kill -9 -- "-$child" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+  child=""
+}
+
+# Runs one viewer on the PDF and prints "window_ms first_ms cpu_ms peak_kib notches scroll_ms
+# size" ("-" for what it never reached).
+run_viewer() {
+  local shown="-" first="-" notches=0 t_scroll cpu peak
+  launch "$pdf" "$@"
+  [ -n "$win" ] && shown=$(($(now_ms) - t0))
   if [ -n "$win" ] && "$driver" --shows red "$DISPLAY" "$win" 60; then
     first=$(($(now_ms) - t0))
     eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -62,17 +82,37 @@ run_viewer() {
       notches=$((notches + burst))
     done
     t_scroll=$(($(now_ms) - t_scroll))
-    local cpu peak
     cpu=$(tree_cpu_ms "$child")
     peak=$(tree_peak_kib "$child")
     if [ "$notches" -ge "$max_notches" ]; then cpu="-"; fi
-    echo "$first $cpu $peak $notches $t_scroll ${WIDTH}x${HEIGHT}"
+    echo "$shown $first $cpu $peak $notches $t_scroll ${WIDTH}x${HEIGHT}"
   else
-    echo "- - - - - -"
+    echo "$shown - - - - - -"
   fi
-  kill -9 -- "-$child" 2>/dev/null || true
-  wait "$child" 2>/dev/null || true
-  child=""
+  finish
+}
+
+# Tarn on a hard PDF: prints "quit_ms first_ms cpu_ms peak_kib" ("-" for what never came).
+hard_case() {
+  local file="$1" quit="-" first="-" cpu="-" peak="-" asked deadline
+  launch "$file" "$tarn"
+  if [ -n "$win" ]; then
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    asked=$(now_ms)
+    xdotool key ctrl+q
+    deadline=$((asked + 30000))
+    while kill -0 "$child" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.01; done
+    kill -0 "$child" 2>/dev/null || quit=$(($(now_ms) - asked))
+  fi
+  finish
+  launch "$file" "$tarn"
+  if [ -n "$win" ] && "$driver" --shows red "$DISPLAY" "$win" 120; then
+    first=$(($(now_ms) - t0))
+    cpu=$(tree_cpu_ms "$child")
+    peak=$(tree_peak_kib "$child")
+  fi
+  finish
+  echo "$quit $first $cpu $peak"
 }
 
 mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
@@ -82,20 +122,32 @@ echo "== real windows under Xvfb (software renderer), $runs run(s)"
 have_mupdf=0
 command -v mupdf >/dev/null && have_mupdf=1
 [ "$have_mupdf" = 1 ] || echo "(mupdf is not installed: scripts/setup --bench installs it)"
-printf '%-5s %-7s %10s %10s %10s %9s %10s %11s\n' run viewer "1st page" "CPU ms" "peak MiB" notches "scroll ms" window
+row() { printf '%-5s %-7s %10s %10s %10s %10s %9s %10s %11s\n' "$@"; }
+row run viewer "window ms" "1st page" "CPU ms" "peak MiB" notches "scroll ms" window
 for run in $(seq 1 "$runs"); do
-  read -r t_first t_cpu t_peak t_notches t_ms t_win < <(run_viewer "$tarn")
-  printf '%-5s %-7s %10s %10s %10s %9s %10s %11s\n' "$run" tarn "$t_first" "$t_cpu" "$(mib "$t_peak")" "$t_notches" "$t_ms" "$t_win"
+  read -r t_shown t_first t_cpu t_peak t_notches t_ms t_win < <(run_viewer "$tarn")
+  row "$run" tarn "$t_shown" "$t_first" "$t_cpu" "$(mib "$t_peak")" "$t_notches" "$t_ms" "$t_win"
   m_cpu="-"
   if [ "$have_mupdf" = 1 ]; then
-    read -r m_first m_cpu m_peak m_notches m_ms m_win < <(run_viewer mupdf)
-    printf '%-5s %-7s %10s %10s %10s %9s %10s %11s\n' "$run" mupdf "$m_first" "$m_cpu" "$(mib "$m_peak")" "$m_notches" "$m_ms" "$m_win"
+    read -r m_shown m_first m_cpu m_peak m_notches m_ms m_win < <(run_viewer mupdf)
+    row "$run" mupdf "$m_shown" "$m_first" "$m_cpu" "$(mib "$m_peak")" "$m_notches" "$m_ms" "$m_win"
   fi
   cpu_ratio=$(ratio "$t_cpu" "$m_cpu")
   echo "      Tarn's CPU is ${cpu_ratio} × mupdf's (goal ≤ 3); first page ${t_first} ms (goal ≤ 1000); peak $(mib "$t_peak") MiB (goal < 1024)"
   if [ "$t_first" = "-" ] || [ "$t_first" -gt 1000 ]; then status=1; fi
   if [ "$t_peak" = "-" ] || [ "$t_peak" -ge $((1024 * 1024)) ]; then status=1; fi
   if [ "$cpu_ratio" != "-" ] && awk -v r="$cpu_ratio" 'BEGIN { exit !(r > 3) }'; then status=1; fi
+done
+echo "== hard PDFs (Tarn alone)"
+"$driver" --write-unindexed "$work/unindexed_300mib.pdf" 300
+"$driver" --write-many "$work/pages_100000.pdf" 100000
+printf '%-22s %9s %10s %10s %10s\n' file "quit ms" "1st page" "CPU ms" "peak MiB"
+for file in "$work/unindexed_300mib.pdf" "$work/pages_100000.pdf"; do
+  read -r h_quit h_first h_cpu h_peak < <(hard_case "$file")
+  printf '%-22s %9s %10s %10s %10s\n' "$(basename "$file")" "$h_quit" "$h_first" "$h_cpu" "$(mib "$h_peak")"
+  if [ "$h_quit" = "-" ] || [ "$h_quit" -gt 1000 ]; then status=1; fi
+  if [ "$h_cpu" = "-" ] || [ "$h_cpu" -gt 5000 ]; then status=1; fi
+  if [ "$h_peak" = "-" ] || [ "$h_peak" -ge $((1024 * 1024)) ]; then status=1; fi
 done
 [ "$status" = 0 ] || echo "(a goal was missed)"
 exit "$status"

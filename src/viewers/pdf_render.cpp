@@ -79,26 +79,27 @@ struct HelperIo {
     }
   }
 
-  // Fills `out` from the helper; a ring of the window only makes it look whether to stop.
+  // Fills `out` from the helper, waiting only when nothing is there to read; a ring of the
+  // window only makes it look whether to stop.
   Status read(char* out, size_t n, Clock::time_point deadline) {
     while (n > 0) {
       if (stop()) return broke("stopped");
+      const ssize_t got = ::read(job.child.from_child, out, n);
+      if (got > 0) {
+        out += got;
+        n -= static_cast<size_t>(got);
+        continue;
+      }
+      if (got == 0) return broke("closed");
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return broke(system_error_text(errno));
       auto ready = wait(job.child.from_child, POLLIN, deadline);
       if (!ready) return broke(ready.error());
       if (*ready == Ready::TimedOut) {
         timed_out = true;
         return broke("timed out");
       }
-      if (*ready == Ready::Woken) {
-        job.window->drain_wake();
-        continue;
-      }
-      const ssize_t got = ::read(job.child.from_child, out, n);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got < 0) return broke(system_error_text(errno));
-      if (got == 0) return broke("closed");
-      out += got;
-      n -= static_cast<size_t>(got);
+      if (*ready == Ready::Woken) job.window->drain_wake();
     }
     return Ok{};
   }

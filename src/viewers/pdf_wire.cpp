@@ -114,11 +114,13 @@ Result<std::vector<PdfPageSize>> read_pdf_sizes_reply(const PdfWireRead& read, u
   }
   // Every page takes some bytes of the file, so the count cannot exceed them.
   if (tag != 'S' || count == 0 || count > PDF_HELPER_MAX_PAGES || count > file_bytes) return damaged();
+  // In one read: a long document has hundreds of thousands of pages.
+  std::string pairs(size_t(count) * 8, '\0');
+  if (Status s = read(pairs.data(), pairs.size()); !s) return make_error(s.error());
   std::vector<PdfPageSize> sizes;
   sizes.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    char pair[8];
-    if (Status s = read(pair, 8); !s) return make_error(s.error());
+    const char* pair = pairs.data() + size_t(i) * 8;
     PdfPageSize size{std::bit_cast<float>(get32(pair)), std::bit_cast<float>(get32(pair + 4))};
     if (!(size.width >= 1.0f && size.height >= 1.0f && size.width < 1e7f && size.height < 1e7f)) return damaged();
     sizes.push_back(size);
