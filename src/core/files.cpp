@@ -77,13 +77,6 @@ Result<Fd> open_regular_file(const std::filesystem::path& path, struct stat& st)
 
 }  // namespace
 
-Result<OpenedFile> open_regular_file_for_reading(const std::filesystem::path& path) {
-  struct stat st;
-  auto f = open_regular_file(path, st);
-  if (!f) return make_error(f.error());
-  return OpenedFile{std::exchange(f->fd, -1), static_cast<uint64_t>(st.st_size)};
-}
-
 Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes) {
   struct stat st;
   auto f = open_regular_file(path, st);
@@ -137,6 +130,33 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
     return make_error("file too large");
   }
   return out;
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), size(other.size) {}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    size = other.size;
+  }
+  return *this;
+}
+
+OpenedFile::~OpenedFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+Result<OpenedFile> open_regular_file_within(const std::filesystem::path& path, uint64_t limit) {
+  struct stat st;
+  auto opened = open_regular_file(path, st);
+  if (!opened) return make_error(opened.error());
+  if (static_cast<uint64_t>(st.st_size) > limit) return make_error("file too large");
+  OpenedFile file;
+  file.fd = std::exchange(opened->fd, -1);
+  file.size = static_cast<uint64_t>(st.st_size);
+  return file;
 }
 
 Status create_file_exclusive(const std::filesystem::path& path) {

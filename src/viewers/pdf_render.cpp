@@ -172,20 +172,12 @@ Status send_document(RenderJob& job, HelperIo& io, Clock::time_point deadline, u
     std::string().swap(req.bytes);
     return sent;
   }
-  auto opened = open_regular_file_for_reading(req.file);
+  auto opened = open_regular_file_within(req.file, req.file_limit);
   if (!opened) {
     read_error = opened.error();
     return make_error(opened.error());
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{opened->fd};
   size = opened->size;
-  if (size > req.file_limit) {
-    read_error = "file too large";
-    return make_error(*read_error);
-  }
   if (Status sent = io.write(pdf_bytes_header(size), deadline); !sent) return sent;
   std::string chunk(FILE_CHUNK, '\0');
   for (uint64_t left = size; left > 0;) {
