@@ -79,6 +79,19 @@ struct HelperIo {
     }
   }
 
+  // Waits while the helper is not ready for `events` on `fd`: a ring of the window only makes
+  // the caller look whether to stop; a timeout breaks the conversation.
+  Status await(int fd, short events, Clock::time_point deadline) {
+    auto ready = wait(fd, events, deadline);
+    if (!ready) return broke(ready.error());
+    if (*ready == Ready::TimedOut) {
+      timed_out = true;
+      return broke("timed out");
+    }
+    if (*ready == Ready::Woken) job.window->drain_wake();
+    return Ok{};
+  }
+
   // Fills `out` from the helper, waiting only when nothing is there to read; a ring of the
   // window only makes it look whether to stop.
   Status read(char* out, size_t n, Clock::time_point deadline) {
@@ -93,13 +106,7 @@ struct HelperIo {
       if (got == 0) return broke("closed");
       if (errno == EINTR) continue;
       if (errno != EAGAIN) return broke(system_error_text(errno));
-      auto ready = wait(job.child.from_child, POLLIN, deadline);
-      if (!ready) return broke(ready.error());
-      if (*ready == Ready::TimedOut) {
-        timed_out = true;
-        return broke("timed out");
-      }
-      if (*ready == Ready::Woken) job.window->drain_wake();
+      if (Status s = await(job.child.from_child, POLLIN, deadline); !s) return s;
     }
     return Ok{};
   }
@@ -114,13 +121,7 @@ struct HelperIo {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN) return broke(system_error_text(errno));
-      auto ready = wait(job.child.to_child, POLLOUT, deadline);
-      if (!ready) return broke(ready.error());
-      if (*ready == Ready::TimedOut) {
-        timed_out = true;
-        return broke("timed out");
-      }
-      if (*ready == Ready::Woken) job.window->drain_wake();
+      if (Status s = await(job.child.to_child, POLLOUT, deadline); !s) return s;
     }
     return Ok{};
   }
