@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/parent_watch/parent_watch.h"
 #include "viewers/pdf_helper.h"
 #include "viewers/picture_decoder.h"
 
@@ -22,6 +23,7 @@ uint32_t side_argument(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarn::end_when_parent_ends();
   if (argc == 2 && std::string_view(argv[1]) == "pdf") return tarn::run_pdf_helper(STDIN_FILENO, STDOUT_FILENO);
   auto kind = argc == 2 || argc == 3 ? tarn::picture_kind_from_argument(argv[1]) : std::nullopt;
   const uint32_t max_side = argc == 3 ? side_argument(argv[2]) : 0;

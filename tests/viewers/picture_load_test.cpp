@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
+#include "core/process.h"
 #include "support/picture_bytes.h"
 #include "viewers/image_header.h"
 #include "viewers/picture_wire.h"
@@ -199,6 +204,36 @@ TEST(PictureHelper, HowARunEndsBecomesItsOutcome) {
   auto missing = decode_missing_helper();
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().rfind("cannot start the picture decoder: ", 0), 0u) << missing.error();
+}
+
+TEST(PictureHelper, EndsWhenTheEditorThatStartedItEnds) {
+  // A shell stands in for the editor: it starts the helper, prints its pid and ends at once,
+  // while the helper waits for its first request on a pipe we keep open (a background job's
+  // standard input would be /dev/null, hence descriptor 3). Orphaned, it must end by itself.
+  int feed[2];
+  ASSERT_EQ(::pipe(feed), 0);
+  ProcessRequest request;
+  request.argv = {"/bin/sh", "-c", "exec 3<&0; \"$0\" pdf <&3 3<&- >/dev/null & echo $!",
+                  picture_decoder_command(PictureKind::Still)[0]};
+  request.input_fd = feed[0];
+  auto shell = start_piped_child(request);
+  ::close(feed[0]);
+  ASSERT_TRUE(shell.ok()) << shell.error();
+  std::string said;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(shell->from_child, buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+  end_piped_child(*shell, false);
+  const pid_t helper = static_cast<pid_t>(std::atoi(said.c_str()));
+  ASSERT_GT(helper, 1) << said;
+  // Gone, or a zombie waiting for whoever adopted it.
+  auto ended = [&] {
+    std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z" || state == "X";
+  };
+  test::eventually(ended, 60s);
+  EXPECT_TRUE(ended());
+  ::close(feed[1]);
 }
 
 TEST(PictureWire, AReplyBeyondThePixelBudgetIsRefused) {
