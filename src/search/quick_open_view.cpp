@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/utf8.h"
+#include "core/visible_name.h"
 #include "search/quick_open_index.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/widgets.h"
@@ -62,7 +63,7 @@ void quick_open_results(const std::vector<QuickOpenMatch>& matches, size_t selec
     const bool is_selected = i == selected;
     ImGui::PushID(static_cast<int>(i));
     if (is_selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
-    if (ui::selectable("📄 " + m.name + "  \u2014  " + m.rel_path, is_selected)) picked = m.path;
+    if (ui::selectable("📄 " + visible_name(m.name) + "  \u2014  " + visible_name(m.rel_path), is_selected)) picked = m.path;
     if (is_selected) ImGui::PopStyleColor();
     ImGui::PopID();
   }
