@@ -116,11 +116,16 @@ void image_pane(AppState& app, size_t index) {
 }
 
 void pdf_pane(AppState& app, size_t index) {
-  PdfView& view = std::get<PdfView>(app.documents[index].kind);
   // More pages may wait beyond this frame's budget: come back for them.
-  if (!app.ui.redraw && drain_pdf_channel(view, upload_texture) > 0 && app.repaint_handle) app.repaint_handle->request_repaint();
+  if (!app.ui.redraw && settle_pdf_pages(app, index, upload_texture) > 0 && app.repaint_handle)
+    app.repaint_handle->request_repaint();
+  PdfView& view = std::get<PdfView>(app.documents[index].kind);
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
+    return;
+  }
+  if (view.opening) {
+    ImGui::TextDisabled("Opening PDF\u2026");
     return;
   }
   const float zoom = effective_pdf_zoom(view, ImGui::GetContentRegionAvail().x);
@@ -133,10 +138,11 @@ void pdf_pane(AppState& app, size_t index) {
   ImGui::Separator();
   ImGui::BeginChild(("pdf_scroll" + std::to_string(index)).c_str(), ImVec2(0, 0), false,
                     ImGuiWindowFlags_HorizontalScrollbar);
-  const PdfPageRange shown = pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
+  const PdfPageRange shown = pdf_page_list(view.pages, view.column, view.current_page, zoom, scroll_to);
   ImGui::EndChild();
   if (view.window) {
-    view.window->show(shown.first, shown.last);
+    // Pages are rendered at the pixels they are drawn with.
+    view.window->show(shown.first, shown.last, zoom * ImGui::GetIO().DisplayFramebufferScale.x);
     drop_far_pdf_pages(view);
   }
 }
