@@ -114,14 +114,11 @@ void feed_imgui_input(FrameInput& input) {
   std::vector<bool> pressed_now(static_cast<size_t>(Key::Count), false);
   std::vector<bool> released_now(static_cast<size_t>(Key::Count), false);
   GlyphLayer* glyphs = GlyphLayer::current();
+  // ImGui reads one set of modifiers for the frame: those held at the frame's last key press
+  // (Ctrl let go right after V still pastes), else at its last key event, whatever took it.
+  const InputEvent* mods_from = nullptr;
   for (auto& e : input.events) {
-    if (e.kind == InputEvent::Kind::Key) {
-      // Modifiers follow the latest event whatever took it.
-      io.KeyCtrl = e.physical.ctrl;
-      io.KeyShift = e.physical.shift;
-      io.KeyAlt = e.physical.alt;
-      io.KeySuper = e.physical.super;
-    }
+    if (e.kind == InputEvent::Kind::Key && (e.is_key_down() || !mods_from || !mods_from->is_key_down())) mods_from = &e;
     if (!e.waits_for(KeyTaker::Fields)) continue;
     if (e.kind == InputEvent::Kind::Text) {
       char32_t cp = glyphs ? glyphs->to_display(e.text) : e.text;
@@ -143,6 +140,12 @@ void feed_imgui_input(FrameInput& input) {
       if (!io.KeysDown[k]) pressed_now[i] = true;
       io.KeysDown[k] = true;
     }
+  }
+  if (mods_from) {
+    io.KeyCtrl = mods_from->physical.ctrl;
+    io.KeyShift = mods_from->physical.shift;
+    io.KeyAlt = mods_from->physical.alt;
+    io.KeySuper = mods_from->physical.super;
   }
   feed_pointer(input);  // after the keys: a click's own modifiers win
 }

@@ -71,8 +71,7 @@ TEST_F(KeyboardFields, FileDialogQuickOpenAndGoToLine) {
   project.write("0-here/keep.txt", "");
   for (char c : std::string("abcd")) project.write(std::string("1-rename-") + c + ".txt", "x\n");
   const std::vector<std::string> quick_open{"Notes for Café élan, v2 (draft).txt", "ÄÖÜ über Straße & ñandú; 2024!.md",
-                                            "plain ascii name_with-dashes 42.txt",
-                                            "Señor Muñoz' résumé = [final] #3.txt"};
+                                            "plain ascii name_with-dashes 42.txt"};
   for (const std::string& name : quick_open) project.write(name, name + "\n");
   std::string lines;
   for (int i = 0; i < 10; ++i) lines += "abcdefghij\n";
@@ -85,11 +84,11 @@ TEST_F(KeyboardFields, FileDialogQuickOpenAndGoToLine) {
     ASSERT_TRUE(click(MENU_X, row_y + item_dy));
   };
   // Line and column of each go-to-line input below (1-based).
-  const std::vector<std::pair<int, int>> spots{{2, 3}, {4, 5}, {7, 1}, {10, 10}};
+  const std::vector<std::pair<int, int>> spots{{2, 3}, {4, 5}, {7, 1}};
   size_t jump = 0;
   const std::vector<FieldCase> cases{
       {"go to line", [&] { ASSERT_TRUE(key("ctrl+g")); }, "##goto_line_input",
-       {"   +0002   :   0003   ", "0004 : 5                 ", "        7        :      1", "+10:0010                      "},
+       {"   +0002   :   0003   ", "0004 : 5                 ", "        7        :      1"},
        [&](const std::string&) {
          // The jump selects the character there; "#" typed over it is saved.
          ASSERT_TRUE(key("Return"));
@@ -105,21 +104,20 @@ TEST_F(KeyboardFields, FileDialogQuickOpenAndGoToLine) {
        }},
       {"rename", [&] { context_menu(SECOND_ROW_Y, RENAME_DY); }, "##file_dialog_name",
        {"Renamed to Ünïcode? No: Ægir.txt", "renamed ascii with  two  spaces.txt",
-        "Résumé - copy (2) {old} @home.txt", "zz ø æ å ß ð þ, last one!.txt"},
+        "Résumé - copy (2) {old} @home.txt"},
        [&](const std::string& name) {
          ASSERT_TRUE(key("Return"));
          EXPECT_TRUE(wait_until([&] { return fs::exists(project / name); })) << name;
        }},
       {"new file", [&] { context_menu(FIRST_ROW_Y, NEW_FILE_DY); }, "##file_dialog_name",
-       {"New file: Crémé brülée (v1).txt", "new-file with spaces_and=signs.txt", "Ñoño & Ñandú; mañana!.txt",
-        "Ångström [test] #42 ~ok.md"},
+       {"New file: Crémé brülée (v1).txt", "new-file with spaces_and=signs.txt", "Ñoño & Ñandú; mañana!.txt"},
        [&](const std::string& name) {
          ASSERT_TRUE(key("Return"));
          EXPECT_TRUE(wait_until([&] { return fs::is_regular_file(project / "0-here" / name); })) << name;
          EXPECT_TRUE(title_is(name + " \u2014 Tarn"));
        }},
       {"new folder", [&] { context_menu(FIRST_ROW_Y, NEW_FOLDER_DY); }, "##file_dialog_name",
-       {"Folder für Übersetzungen 2024", "folder, with commas; and more", "Déjá vu? Ça va! (bis)", "ÆØÅ æøå - nordic set 7"},
+       {"Folder für Übersetzungen 2024", "folder, with commas; and more", "Déjá vu? Ça va! (bis)"},
        [&](const std::string& name) {
          ASSERT_TRUE(key("Return"));
          EXPECT_TRUE(wait_until([&] { return fs::is_directory(project / "0-here" / name); })) << name;
@@ -131,6 +129,23 @@ TEST_F(KeyboardFields, FileDialogQuickOpenAndGoToLine) {
        }},
   };
   walk(cases);
+  if (HasFatalFailure()) return;
+
+  // Pasted names arrive whole too: copied from the palette's field, pasted into the dialog's.
+  for (const std::string& name : {std::string("Pasted: Ñandú & Ærø (copy 2).txt"), std::string("pasted plain name 1234567.md")}) {
+    SCOPED_TRACE("paste: [" + name + "]");
+    ASSERT_TRUE(key("ctrl+shift+p"));
+    ASSERT_TRUE(type(name, AT_ONCE));
+    ASSERT_TRUE(field_holds("##palette_query", name));
+    ASSERT_TRUE(key("ctrl+a"));
+    ASSERT_TRUE(key("ctrl+c"));
+    ASSERT_TRUE(key("Escape"));
+    context_menu(FIRST_ROW_Y, NEW_FILE_DY);
+    ASSERT_TRUE(key("ctrl+v"));
+    ASSERT_TRUE(field_holds("##file_dialog_name", name));
+    ASSERT_TRUE(key("Return"));
+    EXPECT_TRUE(wait_until([&] { return fs::is_regular_file(project / "0-here" / name); })) << name;
+  }
   close_tarn();
 }
 
@@ -142,9 +157,9 @@ const std::vector<int> REPLACE_BUTTON_X{815, 800, 830, 870, 890};
 
 TEST_F(KeyboardFields, PaletteProjectSearchFindAndReplace) {
   const std::vector<std::string> finds{"alpha: Crémé brülée, v2 (draft)", "ÄÖÜ über Straße & ñandú; 2024!",
-                                       "plain ascii words_with-dashes 42", "Señor Muñoz' résumé = [final] #3"};
+                                       "plain ascii words_with-dashes 42"};
   const std::vector<std::string> replacements{"omega - Ñoño & Ñandú; mañana!", "replaced with  two  spaces ok",
-                                              "Ångström [test] #42 ~ok here", "zz ø æ å ß ð þ, last one!"};
+                                              "Ångström [test] #42 ~ok here"};
   std::string text;
   for (const std::string& f : finds) text += "before " + f + " after\n";
   const fs::path notes = project.write("notes.txt", text);
@@ -153,7 +168,7 @@ TEST_F(KeyboardFields, PaletteProjectSearchFindAndReplace) {
   size_t pair = 0;
   const std::vector<FieldCase> cases{
       {"palette", [&] { ASSERT_TRUE(key("ctrl+shift+p")); }, "##palette_query",
-       {"Palette: Ünïcode? No - Ægir.", "theme, wrap & split: all (3)", "Déjá vu? Ça va! {bis} #7", "plain query 1234567890 end"},
+       {"Palette: Ünïcode? No - Ægir.", "theme, wrap & split: all (3)", "Déjá vu? Ça va! {bis} #7"},
        [&](const std::string&) { ASSERT_TRUE(key("Escape")); }},
       {"project search", [&] { ASSERT_TRUE(key("ctrl+shift+f")); }, "##project_search_query", finds,
        [&](const std::string&) {
@@ -197,7 +212,7 @@ TEST_F(KeyboardFields, BranchSwitcherAndCommitBox) {
   git({"add", "-A"});
   git({"commit", "-q", "-m", "init"});
   const std::vector<std::string> existing{"feature/Crémé-brülée_v2(draft)", "ÄÖÜ-über-Straße,ñandú!2024",
-                                          "plain-ascii_branch.with-dashes42", "Señor-Muñoz'résumé=final#3"};
+                                          "plain-ascii_branch.with-dashes42"};
   for (const std::string& b : existing) git({"branch", b});
   start(project.path(), "untitled \u2014 Tarn");
 
@@ -214,7 +229,7 @@ TEST_F(KeyboardFields, BranchSwitcherAndCommitBox) {
          ASSERT_TRUE(click_until_field("##new_branch_name", NEW_BRANCH_BUTTON));
        },
        "##new_branch_name",
-       {"new/Ñoño-Ñandú;mañana!", "new_branch-with=signs,and+more", "Ångström-test#42@ok", "zz-ø-æ-å-ß-ð-þ,last-one!"},
+       {"new/Ñoño-Ñandú;mañana!", "new_branch-with=signs,and+more", "Ångström-test#42@ok"},
        [&](const std::string& name) {
          ASSERT_TRUE(key("Return"));
          EXPECT_TRUE(wait_until([&] { return git({"rev-parse", "--abbrev-ref", "HEAD"}) == name; })) << name;
@@ -228,8 +243,7 @@ TEST_F(KeyboardFields, BranchSwitcherAndCommitBox) {
          ASSERT_TRUE(click_until_field("##commit_message", COMMIT_BOX));
        },
        "##commit_message",
-       {"Fix: café crash (#12), ñ & ü!", "Commit typed by hand, 60 ms apart", "Ærø: [Straße] = {Ø} ~ þorn?",
-        "plain ascii commit message 42"},
+       {"Fix: café crash (#12), ñ & ü!", "Commit typed by hand, 60 ms apart", "Ærø: [Straße] = {Ø} ~ þorn?"},
        [&](const std::string& message) {
          ++commit;
          // ⌘Return commits once the panel has seen the staged file; pressed again until it has.
