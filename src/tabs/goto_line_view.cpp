@@ -23,8 +23,9 @@ void go_to_line_input_row(std::string& input_text, bool& submit, bool& close, Fr
   field.window_keys = {Key::Enter, Key::Escape};
   ui::keyboard_field(FIELD_ID, input_text, field);
   ImGui::SameLine();
-  if (ui::button("Go") || input.has_key_down(Key::Enter)) submit = true;
-  if (input.has_key_down(Key::Escape)) close = true;
+  // A first press, any modifiers; a repeat alone does not submit or close.
+  if (ui::button("Go") || input.has_key_press(Key::Enter)) submit = true;
+  if (input.has_key_press(Key::Escape)) close = true;
 }
 
 }  // namespace

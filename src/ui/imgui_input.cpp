@@ -12,27 +12,18 @@
 #include "platform/pointer/pointer.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/keyboard_field.h"
+#include "ui/per_context.h"
 
 namespace tarn {
 namespace {
 
 struct FeedState {
-  ImGuiContext* context = nullptr;
   std::vector<Key> tapped;       // pressed and released in this frame's input
   std::vector<Key> tapped_last;  // the same, in the frame before
   std::optional<PointerEvent> press[3];  // the presses shown in this frame
 };
 
-FeedState& feed_state() {
-  // Per ImGui context; one UI thread.
-  static FeedState state;
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  if (state.context != context) {
-    state = FeedState{};
-    state.context = context;
-  }
-  return state;
-}
+FeedState& feed_state() { return per_context_state<FeedState>(); }
 
 }  // namespace
 

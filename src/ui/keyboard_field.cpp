@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ui/glyphs/glyphs.h"
+#include "ui/per_context.h"
 #include "ui/widgets.h"
 
 namespace tarn::ui {
@@ -18,12 +19,9 @@ constexpr int SETTLE_LIMIT = 8;
 struct WindowKeys {
   ImGuiID field = 0;
   std::vector<Key> keys;
-  std::vector<Chord> chords;
 };
 
-// Per ImGui context; main thread only.
 struct FieldState {
-  ImGuiContext* context = nullptr;
   // The field that wants the keyboard and the frame it last said so: of the fields drawn in a
   // frame the last one wins (a window drawn over another, a modal over everything).
   ImGuiID wanting = 0;
@@ -41,15 +39,7 @@ struct FieldState {
   std::unordered_map<ImGuiID, bool> activated;
 };
 
-FieldState& field_state() {
-  static FieldState state;
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  if (state.context != context) {
-    state = FieldState{};
-    state.context = context;
-  }
-  return state;
-}
+FieldState& field_state() { return per_context_state<FieldState>(); }
 
 // Asking for the keyboard now would take the active item from a row, a button or a scroll bar
 // being clicked (the request lands next frame), and the click would be lost. A text field being
@@ -106,8 +96,7 @@ bool keyboard_field(const char* id, std::string& value, const KeyboardField& fie
     st.window_keys.clear();
     st.keys_frame = frame;
   }
-  if (!field.window_keys.empty() || !field.window_chords.empty())
-    st.window_keys.push_back(WindowKeys{fid, field.window_keys, field.window_chords});
+  if (!field.window_keys.empty()) st.window_keys.push_back(WindowKeys{fid, field.window_keys});
 
   const bool changed = input_text(id, value, field.hint, field.width);
   if (ImGui::IsItemActive()) {
@@ -143,10 +132,7 @@ bool window_reads_key(const InputEvent& e) {
   if (e.kind != InputEvent::Kind::Key || st.keys_frame != ImGui::GetFrameCount()) return false;
   const ImGuiID active = ImGui::GetActiveID();
   for (const WindowKeys& w : st.window_keys) {
-    if (w.field != active) continue;
-    if (std::find(w.keys.begin(), w.keys.end(), e.key) != w.keys.end()) return true;
-    for (const Chord& chord : w.chords)
-      if (chord_matches(chord, e)) return true;
+    if (w.field == active && std::find(w.keys.begin(), w.keys.end(), e.key) != w.keys.end()) return true;
   }
   return false;
 }

@@ -29,9 +29,8 @@ struct KeyboardField {
   // find field on ⌘F), which it then clears.
   bool keep = true;
   bool* request = nullptr;
-  // Keys (with any modifiers) and chords its window reads from the frame's input itself.
+  // Keys its window reads from the frame's input itself, with any modifiers.
   std::vector<Key> window_keys;
-  std::vector<Chord> window_chords;
 };
 
 // Draws the field over `value` (through ui::input_text); true when the text changed.

@@ -4,7 +4,6 @@
 // pointer rests on, and give them back to the terminal when they close.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,14 +70,6 @@ TEST_F(HeldKeys, EscapeAndEnterHeldAcrossAWindowsCloseEndWithIt) {
   close_tarn();
 }
 
-bool has_line(const std::string& text, const std::string& line) {
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l))
-    if (l == line) return true;
-  return false;
-}
-
 class FromTheTerminal : public KeyboardWindowTest {};
 
 TEST_F(FromTheTerminal, WindowsOpenedFromItTakeItsKeysAndGiveThemBack) {
@@ -126,6 +117,54 @@ TEST_F(FromTheTerminal, WindowsOpenedFromItTakeItsKeysAndGiveThemBack) {
       EXPECT_EQ(read_file(screen_file).find(name), std::string::npos) << read_file(screen_file);
     }
   }
+  close_tarn();
+}
+
+class InTheEditor : public KeyboardWindowTest {};
+
+// The editor gets every key left to it after a window, a bar or a tree row had the pointer or
+// the keyboard: the Enter that found a match stays in the find field, a click on a folder row
+// leaves the keys with the editor, and the characters typed between auto-closed quotes stay.
+TEST_F(InTheEditor, KeysAfterTheFindBarATreeClickAndBetweenQuotes) {
+  TempDir project;
+  project.write("0-here/keep.txt", "");
+  const fs::path words = project.write("1-words.txt", "one two three two\n");
+  const fs::path pairs = project.write("2-pairs.txt", "");
+  start(words, "1-words.txt \u2014 Tarn");
+
+  // Enter finds and selects the match; Escape closes the bar; X replaces the match.
+  ASSERT_TRUE(key("ctrl+f"));
+  ASSERT_TRUE(type("three", BY_HAND));
+  ASSERT_TRUE(field_holds("##find_query", "three"));
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(type("X", BY_HAND));
+  ASSERT_TRUE(key("ctrl+s"));
+  EXPECT_TRUE(wait_until([&] { return read_file(words) == "one two X two\n"; })) << read_file(words);
+
+  // Quotes close themselves and are never typed over: each pair keeps the letter typed in it.
+  ASSERT_TRUE(key("ctrl+p"));
+  ASSERT_TRUE(type("pairs", AT_ONCE));
+  ASSERT_TRUE(field_holds("##quick_open_query", "pairs"));
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(title_is("2-pairs.txt \u2014 Tarn"));
+  const std::string quoted = "\"q\"\"q\"\"q\"";
+  const std::string typed = "\"q\"\"q\"\"q\"\"\"\"\"\"\"";
+  ASSERT_TRUE(type(quoted, AT_ONCE));
+  ASSERT_TRUE(key("End"));
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(type(quoted, BY_HAND));
+  ASSERT_TRUE(key("End"));
+
+  // A click on a folder row takes no keys: the text and the Enter typed next reach the editor.
+  ASSERT_TRUE(click(60, 71));
+  ASSERT_TRUE(wait_until_idle(d(), win));
+  ASSERT_TRUE(type("abc", BY_HAND));
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(type("de", AT_ONCE));
+  ASSERT_TRUE(key("ctrl+s"));
+  const std::string want = typed + "\n" + typed + "abc\nde";
+  EXPECT_TRUE(wait_until([&] { return read_file(pairs) == want; })) << "[" << read_file(pairs) << "]";
   close_tarn();
 }
 

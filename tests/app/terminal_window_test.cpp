@@ -3,7 +3,6 @@
 // test hook (TARN_TERMINAL_SCREEN_FILE), which the editor rewrites whenever the screen changes.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -11,14 +10,6 @@
 
 namespace tarn::test {
 namespace {
-
-bool has_line(const std::string& text, const std::string& line) {
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l))
-    if (l == line) return true;
-  return false;
-}
 
 TEST(TerminalWindow, TypedCommandShowsItsOutput) {
   XvfbServer x;

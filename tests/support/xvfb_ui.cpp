@@ -393,6 +393,14 @@ bool xdotool_wheel(const std::string& display, unsigned long window, int x, int 
                                          steps < 0 ? "4" : "5"});
 }
 
+bool has_line(const std::string& text, const std::string& line) {
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l))
+    if (l == line) return true;
+  return false;
+}
+
 XvfbServer* SharedXvfbTest::server_ = nullptr;
 
 void SharedXvfbTest::SetUpTestSuite() { server_ = new XvfbServer(); }

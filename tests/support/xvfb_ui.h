@@ -115,6 +115,9 @@ bool xdotool_click(const std::string& display, unsigned long window, int x, int 
 // positive, up when negative).
 bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps);
 
+// True when one of the lines of `text` (a terminal's screen) is exactly `line`.
+bool has_line(const std::string& text, const std::string& line);
+
 // A test suite whose tests share one Xvfb server, started before the first test of the suite.
 class SharedXvfbTest : public ::testing::Test {
  protected:

@@ -1,7 +1,8 @@
 // The keyboard through whole headless frames, read from a queue as the window host reads its
 // own: a burst typed right after the shortcut that opens a field reaches that field whole,
 // whatever the pointer rests on; a key held while its window closes ends with it; Enter in the
-// find field finds and leaves the keyboard there.
+// find field finds and leaves the keyboard there; a click on a toolbar toggle leaves it in the
+// query field.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -150,6 +151,38 @@ TEST_F(KeyboardFrames, EnterInTheFindFieldFindsAndKeepsTheKeyboard) {
   read(queue);
   EXPECT_FALSE(app.find.bar_visible);
   EXPECT_EQ(app.active().text, "one two X two");
+}
+
+// A click on a toggle of the find-in-project bar (case) lands, and with the pointer left over
+// the result list the query field still gets every key typed next.
+TEST_F(KeyboardFrames, AToolbarClickLeavesTheKeyboardWithTheQuery) {
+  app.project_search.query.clear();
+  FrameInput queue;
+  press(queue, Key::F, CTRL_SHIFT);
+  read(queue);
+  ASSERT_TRUE(app.project_search.open);
+  auto click = [&](float x, float y) {
+    ui.mouse_move(x, y);
+    ui.frame(app);
+    ui.mouse_button(0, true);
+    ui.frame(app);
+    ui.mouse_button(0, false);
+    ui.frame(app);
+  };
+  // The bar's row lies under the window's title, 70 from the top; "Aa" right of the field.
+  bool toggled = false;
+  for (float y = 88; y <= 124 && !toggled; y += 4)
+    for (float x = 600; x <= 760 && !toggled; x += 5) {
+      click(x, y);
+      toggled = app.project_search.case_sensitive;
+    }
+  ASSERT_TRUE(toggled) << "no click reached the case toggle";
+  ASSERT_TRUE(app.project_search.open);
+  ui.mouse_move(550, 400);
+  ui.frame(app);
+  type(queue, "happy eyeballs");
+  read(queue);
+  EXPECT_EQ(app.project_search.query, "happy eyeballs");
 }
 
 }  // namespace

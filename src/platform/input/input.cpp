@@ -40,6 +40,13 @@ bool FrameInput::has_key_down(Key key) const {
   return false;
 }
 
+bool FrameInput::has_key_press(Key key) const {
+  for (const auto& e : events)
+    if (e.waits_for(KeyTaker::Fields) && e.kind == InputEvent::Kind::Key && e.action == KeyAction::Press && e.key == key)
+      return true;
+  return false;
+}
+
 bool FrameInput::take_key_down(Key key) {
   bool any = false;
   for (auto& e : events) {

@@ -109,6 +109,8 @@ struct FrameInput {
   bool take_chord(const Chord& chord);
   // True when a key-down of `key` (any modifiers) waits for the fields; nothing is removed.
   bool has_key_down(Key key) const;
+  // True when a first press (not a repeat) of `key` (any modifiers) waits for the fields.
+  bool has_key_press(Key key) const;
   // Removes every key-down of `key` (any modifiers) waiting for the fields; true when any did.
   bool take_key_down(Key key);
   // True when a key-down of `key` is left untaken by whoever it went to (the editor leaves
