@@ -153,14 +153,21 @@ TEST_F(KeyboardFrames, EnterInTheFindFieldFindsAndKeepsTheKeyboard) {
   EXPECT_EQ(app.active().text, "one two X two");
 }
 
-// A click on a toggle of the find-in-project bar (case) lands, and with the pointer left over
-// the result list the query field still gets every key typed next.
-TEST_F(KeyboardFrames, AToolbarClickLeavesTheKeyboardWithTheQuery) {
+// Find in project opened with the pointer on the document's text: the query typed and its
+// Enter, which searches. Then a click on a toggle of its bar (case) lands, and with the pointer
+// left over the result list the query field still gets every key typed next.
+TEST_F(KeyboardFrames, FindInProjectKeepsTheKeyboardForItsQuery) {
   app.project_search.query.clear();
+  ui.mouse_move(700, 300);
+  ui.frame(app);
   FrameInput queue;
   press(queue, Key::F, CTRL_SHIFT);
+  type(queue, "needle");
+  press(queue, Key::Enter);
   read(queue);
   ASSERT_TRUE(app.project_search.open);
+  EXPECT_EQ(app.project_search.query, "needle");
+  EXPECT_EQ(app.project_search.counter, 1u) << "Enter started no search";
   auto click = [&](float x, float y) {
     ui.mouse_move(x, y);
     ui.frame(app);
@@ -180,9 +187,9 @@ TEST_F(KeyboardFrames, AToolbarClickLeavesTheKeyboardWithTheQuery) {
   ASSERT_TRUE(app.project_search.open);
   ui.mouse_move(550, 400);
   ui.frame(app);
-  type(queue, "happy eyeballs");
+  type(queue, " happy eyeballs");
   read(queue);
-  EXPECT_EQ(app.project_search.query, "happy eyeballs");
+  EXPECT_EQ(app.project_search.query, "needle happy eyeballs");
 }
 
 }  // namespace
