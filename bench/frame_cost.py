@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """What a key press, a page of scrolling and an idle caret cost in CPU, Tarn beside Kate.
 
-Both editors run under their own Xvfb with Mesa's software renderer (llvmpipe), a fresh HOME,
-and are driven from outside with xdotool. CPU is the on-CPU time of every thread of the
-editor's process tree (/proc/<pid>/task/<tid>/schedstat), from the first input until the
-editor is quiet again. Kate is only run and measured, as a peer.
+Each editor runs alone on an Xvfb of its own (no other window on the display) with Mesa's
+software renderer (llvmpipe) and a fresh HOME, driven from outside with xdotool. CPU is read
+from outside, the way ps and top see it: user + system time of every process of the editor's
+tree from /proc/<pid>/stat (every thread, ended ones included, and the children it reaped),
+sampled before and after each piece of work, with the time it took to settle counted in. Those
+times come in 10 ms ticks; where no thread ended in between, the nanosecond run times of the
+live threads (/proc/<pid>/task/<tid>/schedstat) give the same figure more finely. The X
+server's own CPU is shown too: a window that keeps the server busy costs the user as much.
+Each figure stands beside its goal and beside Kate's.
 
 usage: frame_cost.py TARN_BINARY [--no-kate] [--small-only]
 """
@@ -18,9 +23,16 @@ import time
 
 WIDTH, HEIGHT = 1100, 720
 KEYS = 40
+IDLE_SECONDS = 10.0  # measured over ten seconds (ticks are 10 ms), reported per five
+TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
+
+# The goals of the design (DESIGN.md, performance targets).
+GOAL_KEY_MS = 8.0
+GOAL_IDLE_MS = 40.0
+GOAL_IDLE_MARKS = 30
 
 
-def tree_pids(root):
+def children_of():
     children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -32,6 +44,11 @@ def tree_pids(root):
             continue
         ppid = int(stat[stat.rfind(")") + 2:].split()[1])
         children.setdefault(ppid, []).append(int(entry))
+    return children
+
+
+def tree_pids(root):
+    children = children_of()
     out, todo = [], [root]
     while todo:
         pid = todo.pop()
@@ -40,32 +57,71 @@ def tree_pids(root):
     return out
 
 
-def cpu_ns(root):
-    """On-CPU nanoseconds of the live threads of root's tree, plus its waited-for children."""
-    total = 0
-    for pid in tree_pids(root):
-        try:
-            for tid in os.listdir(f"/proc/{pid}/task"):
-                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += (int(fields[13]) + int(fields[14])) * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
+class Cpu:
+    """CPU of some processes at one moment: the ticks of their threads (ended ones included),
+    the ticks of the children they reaped, and the nanoseconds of their live threads."""
+
+    def __init__(self, pids):
+        self.own_ms = 0.0
+        self.reaped_ms = 0.0
+        self.live_ns = 0
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                # after the name: state=0 ... utime=11 stime=12 cutime=13 cstime=14
+                self.own_ms += (int(fields[11]) + int(fields[12])) * TICK_MS
+                self.reaped_ms += (int(fields[13]) + int(fields[14])) * TICK_MS
+                for tid in os.listdir(f"/proc/{pid}/task"):
+                    with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                        self.live_ns += int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+
+    @property
+    def ticks_ms(self):
+        return self.own_ms + self.reaped_ms
+
+    def since(self, earlier):
+        """Milliseconds spent since `earlier`: the live threads' fine figure unless threads that
+        ended since spent more than the ticks' rounding can hide, plus the reaped children."""
+        ticks = self.own_ms - earlier.own_ms
+        fine = (self.live_ns - earlier.live_ns) / 1e6
+        own = ticks if fine < 0 or ticks - fine > 2 * TICK_MS else fine
+        return own + self.reaped_ms - earlier.reaped_ms
 
 
-def wait_quiet(pid, per_250ms_ns=12_000_000, deadline=120.0):
-    """Waits until the tree uses less than the threshold in two 250 ms windows running."""
-    end = time.monotonic() + deadline
-    calm, last = 0, cpu_ns(pid)
+class Meter:
+    """The editor's tree and the X server, read together."""
+
+    def __init__(self, root, server):
+        self.root, self.server = root, server
+
+    def read(self):
+        return Cpu(tree_pids(self.root)), Cpu([self.server])
+
+
+def settle(meter, per_250ms=12.0, cap=10.0):
+    """Waits until the tree uses less than the threshold in two 250 ms windows running, at most
+    `cap` seconds: a window that never rests is measured over the cap, not waited for."""
+    end = time.monotonic() + cap
+    calm, last = 0, meter.read()[0]
     while time.monotonic() < end and calm < 2:
-        time.sleep(0.25)
-        now = cpu_ns(pid)
-        calm = calm + 1 if now - last < per_250ms_ns else 0
+        time.sleep(0.25)  # the sampling interval
+        now = meter.read()[0]
+        calm = calm + 1 if now.since(last) < per_250ms else 0
         last = now
     return calm >= 2
+
+
+def end_tree(proc):
+    """Kills a started editor and everything it started, and reaps it."""
+    for pid in reversed(tree_pids(proc.pid)):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    proc.wait()
 
 
 class Display:
@@ -94,6 +150,16 @@ def xdo(display, *args):
                           text=True, timeout=120).stdout
 
 
+def idle_counts(display, window):
+    """Tarn's _TARN_IDLE mark: (times idle, wake-ups, frames), or None for another editor."""
+    out = subprocess.run(["xprop", "-id", window, "_TARN_IDLE"], env={**os.environ, "DISPLAY": display},
+                         capture_output=True, text=True, timeout=60).stdout
+    if "=" not in out:
+        return None
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    return tuple((values + [0, 0, 0])[:3])
+
+
 def find_window(display, pid, deadline=60.0):
     end = time.monotonic() + deadline
     while time.monotonic() < end:
@@ -106,7 +172,7 @@ def find_window(display, pid, deadline=60.0):
                 best = (area, w)
         if best:
             return best[1]
-        time.sleep(0.2)
+        time.sleep(0.2)  # polling for the window
     return None
 
 
@@ -120,11 +186,11 @@ def dismiss_dialogs(display, pid, main_window):
         for w in others:
             xdo(display, "windowfocus", "--sync", w)
             xdo(display, "key", "Escape")
-        time.sleep(0.3)
+        time.sleep(0.3)  # polling for the dialogs to go
 
 
 def run_editor(kind, binary, file):
-    """The three measures for one editor and one file, in ms: (per Down key, click/pages/typing, idle 5 s)."""
+    """The measures for one editor and one file (a dict of name to value)."""
     display = Display()
     home = tempfile.mkdtemp(prefix="frame-cost-home-")
     env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "KDE", "QT_"))}
@@ -138,44 +204,54 @@ def run_editor(kind, binary, file):
     else:
         argv = [binary, file]
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    meter = Meter(proc.pid, display.proc.pid)
+    out = {}
     try:
         win = find_window(display.name, proc.pid)
         if not win:
             raise RuntimeError(f"{kind}: no window")
         xdo(display.name, "windowmove", win, "0", "0")
         xdo(display.name, "windowsize", "--sync", win, str(WIDTH), str(HEIGHT))
-        wait_quiet(proc.pid)
+        settle(meter)
         dismiss_dialogs(display.name, proc.pid, win)
         xdo(display.name, "windowfocus", "--sync", win)
-        wait_quiet(proc.pid)
-
         xdo(display.name, "mousemove", "--window", win, "500", "250", "click", "1")
-        wait_quiet(proc.pid)
-        start = cpu_ns(proc.pid)
-        xdo(display.name, "key", "--delay", "40", *["Down"] * KEYS)
-        wait_quiet(proc.pid)
-        down = (cpu_ns(proc.pid) - start) / 1e6 / KEYS
+        settle(meter)
 
-        start = cpu_ns(proc.pid)
+        start = meter.read()
+        xdo(display.name, "key", "--delay", "40", *["Down"] * KEYS)
+        settle(meter)
+        end = meter.read()
+        out["key"] = end[0].since(start[0]) / KEYS
+        out["key_x"] = end[1].since(start[1]) / KEYS
+
+        start = meter.read()
         xdo(display.name, "mousemove", "--window", win, "500", "300", "click", "1")
         xdo(display.name, "key", "--delay", "40", *["Next"] * KEYS)
         xdo(display.name, "type", "--delay", "40", "abcdefghij" * (KEYS // 10))
-        wait_quiet(proc.pid)
-        work = (cpu_ns(proc.pid) - start) / 1e6
+        settle(meter)
+        end = meter.read()
+        out["work"] = end[0].since(start[0])
+        out["work_x"] = end[1].since(start[1])
 
+        # The pointer off the text, the caret blinking: nothing else happens.
         xdo(display.name, "mousemove", "--window", win, str(WIDTH - 10), "5")
-        wait_quiet(proc.pid)
-        start = cpu_ns(proc.pid)
-        time.sleep(5.0)  # the measure itself: five seconds of a blinking caret
-        idle = (cpu_ns(proc.pid) - start) / 1e6
-        return down, work, idle
+        settle(meter)
+        marks_before = idle_counts(display.name, win)
+        start = meter.read()
+        time.sleep(IDLE_SECONDS)  # the measure itself: a window at rest for that long
+        end = meter.read()
+        marks_after = idle_counts(display.name, win)
+        scale = 5.0 / IDLE_SECONDS
+        out["idle"] = end[0].since(start[0]) * scale
+        out["idle_x"] = end[1].since(start[1]) * scale
+        if marks_before and marks_after:
+            out["marks"] = (marks_after[0] - marks_before[0]) * scale
+            out["wakeups"] = (marks_after[1] - marks_before[1]) * scale
+        out["run"] = meter.read()[0].ticks_ms
+        return out
     finally:
-        for pid in reversed(tree_pids(proc.pid)):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        proc.wait()
+        end_tree(proc)
         if dbus:
             dbus.kill()
             dbus.wait()
@@ -217,21 +293,31 @@ def main():
             results[("kate", label)] = run_editor("kate", kate, path)
     shutil.rmtree(work, ignore_errors=True)
 
-    rows = [("Down arrow, per key", 0, "ms"), (f"click, {KEYS} Page Down, {KEYS} typed chars", 1, "ms"),
-            ("idle 5 s, caret blinking", 2, "ms")]
-    print(f"\nCPU of the process tree, window {WIDTH}x{HEIGHT}, Xvfb + llvmpipe, fresh HOME")
-    print(f"{'work':<40} {'file':>7} {'Tarn':>10} {'Kate':>10} {'Tarn/Kate':>10}")
+    rows = [("Down arrow, per key (ms)", "key", f"<= {GOAL_KEY_MS:g}"),
+            ("  X server, per key (ms)", "key_x", ""),
+            (f"click, {KEYS} Page Down, {KEYS} typed chars (ms)", "work", ""),
+            ("  X server (ms)", "work_x", ""),
+            ("idle, caret blinking (ms per 5 s)", "idle", f"<= {GOAL_IDLE_MS:g}"),
+            ("  X server (ms per 5 s)", "idle_x", ""),
+            ("idle marks (per 5 s)", "marks", f"<= {GOAL_IDLE_MARKS}"),
+            ("loop wake-ups (per 5 s)", "wakeups", ""),
+            ("the whole run, start included (ms)", "run", "")]
+    print(f"\nCPU of the editor's process tree from outside (/proc), window {WIDTH}x{HEIGHT},")
+    print("one Xvfb per editor with no other window, llvmpipe, fresh HOME")
+    print(f"{'work':<46} {'file':>7} {'Tarn':>9} {'goal':>8} {'Kate':>9} {'Tarn/Kate':>10}")
     for label in files:
-        for name, k, unit in rows:
-            ours = results[("tarn", label)][k]
-            peer = results.get(("kate", label))
-            peer_s = f"{peer[k]:9.1f} " if peer else f"{'-':>10}"
-            ratio = f"{ours / peer[k]:9.2f}x" if peer and peer[k] > 0 else f"{'-':>10}"
-            print(f"{name:<40} {label:>7} {ours:9.1f}  {peer_s}{ratio}")
+        for name, key, goal in rows:
+            ours = results[("tarn", label)].get(key)
+            peer = results.get(("kate", label), {}).get(key)
+            ours_s = f"{ours:9.1f}" if ours is not None else f"{'-':>9}"
+            peer_s = f"{peer:9.1f}" if peer is not None else f"{'-':>9}"
+            ratio = f"{ours / peer:9.2f}x" if ours is not None and peer else f"{'-':>10}"
+            print(f"{name:<46} {label:>7} {ours_s} {goal:>8} {peer_s} {ratio}")
     if ("tarn", "20 MiB") not in results:
         return 0
     small, large = results[("tarn", "10 KiB")], results[("tarn", "20 MiB")]
-    print("\nTarn, 20 MiB / 10 KiB: " + ", ".join(f"{l / s:.2f}x" if s > 0 else "-" for s, l in zip(small, large)))
+    ratios = [f"{k} {large[k] / small[k]:.2f}x" for k in ("key", "work", "idle") if small.get(k)]
+    print("\nTarn, 20 MiB / 10 KiB: " + ", ".join(ratios))
     return 0
 
 

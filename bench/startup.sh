@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up cost seen from outside, side by side with mousepad and kate in one run: time from
-# spawn to a window titled with the file, CPU the process tree used by then, and resident
-# memory once it is at rest, with a 10 KiB and a 20 MiB file. Runs under its own Xvfb with the
-# software renderer and a fresh HOME per start.
+# spawn to a window titled with the file, CPU the process tree used by then, resident memory
+# once it is at rest, the tree's CPU over the whole run until then and over five seconds at
+# rest, with a 10 KiB and a 20 MiB file. Runs under its own Xvfb (no other window) with the
+# software renderer and a fresh HOME per start; CPU is user + system time of every process of
+# the tree from /proc, as ps shows it. Each figure stands beside its goal.
 #   bench/startup.sh [path/to/tarn] [runs]
 # Editors that are not installed are left out of the table. The last column, gl-floor, is a bare
 # GLFW + OpenGL + ImGui window (bench/gl_floor.cpp): the share of the window system and GL driver.
@@ -31,29 +33,38 @@ floor_pair=()
 [ -x "$floor" ] && floor_pair=("gl-floor=$floor")
 pick_editors "tarn=$tarn" "mousepad=mousepad" "kate=kate -n" "${floor_pair[@]}"
 
-declare -A spawn cpu rss rss_large
-for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; done
+declare -A spawn cpu rss rss_large run rest
+for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; run[$e]=""; rest[$e]=""; done
 # Interleaved: each round starts every editor once, so load on a busy machine hits all alike.
 for ((r = 1; r <= runs; r++)); do
   for e in "${order[@]}"; do
     read -r -a argv <<<"${cmd[$e]}"
-    read -r s c m <<<"$(measure_titled rss "$small" "${argv[@]}")"
-    spawn[$e]+="$s "; cpu[$e]+="$c "; rss[$e]+="$m "
+    read -r s c m u i <<<"$(measure_titled rest "$small" "${argv[@]}")"
+    spawn[$e]+="$s "; cpu[$e]+="$c "; rss[$e]+="$m "; run[$e]+="$u "; rest[$e]+="$i "
     read -r _ _ m <<<"$(measure_titled rss "$large" "${argv[@]}")"
     rss_large[$e]+="$m "
   done
 done
 
+# The goals of the design (DESIGN.md, performance targets); the start's goal is half of
+# mousepad's fastest start in this run, when mousepad ran.
+mousepad_spawn=$(tr ' ' '\n' <<<"${spawn[mousepad]:-}" | grep -E '^[0-9]+$' | sort -n | head -n1 || true)
+spawn_goal="-"
+[ -n "$mousepad_spawn" ] && spawn_goal="<= $((mousepad_spawn / 2))"
+
 printf '\nStart-up, %d runs each (Xvfb, LIBGL_ALWAYS_SOFTWARE=1, fresh HOME)\n\n' "$runs"
-printf '%-44s' "10 KiB file"
+row() {  # label, goal, array name, [divisor]
+  local -n values="$3"
+  printf '%-48s%12s' "$1" "$2"
+  for e in "${order[@]}"; do printf '%16s' "$(range "${values[$e]}" "${4:-1}")"; done
+  printf '\n'
+}
+printf '%-48s%12s' "10 KiB file" "goal"
 for e in "${order[@]}"; do printf '%16s' "$e"; done
 printf '\n'
-printf '%-44s' "spawn to a window titled with the file (ms)"
-for e in "${order[@]}"; do printf '%16s' "$(range "${spawn[$e]}")"; done
-printf '\n%-44s' "CPU used by then (ms)"
-for e in "${order[@]}"; do printf '%16s' "$(range "${cpu[$e]}")"; done
-printf '\n%-44s' "resident memory at rest (MiB)"
-for e in "${order[@]}"; do printf '%16s' "$(range "${rss[$e]}" 1024)"; done
-printf '\n%-44s' "20 MiB file: resident memory at rest (MiB)"
-for e in "${order[@]}"; do printf '%16s' "$(range "${rss_large[$e]}" 1024)"; done
-printf '\n'
+row "spawn to a window titled with the file (ms)" "$spawn_goal" spawn
+row "CPU used by then (ms)" "<= 400" cpu
+row "resident memory at rest (MiB)" "<= 90" rss 1024
+row "CPU from spawn until at rest (ms)" "" run
+row "CPU at rest (ms per 5 s)" "<= 40" rest
+row "20 MiB file: resident memory at rest (MiB)" "" rss_large 1024

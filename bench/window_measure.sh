@@ -2,6 +2,10 @@
 # The sourcing script sets `bench_name` first; this file makes `$work`, starts one X server for
 # the run and cleans both up on exit.
 #   measure_titled <rss|peak> <file> <command...>  prints "spawn_ms cpu_ms mem_kib" or "- - -"
+#   measure_titled rest <file> <command...>         prints "spawn_ms cpu_ms rss_kib run_ms rest_ms"
+#                                                   or "- - - - -": besides, the tree's CPU from
+#                                                   spawn until it came to rest, and then over
+#                                                   5 s at rest
 #   range "<numbers>" [divisor]                     prints min–max
 
 for tool in Xvfb xdotool; do
@@ -102,7 +106,7 @@ measure_titled() {
     kill -9 -- "-$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
     child=""
-    echo "- - -"
+    if [ "$memory" = rest ]; then echo "- - - - -"; else echo "- - -"; fi
     return
   fi
   cpu=$(tree_cpu_ms "$child")
@@ -116,10 +120,18 @@ measure_titled() {
     last=$cur
   done
   if [ "$memory" = peak ]; then mem=$(tree_peak_kib "$child"); else mem=$(tree_rss_kib "$child"); fi
+  local rest=""
+  if [ "$memory" = rest ]; then
+    local run_ms rested
+    run_ms=$(tree_cpu_ms "$child")
+    sleep 5  # the measure itself: five seconds at rest
+    rested=$(tree_cpu_ms "$child")
+    rest=" $run_ms $((rested - run_ms))"
+  fi
   kill -9 -- "-$child" 2>/dev/null || true
   wait "$child" 2>/dev/null || true
   child=""
-  echo "$((t1 - t0)) $cpu $mem"
+  echo "$((t1 - t0)) $cpu $mem$rest"
 }
 
 # The editors of "name=command" pairs whose command is installed, in the order given; fills the

@@ -119,18 +119,33 @@ DrawRecord record_draw_data(const ImDrawData& data, const DrawDataHashes& hashes
       const ImDrawVert* vtx = list->VtxBuffer.Data + cmd.VtxOffset;
       for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
         Hasher hs = base;
+        Hasher shape = base;
+        DrawPrimitive p;
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        const ImDrawVert& first = vtx[idx[t]];
+        p.solid = true;
         for (int k = 0; k < 3; ++k) {
           const ImDrawVert& v = vtx[idx[t + k]];
           hs.bytes(&v, sizeof(ImDrawVert));
+          // Relative corners are exact differences of the same floats moved by whole pixels.
+          shape.f(v.pos.x - first.pos.x), shape.f(v.pos.y - first.pos.y);
+          shape.f(v.uv.x), shape.f(v.uv.y), shape.word(v.col);
+          p.solid = p.solid && v.col == first.col && v.uv.x == first.uv.x && v.uv.y == first.uv.y;
           const float px = (v.pos.x - off.x) * scale.x, py = (v.pos.y - off.y) * scale.y;
+          p.corners[size_t(2 * k)] = px;
+          p.corners[size_t(2 * k + 1)] = py;
           x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
         }
         // A pixel is drawn when its centre is inside: whole pixels around the bounds cover it.
         PixelRect bounds{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1};
         bounds = intersect(bounds, scissor);
         if (bounds.empty()) continue;
-        rec.primitives.push_back({hs.done(), bounds});
+        p.key = hs.done();
+        p.bounds = bounds;
+        p.clip = scissor;
+        p.shape = shape.done();
+        p.texture = uint64_t(reinterpret_cast<uintptr_t>(cmd.TextureId));
+        rec.primitives.push_back(p);
       }
     }
     span.end = rec.primitives.size();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/frame_presenter.h"
+#include "app/gl_textures.h"
 #include "app/glyph_frame.h"
 #include "app/glfw_keys.h"
 #include "window/appearance_view.h"
@@ -21,6 +22,7 @@
 #include "platform/gesture/gesture.h"
 #include "platform/keys/keys.h"
 #include "platform/memory/memory.h"
+#include "platform/window_errors/window_errors.h"
 #include "platform/window_idle/window_idle.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -56,59 +58,10 @@ namespace {
 
 GlfwHost* host_of(GLFWwindow* w) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(w)); }
 
-// A texture name GL hands out again may come back under an unchanged picture's quad: any upload
-// makes the next frame a full one. Main thread only, like the uploads.
-bool textures_uploaded = false;
-
-// The longest texture side the driver takes (GL_MAX_TEXTURE_SIZE); upload_texture tiles a
-// larger picture, so no upload is ever attempted over it.
-// TARN_MAX_TEXTURE_SIDE lowers it, so a run on any GPU can show tiled pictures.
-uint32_t gl_max_texture_side() {
-  GLint max_side = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-  uint32_t side = max_side > 0 ? uint32_t(max_side) : 0;
-  if (const char* v = std::getenv("TARN_MAX_TEXTURE_SIDE")) {
-    const unsigned long asked = std::strtoul(v, nullptr, 10);
-    if (asked > 0 && (side == 0 || asked < side)) side = uint32_t(asked);
-  }
-  return side;
-}
-
-// A part of a picture as one GL texture: linear both ways, clamped, no mipmaps, labelled where
-// the driver offers glObjectLabel. The part is read in place (row length and skips), never
-// copied out first.
-TextureRef upload_gl_texture(const RgbaImage& image, const TileRect& part, const std::string& name) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  if (id == 0) return nullptr;
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image.width));
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, GLint(part.x));
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, GLint(part.y));
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(part.width), GLsizei(part.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.pixels.data());
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  using LabelFn = void (*)(GLenum, GLuint, GLsizei, const char*);
-  if (auto label = reinterpret_cast<LabelFn>(glfwGetProcAddress("glObjectLabel")))
-    label(0x1702 /* GL_TEXTURE */, id, GLsizei(name.size()), name.c_str());
-  auto texture = std::make_shared<GpuTexture>();
-  texture->id = id;
-  textures_uploaded = true;
-  texture->width = part.width;
-  texture->height = part.height;
-  texture->release = [](uint64_t tex) {
-    GLuint t = GLuint(tex);
-    glDeleteTextures(1, &t);
-  };
-  return texture;
-}
+// Textures uploaded since the last frame presented: a texture name GL hands out again may come
+// back under an unchanged picture's quad, so the presenter draws them again wherever they are.
+// Main thread only, like the uploads.
+std::vector<uint64_t> textures_uploaded;
 
 // The font atlas's texture after update_atlas: made again when it is new or grew, else only
 // the changed rectangle is sent.
@@ -167,6 +120,7 @@ Status GlfwHost::open(const WindowOptions& options) {
   }
   window_ = glfwCreateWindow(size[0], size[1], options.title.c_str(), nullptr, nullptr);
   if (!window_) return make_error("cannot create the window or its OpenGL 3.2 context");
+  keep_window_errors_nonfatal();
   title_ = shown_title_ = options.title;
   glfwSetWindowSizeLimits(window_, options.min_size[0], options.min_size[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
   icon_ = options.icon;
@@ -218,9 +172,19 @@ Status GlfwHost::open(const WindowOptions& options) {
   // make them later, and ImGui would build an atlas of its own first).
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   ctx_->set_waker([] { glfwPostEmptyEvent(); });
-  set_texture_uploader(&upload_gl_texture, gl_max_texture_side());
+  set_texture_uploader(
+      [](const RgbaImage& image, const TileRect& part, const std::string& name) {
+        TextureRef texture = upload_gl_texture(image, part, name);
+        if (texture) textures_uploaded.push_back(texture->id);
+        return texture;
+      },
+      gl_max_texture_side());
   presenter_ = std::make_unique<FramePresenter>();
-  presenter_->init();
+  presenter_->init([this]() -> std::optional<std::array<int, 2>> {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);  // asks the server, not GLFW's last event
+    return std::array<int, 2>{w, h};
+  });
   return Ok{};
 }
 
@@ -322,7 +286,7 @@ void GlfwHost::on_cursor_pos(GLFWwindow* w, double x, double y) {
 }
 
 void GlfwHost::on_window_changed(GLFWwindow* w, int, int) {
-  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = true;
+  if (GlfwHost* h = host_of(w)) h->pointer_activity_ = h->window_resized_ = true;
 }
 
 // The window manager keeps its own copy of the icon: ours goes once it is sent.
@@ -351,6 +315,26 @@ void GlfwHost::set_maximized(bool maximized) {
   else glfwRestoreWindow(window_);
 }
 
+bool GlfwHost::has_input() const {
+  return !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested || pointer_activity_;
+}
+
+void GlfwHost::wait_for_work(std::optional<clock::time_point>& deadline) {
+  while (true) {
+    if (auto d = ctx_->take_deadline()) deadline = deadline ? std::min(*deadline, *d) : *d;
+    const clock::time_point now = clock::now();
+    clock::time_point until = now + IDLE_TICK;
+    if (deadline) until = std::min(until, *deadline);
+    if (until <= now) return;
+    glfwWaitEventsTimeout(std::chrono::duration<double>(until - now).count());
+    ++wakeups_;
+    // Input and window changes come through the callbacks, a repaint request as a deadline
+    // (an immediate one also posts an empty event). Anything else that woke the wait (an X
+    // event GLFW handles by itself, such as a property another client changed) needs no frame.
+    if (has_input() || clock::now() >= until) return;
+  }
+}
+
 void GlfwHost::run(AppState& app) {
   // The backend samples the pointer; ours comes from the queue (fed in run_frame), so the
   // place and buttons it last showed are kept.
@@ -363,32 +347,26 @@ void GlfwHost::run(AppState& app) {
     io.MousePos = pos;
     std::copy(std::begin(down), std::end(down), io.MouseDown);
   };
-  using clock = std::chrono::steady_clock;
   app.ui.window = this;
   int settle_frames = 2;  // ImGui needs a frame or two after input to settle hover states
   std::optional<clock::time_point> deadline;
   while (true) {
+    keep_window_errors_nonfatal();
     if (settle_frames > 0 || !pending_.events.empty()) {
       glfwPollEvents();
     } else {
-      double timeout = 0.5;  // the caret blinks at 0.5 s
-      if (auto d = ctx_->take_deadline()) deadline = deadline ? std::min(*deadline, *d) : *d;
-      if (deadline) {
-        auto wait = std::chrono::duration<double>(*deadline - clock::now()).count();
-        timeout = std::clamp(wait, 0.0, timeout);
-      }
-      mark_window_idle(window_, ++idle_marks_);
+      mark_window_idle(window_, IdleMark{++idle_marks_, wakeups_, frames_run_});
       // Freed memory goes back at the first rest after the start and after work since.
       if (app.ui.start_finished &&
           memory_release_due(memory_release_, std::chrono::duration<double>(clock::now().time_since_epoch()).count(),
                              process_cpu_seconds()))
         release_free_memory();
-      glfwWaitEventsTimeout(timeout);
+      wait_for_work(deadline);
     }
-    bool had_input = !pending_.events.empty() || !pending_.dropped_paths.empty() || pending_.close_requested ||
-                     pointer_activity_;
+    const bool had_input = has_input();
     pointer_activity_ = false;
     if (deadline && clock::now() >= *deadline) deadline.reset();
+    ++frames_run_;
     settle_frames = had_input ? 2 : std::max(0, settle_frames - 1);
     const FrameTimeLog frame_time;  // benchmarks only (TARN_FRAME_TIMES)
 
@@ -446,8 +424,6 @@ void GlfwHost::run(AppState& app) {
       continue;
     }
 
-    full_frame = full_frame || textures_uploaded;
-    textures_uploaded = false;
     // What an input changes shows fully a frame later (the status bar reads the caret the editor
     // moved after it was drawn, hovers follow the layout): the input frame itself is not put on
     // screen, the settle frame after it is. Never two frames running, so a drag still shows.
@@ -463,8 +439,18 @@ void GlfwHost::run(AppState& app) {
     pending_full_frame_ = false;
     // Settle frames and key releases mostly draw what is shown already: nothing is swapped.
     ImDrawData* data = ImGui::GetDrawData();
-    Presented shown = data && data->Valid ? presenter_->present(*data, window_clear_color(app), full_frame)
-                                          : Presented::Unchanged;
+    keep_window_errors_nonfatal();
+    Presented shown = data && data->Valid
+                          ? presenter_->present(*data, window_clear_color(app), full_frame, textures_uploaded,
+                                                window_resized_)
+                          : Presented::Unchanged;
+    if (shown == Presented::Outdated) {
+      // Its size is gone already: the next frame, made at once, takes the window's new one.
+      settle_frames = std::max(settle_frames, 1);
+      continue;
+    }
+    textures_uploaded.clear();
+    if (shown != Presented::Unchanged) window_resized_ = false;
     if (shown == Presented::NeedsSwap) {
       glfwSwapBuffers(window_);
       presenter_->on_screen();

@@ -4,6 +4,7 @@
 // goes idle it marks the window (platform/window_idle), for whatever drives it from outside.
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +54,17 @@ class GlfwHost : public WindowHost {
   void start_drag() override {}
 
  private:
+  using clock = std::chrono::steady_clock;
+  // With nothing scheduled the loop still looks every half second (the caret's period), for
+  // what no event announces, such as a file changed on disk.
+  static constexpr std::chrono::milliseconds IDLE_TICK{500};
+
   void show_title();
+  // True when the callbacks queued input or saw the pointer or the window change.
+  bool has_input() const;
+  // Sleeps until a frame is wanted: input, a due repaint deadline (`deadline` keeps the
+  // earliest one taken from the GUI handle), or the idle tick.
+  void wait_for_work(std::optional<clock::time_point>& deadline);
   void set_icon();
   static void on_key(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void on_char(GLFWwindow* w, unsigned int cp);
@@ -73,12 +84,15 @@ class GlfwHost : public WindowHost {
   std::string title_;        // as the last frame asked
   std::string shown_title_;  // as the window shows it
   uint32_t idle_marks_ = 0;          // times the loop went idle (see mark_window_idle)
+  uint32_t wakeups_ = 0;             // returns from the wait for events
+  uint32_t frames_run_ = 0;
   MemoryRelease memory_release_;      // when freed memory last went back to the system
   float pointer_x_ = 0.0f, pointer_y_ = 0.0f;  // the last place the window system reported
   bool pointer_known_ = false;
   unsigned buttons_held_ = 0;
   bool pointer_activity_ = false;  // mouse or window changes since the last frame
   bool window_exposed_ = false;    // the window's contents must be put on screen again
+  bool window_resized_ = false;    // the window changed size since the last frame presented
   bool deferred_input_frame_ = false;  // the last frame had input and was not put on screen
   bool shown_once_ = false;            // a frame has reached the window
   std::function<std::optional<RgbaImage>()> icon_;  // until the icon is set

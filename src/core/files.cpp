@@ -132,6 +132,33 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
   return out;
 }
 
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), size(other.size) {}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    size = other.size;
+  }
+  return *this;
+}
+
+OpenedFile::~OpenedFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+Result<OpenedFile> open_regular_file_within(const std::filesystem::path& path, uint64_t limit) {
+  struct stat st;
+  auto opened = open_regular_file(path, st);
+  if (!opened) return make_error(opened.error());
+  if (static_cast<uint64_t>(st.st_size) > limit) return make_error("file too large");
+  OpenedFile file;
+  file.fd = std::exchange(opened->fd, -1);
+  file.size = static_cast<uint64_t>(st.st_size);
+  return file;
+}
+
 Status create_file_exclusive(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return make_error(system_error_text(errno));

@@ -44,6 +44,21 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, uint64_
 // is not one. For looking at a file's header before deciding to read it whole.
 Result<std::string> read_regular_file_prefix(const std::filesystem::path& path, size_t max_bytes);
 
+// A regular file opened for reading, refused as read_regular_file refuses it ("file too large"
+// past `limit`), for a helper process that reads it itself. The descriptor (close-on-exec)
+// closes with the record.
+struct OpenedFile {
+  int fd = -1;
+  uint64_t size = 0;
+  OpenedFile() = default;
+  OpenedFile(OpenedFile&& other) noexcept;
+  OpenedFile& operator=(OpenedFile&& other) noexcept;
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile();
+};
+Result<OpenedFile> open_regular_file_within(const std::filesystem::path& path, uint64_t limit);
+
 // Replaces (or creates) `path` with `bytes` atomically, keeping an existing file's mode.
 // Saving through a symbolic link replaces the file the link points to and keeps the link.
 // Temporaries that killed saves of this file left beside it are removed. (atomic_save.cpp)

@@ -282,8 +282,8 @@ Status spawn_detached(const ProcessRequest& req) {
 
 Result<PipedChild> start_piped_child(const ProcessRequest& req) {
   Pipe in, out;
-  if (!in.open() || !out.open()) return make_error(system_error_text(errno));
-  auto pid = spawn(req, in.fd[0], out.fd[1], -1);
+  if ((req.input_fd < 0 && !in.open()) || !out.open()) return make_error(system_error_text(errno));
+  auto pid = spawn(req, req.input_fd >= 0 ? req.input_fd : in.fd[0], out.fd[1], -1);
   if (!pid) return make_error(pid.error());
   PipedChild child;
   child.pid = *pid;

@@ -44,6 +44,9 @@ struct ProcessRequest {
   // Bytes reserved for standard output before the child starts, for a reply that may be large:
   // it is then never copied as it grows (pages it does not reach cost no memory).
   size_t output_reserve = 0;
+  // start_piped_child only: when set, the child reads this descriptor of ours (a file) as its
+  // standard input, and no pipe is made to it (to_child stays -1).
+  int input_fd = -1;
 };
 
 inline constexpr std::chrono::milliseconds CANCEL_POLL_INTERVAL{20};

@@ -32,8 +32,4 @@ TextureRef upload_texture(const RgbaImage& image, const std::string& name);
 // rectangle, those outside the draw list's clip rectangle skipped.
 void draw_texture(ImDrawList* dl, const GpuTexture& texture, ImVec2 min, ImVec2 max);
 
-// An image no larger than `max_side` on either side: the image itself when it fits, else a
-// copy scaled down by sampling (for previews that never need the full size).
-RgbaImage fit_texture_size(const RgbaImage& image, uint32_t max_side);
-
 }  // namespace tarn

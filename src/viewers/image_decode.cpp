@@ -39,7 +39,8 @@ const char* loader_type(PictureFormat format) {
   return nullptr;
 }
 
-Result<RgbaImage> rgba_from_pixbuf(const GdkPixbuf* pixbuf) {
+// The pixbuf's own rows, kept alive with it.
+Result<RowsFrame> frame_from_pixbuf(GdkPixbuf* pixbuf) {
   if (!pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
       gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB)
     return make_error("unsupported pixel layout");
@@ -47,8 +48,19 @@ Result<RgbaImage> rgba_from_pixbuf(const GdkPixbuf* pixbuf) {
   if (channels != 3 && channels != 4) return make_error("unsupported pixel layout");
   int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
   if (w <= 0 || h <= 0) return make_error("image has no pixels");
-  return rgba_from_rows(gdk_pixbuf_read_pixels(pixbuf), uint32_t(w), uint32_t(h),
-                        size_t(gdk_pixbuf_get_rowstride(pixbuf)), channels);
+  RowsFrame frame;
+  frame.rows = PixelRows{gdk_pixbuf_read_pixels(pixbuf), uint32_t(w), uint32_t(h),
+                         size_t(gdk_pixbuf_get_rowstride(pixbuf)), channels};
+  frame.keep = std::shared_ptr<const void>(g_object_ref(pixbuf), [](const void* p) { g_object_unref(const_cast<void*>(p)); });
+  return frame;
+}
+
+// A copy of the pixbuf's rows as straight RGBA (the pixbuf changes after this).
+Result<RgbaImage> rgba_copy_of(GdkPixbuf* pixbuf) {
+  auto frame = frame_from_pixbuf(pixbuf);
+  if (!frame) return make_error(frame.error());
+  const PixelRows& r = frame->rows;
+  return rgba_from_rows(r.data, r.width, r.height, r.stride, r.channels);
 }
 
 // Runs the format's gdk-pixbuf loader over the whole file. The loader is closed on every road
@@ -67,25 +79,24 @@ Result<LoaderRef> run_loader(PictureFormat format, std::string_view bytes) {
   return loader;
 }
 
-Result<DecodedPicture> one_frame(Result<RgbaImage> image) {
-  if (!image) return make_error(image.error());
-  DecodedPicture picture;
-  picture.width = image->width;
-  picture.height = image->height;
-  picture.frames.push_back(DecodedFrame{std::move(image).value(), std::chrono::milliseconds(100)});
+Result<RowsPicture> one_frame(Result<RowsFrame> frame) {
+  if (!frame) return make_error(frame.error());
+  RowsPicture picture;
+  picture.width = frame->rows.width;
+  picture.height = frame->rows.height;
+  picture.frames.push_back(std::move(frame).value());
   return picture;
 }
 
-Result<DecodedPicture> decode_webp(std::string_view bytes) {
+Result<RowsPicture> decode_webp(std::string_view bytes) {
   // The animation decoder handles simple, extended and animated files alike; the first frame
-  // is the whole canvas.
+  // is the whole canvas, held by the decoder.
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return make_error("WebP decoder unavailable");
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
-  std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
-                                                                       WebPAnimDecoderDelete);
+  std::shared_ptr<WebPAnimDecoder> decoder(WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
   if (!decoder) return make_error("invalid or unsupported WebP data");
   WebPAnimInfo info;
   if (!WebPAnimDecoderGetInfo(decoder.get(), &info) || info.canvas_width == 0 || info.canvas_height == 0)
@@ -94,21 +105,33 @@ Result<DecodedPicture> decode_webp(std::string_view bytes) {
   int timestamp = 0;
   if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp) || !pixels)
     return make_error("cannot decode the WebP image data");
-  return one_frame(rgba_from_rows(pixels, info.canvas_width, info.canvas_height, size_t(info.canvas_width) * 4, 4));
+  RowsFrame frame;
+  frame.rows = PixelRows{pixels, info.canvas_width, info.canvas_height, size_t(info.canvas_width) * 4, 4};
+  frame.keep = decoder;
+  return one_frame(std::move(frame));
 }
 
 }  // namespace
 
-Result<DecodedPicture> decode_still_picture(std::string_view bytes) {
+RowsFrame frame_of(RgbaImage image, std::chrono::milliseconds delay) {
+  auto owned = std::make_shared<RgbaImage>(std::move(image));
+  RowsFrame frame;
+  frame.rows = PixelRows{owned->pixels.data(), owned->width, owned->height, size_t(owned->width) * 4, 4};
+  frame.keep = std::move(owned);
+  frame.delay = delay;
+  return frame;
+}
+
+Result<RowsPicture> decode_still_picture(std::string_view bytes) {
   auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format == PictureFormat::WebP) return decode_webp(bytes);
   auto loader = run_loader(*format, bytes);
   if (!loader) return make_error(loader.error());
-  return one_frame(rgba_from_pixbuf(gdk_pixbuf_loader_get_pixbuf(loader->get())));
+  return one_frame(frame_from_pixbuf(gdk_pixbuf_loader_get_pixbuf(loader->get())));
 }
 
-Result<DecodedPicture> decode_gif_frames(std::string_view bytes) {
+Result<RowsPicture> decode_gif_frames(std::string_view bytes) {
   auto format = checked_picture_format(bytes);
   if (!format) return make_error(format.error());
   if (*format != PictureFormat::Gif) return decode_still_picture(bytes);
@@ -126,13 +149,14 @@ Result<DecodedPicture> decode_gif_frames(std::string_view bytes) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GTimeVal start{0, 0};
   std::unique_ptr<GdkPixbufAnimationIter, GObjectUnref> iter(gdk_pixbuf_animation_get_iter(animation, &start));
-  DecodedPicture picture;
+  RowsPicture picture;
   int64_t elapsed_ms = 0;
   for (size_t i = 0; i < layout->delays_cs.size(); ++i) {
-    auto image = rgba_from_pixbuf(gdk_pixbuf_animation_iter_get_pixbuf(iter.get()));
+    // The iterator composites every frame into the same pixbuf: each is copied out.
+    auto image = rgba_copy_of(gdk_pixbuf_animation_iter_get_pixbuf(iter.get()));
     if (!image) return make_error(image.error());
     uint32_t cs = layout->delays_cs[i];
-    picture.frames.push_back(DecodedFrame{std::move(image).value(), frame_delay_from_ratio(cs * 10, 1)});
+    picture.frames.push_back(frame_of(std::move(image).value(), frame_delay_from_ratio(cs * 10, 1)));
     int step = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
     if (step < 0) break;  // gdk-pixbuf knows no further frame
     elapsed_ms += step;
@@ -140,8 +164,8 @@ Result<DecodedPicture> decode_gif_frames(std::string_view bytes) {
     gdk_pixbuf_animation_iter_advance(iter.get(), &at);
   }
   G_GNUC_END_IGNORE_DEPRECATIONS
-  picture.width = picture.frames.front().image.width;
-  picture.height = picture.frames.front().image.height;
+  picture.width = picture.frames.front().rows.width;
+  picture.height = picture.frames.front().rows.height;
   return picture;
 }
 

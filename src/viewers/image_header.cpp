@@ -240,23 +240,35 @@ std::optional<std::string> pixel_budget_error(uint64_t width, uint64_t height, u
   return text + "; at most " + std::to_string(MAX_DECODED_PIXELS) + " pixels are decoded)";
 }
 
-Result<PictureFormat> checked_picture_format(std::string_view bytes) {
+uint64_t DeclaredPixels::pixels() const {
+  unsigned __int128 total = static_cast<unsigned __int128>(size.width) * size.height * std::max<uint64_t>(frames, 1);
+  return total > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(total);
+}
+
+Result<DeclaredPixels> declared_picture_pixels(std::string_view bytes) {
   std::optional<PictureFormat> format = sniff_picture_format(bytes);
   if (!format) return make_error("The image format could not be determined");
   auto size = declared_picture_size(*format, bytes);
   if (!size) return make_error(size.error());
-  uint64_t frames = 1;
+  DeclaredPixels declared{*format, *size, 1};
   if (*format == PictureFormat::Gif) {
     auto layout = read_gif_layout(bytes);
     if (!layout) return make_error(layout.error());
-    frames = layout->delays_cs.size();
-    size->width = std::max<uint64_t>(size->width, layout->reach_width);
-    size->height = std::max<uint64_t>(size->height, layout->reach_height);
+    declared.frames = layout->delays_cs.size();
+    declared.size.width = std::max<uint64_t>(size->width, layout->reach_width);
+    declared.size.height = std::max<uint64_t>(size->height, layout->reach_height);
   }
-  if (auto too_big = pixel_budget_error(size->width, size->height, frames)) return make_error(*too_big);
-  if (*format == PictureFormat::Png)
+  return declared;
+}
+
+Result<PictureFormat> checked_picture_format(std::string_view bytes) {
+  auto declared = declared_picture_pixels(bytes);
+  if (!declared) return make_error(declared.error());
+  if (auto too_big = pixel_budget_error(declared->size.width, declared->size.height, declared->frames))
+    return make_error(*too_big);
+  if (declared->format == PictureFormat::Png)
     if (auto cut = png_truncation_error(bytes)) return make_error(*cut);
-  return *format;
+  return declared->format;
 }
 
 std::optional<std::string> picture_prefix_error(std::string_view prefix) {

@@ -58,6 +58,17 @@ std::chrono::milliseconds frame_delay_from_ratio(uint32_t numerator_ms, uint32_t
 // The error text when `pixels` exceed the budget, else none.
 std::optional<std::string> pixel_budget_error(uint64_t width, uint64_t height, uint64_t frames = 1);
 
+// The pixels a decoder holds for the whole file: a GIF's every frame at the canvas grown to
+// hold its farthest image (as the decoder composites them), any other picture once. An error
+// text when the format is none we read or its header is cut short or malformed.
+struct DeclaredPixels {
+  PictureFormat format = PictureFormat::Png;
+  DeclaredSize size;
+  uint64_t frames = 1;
+  uint64_t pixels() const;
+};
+Result<DeclaredPixels> declared_picture_pixels(std::string_view bytes);
+
 // The whole file's check before any pixel is decoded: its format by signature, the size it
 // declares against the budget (a GIF's every frame at the canvas grown to hold its farthest
 // image, as the decoder composites them) and a PNG cut short. The format, or an error text.

@@ -171,7 +171,10 @@ void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wan
     PreviewImage& img = it->second;
     img.started = true;
     PictureLoadRequest request;
-    request.command = picture_decoder_command(is_svg_path(img.file) ? PictureKind::Svg : PictureKind::Still);
+    // The helper scales a large picture down to what a preview shows: the full one never
+    // crosses into the editor.
+    request.command =
+        picture_decoder_command(is_svg_path(img.file) ? PictureKind::Svg : PictureKind::Still, PREVIEW_IMAGE_SIDE);
     request.file = img.file;
     request.file_limit = VIEWER_FILE_LIMIT;
     auto load = start_picture_load(std::move(request), ctx);

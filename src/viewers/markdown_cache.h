@@ -104,10 +104,15 @@ const std::vector<std::vector<ColorSpan>>& markdown_code_colors(MarkdownCache& c
 // Our language name for a code fence's info word ("cpp", "Python", "sh"); none when unknown.
 std::optional<std::string> code_fence_language(std::string_view info);
 
+// The longest side of a preview's picture: larger ones are scaled down by the picture helper.
+inline constexpr uint32_t PREVIEW_IMAGE_SIDE = 4096;
+
 // Starts decoding the images among `wanted` (indexes into doc.images) that have not started,
-// at most `max_running` at once.
+// at most `max_running` at once. One at a time by default: each helper may hold a picture at
+// the pixel budget (and a drawing refused there may have taken that much before it is), so a
+// page of large or hostile pictures costs the memory of one, not of several.
 void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,
-                           size_t max_running = 4);
+                           size_t max_running = 1);
 
 using MarkdownUploader = std::function<TextureRef(const RgbaImage& image, const std::string& name)>;
 // Takes finished decodes: uploads their first frame, records errors. True when an image's size

@@ -23,7 +23,6 @@ namespace {
 constexpr float FRAME_MARGIN = 12.0f;
 constexpr float LINE_SPACING = 1.3f;      // line height over font size for prose
 constexpr float EMPHASIS_SLANT = 0.2f;    // x shift per unit of height for the slanted look
-constexpr uint32_t PREVIEW_TEXTURE_SIDE = 4096;
 
 struct MdFont {
   ImFont* font;
@@ -179,7 +178,7 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
     for (size_t i = 0; i < wanted.size(); ++i) wanted[i] = static_cast<int32_t>(i);
     start_markdown_images(cache, wanted, ctx);
     settle_markdown_images(cache, [](const RgbaImage& image, const std::string& name) {
-      return upload_texture(fit_texture_size(image, PREVIEW_TEXTURE_SIDE), name);
+      return upload_texture(image, name);
     });
   }
 

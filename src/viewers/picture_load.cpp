@@ -1,11 +1,16 @@
 #include "viewers/picture_load.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "core/files.h"
+#include "core/process.h"
+#include "platform/memory/memory.h"
 #include "platform/paths/paths.h"
 #include "platform/threads/threads.h"
-#include "viewers/image_header.h"
 #include "viewers/picture_wire.h"
 
 namespace tarn {
@@ -23,34 +28,78 @@ struct LoadJob {
   GuiContextRef ctx;
 };
 
-void run_job(LoadJob& job) {
-  if (!job.request.file.empty()) {
-    auto bytes = read_regular_file(job.request.file, job.request.file_limit);
-    if (!bytes) {
-      if (job.sender.send(make_error(bytes.error())) && job.ctx) job.ctx->request_repaint();
-      return;
-    }
-    job.request.bytes = std::move(bytes).value();
-  }
+// Starts the helper reading the file as its standard input; our descriptor of the file closes
+// once the helper holds its own.
+Result<PipedChild> start_helper(const PictureLoadRequest& request) {
+  Result<OpenedFile> file = open_regular_file_within(request.file, request.file_limit);
+  if (!file) return make_error(file.error());
   ProcessRequest process;
-  process.argv = std::move(job.request.command);
-  process.input = std::move(job.request.bytes);
-  process.timeout = job.request.time_limit;
-  process.cancel = job.cancel;
-  // The largest reply the budget allows: growing to it by doubling would hold it twice over.
-  process.output_reserve = MAX_DECODED_PIXELS * 4 + 65536;
-  Result<ProcessOutput> run = run_process(process);
-  if (run && run->cancelled) return;  // nobody waits for it any more
-  if (job.sender.send(picture_from_decoder_run(run)) && job.ctx) job.ctx->request_repaint();
+  process.argv = request.command;
+  process.input_fd = file->fd;
+  process.env = large_pages_environment();
+  Result<PipedChild> child = start_piped_child(process);
+  if (!child) return make_error("cannot start the picture decoder: " + child.error());
+  return child;
+}
+
+// Runs the helper over the file and reads its reply as it comes; none when the load was
+// cancelled (nobody waits for it any more).
+std::optional<Result<DecodedPicture>> run_helper(const LoadJob& job) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + job.request.time_limit;
+  Result<PipedChild> child = start_helper(job.request);
+  if (!child) return Result<DecodedPicture>(make_error(child.error()));
+
+  PictureReplyReader reader;
+  Status reply = Ok{};
+  DecoderRunEnd end;
+  bool kill = false;
+  while (true) {
+    if (job.cancel->load()) {
+      end_piped_child(*child, true);
+      return std::nullopt;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      end.timed_out = kill = true;
+      break;
+    }
+    struct pollfd p {child->from_child, POLLIN, 0};
+    const int ready = ::poll(&p, 1, int(std::min(left, CANCEL_POLL_INTERVAL).count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) {
+      reply = make_error("cannot read the picture decoder's reply: " + system_error_text(errno));
+      kill = true;
+      break;
+    }
+    if (ready == 0) continue;
+    // Straight into the frame being read; a byte past the reply's end goes to `extra`.
+    std::span<uint8_t> space = reader.space();
+    uint8_t extra = 0;
+    ssize_t got = ::read(child->from_child, space.empty() ? &extra : space.data(), space.empty() ? 1 : space.size());
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) break;  // the helper closed its output: it is ending
+    reply = space.empty() ? Status(make_error("the picture decoder's reply is damaged")) : reader.arrived(size_t(got));
+    if (!reply) {
+      kill = true;
+      break;
+    }
+  }
+  const ChildEnd ended = end_piped_child(*child, kill);
+  end.exit_code = ended.exit_code;
+  end.signal = ended.signal;
+  return picture_from_decoder_run(end, reply ? reader.finish() : Result<DecodedPicture>(make_error(reply.error())));
 }
 
 }  // namespace
 
-std::vector<std::string> picture_decoder_command(PictureKind kind) {
+std::vector<std::string> picture_decoder_command(PictureKind kind, uint32_t max_side) {
   std::optional<std::filesystem::path> self = executable_path();
   std::string program = self ? (self->parent_path() / PICTURE_DECODER_NAME).string() : PICTURE_DECODER_NAME;
   const char* argument = kind == PictureKind::Svg ? "svg" : kind == PictureKind::Animated ? "animated" : "still";
-  return {program, argument};
+  std::vector<std::string> command{program, argument};
+  if (max_side > 0) command.push_back(std::to_string(max_side));
+  return command;
 }
 
 std::optional<PictureKind> picture_kind_from_argument(const std::string& argument) {
@@ -60,15 +109,14 @@ std::optional<PictureKind> picture_kind_from_argument(const std::string& argumen
   return std::nullopt;
 }
 
-Result<DecodedPicture> picture_from_decoder_run(const Result<ProcessOutput>& run) {
-  if (!run) return make_error("cannot start the picture decoder: " + run.error());
-  if (run->timed_out || run->signal == SIGXCPU) return make_error("the picture took too long to decode");
-  if (run->exit_code == 0) return decode_picture_reply(run->out);
+Result<DecodedPicture> picture_from_decoder_run(const DecoderRunEnd& end, Result<DecodedPicture> reply) {
+  if (end.timed_out || end.signal == SIGXCPU) return make_error("the picture took too long to decode");
+  if (end.exit_code == 0) return reply;
   // An allocation refused under the memory limit ends the helper by abort (GLib) or an error
   // exit before any reply.
-  if (run->signal == SIGABRT || run->signal == SIGSEGV || run->signal == SIGBUS)
+  if (end.signal == SIGABRT || end.signal == SIGSEGV || end.signal == SIGBUS)
     return make_error("not enough memory to decode the picture");
-  std::string how = run->signal ? "signal " + std::to_string(run->signal) : "exit status " + std::to_string(run->exit_code);
+  std::string how = end.signal ? "signal " + std::to_string(end.signal) : "exit status " + std::to_string(end.exit_code);
   return make_error("the picture decoder failed (" + how + ")");
 }
 
@@ -79,7 +127,8 @@ Result<std::shared_ptr<PictureLoad>> start_picture_load(PictureLoadRequest reque
   auto job = std::make_shared<LoadJob>(LoadJob{std::move(request), std::move(sender), cancel, std::move(ctx)});
   running.fetch_add(1);
   auto failed = start_detached_thread(PICTURE_LOAD_STACK, [job] {
-    run_job(*job);
+    if (std::optional<Result<DecodedPicture>> outcome = run_helper(*job))
+      if (job->sender.send(std::move(*outcome)) && job->ctx) job->ctx->request_repaint();
     job->sender = Sender<Result<DecodedPicture>>();
     running.fetch_sub(1);
   });

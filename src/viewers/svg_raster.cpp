@@ -8,6 +8,7 @@
 
 #include "viewers/image_header.h"
 #include "viewers/pixel_formats.h"
+#include "viewers/svg_surface_budget.h"
 
 namespace tarn {
 namespace {
@@ -16,9 +17,6 @@ struct GObjectUnref {
   void operator()(void* p) const {
     if (p) g_object_unref(p);
   }
-};
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 struct CairoDestroy {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
@@ -57,7 +55,7 @@ void drawing_size(RsvgHandle* handle, double& w, double& h) {
 
 PixelSize svg_pixel_size(double width, double height) { return PixelSize{side(width), side(height)}; }
 
-Result<RgbaImage> rasterize_svg(std::string_view bytes) {
+Result<RowsFrame> rasterize_svg(std::string_view bytes) {
   GError* error = nullptr;
   std::unique_ptr<RsvgHandle, GObjectUnref> handle(
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
@@ -67,21 +65,34 @@ Result<RgbaImage> rasterize_svg(std::string_view bytes) {
   PixelSize size = svg_pixel_size(w, h);
   // A pixmap beyond the pixel budget is one we refuse to allocate, before it exists.
   if (pixel_budget_error(size.width, size.height)) return make_error("Cannot allocate SVG pixmap");
+  // The pixmap and whatever librsvg allocates besides (filter surfaces, layers, masks, pattern
+  // tiles, the pictures it embeds) share one budget; past it the drawing is refused.
+  SvgSurfaceBudget budget(uint64_t(size.width) * size.height + SVG_WORK_PIXELS);
   // Within the budget each side fits an int.
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height)));
+  std::shared_ptr<cairo_surface_t> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height)), cairo_surface_destroy);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return make_error("Cannot allocate SVG pixmap");
   {
     std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return make_error("Cannot allocate SVG pixmap");
     // The drawing at its exact size; the rounded-up margin stays transparent.
     RsvgRectangle viewport{0.0, 0.0, w > 0 ? w : 1.0, h > 0 ? h : 1.0};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
-      return make_error(take_message(error, "cannot render the SVG drawing"));
+    const bool rendered = rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error);
+    if (budget.refused()) {
+      if (error) g_error_free(error);
+      return make_error("Cannot allocate SVG pixmap");
+    }
+    if (!rendered) return make_error(take_message(error, "cannot render the SVG drawing"));
   }
   cairo_surface_flush(surface.get());
-  return rgba_from_premultiplied_bgra(cairo_image_surface_get_data(surface.get()), size.width, size.height,
-                                      size_t(cairo_image_surface_get_stride(surface.get())));
+  // Straightened where cairo drew it: the pixels are never copied.
+  uint8_t* data = cairo_image_surface_get_data(surface.get());
+  const size_t stride = size_t(cairo_image_surface_get_stride(surface.get()));
+  straighten_premultiplied_bgra(data, size.width, size.height, stride);
+  RowsFrame frame;
+  frame.rows = PixelRows{data, size.width, size.height, stride, 4};
+  frame.keep = std::move(surface);
+  return frame;
 }
 
 }  // namespace tarn

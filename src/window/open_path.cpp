@@ -58,14 +58,34 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
   return doc;
 }
 
-// Checks what byte parsing alone can refuse at once, then hands the decoding to the helper;
-// the document shows it is loading until the pane takes the outcome.
-Result<ImageView> start_image(OpenKind kind, std::string bytes, const GuiContextRef& ctx) {
+// A raster picture up to this size is also checked whole before the helper starts (its frames,
+// a PNG cut short); a larger one is read by the helper alone, which checks it whole itself, so
+// opening never reads hundreds of MiB in the frame.
+inline constexpr uint64_t PICTURE_CHECKED_WHOLE_AT_OPEN = 16ull * 1024 * 1024;
+
+// Checks what byte parsing can refuse at once, then hands the decoding to the helper, which
+// reads the file itself; the document shows it is loading until the pane takes the outcome.
+Result<ImageView> start_image(OpenKind kind, const std::filesystem::path& path, const FileInfo& info,
+                              const GuiContextRef& ctx) {
   const bool svg = kind == OpenKind::Svg;
-  if (!svg)
-    if (auto format = checked_picture_format(bytes); !format) return make_error(format.error());
+  // A picture shows what it is in its first bytes: a file that is none, or declares more pixels
+  // than are ever decoded, is refused before it is read whole.
+  auto prefix = read_regular_file_prefix(path, PICTURE_PREFIX_BYTES);
+  if (!prefix) return make_error(prefix.error());
+  if (!svg) {
+    if (auto refused = picture_prefix_error(*prefix)) return make_error(*refused);
+    if (info.size <= PICTURE_CHECKED_WHOLE_AT_OPEN) {
+      auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
+      if (!bytes) return make_error(bytes.error());
+      if (auto format = checked_picture_format(*bytes); !format) return make_error(format.error());
+    }
+  }
   const PictureKind picture = svg ? PictureKind::Svg : kind == OpenKind::Gif ? PictureKind::Animated : PictureKind::Still;
-  auto load = start_picture_load(PictureLoadRequest{picture_decoder_command(picture), std::move(bytes)}, ctx);
+  PictureLoadRequest request;
+  request.command = picture_decoder_command(picture);
+  request.file = path;
+  request.file_limit = VIEWER_FILE_LIMIT;
+  auto load = start_picture_load(std::move(request), ctx);
   if (!load) return make_error(load.error());
   ImageView view;
   view.is_svg = svg;
@@ -88,23 +108,16 @@ Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
 Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& info, OpenKind kind,
                              const GuiContextRef& ctx) {
   if (info.size > VIEWER_FILE_LIMIT) return make_error(too_large(info.size));
-  // A raster picture shows what it is in its first bytes: a file that is none, or declares
-  // more pixels than are ever decoded, is refused before it is read whole.
-  if (kind == OpenKind::Image || kind == OpenKind::Gif) {
-    auto prefix = read_regular_file_prefix(path, PICTURE_PREFIX_BYTES);
-    if (!prefix) return make_error(prefix.error());
-    if (auto refused = picture_prefix_error(*prefix)) return make_error(*refused);
-  }
-  auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
-  if (!bytes) return make_error(bytes.error());
   Document doc = new_untitled_document();
   if (kind == OpenKind::Pdf) {
+    auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
+    if (!bytes) return make_error(bytes.error());
     auto pdf = open_pdf(std::move(bytes).value(), ctx);
     if (!pdf) return make_error(pdf.error());
     doc.kind = std::move(pdf).value();
     doc.language = "PDF";
   } else {
-    auto image = start_image(kind, std::move(bytes).value(), ctx);
+    auto image = start_image(kind, path, info, ctx);
     if (!image) return make_error(image.error());
     doc.kind = std::move(image).value();
     doc.language = "Image";

@@ -3,6 +3,7 @@
 #include "app/frame_damage.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "app/draw_record.h"
 #include "app/headless.h"
@@ -91,6 +92,25 @@ TEST(FrameDamage, AFullFrameOnResizeAndWhenMostOfTheWindowChanged) {
   EXPECT_FALSE(frame_damage(record(text), record(half), DamageLimits{6, 8, 0.75}).full);
 }
 
+TEST(FrameDamage, TexturesUploadedSinceTheFrameShownAreDrawnAgainWhereTheyAre) {
+  // A picture's quad keyed as before: its texture name came back for another picture.
+  auto scene = text_rows(20, 50);
+  DrawPrimitive picture = prim(123, {500, 100, 800, 400});
+  picture.texture = 7;
+  scene.push_back(picture);
+  Damage d = frame_damage(record(scene), record(scene));
+  ASSERT_TRUE(d.none());
+  damage_new_textures(d, record(scene), {9});
+  EXPECT_TRUE(d.none()) << "a texture the frame does not draw";
+  damage_new_textures(d, record(scene), {9, 7});
+  EXPECT_EQ(d.rects, (std::vector<PixelRect>{picture.bounds}));
+  // Most of the window: drawn whole.
+  Damage big;
+  scene.back().bounds = {0, 0, 1000, 700};
+  damage_new_textures(big, record(scene), {7});
+  EXPECT_TRUE(big.full);
+}
+
 TEST(FrameDamage, RepeatedTrianglesAreMatchedOneForOne) {
   // Ten identical dots; one more drawn on top of the same spot still changes its pixels.
   std::vector<DrawPrimitive> dots(10, prim(3, {10, 10, 12, 12}));
@@ -126,6 +146,112 @@ TEST(FrameDamage, ListsEqualInBothFramesAreSkippedAndTheOthersComparedPairwise) 
   three.lists.push_back({9, three.primitives.size() - 1, three.primitives.size()});
   d = frame_damage(two_lists(text, 1, status, 2), three);
   EXPECT_EQ(d.rects, (std::vector<PixelRect>{text[7].bounds, {500, 400, 510, 410}}));
+}
+
+// ---- panes that scrolled: their pixels move ----
+
+// A triangle as the recorder keeps it, for the move search: its own shape, one corner at
+// (x, y), cut to `clip`.
+DrawPrimitive placed(uint64_t shape, float x, float y, int w, int h, PixelRect clip, bool solid = false) {
+  DrawPrimitive p;
+  p.shape = shape;
+  p.corners = {x, y, x + float(w), y, x, y + float(h)};
+  p.bounds = intersect(PixelRect{int(x), int(y), int(x) + w + 1, int(y) + h + 1}, clip);
+  p.clip = clip;
+  p.key = shape * 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(int(x))) << 32 ^ uint32_t(int(y));
+  p.solid = solid;
+  return p;
+}
+
+// A frame of two lists: the window behind (one plain colour over everything, then `over`), and
+// a pane of rows cut to `view`, scrolled by `scroll` pixels; rows have shapes of their own.
+struct PaneFrame {
+  PixelRect view{100, 50, 900, 750};
+  float scroll = 0.0f;
+  std::vector<DrawPrimitive> behind;  // drawn before the pane, besides the background
+  std::vector<DrawPrimitive> over;    // a list drawn after the pane (a popup)
+  DrawRecord record() const {
+    DrawRecord r{1000, 800, {}, {}};
+    r.primitives.push_back(placed(1, 0, 0, 1000, 800, {0, 0, 1000, 800}, true));
+    r.primitives.insert(r.primitives.end(), behind.begin(), behind.end());
+    r.lists.push_back({11, 0, r.primitives.size()});
+    const size_t pane = r.primitives.size();
+    for (int row = 0; row < 200; ++row) {
+      const float y = float(view.y0) + 20.0f * float(row) - scroll;
+      if (y + 16 <= float(view.y0) || y >= float(view.y1)) continue;
+      for (int glyph = 0; glyph < 80; ++glyph)
+        r.primitives.push_back(placed(1000 + uint64_t(row) * 80 + uint64_t(glyph), float(view.x0 + 10 + 9 * glyph), y, 8, 16, view));
+    }
+    r.lists.push_back({uint64_t(scroll * 16) + 12, pane, r.primitives.size()});
+    const size_t top = r.primitives.size();
+    r.primitives.insert(r.primitives.end(), over.begin(), over.end());
+    r.lists.push_back({over.empty() ? 13u : 14u, top, r.primitives.size()});
+    return r;
+  }
+};
+
+bool covers(const std::vector<PixelRect>& rects, const PixelRect& want) {
+  for (const PixelRect& r : rects)
+    if (intersect(r, want) == want) return true;
+  return false;
+}
+
+TEST(FrameDamage, AScrolledPaneMovesItsPixelsAndRedrawsWhatTheMoveLeavesWrong) {
+  PaneFrame top;
+  PaneFrame down = top;
+  down.scroll = 60.0f;  // the content goes 60 pixels up
+  const PixelRect popup{300, 300, 500, 400};
+  PaneFrame top_popup = top, down_popup = down;
+  top_popup.over = down_popup.over = {placed(7, 300, 300, 200, 100, {0, 0, 1000, 800})};
+  PaneFrame top_patch = top, down_patch = down;  // a picture under the pane, not one colour
+  top_patch.behind = down_patch.behind = {placed(8, 120, 100, 50, 50, {0, 0, 1000, 800})};
+
+  struct Case {
+    const char* name;
+    PaneFrame shown, next;
+    PixelMove move;
+    std::vector<PixelRect> must_cover;  // what the redrawn rectangles hold, at least
+  };
+  const PixelRect strip_below{100, 690, 900, 750};
+  const Case cases[] = {
+      {"scrolled down", top, down, {top.view, 0, -60}, {strip_below}},
+      {"scrolled back up", down, top, {top.view, 0, 60}, {{100, 50, 900, 110}}},
+      {"a popup over the pane stays over it", top_popup, down_popup, {top.view, 0, -60}, {strip_below, popup}},
+      {"a picture under the pane is drawn where it was moved and where it is",
+       top_patch,
+       down_patch,
+       {top.view, 0, -60},
+       {strip_below, {120, 100, 171, 151}, {120, 50, 171, 91}}},
+  };
+  for (const Case& c : cases) {
+    const Damage d = frame_damage(c.shown.record(), c.next.record());
+    ASSERT_FALSE(d.full) << c.name;
+    ASSERT_TRUE(d.move) << c.name;
+    EXPECT_EQ(*d.move, c.move) << c.name;
+    for (const PixelRect& r : c.must_cover) EXPECT_TRUE(covers(d.rects, r)) << c.name << ": " << r.x0 << "," << r.y0;
+    int64_t area = 0;
+    for (const PixelRect& r : d.rects) area += r.area();
+    EXPECT_LT(area, c.shown.view.area() / 3) << c.name;
+  }
+}
+
+TEST(FrameDamage, NoMoveWhenThePaneDidNotMoveByWholePixelsOrByTooSmallAStep) {
+  PaneFrame a;
+  PaneFrame b = a;
+  b.scroll = 60.5f;
+  EXPECT_FALSE(frame_damage(a.record(), b.record()).move);
+  // Four pixels in a view 700 high would be copied in 174 bands.
+  b.scroll = 4.0f;
+  EXPECT_FALSE(frame_damage(a.record(), b.record()).move);
+  EXPECT_TRUE(frame_damage(a.record(), b.record(), DamageLimits{.max_move_bands = 200}).move);
+  // A change too small to look for one: the caret's blink stays a rectangle.
+  DrawRecord shown = a.record(), next = shown;
+  next.primitives.push_back(placed(5, 400, 400, 2, 16, {0, 0, 1000, 800}));
+  next.lists.back().end = next.primitives.size();
+  next.lists.back().hash = 99;
+  const Damage blink = frame_damage(shown, next);
+  EXPECT_FALSE(blink.move);
+  EXPECT_EQ(blink.rects.size(), 1u);
 }
 
 TEST(MergeRects, NeighboursJoinAndTheCountIsCapped) {
@@ -210,6 +336,29 @@ TEST_F(DrawRecordTest, ListsTakenFromThePreviousRecordAreTheSameAsRecordedAgain)
   ASSERT_GE(fresh.lists.size(), 2u);
   EXPECT_EQ(fresh.lists[0].hash, first.lists[0].hash);  // the text's window
   EXPECT_NE(fresh.lists.back().hash, first.lists.back().hash);  // the moved rectangle's
+}
+
+TEST_F(DrawRecordTest, AScrolledChildWindowIsFoundAsAMove) {
+  auto scene = [](float scroll) {
+    return [=](ImDrawList*) {
+      ImGui::SetNextWindowScroll(ImVec2(0.0f, scroll));
+      ImGui::BeginChild("pane", ImVec2(300, 200));
+      // Rows as wide as the pane: redrawing them costs more than moving them.
+      for (int row = 0; row < 100; ++row) ImGui::Text("row %d of the list, long enough to reach the right edge", row);
+      ImGui::EndChild();
+    };
+  };
+  frame(scene(0));  // the child's first frame lays it out
+  DrawRecord before = record_draw_data(frame(scene(40)));
+  DrawRecord after = record_draw_data(frame(scene(105)));
+  Damage d = frame_damage(before, after);
+  ASSERT_FALSE(d.full);
+  ASSERT_TRUE(d.move);
+  EXPECT_EQ(d.move->dx, 0);
+  EXPECT_EQ(d.move->dy, -65);
+  int64_t redrawn = 0;
+  for (const PixelRect& r : d.rects) redrawn += r.area();
+  EXPECT_LT(redrawn, d.move->area.area() / 2);
 }
 
 TEST_F(DrawRecordTest, AMovedCaretDamagesItsOldAndNewPlacesOnly) {

@@ -5,13 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
-#include <thread>
 
-#include "core/process.h"
 #include "support/fixtures.h"
 #include "support/xvfb_ui.h"
 
@@ -19,24 +14,6 @@ namespace tarn::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::vector<std::string> out;
-  std::istringstream in(read_file(file));
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
-
-bool xdotool(const std::string& display, std::vector<std::string> args) {
-  ProcessRequest req;
-  req.argv = {"xdotool"};
-  req.argv.insert(req.argv.end(), args.begin(), args.end());
-  req.env = {{"DISPLAY", display}};
-  req.timeout = 20s;
-  auto r = run_process(req);
-  return r && r->success();
-}
 
 std::string rust_source() {
   std::string text;
@@ -59,13 +36,13 @@ TEST_F(FrameDamageWindow, DamagedFramesShowWhatFullFramesShow) {
   }
   auto win = tarn->wait_for_window();
   ASSERT_TRUE(win) << tarn->stderr_text();
-  ASSERT_TRUE(wait_until([&] { return !lines_of(log).empty(); })) << tarn->stderr_text();
+  ASSERT_TRUE(wait_until([&] { return !frame_verdicts(log).empty(); })) << tarn->stderr_text();
   const std::string id = std::to_string(*win);
   // Each step waits for the frames it causes, so the next one starts from a drawn screen.
   auto after_frames = [&](const std::function<bool()>& act) {
-    const size_t before = lines_of(log).size();
+    const size_t before = frame_verdicts(log).size();
     ASSERT_TRUE(act());
-    EXPECT_TRUE(wait_until([&] { return lines_of(log).size() > before; })) << "no frame was drawn";
+    EXPECT_TRUE(wait_until([&] { return frame_verdicts(log).size() > before; })) << "no frame was drawn";
   };
 
   // Edits.
@@ -85,11 +62,11 @@ TEST_F(FrameDamageWindow, DamagedFramesShowWhatFullFramesShow) {
   after_frames([&] { return xdotool(display(), {"mousemove", "--window", id, "120", "50"}); });
   after_frames([&] { return xdotool(display(), {"mousemove", "--window", id, "600", "400"}); });
   // A blink: two more frames with no input at all.
-  const size_t quiet = lines_of(log).size();
-  EXPECT_TRUE(wait_until([&] { return lines_of(log).size() >= quiet + 2; })) << "the caret did not blink\n"
+  const size_t quiet = frame_verdicts(log).size();
+  EXPECT_TRUE(wait_until([&] { return frame_verdicts(log).size() >= quiet + 2; })) << "the caret did not blink\n"
                                                                              << read_file(log);
 
-  const auto verdicts = lines_of(log);
+  const auto verdicts = frame_verdicts(log);
   size_t damaged = 0, small = 0;
   for (const std::string& line : verdicts) {
     EXPECT_NE(line.find(" mismatched 0"), std::string::npos) << line;
@@ -103,31 +80,12 @@ TEST_F(FrameDamageWindow, DamagedFramesShowWhatFullFramesShow) {
   EXPECT_GE(damaged, 8u) << "few frames went through the damaged path";
   EXPECT_GE(small, 2u) << "no frame redrew a small part of the window (the caret's blink)";
 
-  // What reached the window is the last frame drawn: compare once no frame came in between.
-  bool compared = false;
-  size_t last_count = 0;
-  auto last_change = std::chrono::steady_clock::now();
-  ASSERT_TRUE(wait_until([&] {
-    // Between two blinks: no frame for a while before the capture and none during it.
-    const size_t n = lines_of(log).size();
-    if (n != last_count) {
-      last_count = n;
-      last_change = std::chrono::steady_clock::now();
-      return false;
-    }
-    if (std::chrono::steady_clock::now() - last_change < 100ms) return false;
-    auto shot = capture_window(display(), *win);
-    std::string frame = read_file(log.string() + ".rgba");
-    if (!shot || lines_of(log).size() != n || frame.size() != shot->pixels.size()) return false;
-    size_t differ = 0;
-    for (size_t i = 0; i < frame.size(); i += 4)
-      for (size_t c = 0; c < 3; ++c) differ += static_cast<uint8_t>(frame[i + c]) != shot->pixels[i + c];
-    EXPECT_EQ(differ, 0u) << "the window does not show the last frame";
-    compared = true;
-    if (differ) write_png(screenshot_dir() / "frame_damage_window.png", *shot);
-    return true;
-  }));
-  EXPECT_TRUE(compared);
+  // What reached the window is the last frame drawn.
+  const std::optional<size_t> differ = window_differs_from_last_frame(display(), *win, log);
+  ASSERT_TRUE(differ) << "no quiet moment to compare the window with the last frame";
+  EXPECT_EQ(*differ, 0u) << "the window does not show the last frame";
+  if (*differ)
+    if (auto shot = capture_window(display(), *win)) write_png(screenshot_dir() / "frame_damage_window.png", *shot);
 
   ASSERT_TRUE(send_close_request(display(), *win));
   // The edits are unsaved: the window asks before closing, which the close test covers.

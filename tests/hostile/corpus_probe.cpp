@@ -1,13 +1,18 @@
 // Opens one path the way the editor does, in headless frames, and says what came of it:
 //
-//   corpus_probe PATH
+//   corpus_probe PATH [SECONDS] [--close-while-loading]
 //
 // A folder becomes the project (tree, quick-open walk, task detection, a project search); any
-// other path opens as a document (text, Markdown preview, picture through the decoder helper,
-// PDF). Frames run until the document is shown or its message is up, then the probe prints
-// one line and exits 0:
+// other path opens as a document (text, Markdown preview with its pictures, picture through the
+// decoder helper, PDF). Frames run until the document is shown or its message is up (and a
+// preview's pictures are decoded or refused), then the probe prints one line and exits 0:
 //
 //   OUTCOME opened <what>      or      OUTCOME message <the text the user sees>
+//
+// With --close-while-loading a close request comes in the first frame after the open while a
+// picture is still being decoded; the editor must answer it in that frame (it ends the
+// process), and the probe prints "OUTCOME closed while loading" or, when nothing was loading by
+// then, "OUTCOME closed after loading".
 //
 // A crash, a sanitizer report or a hang is the driver's to see (tests/hostile/run_corpus.py).
 // HOME and the working folder are the driver's: the session file is written there.
@@ -19,6 +24,7 @@
 #include "app/headless.h"
 #include "core/files.h"
 #include "core/utf8.h"
+#include "viewers/markdown_cache.h"
 #include "viewers/picture_load.h"
 #include "window/app_state.h"
 #include "window/background.h"
@@ -67,13 +73,33 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
     if (!pdf->pages[0].arrived) return {};
     return {true, true, "PDF, " + std::to_string(pdf->pages.size()) + " page(s)"};
   }
+  size_t pictures = 0, refused = 0;
+  if (doc.markdown_mode != MarkdownMode::Source && doc.markdown_cache) {
+    for (const auto& [key, img] : doc.markdown_cache->images) {
+      if (img.loading || !img.started) return {};  // its pictures are still to be decoded
+      ++pictures;
+      refused += img.error ? 1 : 0;
+    }
+  }
   std::string what = doc.language + " text, " + std::to_string(doc.text.size()) + " bytes";
+  if (pictures) what += ", " + std::to_string(pictures) + " picture(s), " + std::to_string(refused) + " refused";
   if (doc.read_only) what += ", read-only";
   if (doc.markdown_mode != MarkdownMode::Source) what += ", preview";
   return {true, true, what};
 }
 
-int probe(const std::filesystem::path& path, std::chrono::seconds limit) {
+// Whether a picture of the active document is being decoded.
+bool picture_loading(const AppState& app) {
+  if (app.documents.empty()) return false;
+  const Document& doc = app.documents[app.active_document];
+  if (const auto* image = std::get_if<ImageView>(&doc.kind)) return image->loading != nullptr;
+  if (doc.markdown_cache)
+    for (const auto& [key, img] : doc.markdown_cache->images)
+      if (img.loading || !img.started) return true;
+  return false;
+}
+
+int probe(const std::filesystem::path& path, std::chrono::seconds limit, bool close_while_loading) {
   HeadlessUi ui;
   AppState app;
   app.exit_process = [](int status) { std::exit(status); };
@@ -87,6 +113,20 @@ int probe(const std::filesystem::path& path, std::chrono::seconds limit) {
   create_app(app, app.ctx, session, is_folder ? std::optional(path) : std::nullopt);
   ui.attach(app);
   if (!is_folder) open_path(app, path);
+
+  if (close_while_loading) {
+    ui.frame(app);  // the document's first frame starts what it shows
+    const bool loading = picture_loading(app);
+    std::printf("OUTCOME closed %s\n", loading ? "while loading" : "after loading");
+    std::fflush(stdout);
+    FrameInput input;
+    input.close_requested = true;
+    ui.frame(app, input);
+    // Still here: the close request went unanswered.
+    std::printf("OUTCOME hang the close request was not answered\n");
+    std::fflush(stdout);
+    return 3;
+  }
 
   const Clock::time_point deadline = Clock::now() + limit;
   Outcome outcome;
@@ -128,9 +168,11 @@ int probe(const std::filesystem::path& path, std::chrono::seconds limit) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: corpus_probe PATH [SECONDS]\n");
+    std::fprintf(stderr, "usage: corpus_probe PATH [SECONDS] [--close-while-loading]\n");
     return 2;
   }
   const long seconds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 60;
-  return tarn::probe(std::filesystem::path(argv[1]), std::chrono::seconds(seconds > 0 ? seconds : 60));
+  const bool close_while_loading = argc > 3 && std::string(argv[3]) == "--close-while-loading";
+  return tarn::probe(std::filesystem::path(argv[1]), std::chrono::seconds(seconds > 0 ? seconds : 60),
+                     close_while_loading);
 }

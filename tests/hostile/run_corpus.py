@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Opens every file of the hostile corpus in a fresh corpus_probe process and checks it: the probe
 exits normally with its outcome line (no crash, no sanitizer report), the outcome is what the
-manifest expects, the CPU time (the probe and the decoder helper together) stays within
---cpu-limit, the wall clock within the generous --wall-limit (a hang, not a slow machine), and
-the peak memory (the largest single process, and the probe's whole tree sampled as it runs)
-within --memory-limit. Prints a table by kind and the worst figures, then "N passed, N failed".
+manifest expects (and its message holds the manifest's text where it names one), the wall clock
+stays within the generous --wall-limit (a hang, not a slow machine), and the peak memory (the
+largest single process, and the probe's whole tree sampled as it runs) within --memory-limit.
+Every picture is opened a second time with a close request while it is decoded: the editor must
+answer it in that frame. The CPU time (the probe and the decoder helper together) is reported,
+not judged: load moves it, so its goals live in bench/ (bench/picture_open.sh).
+A backstop far above any goal (--cpu-backstop) ends a process that spins.
+Prints a table by kind and the worst figures, then "N passed, N failed".
 
   run_corpus.py --probe PATH --maker PATH [--corpus DIR] [--docs N|all] [--jobs N]
-                [--cpu-limit S] [--wall-limit S] [--memory-limit MiB] [--verbose]
+                [--wall-limit S] [--memory-limit MiB] [--cpu-backstop S] [--verbose]
 
 TARN_CORPUS_DOCS overrides --docs ("all" for the long run over every documentation file).
 """
@@ -48,7 +52,15 @@ def tree_rss(pid):
     return total
 
 
-def run_one(args, corpus, entry, scratch):
+# Kinds whose files are decoded by the picture helper (directly or as a preview's pictures).
+PICTURE_KINDS = ("picture", "gif", "svg", "markdown pictures", "valid", "debian doc")
+
+
+def decoded_by_helper(entry):
+    return entry["kind"].startswith(PICTURE_KINDS)
+
+
+def run_one(args, corpus, entry, scratch, close_while_loading=False):
     name = bytes.fromhex(entry["name_hex"])
     path = os.path.join(os.fsencode(corpus), name)
     home = tempfile.mkdtemp(dir=scratch)
@@ -65,14 +77,15 @@ def run_one(args, corpus, entry, scratch):
 
     def limits():
         os.setsid()
-        # A backstop far above the limit checked below: a spinning process cannot run for ever.
-        cpu = int(args.cpu_limit * 10) + 30
+        # A backstop far above any goal: a spinning process cannot run for ever.
+        cpu = int(args.cpu_backstop)
         resource.setrlimit(resource.RLIMIT_CPU, (cpu, cpu + 5))
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
+    command = [args.probe, path, probe_limit] + (["--close-while-loading"] if close_while_loading else [])
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
         start = time.monotonic()
-        proc = subprocess.Popen([args.probe, path, probe_limit], cwd=home, env=env, stdout=out, stderr=err,
+        proc = subprocess.Popen(command, cwd=home, env=env, stdout=out, stderr=err,
                                 stdin=subprocess.DEVNULL, preexec_fn=limits)
         peak_tree = 0
         killed = False
@@ -108,7 +121,8 @@ def run_one(args, corpus, entry, scratch):
     cpu = usage.ru_utime + usage.ru_stime
     peak_single = usage.ru_maxrss * 1024
     peak = max(peak_single, peak_tree)
-    line = next((l for l in stdout.splitlines() if l.startswith("OUTCOME ")), "")
+    lines = [l for l in stdout.splitlines() if l.startswith("OUTCOME ")]
+    line = lines[-1] if lines else ""
     parts = line.split(" ", 2)
     outcome = parts[1] if len(parts) > 1 else ""
     detail = parts[2] if len(parts) > 2 else ""
@@ -123,20 +137,24 @@ def run_one(args, corpus, entry, scratch):
     for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "Assertion", "terminate called"):
         if marker in stderr:
             problems.append("sanitizer or assertion: " + marker)
-    if outcome not in ("opened", "message"):
+    if close_while_loading:
+        # The close request is answered in the frame it comes in: the process ends there.
+        if outcome != "closed" or os.WIFSIGNALED(status) or os.WEXITSTATUS(status) != 0:
+            problems.append("the close request was not answered in its frame" + (f" ({line})" if line else ""))
+    elif outcome not in ("opened", "message"):
         problems.append("no outcome" + (f" ({line})" if line else ""))
     elif entry["expect"] != "either" and outcome != entry["expect"]:
         problems.append(f"expected {entry['expect']}, got {outcome}: {detail}")
+    elif entry.get("message") and entry["message"] not in detail:
+        problems.append(f"expected the message {entry['message']!r}, got: {detail}")
     if outcome == "message" and not detail.strip():
         problems.append("an empty message")
-    if cpu > args.cpu_limit:
-        problems.append(f"CPU {cpu:.2f} s over {args.cpu_limit} s")
     if peak > args.memory_limit * MiB:
         problems.append(f"memory {peak / MiB:.0f} MiB over {args.memory_limit} MiB")
     if left_behind:
         problems.append("left a process running")
     return {"entry": entry, "outcome": outcome, "detail": detail, "wall": wall, "cpu": cpu, "peak": peak,
-            "problems": problems, "stderr": stderr[-4000:]}
+            "problems": problems, "stderr": stderr[-4000:], "closing": close_while_loading}
 
 
 def main():
@@ -146,7 +164,7 @@ def main():
     parser.add_argument("--corpus", help="an existing corpus folder (with manifest.json); else one is made")
     parser.add_argument("--docs", default="40")
     parser.add_argument("--jobs", type=int, default=3)
-    parser.add_argument("--cpu-limit", type=float, default=5.0)
+    parser.add_argument("--cpu-backstop", type=float, default=300.0)
     parser.add_argument("--wall-limit", type=float, default=120.0)
     parser.add_argument("--memory-limit", type=float, default=1024.0)
     parser.add_argument("--only", help="run the entries whose name holds this text")
@@ -172,13 +190,15 @@ def main():
         results = []
         lock = threading.Lock()
 
-        def task(entry):
-            r = run_one(args, corpus, entry, scratch)
+        def task(job):
+            entry, closing = job
+            r = run_one(args, corpus, entry, scratch, closing)
             with lock:
                 results.append(r)
                 if r["problems"] or args.verbose:
                     mark = "FAIL" if r["problems"] else "ok  "
-                    print(f"{mark} {r['entry']['name']!r}: {r['outcome']} {r['detail'][:100]} "
+                    how = " (closed while loading)" if closing else ""
+                    print(f"{mark} {r['entry']['name']!r}{how}: {r['outcome']} {r['detail'][:100]} "
                           f"[wall {r['wall']:.2f} s, CPU {r['cpu']:.2f} s, {r['peak'] / MiB:.0f} MiB]", flush=True)
                     for p in r["problems"]:
                         print(f"     {p}", flush=True)
@@ -186,11 +206,14 @@ def main():
                         print("     --- stderr (end) ---\n" + r["stderr"], flush=True)
             return r
 
+        jobs = [(e, False) for e in entries] + [(e, True) for e in entries if decoded_by_helper(e)]
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            list(pool.map(task, entries))
+            list(pool.map(task, jobs))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
+    closings = [r for r in results if r["closing"]]
+    results = [r for r in results if not r["closing"]]
     kinds = {}
     for r in results:
         k = kinds.setdefault(r["entry"]["kind"], {"n": 0, "opened": 0, "message": 0, "other": 0, "messages": {}})
@@ -213,8 +236,11 @@ def main():
         for key, label, unit, scale in (("wall", "wall", "s", 1), ("cpu", "CPU", "s", 1), ("peak", "peak memory", "MiB", MiB)):
             worst = max(results, key=lambda r: r[key])
             print(f"worst {label}: {worst[key] / scale:.2f} {unit} ({worst['entry']['name']!r})")
-    failed = sum(1 for r in results if r["problems"])
-    print(f"{len(results) - failed} passed, {failed} failed")
+    closed_loading = sum(1 for r in closings if r["detail"] == "while loading" and not r["problems"])
+    print(f"close requests while a picture loads: {len(closings)} sent, {closed_loading} of them while it was "
+          f"still decoding, {sum(1 for r in closings if r['problems'])} unanswered")
+    failed = sum(1 for r in results + closings if r["problems"])
+    print(f"{len(results) + len(closings) - failed} passed, {failed} failed")
     return 1 if failed or not results else 0
 
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -267,9 +268,16 @@ std::optional<RgbaImage> capture_window(const std::string& display, unsigned lon
   out.width = attr.width;
   out.height = attr.height;
   out.pixels.resize(static_cast<size_t>(attr.width) * attr.height * 4);
+  // The usual 24-bit visual stores pixels as 32-bit words in the server's byte order: read
+  // them in place; anything else goes through XGetPixel.
+  const bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
+                      img->blue_mask == 0xff && img->byte_order == LSBFirst;
   for (int y = 0; y < attr.height; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(img->data) + static_cast<size_t>(y) * img->bytes_per_line;
     for (int x = 0; x < attr.width; ++x) {
-      unsigned long p = XGetPixel(img, x, y);
+      const uint8_t* word = row + static_cast<size_t>(x) * 4;  // blue, green, red, unused
+      const unsigned long p = direct ? (unsigned long)word[2] << 16 | (unsigned long)word[1] << 8 | word[0]
+                                     : XGetPixel(img, x, y);
       uint8_t* o = &out.pixels[(static_cast<size_t>(y) * attr.width + x) * 4];
       o[0] = (p >> 16) & 0xff;
       o[1] = (p >> 8) & 0xff;
@@ -308,22 +316,32 @@ size_t pixels_differing(const RgbaImage& a, const RgbaImage& b) {
   return n;
 }
 
-namespace {
-std::optional<unsigned long> idle_count(const std::string& display, unsigned long window) {
+std::optional<IdleCounts> idle_counts(const std::string& display, unsigned long window) {
   DisplayConn c(display);
   if (!c.d) return std::nullopt;
   Atom atom = XInternAtom(c.d, "_TARN_IDLE", True);
-  if (atom == None) return 0;
+  if (atom == None) return IdleCounts{};
   Atom type;
   int format;
   unsigned long n, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(c.d, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) != Success ||
+  if (XGetWindowProperty(c.d, window, atom, 0, 3, False, XA_CARDINAL, &type, &format, &n, &after, &data) != Success ||
       !data)
-    return 0;
-  unsigned long count = n ? *reinterpret_cast<unsigned long*>(data) : 0;
+    return IdleCounts{};
+  const auto* values = reinterpret_cast<unsigned long*>(data);  // format 32 comes as long
+  IdleCounts counts;
+  if (n > 0) counts.idle = values[0];
+  if (n > 1) counts.wakeups = values[1];
+  if (n > 2) counts.frames = values[2];
   XFree(data);
-  return count;
+  return counts;
+}
+
+namespace {
+std::optional<unsigned long> idle_count(const std::string& display, unsigned long window) {
+  auto counts = idle_counts(display, window);
+  if (!counts) return std::nullopt;
+  return counts->idle;
 }
 }  // namespace
 
@@ -344,7 +362,6 @@ std::optional<RgbaImage> idle_picture(const std::string& display, unsigned long 
   return capture_window(display, window);
 }
 
-namespace {
 bool xdotool(const std::string& display, const std::vector<std::string>& args) {
   ProcessRequest req;
   req.argv = {"xdotool"};
@@ -354,7 +371,6 @@ bool xdotool(const std::string& display, const std::vector<std::string>& args) {
   auto r = run_process(req);
   return r && r->success();
 }
-}  // namespace
 
 bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord) {
   return xdotool(display, {"windowfocus", std::to_string(window)}) && xdotool(display, {"key", "--delay", "30", chord});
@@ -399,6 +415,53 @@ bool has_line(const std::string& text, const std::string& line) {
   while (std::getline(in, l))
     if (l == line) return true;
   return false;
+}
+
+std::vector<std::string> frame_verdicts(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
+                                                     const std::filesystem::path& file) {
+  // A frame reaches the window a moment before its verdict and pixels reach the file: a count
+  // taken while one is on its way holds only once no frame came for a while on either side.
+  std::optional<size_t> differ, candidate;
+  size_t last_count = SIZE_MAX;
+  auto last_change = std::chrono::steady_clock::now();
+  auto captured = last_change;
+  wait_until([&] {
+    const size_t n = frame_verdicts(file).size();
+    const auto now = std::chrono::steady_clock::now();
+    if (n != last_count) {
+      last_count = n;
+      last_change = now;
+      candidate.reset();
+      return false;
+    }
+    if (now - last_change < 100ms) return false;
+    if (candidate) {
+      if (now - captured < 150ms) return false;
+      differ = candidate;  // no frame for a while before the capture and after it
+      return true;
+    }
+    auto shot = capture_window(display, window);
+    const std::string frame = read_file(file.string() + ".rgba");
+    if (!shot || frame.size() != shot->pixels.size()) return false;
+    size_t count = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) {
+      bool same = true;
+      for (size_t c = 0; c < 3; ++c) same = same && static_cast<uint8_t>(frame[i + c]) == shot->pixels[i + c];
+      count += !same;
+    }
+    candidate = count;
+    captured = now;
+    return false;
+  });
+  return differ;
 }
 
 XvfbServer* SharedXvfbTest::server_ = nullptr;

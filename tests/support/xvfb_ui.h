@@ -86,12 +86,22 @@ std::optional<RgbaImage> wait_for_picture(const std::string& display, unsigned l
                                           std::chrono::milliseconds timeout = UI_DEADLINE);
 // How many pixels differ between two pictures (all of them when the sizes differ).
 size_t pixels_differing(const RgbaImage& a, const RgbaImage& b);
+// What Tarn's idle mark (_TARN_IDLE) counts since it started: the times its loop went idle,
+// woke from waiting, and ran a frame.
+struct IdleCounts {
+  unsigned long idle = 0;
+  unsigned long wakeups = 0;
+  unsigned long frames = 0;
+};
+std::optional<IdleCounts> idle_counts(const std::string& display, unsigned long window);
 // Tarn marks its window each time its loop goes idle (the _TARN_IDLE count). Waits until it has
 // gone idle twice after the call: the second time is sure to follow everything sent before the
 // call (keys, clicks, a close request) and the frames that drew it.
 bool wait_until_idle(const std::string& display, unsigned long window, std::chrono::milliseconds timeout = UI_DEADLINE);
 // The window's picture once it is idle.
 std::optional<RgbaImage> idle_picture(const std::string& display, unsigned long window);
+// Runs xdotool with these arguments on the display; true when it succeeded.
+bool xdotool(const std::string& display, const std::vector<std::string>& args);
 // Types with xdotool: a key chord ("ctrl+shift+p") or text, with `delay` between keys (0: the
 // whole text at once, as fast as the server takes it).
 bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord);
@@ -129,6 +139,14 @@ class SharedXvfbTest : public ::testing::Test {
  private:
   static XvfbServer* server_;
 };
+
+// TARN_FRAME_CHECK's file: one verdict line per frame drawn (see app/frame_presenter.h).
+std::vector<std::string> frame_verdicts(const std::filesystem::path& file);
+// Waits for a quiet moment (no frame drawn for a while before the capture nor during it) and
+// tells how many of the window's pixels differ from the last frame drawn (file.rgba); none
+// when no quiet moment came before the deadline.
+std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
+                                                     const std::filesystem::path& file);
 
 // Where screenshots go (build/test-screenshots), created on demand.
 std::filesystem::path screenshot_dir();

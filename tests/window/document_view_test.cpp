@@ -553,7 +553,12 @@ size_t add_picture_document(AppState& app, const fs::path& path, std::vector<std
   d.read_only = true;
   d.language = "Image";
   ImageView view;
-  auto load = start_picture_load(PictureLoadRequest{std::move(command), "bytes", limit}, app.ctx);
+  write_bytes(path, "bytes");
+  PictureLoadRequest request;
+  request.command = std::move(command);
+  request.file = path;
+  request.time_limit = limit;
+  auto load = start_picture_load(std::move(request), app.ctx);
   EXPECT_TRUE(load.ok());
   if (load) view.loading = std::move(load).value();
   d.kind = std::move(view);

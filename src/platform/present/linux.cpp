@@ -15,11 +15,13 @@ using CurrentDrawable = unsigned long (*)();
 using QueryExtensions = const char* (*)(void*, int);
 using DefaultScreen = int (*)(void*);
 using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
+using SwapBuffers = void (*)(void*, unsigned long);
 
 struct Glx {
   CurrentDisplay display = nullptr;
   CurrentDrawable drawable = nullptr;
   CopySubBuffer copy = nullptr;
+  SwapBuffers swap = nullptr;
 };
 
 const Glx& glx() {
@@ -30,7 +32,8 @@ const Glx& glx() {
     auto drawable = reinterpret_cast<CurrentDrawable>(dlsym(RTLD_DEFAULT, "glXGetCurrentDrawable"));
     auto query = reinterpret_cast<QueryExtensions>(dlsym(RTLD_DEFAULT, "glXQueryExtensionsString"));
     auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
-    if (!get_proc || !display || !drawable || !query || !screen) return out;
+    auto swap = reinterpret_cast<SwapBuffers>(dlsym(RTLD_DEFAULT, "glXSwapBuffers"));
+    if (!get_proc || !display || !drawable || !query || !screen || !swap) return out;
     void* dpy = display();
     if (!dpy) return out;
     // Mesa hands out an entry point for any name: the extension string says what works.
@@ -39,6 +42,7 @@ const Glx& glx() {
     out.copy = reinterpret_cast<CopySubBuffer>(get_proc(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
     out.display = display;
     out.drawable = drawable;
+    out.swap = swap;
     return out;
   }();
   return g;
@@ -56,6 +60,15 @@ bool copy_back_buffer_rect(int x, int y, int width, int height) {
   if (!dpy || !drawable) return false;
   g.copy(dpy, drawable, x, y, width, height);
   return true;
+}
+
+void sync_back_buffer_size() {
+  const Glx& g = glx();
+  if (!g.copy) return;
+  void* dpy = g.display();
+  unsigned long drawable = g.drawable();
+  // The swap marks the drawable stale: the next draw asks the server for the window's size.
+  if (dpy && drawable) g.swap(dpy, drawable);
 }
 
 }  // namespace tarn

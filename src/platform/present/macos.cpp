@@ -5,5 +5,6 @@ namespace tarn {
 
 bool back_buffer_rect_copy_available() { return false; }
 bool copy_back_buffer_rect(int, int, int, int) { return false; }
+void sync_back_buffer_size() {}
 
 }  // namespace tarn

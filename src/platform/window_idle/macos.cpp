@@ -3,6 +3,6 @@
 namespace tarn {
 
 // No outside driver looks for it on macOS.
-void mark_window_idle(GLFWwindow*, uint32_t) {}
+void mark_window_idle(GLFWwindow*, const IdleMark&) {}
 
 }  // namespace tarn

@@ -6,7 +6,9 @@ names each entry with its kind and what opening it must give:
 
   "opened"   the file shows (text, picture, PDF pages or a project folder),
   "message"  the editor refuses it with a message,
-  "either"   both are fine (a library may or may not accept a damaged file).
+  "either"   both are fine (a library may or may not accept a damaged file);
+
+and, where it matters, a "message" text that the outcome must hold.
 
 Big files (a 600 MiB sparse text, a 50 MiB line) are made here at test time and never kept in
 the repository; the small valid seeds they are cut from live in seeds/ beside this script.
@@ -17,6 +19,7 @@ the repository; the small valid seeds they are cut from live in seeds/ beside th
 /usr/share/help, /usr/share/gtk-doc) as links into OUT_DIR/debian-docs: all of them, or a
 deterministic sample of N spread over every file type (default 0: none).
 """
+import base64
 import hashlib
 import json
 import os
@@ -48,15 +51,17 @@ class Corpus:
     def path(self, name):
         return os.path.join(self.out, os.fsencode(name) if isinstance(name, str) else name)
 
-    def add(self, name, kind, expect):
+    def add(self, name, kind, expect, message=None):
         raw = os.fsencode(name) if isinstance(name, str) else name
-        self.entries.append({"name_hex": raw.hex(), "name": raw.decode("utf-8", "replace"),
-                             "kind": kind, "expect": expect})
+        entry = {"name_hex": raw.hex(), "name": raw.decode("utf-8", "replace"), "kind": kind, "expect": expect}
+        if message:
+            entry["message"] = message
+        self.entries.append(entry)
 
-    def write(self, name, data, kind, expect):
+    def write(self, name, data, kind, expect, message=None):
         with open(self.path(name), "wb") as f:
             f.write(data)
-        self.add(name, kind, expect)
+        self.add(name, kind, expect, message)
 
     def save_manifest(self):
         with open(os.path.join(self.out, b"manifest.json"), "w") as f:
@@ -325,6 +330,28 @@ def pictures(c):
     c.write("svg-nan.svg", svg("NaN", "inf"), "svg size", "either")
     c.write("svg-huge-blur.svg", svg(20000, 20000, body='<filter id="f"><feGaussianBlur stdDeviation="5000"/></filter>'
                                      '<rect width="20000" height="20000" filter="url(#f)"/>'), "svg size", "either")
+    # What librsvg allocates besides the drawing's own pixmap: an embedded picture larger than
+    # the drawing, filter surfaces and layers as large as an 8192² pixmap, a pattern tile larger
+    # than the drawing. Each is refused before it is allocated.
+    pixmap = "Cannot allocate SVG pixmap"
+    embedded = base64.b64encode(png_zero_stream_bomb(16384, 16384)).decode()
+    c.write("svg-embedded-png-16384.svg", svg(100, 100, body=f'<image width="100" height="100" '
+                                              f'href="data:image/png;base64,{embedded}"/>'),
+            "svg bomb", "message", pixmap)
+    c.write("svg-blur-8192.svg", svg(8192, 8192, body='<filter id="f"><feGaussianBlur stdDeviation="20"/></filter>'
+                                     '<rect width="8192" height="8192" fill="red" filter="url(#f)"/>'),
+            "svg bomb", "message", pixmap)
+    c.write("svg-lighting-8192.svg", svg(8192, 8192, body='<filter id="f"><feDiffuseLighting surfaceScale="5">'
+                                         '<fePointLight x="9" y="9" z="99"/></feDiffuseLighting></filter>'
+                                         '<rect width="8192" height="8192" filter="url(#f)"/>'),
+            "svg bomb", "message", pixmap)
+    c.write("svg-pattern-tile-20000.svg", svg(100, 100, body='<pattern id="p" patternUnits="userSpaceOnUse" '
+                                              'width="20000" height="20000"><rect width="20000" height="20000" '
+                                              'fill="red"/></pattern><rect width="100" height="100" fill="url(#p)"/>'),
+            "svg bomb", "message", pixmap)
+    layers = '<g opacity="0.9"><rect width="4096" height="4096" fill="red"/>' * 12 + "</g>" * 12
+    c.write("svg-nested-layers.svg", svg(4096, 4096, body=layers), "svg bomb", "message", pixmap)
+
     laughs = ['<!ENTITY a0 "lol">'] + [f'<!ENTITY a{i} "{("&a%d;" % (i - 1)) * 10}">' for i in range(1, 10)]
     c.write("svg-entity-expansion.svg",
             ("<?xml version=\"1.0\"?><!DOCTYPE svg [" + "".join(laughs) + "]>").encode() +
@@ -392,6 +419,11 @@ def texts(c):
     c.write("deep-emphasis.md", b"*" * 50000 + b"a" + b"*" * 50000 + b"\n" + b"[" * 50000 + b"\n", "markdown", "opened")
     c.write("wide-table.md", b"|" + b"a|" * 20000 + b"\n|" + b"-|" * 20000 + b"\n" + (b"|" + b"x|" * 20000 + b"\n") * 50,
             "markdown", "opened")
+    # Five pictures that are bombs, shown together by one preview: each refused, the text shown.
+    bombs = ["svg-embedded-png-16384.svg", "svg-blur-8192.svg", "svg-lighting-8192.svg",
+             "svg-pattern-tile-20000.svg", "bomb-11000x11000-zero-stream.png"]
+    c.write("five-bomb-pictures.md", ("# Five bombs\n\n" + "".join(f"![{b}]({b})\n\n" for b in bombs)).encode(),
+            "markdown pictures", "opened", "5 picture(s), 5 refused")
     c.write("images-everywhere.md", b"".join(b"![%d](/dev/zero) ![x](bomb-100000x100000.png) ![f](fifo)\n" % i
                                              for i in range(200)), "markdown", "opened")
     c.write("combining-marks.txt", ("a" + "\u0301" * 100000 + "\n").encode(), "odd text", "opened")
