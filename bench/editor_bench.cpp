@@ -84,7 +84,7 @@ struct Session {
     frame();
     app.ui.focus_request = editor_id(app);
     // The caret and the view in the middle of the text.
-    app.pending_jump = doc.text.size() / 2;
+    app.pending_jump = PendingJump{doc.id, doc.text.size() / 2};
     frame();
     frame();
   }
@@ -99,7 +99,7 @@ struct Session {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(ui.width(), ui.height()));
     ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration);
-    code_editor(app, app.active_document, input);
+    code_editor(app, app.active().id, input);
     ImGui::End();
     ImGui::Render();
     input.clear();
@@ -193,7 +193,7 @@ void BM_Memory(benchmark::State& state) {
       set_saved_text(doc, std::move(text));
       recompute_document_lines(doc);
       document_only = heap_in_use();
-      empty.app.pending_jump = doc.text.size() / 2;
+      empty.app.pending_jump = PendingJump{doc.id, doc.text.size() / 2};
       for (int i = 0; i < 4; ++i) empty.frame();
     }
     size_t after = heap_in_use();

@@ -170,18 +170,18 @@ int measure(const std::filesystem::path& picture) {
     return 1;
   }
   // Frames as the loop runs them: one per repaint the loading thread asks for.
-  uint64_t seen = app.ctx->repaint_requests();
+  uint64_t seen = app.repaint_handle->repaint_requests();
   const auto deadline = t0 + std::chrono::seconds(120);
   while (Clock::now() < deadline && (view->loading || view->frames.empty() || !view->frames[0].uploaded())) {
     if (!view->loading && !view->frames.empty()) {
       ui.frame(app);
       continue;
     }
-    if (app.ctx->repaint_requests() == seen) {
+    if (app.repaint_handle->repaint_requests() == seen) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    seen = app.ctx->repaint_requests();
+    seen = app.repaint_handle->repaint_requests();
     ui.frame(app);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();

@@ -66,12 +66,12 @@ int run(const std::filesystem::path& project, const std::string& big) {
 
   Run r;
   r.app.exit_process = [](int) {};
-  r.app.ctx = std::make_shared<GuiHandle>();
+  r.app.repaint_handle = std::make_shared<GuiHandle>();
   start_background_work(r.app);
   SessionState session;
   session.settings.auto_check_updates = false;
   const auto opened = Clock::now();
-  create_app(r.app, r.app.ctx, session, project);
+  create_app(r.app, r.app.repaint_handle, session, project);
   const double construct_ms = ms_since(opened);
   r.ui.attach(r.app);
   r.app.terminal.visible = false;

@@ -60,7 +60,7 @@ void HeadlessUi::set_texture_limit(uint32_t max_side) {
 
 void HeadlessUi::attach(AppState& app) {
   app.ui.window = &window_;
-  if (app.ctx) app.ctx->set_inner_size(InnerSize{width_, height_});
+  if (app.repaint_handle) app.repaint_handle->set_inner_size(InnerSize{width_, height_});
 }
 
 void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   app.ui.window = &host;
   // Git and dialogs run on the task runner from the start, so even the first status read
   // never holds up the window.
-  app.ctx = host.context();
+  app.repaint_handle = host.context();
   start_background_work(app);
   create_app(app, host.context(), session, cli_path);
   host.run(app);

@@ -1,4 +1,4 @@
-// When the run loop hands freed memory back to the system (platform/memory.h). Only at a rest
+// When the run loop hands freed memory back to the system (platform/memory/memory.h). Only at a rest
 // (the loop is about to wait): the first one after the start, then any rest after the process
 // has done a good deal of work since the last release (opening or highlighting a large file, a
 // search), at most once a second. A rest with nothing done in between releases nothing: the

@@ -22,8 +22,8 @@ const ImVec4 SELECTED_COLOR = ImVec4(0x61 / 255.0f, 0xaf / 255.0f, 0xef / 255.0f
 const ImVec4 SHORTCUT_COLOR = ImVec4(0x82 / 255.0f, 0x8c / 255.0f, 0x9b / 255.0f, 1.0f);
 const ImVec4 EMPTY_COLOR = ImVec4(0xa0 / 255.0f, 0xa0 / 255.0f, 0xa0 / 255.0f, 1.0f);
 
-void palette_input(PaletteState& palette, CommandRows rows, std::optional<std::string>& picked, bool& close,
-                   FrameInput& input) {
+void palette_input(const AppState& app, PaletteState& palette, CommandRows rows, std::optional<std::string>& picked,
+                   bool& close, FrameInput& input) {
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
   // The query keeps the keyboard while the palette is open (ui/keyboard_field.h); the palette
@@ -36,14 +36,18 @@ void palette_input(PaletteState& palette, CommandRows rows, std::optional<std::s
   size_t count = palette.results.size();
   if (input.has_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
   if (input.has_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;
-  if (input.has_key_down(Key::Enter) && palette.selected < count)
-    picked = std::string(palette.results[palette.selected].command->id);
+  if (input.has_key_down(Key::Enter) && palette.selected < count) {
+    const Command& chosen = *palette.results[palette.selected].command;
+    if (chosen.is_enabled(app)) picked = std::string(chosen.id);
+  }
   if (input.has_key_down(Key::Escape)) close = true;
 }
 
-void palette_row(CommandRows rows, const ScoredCommand& row, bool selected, KeyMapKind key_map,
+void palette_row(const AppState& app, CommandRows rows, const ScoredCommand& row, bool selected, KeyMapKind key_map,
                  std::optional<std::string>& picked) {
   const Command& c = *row.command;
+  const bool enabled = c.is_enabled(app);
+  ImGui::BeginDisabled(!enabled);
   std::string label = std::string(c.category) + ": " + std::string(palette_label(c, key_map));
   float row_start = ImGui::GetCursorPosX();
   float row_end = ImGui::GetWindowContentRegionMax().x;
@@ -51,7 +55,7 @@ void palette_row(CommandRows rows, const ScoredCommand& row, bool selected, KeyM
   // keeps every label starting at the same place.
   const float icon_column = ImGui::GetFontSize() * PALETTE_ICON_COLUMN_EMS;
   bool clicked = ImGui::Selectable("##row", selected);
-  if (clicked) picked = std::string(c.id);
+  if (clicked && enabled) picked = std::string(c.id);
   if (selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
   ImGui::SameLine(row_start, 0.0f);
   ImGui::TextUnformatted(display(c.icon).c_str());
@@ -64,9 +68,11 @@ void palette_row(CommandRows rows, const ScoredCommand& row, bool selected, KeyM
     ImGui::SameLine(std::max(row_start, row_end - width));
     ImGui::TextColored(SHORTCUT_COLOR, "%s", shortcut.c_str());
   }
+  ImGui::EndDisabled();
 }
 
-void palette_list(PaletteState& palette, CommandRows rows, KeyMapKind key_map, std::optional<std::string>& picked) {
+void palette_list(const AppState& app, PaletteState& palette, CommandRows rows, KeyMapKind key_map,
+                  std::optional<std::string>& picked) {
   const ImGuiStyle& style = ImGui::GetStyle();
   float content = palette.results.empty()
                       ? 20.0f + ImGui::GetTextLineHeight()
@@ -86,7 +92,7 @@ void palette_list(PaletteState& palette, CommandRows rows, KeyMapKind key_map, s
   } else {
     for (size_t i = 0; i < palette.results.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      palette_row(rows, palette.results[i], i == palette.selected, key_map, picked);
+      palette_row(app, rows, palette.results[i], i == palette.selected, key_map, picked);
       ImGui::PopID();
     }
   }
@@ -95,12 +101,12 @@ void palette_list(PaletteState& palette, CommandRows rows, KeyMapKind key_map, s
 
 }  // namespace
 
-void command_palette_window(PaletteState& palette, CommandRows rows, KeyMapKind key_map,
+void command_palette_window(const AppState& app, PaletteState& palette, CommandRows rows, KeyMapKind key_map,
                             std::optional<std::string>& picked, bool& close, FrameInput& input) {
-  palette_input(palette, rows, picked, close, input);
+  palette_input(app, palette, rows, picked, close, input);
   ImGui::Separator();
   // Drawn after the keys, so a click in the same frame as Enter wins.
-  palette_list(palette, rows, key_map, picked);
+  palette_list(app, palette, rows, key_map, picked);
 }
 
 }  // namespace tarn

@@ -9,8 +9,9 @@
 namespace tarn {
 
 // Draws the query row and the scored list of `palette` (filtered from `rows`); a pick leaves
-// the row's id in `picked`, Escape sets `close`.
-void command_palette_window(PaletteState& palette, CommandRows rows, KeyMapKind key_map,
+// the row's id in `picked`, Escape sets `close`. A row that is not enabled for `app` now is
+// drawn disabled and cannot be picked.
+void command_palette_window(const AppState& app, PaletteState& palette, CommandRows rows, KeyMapKind key_map,
                             std::optional<std::string>& picked, bool& close, FrameInput& input);
 
 }  // namespace tarn

@@ -38,3 +38,23 @@ std::string document_title(const Document& doc) {
 }
 
 }  // namespace tarn
+
+namespace tarn {
+
+std::optional<size_t> document_position(const std::vector<Document>& documents, DocumentId id) {
+  for (size_t i = 0; i < documents.size(); ++i)
+    if (documents[i].id == id) return i;
+  return std::nullopt;
+}
+
+Document* find_document(std::vector<Document>& documents, DocumentId id) {
+  auto at = document_position(documents, id);
+  return at ? &documents[*at] : nullptr;
+}
+
+const Document* find_document(const std::vector<Document>& documents, DocumentId id) {
+  auto at = document_position(documents, id);
+  return at ? &documents[*at] : nullptr;
+}
+
+}  // namespace tarn

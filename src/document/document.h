@@ -226,4 +226,10 @@ Document new_untitled_document();
 // The tab title: "Diff: {rel_path}", the file name, or "untitled".
 std::string document_title(const Document& doc);
 
+// The open document with `id`, or none when it was closed (or never opened).
+Document* find_document(std::vector<Document>& documents, DocumentId id);
+const Document* find_document(const std::vector<Document>& documents, DocumentId id);
+// Where the document with `id` stands in the list (its tab), or none when it is not open.
+std::optional<size_t> document_position(const std::vector<Document>& documents, DocumentId id);
+
 }  // namespace tarn

@@ -138,64 +138,6 @@ bool editor_delete_forward(Document& doc, EditorState& state, bool word, double 
   return editor_replace(doc, state, from, to, {}, word ? EditKind::Other : EditKind::Deleting, now);
 }
 
-bool editor_indent(Document& doc, EditorState& state, uint32_t tab_size, bool outdent, double now) {
-  if (doc.read_only) return false;
-  tab_size = std::max<uint32_t>(tab_size, 1);
-  ByteRange sel = selection_range(state);
-  size_t first = editor_line_of(doc, sel.begin);
-  size_t last = editor_line_of(doc, sel.end);
-  if (!outdent && first == last) {
-    if (!editor_type(doc, state, std::string(tab_size, ' '), now)) return false;
-    state.history.group_open = false;
-    return true;
-  }
-  // A selection ending at a line's very start does not take that line along.
-  if (last > first && sel.end == editor_line_begin(doc, last)) --last;
-  size_t begin = editor_line_begin(doc, first);
-  size_t end = editor_line_end(doc, last);
-  std::string block;
-  block.reserve(end - begin + (last - first + 1) * tab_size);
-  bool cursor_first = state.cursor <= state.anchor;
-  size_t new_lo = sel.begin, new_hi = sel.end;
-  for (size_t line = first; line <= last; ++line) {
-    size_t lb = editor_line_begin(doc, line);
-    size_t le = line < last ? editor_line_begin(doc, line + 1) : end;
-    std::string_view text = std::string_view(doc.text).substr(lb, le - lb);
-    long long delta = 0;
-    if (!outdent) {
-      block.append(tab_size, ' ');
-      block.append(text);
-      delta = tab_size;
-    } else {
-      size_t cut = 0;
-      if (!text.empty() && text[0] == '\t') cut = 1;
-      else
-        while (cut < tab_size && cut < text.size() && text[cut] == ' ') ++cut;
-      block.append(text.substr(cut));
-      delta = -static_cast<long long>(cut);
-    }
-    // Shift the selection ends that lie on or after this line's start.
-    // (an end at the very start of a line stays there when indenting).
-    auto shift = [&](size_t p, size_t& out) {
-      if (p > lb || (p == lb && delta < 0)) {
-        long long moved = static_cast<long long>(out) + delta;
-        if (delta < 0 && p < lb - delta) moved = static_cast<long long>(out) - static_cast<long long>(p - lb);
-        out = static_cast<size_t>(std::max(moved, 0LL));
-      }
-    };
-    shift(sel.begin, new_lo);
-    shift(sel.end, new_hi);
-  }
-  if (block == std::string_view(doc.text).substr(begin, end - begin)) return false;
-  if (!editor_replace(doc, state, begin, end, block, EditKind::Other, now)) return false;
-  state.cursor = cursor_first ? new_lo : new_hi;
-  state.anchor = cursor_first ? new_hi : new_lo;
-  clamp_selection(doc, state);
-  state.history.undo.back().cursor_after = state.cursor;
-  state.history.undo.back().anchor_after = state.anchor;
-  return true;
-}
-
 bool editor_undo(Document& doc, EditorState& state) {
   UndoHistory& h = state.history;
   if (doc.read_only || h.undo.empty()) return false;

@@ -26,9 +26,6 @@ bool editor_type(Document& doc, EditorState& state, std::string_view text, doubl
 bool editor_backspace(Document& doc, EditorState& state, bool word, double now);
 bool editor_delete_forward(Document& doc, EditorState& state, bool word, double now);
 bool editor_delete_selection(Document& doc, EditorState& state, double now);
-// Tab and Shift+Tab when they reach the editor: spaces at the caret, or the selected lines
-// indented or outdented by `tab_size` spaces (outdent also takes one leading tab).
-bool editor_indent(Document& doc, EditorState& state, uint32_t tab_size, bool outdent, double now);
 
 // Undo and redo one step. A step that no longer fits the text (changed by a fold or a command
 // that did not record itself) is refused and the history dropped, so undo never damages text.

@@ -164,10 +164,13 @@ bool handle_key(EditorFrame& f, const InputEvent& e) {
       if (m.cmd || m.alt) return false;
       if (editor_type(doc, st, "\n", f.now)) touched(f);
       return true;
-    case Key::Tab:
+    case Key::Tab: {
       if (m.cmd || m.alt || m.ctrl) return false;
-      if (editor_indent(doc, st, static_cast<uint32_t>(usable_tab_size(*f.cx->settings)), shift, f.now)) touched(f);
+      const uint64_t revision = doc.revision;
+      indent_or_outdent(EditTarget{doc, &st, *f.cx->settings}, shift);
+      if (doc.revision != revision) touched(f);
       return true;
+    }
     case Key::A:
       if (!command || shift) return false;
       st.anchor = 0;

@@ -83,17 +83,6 @@ void new_line(const EditTarget& t) {
   commit(t, new_line_bytes(t.doc.text, sel.caret, sel.anchor, usable_tab_size(t.settings)));
 }
 
-// Tab: spaces at the caret, or the touched lines indented when there is a selection.
-void indent(const EditTarget& t) {
-  ByteSelection sel = stored_selection(t);
-  if (sel.caret != sel.anchor) {
-    line_key(t, LineCommand::Indent);
-    return;
-  }
-  unfold_lines_for_edit(t, sel.caret, sel.caret, 0, 0, sel);
-  std::string spaces = indent_string(usable_tab_size(t.settings));
-  commit(t, replace_selection_bytes(t.doc.text, sel.caret, sel.caret, spaces));
-}
 
 void type_pair_character(const EditTarget& t, char32_t c) {
   ByteSelection sel = stored_selection(t);
@@ -126,6 +115,18 @@ bool take(InputEvent& e) {
 }
 
 }  // namespace
+
+void indent_or_outdent(const EditTarget& t, bool outdent) {
+  if (!t.doc.is_text() || t.doc.read_only) return;
+  ByteSelection sel = stored_selection(t);
+  if (outdent || sel.caret != sel.anchor) {
+    line_key(t, outdent ? LineCommand::Outdent : LineCommand::Indent);
+    return;
+  }
+  unfold_lines_for_edit(t, sel.caret, sel.caret, 0, 0, sel);
+  std::string spaces = indent_string(usable_tab_size(t.settings));
+  commit(t, replace_selection_bytes(t.doc.text, sel.caret, sel.caret, spaces));
+}
 
 bool apply_editor_key(const EditTarget& t, InputEvent& e) {
   if (e.taken) return false;
@@ -160,11 +161,11 @@ bool apply_editor_key(const EditTarget& t, InputEvent& e) {
   }
   if (hidden) return false;
   if (matches(e, OUTDENT_CHORD)) {
-    if (!read_only) line_key(t, LineCommand::Outdent);
+    indent_or_outdent(t, true);  // read-only: the key is taken, nothing changes
     return take(e);
   }
   if (matches(e, INDENT_CHORD)) {
-    if (!read_only) indent(t);
+    indent_or_outdent(t, false);
     return take(e);
   }
   if (matches(e, Chord{Key::Enter, {}})) {

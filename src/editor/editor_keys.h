@@ -16,4 +16,11 @@ namespace tarn {
 // is the window's call (editor_keys_gate in window/editor_actions.h).
 bool apply_editor_key(const EditTarget& t, InputEvent& event);
 
+// Tab and Shift+Tab, wherever they reach the editor: Tab with nothing selected inserts
+// indent_string spaces at the caret; otherwise the lines the selection touches (a selection
+// ending at a line's start takes that line too) are indented or outdented by the one rule of
+// indent_lines (editor/line_ops.h), and the same character offsets stay selected with the
+// caret and the anchor exchanged. Nothing on a read-only document.
+void indent_or_outdent(const EditTarget& t, bool outdent);
+
 }  // namespace tarn

@@ -54,26 +54,6 @@ void record_replacement(EditorState& state, std::string_view old_text, std::stri
   state.history.group_open = false;
 }
 
-CharSelection editor_selection_chars(const EditorState& state, std::string_view text) {
-  size_t lo = std::min(std::min(state.cursor, state.anchor), text.size());
-  size_t hi = std::min(std::max(state.cursor, state.anchor), text.size());
-  // One walk: the characters before the start, then only the selected ones.
-  size_t lo_chars = byte_to_char(text, lo);
-  size_t lo_floor = floor_char_boundary(text, lo);
-  size_t hi_floor = floor_char_boundary(text, hi);
-  size_t hi_chars = lo_chars + utf8_length(text.substr(lo_floor, hi_floor - lo_floor));
-  bool cursor_low = state.cursor <= state.anchor;
-  return cursor_low ? CharSelection{lo_chars, hi_chars} : CharSelection{hi_chars, lo_chars};
-}
-
-void set_editor_selection_chars(EditorState& state, std::string_view text, size_t cursor, size_t anchor) {
-  size_t lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
-  size_t lo_byte = char_to_byte(text, lo);
-  size_t hi_byte = lo_byte + char_to_byte(text.substr(lo_byte), hi - lo);
-  if (cursor <= anchor) set_editor_selection(state, text, lo_byte, hi_byte);
-  else set_editor_selection(state, text, hi_byte, lo_byte);
-}
-
 void set_editor_selection(EditorState& state, std::string_view text, size_t cursor, size_t anchor) {
   state.cursor = floor_char_boundary(text, std::min(cursor, text.size()));
   state.anchor = floor_char_boundary(text, std::min(anchor, text.size()));

@@ -110,18 +110,8 @@ void drop_closed_editor_states(EditorStates& editors, const std::vector<Document
 // True when `widget` is the editor id of a document that has a stored state.
 bool is_editor_widget(const EditorStates& editors, uint32_t widget);
 
-// The selection as character offsets, the unit of the commands, the editor keys and the find
-// bar. Reading clamps to the text; positions inside a character count as its start.
-struct CharSelection {
-  size_t cursor = 0;
-  size_t anchor = 0;
-  friend bool operator==(const CharSelection&, const CharSelection&) = default;
-};
-CharSelection editor_selection_chars(const EditorState& state, std::string_view text);
-// Sets the selection from character offsets (clamped to the text), ends the running typing
-// group and asks the widget to show the caret.
-void set_editor_selection_chars(EditorState& state, std::string_view text, size_t cursor, size_t anchor);
-// The same from byte offsets: clamped to the text and moved back to character starts.
+// Sets the selection from byte offsets (clamped to the text and moved back to character
+// starts), ends the running typing group and asks the widget to show the caret.
 void set_editor_selection(EditorState& state, std::string_view text, size_t cursor, size_t anchor);
 
 // Records an outside replacement of the whole text as one undo step; only the changed middle

@@ -195,26 +195,11 @@ TextAndSelection toggle_line_comment(std::string_view text, size_t a, size_t b, 
 }
 
 TextAndSelection indent_lines(std::string_view text, size_t a, size_t b, bool outdent, size_t tab_size) {
-  std::u32string unit(tab_size, U' ');
-  std::u32string chars = to_chars(text);
-  std::vector<std::u32string_view> lines = cut_lines(chars);
-  std::vector<char> touched = touched_lines(lines, a, b);
-  std::vector<std::u32string> out;
-  out.reserve(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::u32string_view line = lines[i];
-    if (!touched[i]) {
-      out.emplace_back(line);
-    } else if (!outdent) {
-      out.push_back(unit + std::u32string(line));
-    } else {
-      size_t removed = 0;
-      while (removed < tab_size && removed < line.size() && line[removed] == U' ') ++removed;
-      if (removed < tab_size && removed < line.size() && line[removed] == U'\t') ++removed;
-      out.emplace_back(line.substr(removed));
-    }
-  }
-  return {join_lines(out), a, b};
+  // One rule, written once in the byte form; a selection wholly beyond the text touches no line.
+  const size_t length = utf8_length(text);
+  if (std::min(a, b) > length) return {std::string(text), a, b};
+  const size_t caret = char_to_byte(text, std::min(a, length)), anchor = char_to_byte(text, std::min(b, length));
+  return {apply_byte_edit(text, indent_lines_bytes(text, caret, anchor, outdent, tab_size)), a, b};
 }
 
 TextAndCursor move_line(std::string_view text, size_t cursor, bool up) {

@@ -88,11 +88,11 @@ std::filesystem::path resolved_entry_path(const std::filesystem::path& path) {
   return folder / name;
 }
 
-std::vector<size_t> documents_at(const std::vector<Document>& documents, const std::filesystem::path& path) {
+std::vector<DocumentId> documents_at(const std::vector<Document>& documents, const std::filesystem::path& path) {
   const std::filesystem::path resolved = resolved_entry_path(path);
-  std::vector<size_t> found;
-  for (size_t i = 0; i < documents.size(); ++i)
-    if (path_matches(documents[i], path, resolved)) found.push_back(i);
+  std::vector<DocumentId> found;
+  for (const Document& doc : documents)
+    if (path_matches(doc, path, resolved)) found.push_back(doc.id);
   return found;
 }
 

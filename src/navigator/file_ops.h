@@ -31,8 +31,8 @@ bool entry_gone(const std::filesystem::path& path);
 // followed); the path unchanged when the folder cannot be resolved.
 std::filesystem::path resolved_entry_path(const std::filesystem::path& path);
 
-// Indexes of the documents whose path is `path` in its given or resolved form.
-std::vector<size_t> documents_at(const std::vector<Document>& documents, const std::filesystem::path& path);
+// The documents whose path is `path` in its given or resolved form.
+std::vector<DocumentId> documents_at(const std::vector<Document>& documents, const std::filesystem::path& path);
 // Gives the documents at `from` (given or resolved) the resolved form of `to`; how many.
 size_t retarget_documents(std::vector<Document>& documents, const std::filesystem::path& from,
                           const std::filesystem::path& to);

@@ -29,8 +29,7 @@ std::string header_id(const FileEntry& entry) { return "###" + PathKey(entry.pat
 
 void folder_row(FileTreeView& view, const TreeRow& row, FileTreeRequests& requests) {
   const FileEntry& entry = *row.entry;
-  auto dirty = view.git.dirty_dirs.find(PathKey(entry.path));
-  const bool changed = dirty != view.git.dirty_dirs.end() && dirty->second;
+  const bool changed = dir_has_changes(view.git, entry.path);
   std::string label = display("\U0001F4C1 " + entry.name + (changed ? " \u25CF" : "")) + header_id(entry);
   const bool colored = dot_name(entry.name) || changed;
   if (colored) ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(dot_name(entry.name) ? GREY : AMBER));

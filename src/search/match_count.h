@@ -9,7 +9,7 @@ namespace tarn {
 
 struct MatchCountCache {
   bool valid = false;
-  uint64_t document = 0;  // the document's id
+  uint64_t document_id = 0;  // DocumentId::value
   uint64_t revision = 0;  // its text revision
   std::string query;
   bool case_sensitive = false;

@@ -232,13 +232,7 @@ std::optional<ReplacedOne> replace_one(std::string_view text, std::string_view q
   if (matches.empty()) return std::nullopt;
   auto it = std::find_if(matches.begin(), matches.end(), [&](const MatchRange& m) { return m.start >= reference; });
   const MatchRange& m = it != matches.end() ? *it : matches.front();
-  ReplacedOne r;
-  r.text.reserve(text.size() - (m.end - m.start) + replacement.size());
-  r.text.append(text.substr(0, m.start));
-  r.text.append(replacement);
-  r.text.append(text.substr(m.end));
-  r.after = m.start + replacement.size();
-  return r;
+  return ReplacedOne{m, m.start + replacement.size()};
 }
 
 ReplacedAll replace_all(std::string_view text, std::string_view query, bool case_sensitive, bool regex,

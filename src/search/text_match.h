@@ -47,10 +47,11 @@ void append_caseless_matches(std::string_view text, std::string_view lowered_que
 // are no matches.
 std::optional<size_t> pick_next_match(const std::vector<MatchRange>& matches, size_t reference, bool backwards);
 
-// Replacing the match that starts at or after `reference` (else the first): the new text and
-// the offset just after the inserted replacement, which is inserted literally.
+// Replacing the match that starts at or after `reference` (else the first): which match the
+// replacement (inserted literally) takes the place of, and the offset just after it in the new
+// text. The caller splices it in (as one edit of a large text, not a copy of the whole).
 struct ReplacedOne {
-  std::string text;
+  MatchRange replaced;
   size_t after = 0;
 };
 std::optional<ReplacedOne> replace_one(std::string_view text, std::string_view query, bool case_sensitive, bool regex,

@@ -9,12 +9,12 @@ std::string split_pane_label(const Document& doc) {
   return label + document_title(doc);
 }
 
-std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents, size_t active_document,
-                                          size_t split_index) {
+std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents, DocumentId active,
+                                          DocumentId shown) {
   std::vector<SplitMenuRow> rows;
-  for (size_t i = 0; i < documents.size(); ++i) {
-    if (i == active_document) continue;
-    rows.push_back({i, document_title(documents[i]), i == split_index});
+  for (const Document& doc : documents) {
+    if (doc.id == active) continue;
+    rows.push_back({doc.id, document_title(doc), doc.id == shown});
   }
   return rows;
 }

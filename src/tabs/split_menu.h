@@ -12,14 +12,14 @@ namespace tarn {
 std::string split_pane_label(const Document& doc);
 
 struct SplitMenuRow {
-  size_t index = 0;
+  DocumentId document;
   std::string title;  // document_title, without the modified marker
   bool selected = false;
   friend bool operator==(const SplitMenuRow&, const SplitMenuRow&) = default;
 };
 
-// One row per document in order, except the active one; the row of `split_index` is selected.
-std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents, size_t active_document,
-                                          size_t split_index);
+// One row per document in tab order, except the active one; the row of `shown` is selected.
+std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents, DocumentId active,
+                                          DocumentId shown);
 
 }  // namespace tarn

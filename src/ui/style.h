@@ -1,7 +1,7 @@
 // The style values the interface reads after a theme is applied, in one place: the palette,
 // the text colours, the caret, the per-state widget looks and the fixed colours. Built by
 // make_ui_style (pure, no ImGui), installed by apply_appearance, read through ui::style().
-// Colours are premultiplied RGBA like every Rgba (see main/theme.h); ui::to_imvec4 converts.
+// Colours are premultiplied RGBA like every Rgba (see core/theme.h); ui::to_imvec4 converts.
 #pragma once
 #include "core/settings.h"
 #include "core/theme.h"

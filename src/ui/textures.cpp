@@ -22,8 +22,6 @@ void set_texture_uploader(TextureUploader uploader, uint32_t max_side) {
   installed() = Installed{std::move(uploader), max_side};
 }
 
-uint32_t texture_size_limit() { return installed().max_side; }
-
 TextureRef upload_texture(const RgbaImage& image, const std::string& name) {
   const Installed& gpu = installed();
   if (!gpu.uploader || image.width == 0 || image.height == 0 ||

@@ -22,7 +22,6 @@ using TextureUploader =
 
 // `max_side`: the longest side the GPU takes in one texture; 0 for no limit.
 void set_texture_uploader(TextureUploader uploader, uint32_t max_side);
-uint32_t texture_size_limit();
 
 // The installed uploader's texture of the whole image, named `name`, tiled when the image
 // exceeds the limit; null without an uploader or when any part fails.

@@ -123,12 +123,6 @@ void text_colored(Rgba color, std::string_view s) {
 
 void text_weak(std::string_view s) { text_colored(style().weak_text, s); }
 
-void text_wrapped(std::string_view s) {
-  ImGui::PushTextWrapPos(0.0f);
-  text(s);
-  ImGui::PopTextWrapPos();
-}
-
 ImVec2 text_size(std::string_view s) {
   std::string d = display(s);
   return ImGui::CalcTextSize(d.data(), d.data() + d.size());

@@ -21,7 +21,6 @@ void text(std::string_view s);
 void text_colored(Rgba color, std::string_view s);
 // The text colour at the weak opacity (0.6).
 void text_weak(std::string_view s);
-void text_wrapped(std::string_view s);
 // Text size in the current font (display form, so emoji count at their drawn width).
 ImVec2 text_size(std::string_view s);
 void tooltip(std::string_view s);

@@ -85,7 +85,8 @@ struct LayoutState {
   bool sidebar_visible = true;
   bool sidebar_git_mode = false;
   bool split_view = false;
-  size_t split_document = 0;
+  // The document of the right pane; the frame moves it off the active one (correct_split_document).
+  DocumentId split_document;
   DrawerTab drawer_tab = DrawerTab::Terminal;
 };
 
@@ -109,6 +110,15 @@ struct RecentLists {
   std::vector<std::filesystem::path> projects;
 };
 
+// A move of the editor's caret asked for by another part (find, go to line, a search hit): a
+// byte offset in the text of the document it was asked for. Only that document's editor takes
+// it, when it is drawn as the active one; any other active editor drops it.
+struct PendingJump {
+  DocumentId document;
+  size_t offset = 0;
+  friend bool operator==(const PendingJump&, const PendingJump&) = default;
+};
+
 struct AppState {
   // ---- fields that own memory, in declared order -------------------------------------------
   std::optional<std::filesystem::path> root;
@@ -116,7 +126,7 @@ struct AppState {
   TreeLoading tree_loading;  // the tree cache's readings under way (window/project.h)
   std::vector<Document> documents;
   std::string status_message;
-  GuiContextRef ctx;
+  GuiContextRef repaint_handle;  // wakes the loop for a frame; reads the window's inner size
   QuickOpen quick_open;
   ProjectSearch project_search;
   GitStatus git;
@@ -128,13 +138,16 @@ struct AppState {
   GitPanelState git_panel;
   FindState find;
   OpenWindows windows;
-  std::optional<size_t> pending_jump;
+  std::optional<PendingJump> pending_jump;
   BackgroundWork background;
   SearchJobs search_jobs;
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;
-  size_t active_document = 0;
+  // Every record that outlives a frame names documents by id; only the tab strip's drawing
+  // turns one into a position. Names an open document while the program runs (construction,
+  // opening and closing keep it so); until one is chosen the first tab counts as active.
+  DocumentId active_document;
   LayoutState layout;
 
   // ---- the editors' stored state and what the active editor publishes ----------------------
@@ -146,16 +159,26 @@ struct AppState {
   // Ends the process with the status (after the caller saved the session). Tests replace it.
   std::function<void(int)> exit_process;
 
-  Document& active() { return documents[active_document]; }
-  const Document& active() const { return documents[active_document]; }
+  // The active document; the program always has one open.
+  Document& active();
+  const Document& active() const;
 };
+
+// The open document with `id`, or none when it was closed.
+Document* find_document(AppState& app, DocumentId id);
+const Document* find_document(const AppState& app, DocumentId id);
+// The active document's tab position (for the strip and the keys that step through tabs).
+size_t active_position(const AppState& app);
+// Makes the document at tab position `position` active (nothing when there is none).
+void activate_position(AppState& app, size_t position);
 
 // The editor id of the active document.
 EditorId editor_id(const AppState& app);
 // The stored state of the active document's editor, when the editor has been drawn.
 EditorState* active_editor_state(AppState& app);
 
-// The default exit hook: flushes standard streams and ends the process at once.
+// The default exit hook: flushes standard streams and ends the process at once; in a
+// sanitizer build it first checks for leaks (a leak ends it with LEAKS_FOUND_STATUS).
 [[noreturn]] void exit_process_now(int status);
 
 }  // namespace tarn

@@ -13,7 +13,7 @@ void start_background_work(AppState& app, size_t workers) {
   auto [tx, rx] = make_channel<TaskDone<BackgroundMessage>>();
   app.background.sender = std::move(tx);
   app.background.results = std::move(rx);
-  app.background.runner = std::make_shared<TaskRunner>(app.ctx, workers);
+  app.background.runner = std::make_shared<TaskRunner>(app.repaint_handle, workers);
 }
 
 void stop_background_work(AppState& app) {

@@ -91,7 +91,9 @@ enum class DialogPurpose : uint8_t { OpenFiles, OpenFolder, SaveAs };
 
 struct DialogDone {
   DialogPurpose purpose;
-  size_t document = 0;       // SaveAs: the document to save (input is blocked meanwhile)
+  // SaveAs: the document to save. By id: while the dialog is up, a drop or a job may open,
+  // replace or close tabs; a document that is gone by then is not saved at all.
+  DocumentId document;
   bool close_after = false;  // SaveAs: close the document once it is saved
   Result<std::vector<std::filesystem::path>> picked;  // empty when cancelled
 };
@@ -121,7 +123,7 @@ inline constexpr std::chrono::seconds GIT_READ_TIMEOUT{30};    // status, change
 inline constexpr std::chrono::seconds GIT_LOCAL_TIMEOUT{60};   // stage, commit (hooks), checkout
 inline constexpr std::chrono::seconds GIT_REMOTE_TIMEOUT{180};  // push, pull
 
-// Starts the runner (the app host does this; it wakes the loop through app.ctx).
+// Starts the runner (the app host does this; it wakes the loop through app.repaint_handle).
 void start_background_work(AppState& app, size_t workers = 3);
 // Kills running children, drops queued jobs and joins the workers.
 void stop_background_work(AppState& app);

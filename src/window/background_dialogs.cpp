@@ -32,24 +32,24 @@ Result<Paths> optional_path(Result<std::optional<std::filesystem::path>> picked)
 
 void ask_open_files(AppState& app) {
   ask(app, DialogPurpose::OpenFiles, [start = app.root]() -> BackgroundMessage {
-    return DialogDone{DialogPurpose::OpenFiles, 0, false, pick_files(start)};
+    return DialogDone{DialogPurpose::OpenFiles, {}, false, pick_files(start)};
   });
 }
 
 void ask_open_folder(AppState& app) {
   ask(app, DialogPurpose::OpenFolder, []() -> BackgroundMessage {
-    return DialogDone{DialogPurpose::OpenFolder, 0, false, optional_path(pick_folder())};
+    return DialogDone{DialogPurpose::OpenFolder, {}, false, optional_path(pick_folder())};
   });
 }
 
-void ask_save_path(AppState& app, size_t index, bool close_after) {
-  if (index >= app.documents.size()) return;
-  const Document& doc = app.documents[index];
+void ask_save_path(AppState& app, DocumentId document, bool close_after) {
+  const Document* doc = find_document(app, document);
+  if (!doc) return;
   std::optional<std::filesystem::path> start;
-  if (doc.path) start = doc.path->parent_path();
+  if (doc->path) start = doc->path->parent_path();
   else if (app.root) start = app.root;
-  ask(app, DialogPurpose::SaveAs, [index, close_after, name = document_title(doc), start]() -> BackgroundMessage {
-    return DialogDone{DialogPurpose::SaveAs, index, close_after, optional_path(pick_save_path(name, start))};
+  ask(app, DialogPurpose::SaveAs, [document, close_after, name = document_title(*doc), start]() -> BackgroundMessage {
+    return DialogDone{DialogPurpose::SaveAs, document, close_after, optional_path(pick_save_path(name, start))};
   });
 }
 
@@ -72,8 +72,13 @@ void apply_dialog_done(AppState& app, DialogDone done) {
       save_session(app);
       return;
     case DialogPurpose::SaveAs:
-      // Input was blocked while the dialog was up, so the index still names the document.
-      if (picked.empty() || done.document >= app.documents.size()) return;
+      if (picked.empty()) return;
+      // Drops and jobs go on while the dialog is up: the document may be gone (a drop replaces
+      // an empty untitled tab). Its path then goes to no other document.
+      if (!find_document(app, done.document)) {
+        app.status_message = "Not saved: the tab was closed while the save dialog was open";
+        return;
+      }
       if (save_document_to(app, done.document, picked.front()) && done.close_after)
         close_document(app, done.document);
       return;

@@ -12,8 +12,9 @@ namespace tarn {
 void ask_open_files(AppState& app);
 // Makes the chosen folder the project and saves the session.
 void ask_open_folder(AppState& app);
-// Saves document `index` under the chosen path, then closes it when `close_after`.
-void ask_save_path(AppState& app, size_t index, bool close_after);
+// Saves the document under the chosen path, then closes it when `close_after`. When the
+// dialog ends after the document was closed, nothing is saved and the status line says so.
+void ask_save_path(AppState& app, DocumentId document, bool close_after);
 
 bool native_dialog_open(const AppState& app);
 

@@ -86,9 +86,10 @@ void request_git_status(AppState& app) {
   });
 }
 
-void request_git_marks(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
+void request_git_marks(AppState& app, DocumentId document) {
+  Document* found = find_document(app, document);
+  if (!found) return;
+  Document& doc = *found;
   if (!doc.is_text() || !git_marks_due(doc, app.ui.now)) return;
   doc.git_marks_refreshed = app.ui.now;
   std::optional<std::filesystem::path> relative;
@@ -109,10 +110,10 @@ void request_git_marks(AppState& app, size_t index) {
 }
 
 void request_shown_git_marks(AppState& app) {
-  const size_t n = app.documents.size();
-  if (n == 0) return;
-  request_git_marks(app, app.active_document);
-  if (app.layout.split_view && n >= 2 && app.layout.split_document < n && app.layout.split_document != app.active_document)
+  if (app.documents.empty()) return;
+  const DocumentId active = app.active().id;
+  request_git_marks(app, active);
+  if (app.layout.split_view && app.documents.size() >= 2 && app.layout.split_document != active)
     request_git_marks(app, app.layout.split_document);
 }
 
@@ -293,12 +294,12 @@ void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
     return;
   }
   // By full path: the same rel_path in another project is another file.
-  std::optional<size_t> shown;
-  for (size_t i = 0; i < app.documents.size(); ++i) {
-    auto* diff = std::get_if<DiffPayload>(&app.documents[i].kind);
+  std::optional<DocumentId> shown;
+  for (Document& doc : app.documents) {
+    auto* diff = std::get_if<DiffPayload>(&doc.kind);
     if (!diff || !same_path(diff->path, read.path)) continue;
     diff->lines = read.lines;
-    if (!shown) shown = i;
+    if (!shown) shown = doc.id;
   }
   if (!read.open) return;
   if (!shown) {
@@ -308,7 +309,7 @@ void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
     doc.language = "Diff";
     doc.kind = DiffPayload{read.path, read.rel_path, std::move(read.lines)};
     app.documents.push_back(std::move(doc));
-    shown = app.documents.size() - 1;
+    shown = app.documents.back().id;
   }
   app.active_document = *shown;
 }

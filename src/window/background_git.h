@@ -15,7 +15,7 @@ namespace tarn {
 // while one runs is remembered and run after it.
 void request_git_status(AppState& app);
 // The change bars of one text document, when due and none is under way for its file.
-void request_git_marks(AppState& app, size_t index);
+void request_git_marks(AppState& app, DocumentId document);
 // The same for the documents the central area shows (the active one and the split one).
 void request_shown_git_marks(AppState& app);
 // The local branches into app.git_panel.branches.

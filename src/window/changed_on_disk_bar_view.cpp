@@ -11,9 +11,9 @@
 
 namespace tarn {
 
-DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index) {
+DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, DocumentId document) {
   const ThemePalette palette = theme_palette(app.settings.theme);
-  const std::string id = "disk_alert" + std::to_string(index);
+  const std::string id = "disk_alert" + std::to_string(document.value);
   PanelLayout layout;
   layout.id = id.c_str();
   layout.side = PanelSide::Top;
@@ -33,9 +33,9 @@ DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t i
   return answer;
 }
 
-void carry_out_disk_bar_answer(AppState& app, size_t index, DiskBarAnswer answer) {
-  if (answer == DiskBarAnswer::Reload) reload_document_from_disk(app, index);
-  else if (answer == DiskBarAnswer::Keep) keep_local_changes(app, index);
+void carry_out_disk_bar_answer(AppState& app, DocumentId document, DiskBarAnswer answer) {
+  if (answer == DiskBarAnswer::Reload) reload_document_from_disk(app, document);
+  else if (answer == DiskBarAnswer::Keep) keep_local_changes(app, document);
 }
 
 }  // namespace tarn

@@ -10,11 +10,11 @@ namespace tarn {
 
 enum class DiskBarAnswer : uint8_t { None, Reload, Keep };
 
-// Cuts the bar (panel "disk_alert{index}") from the top of `area` and draws it; returns what
-// was clicked, for carry_out_disk_bar_answer after the pane is drawn.
-DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, size_t index);
+// Cuts the bar (panel "disk_alert{document id}") from the top of `area` and draws it; returns
+// what was clicked, for carry_out_disk_bar_answer after the pane is drawn.
+DiskBarAnswer changed_on_disk_bar(const AppState& app, PanelArea& area, DocumentId document);
 
 // Reload from disk or keep the local changes (window/document_actions.h).
-void carry_out_disk_bar_answer(AppState& app, size_t index, DiskBarAnswer answer);
+void carry_out_disk_bar_answer(AppState& app, DocumentId document, DiskBarAnswer answer);
 
 }  // namespace tarn

@@ -6,12 +6,13 @@
 
 namespace tarn {
 
-void code_editor(AppState& app, size_t index, FrameInput& input) {
-  if (index >= app.documents.size() || !app.documents[index].is_text()) return;
-  EditorContext cx = editor_context(app, index);
+void code_editor(AppState& app, DocumentId document, FrameInput& input) {
+  const Document* doc = find_document(app, document);
+  if (!doc || !doc->is_text()) return;
+  EditorContext cx = editor_context(app, document);
   code_editor(cx, input);
-  apply_editor_focus(app, index, cx);
-  if (cx.fold_click_line) fold_column_click(app, index, *cx.fold_click_line);
+  apply_editor_focus(app, document, cx);
+  if (cx.fold_click_line) fold_column_click(app, document, *cx.fold_click_line);
   code_editor_settle(cx);
   if (cx.cursor_info) app.cursor_info = *cx.cursor_info;
 }

@@ -1,4 +1,4 @@
-// The code editor in the window: one draw of document `index`'s editor into the current
+// The code editor in the window: one draw of a document's editor into the current
 // region, with the window's follow-ups (focus, the active document, a fold click, the cursor
 // info the status bar reads).
 #pragma once
@@ -9,6 +9,6 @@
 
 namespace tarn {
 
-void code_editor(AppState& app, size_t index, FrameInput& input);
+void code_editor(AppState& app, DocumentId document, FrameInput& input);
 
 }  // namespace tarn

@@ -40,24 +40,29 @@ void open_quick_open(AppState& app) {
 
 void new_document(AppState& app) {
   app.documents.push_back(new_untitled_document());
-  app.active_document = app.documents.size() - 1;
+  app.active_document = app.documents.back().id;
 }
 
 void close_active_tab(AppState& app) {
-  if (app.active_document < app.documents.size() && is_modified(app.active())) {
-    app.windows.pending_prompt = PromptCloseDocument{app.active_document};
+  if (app.documents.empty()) return;
+  const Document& doc = app.active();
+  if (is_modified(doc)) {
+    app.windows.pending_prompt = PromptCloseDocument{doc.id};
     return;
   }
-  close_document(app, app.active_document);
+  close_document(app, doc.id);
 }
 
 void open_folder_with_picker(AppState& app) { ask_open_folder(app); }
 
 void toggle_split_view(AppState& app) {
   app.layout.split_view = !app.layout.split_view;
-  size_t n = app.documents.size();
-  if (app.layout.split_view && n >= 2 && app.layout.split_document == app.active_document)
-    app.layout.split_document = (app.active_document + 1) % n;
+  const size_t n = app.documents.size();
+  if (!app.layout.split_view || n < 2) return;
+  // None chosen yet stands for the first tab, as at start-up.
+  const DocumentId shown =
+      find_document(app, app.layout.split_document) ? app.layout.split_document : app.documents.front().id;
+  if (shown == app.active().id) app.layout.split_document = app.documents[(active_position(app) + 1) % n].id;
 }
 
 void toggle_terminal_drawer(AppState& app) {
@@ -95,9 +100,10 @@ void toggle_find_bar(AppState& app) {
 
 void toggle_sidebar(AppState& app) { app.layout.sidebar_visible = !app.layout.sidebar_visible; }
 
-void copy_document_path(AppState& app, size_t index) {
-  if (index >= app.documents.size() || !app.documents[index].path) return;
-  std::string text = utf8_lossy(app.documents[index].path->native());
+void copy_document_path(AppState& app, DocumentId document) {
+  const Document* doc = find_document(app, document);
+  if (!doc || !doc->path) return;
+  std::string text = utf8_lossy(doc->path->native());
   app.ui.clipboard_request = text;
   app.status_message = "Copied path: " + text;
 }
@@ -127,12 +133,12 @@ void cycle_markdown_mode(AppState& app) {
 
 void activate_next_document(AppState& app) {
   const size_t n = app.documents.size();
-  if (n != 0) app.active_document = (app.active_document + 1) % n;
+  if (n != 0) activate_position(app, (active_position(app) + 1) % n);
 }
 
 void activate_previous_document(AppState& app) {
   const size_t n = app.documents.size();
-  if (n != 0) app.active_document = (app.active_document + n - 1) % n;
+  if (n != 0) activate_position(app, (active_position(app) + n - 1) % n);
 }
 
 void set_theme(AppState& app, Theme theme) {

@@ -34,9 +34,9 @@ void toggle_find_bar(AppState& app);
 void open_goto_line(AppState& app);
 // Shows or hides the sidebar; the session is not saved.
 void toggle_sidebar(AppState& app);
-// Puts the full path of document `index` on the clipboard and says so on the status line.
-// A document without a path has none to copy.
-void copy_document_path(AppState& app, size_t index);
+// Puts the document's full path on the clipboard and says so on the status line. A document
+// without a path has none to copy.
+void copy_document_path(AppState& app, DocumentId document);
 // Quits when no document is modified (the session is saved first), else raises the quit
 // prompt. True when the process was told to end.
 bool quit_or_ask(AppState& app);

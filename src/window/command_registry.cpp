@@ -88,15 +88,15 @@ std::vector<Command> build_rows() {
       row("file.open", "Open File…", "File", "📂", {key(Key::O, CMD)}, open_file_dialog),
       row("file.open_folder", "Open Folder…", "File", "📁", {key(Key::O, CMD_SHIFT)}, open_folder_with_picker),
       row("file.save", "Save File", "File", "💾", {key(Key::S, CMD)},
-          [](AppState& app) { (void)save_document(app, app.active_document, false); }),
+          [](AppState& app) { (void)save_document(app, app.active().id, false); }),
       row("file.save_as", "Save File As…", "File", "💾", {key(Key::S, CMD_SHIFT)},
-          [](AppState& app) { (void)save_document(app, app.active_document, true); }),
+          [](AppState& app) { (void)save_document(app, app.active().id, true); }),
       row("file.close_tab", "Close Tab", "File", "×", {key(Key::W, CMD)}, close_active_tab),
       row("file.close_other_tabs", "Close Other Tabs", "File", "×", {},
-          [](AppState& app) { close_other_documents(app, app.active_document); }),
+          [](AppState& app) { close_other_documents(app, app.active().id); }),
       row("file.reveal_finder", "Reveal Active File in Finder", "File", "🔍", {}, reveal_active),
       row("file.copy_path", "Copy Full Path", "File", "📋", {},
-          [](AppState& app) { copy_document_path(app, app.active_document); }),
+          [](AppState& app) { copy_document_path(app, app.active().id); }),
       row("find.quick_open", "Quick Open File…", "Navigate", "🎯", {key(Key::P, CMD)}, open_quick_open),
       row("find.in_file", "Find & Replace in File", "Find", "🔍", {key(Key::F, CMD)}, show_find_bar),
       row("find.in_project", "Search in Project Files", "Find", "🔎", {key(Key::F, CMD_SHIFT)},
@@ -172,6 +172,9 @@ std::vector<Command> build_rows() {
       // ⌘, opens and closes the settings; the palette's row only opens them.
       unlisted_row("preferences.toggle", "Preferences & Themes", {key(Key::Comma, CMD)},
                    [](AppState& app) { app.windows.settings_open = !app.windows.settings_open; }),
+      // The toolbar's save button: the same save, offered while there is something to save.
+      borrowing_row("file.save_changes", "Save File", "file.save",
+                    [](AppState& app) { (void)save_document(app, app.active().id, false); }),
       // The toolbar's find and search buttons also close what they open.
       borrowing_row("find.toggle_bar", "Find & Replace in File", "find.in_file", toggle_find_bar),
       borrowing_row("find.toggle_project_search", "Search across all files", "find.in_project",
@@ -187,6 +190,11 @@ std::vector<Command> build_rows() {
   at("editor.fold").not_after = "editor.fold_all";
   at("editor.unfold").not_after = "editor.unfold_all";
   at("find.hide_bar").enabled = [](const AppState& app) { return app.find.bar_visible; };
+  at("file.save_changes").enabled = [](const AppState& app) {
+    if (app.documents.empty()) return false;
+    const Document& doc = app.active();
+    return !doc.path || is_modified(doc);
+  };
   // The git panel's commit box answers these keys itself while it holds the keyboard: the
   // press is left to it, so one press commits once.
   at("git.commit").enabled = [](const AppState& app) { return !commit_box_has_keys(app); };

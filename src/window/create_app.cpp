@@ -59,10 +59,9 @@ void restore_session(AppState& app, const SessionState& session) {
   for (const auto& path : session.open_files)
     if (file_info(path)) open_path(app, path, LanguageTiming::AfterFirstFrame);
   if (session.active_file) {
-    for (size_t i = 0; i < app.documents.size(); ++i) {
-      const auto& p = app.documents[i].path;
-      if (p && same_path(*p, *session.active_file)) {
-        app.active_document = i;
+    for (const Document& doc : app.documents) {
+      if (doc.path && same_path(*doc.path, *session.active_file)) {
+        app.active_document = doc.id;
         break;
       }
     }
@@ -71,12 +70,12 @@ void restore_session(AppState& app, const SessionState& session) {
 
 }  // namespace
 
-void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
+void create_app(AppState& app, GuiContextRef repaint_handle, const SessionState& session,
                 const std::optional<std::filesystem::path>& cli_path) {
   app.settings = session.settings;
-  app.ctx = std::move(ctx);
+  app.repaint_handle = std::move(repaint_handle);
   app.updater = make_update_manager();
-  app.updater.wake = app.ctx;
+  app.updater.wake = app.repaint_handle;
   app.updater.runner = app.background.runner;
   if (session.settings.auto_check_updates) start_update_check(app.updater);
   app.layout.sidebar_width = session.sidebar_width > 50.0f ? session.sidebar_width : 230.0f;
@@ -85,17 +84,17 @@ void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
   app.recent.files = session.recent_files;
   app.recent.projects = session.recent_projects;
   app.terminal.created = std::chrono::steady_clock::now();
-  app.terminal.wake = app.ctx;
+  app.terminal.wake = app.repaint_handle;
 
   if (cli_path) restore_cli_path(app, *cli_path);
   else restore_session(app, session);
 
   if (app.documents.empty()) {
     app.documents.push_back(new_untitled_document());
-    app.active_document = 0;
+    app.active_document = app.documents.back().id;
   }
-  // After construction the active index always names a document.
-  if (app.active_document >= app.documents.size()) app.active_document = app.documents.size() - 1;
+  // After construction the active document is always an open one.
+  if (!find_document(app, app.active_document)) app.active_document = app.documents.back().id;
 }
 
 void finish_start(AppState& app) {

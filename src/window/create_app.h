@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-void create_app(AppState& app, GuiContextRef ctx, const SessionState& session,
+void create_app(AppState& app, GuiContextRef repaint_handle, const SessionState& session,
                 const std::optional<std::filesystem::path>& cli_path);
 
 // What construction leaves until the first frame is on screen, because that frame does not

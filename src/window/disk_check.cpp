@@ -15,12 +15,11 @@ namespace {
 
 // Puts the file's content in place of the document's text. False when the file cannot be
 // read or is not UTF-8 (images and PDFs take this road too; their text stays as it is).
-bool reload_unmodified(AppState& app, size_t index, const FileTime& file_time) {
-  Document& doc = app.documents[index];
+bool reload_unmodified(AppState& app, Document& doc, const FileTime& file_time) {
   // Viewer documents may be this large; a text document larger than that is refused too.
   if (!reload_text_from_disk(doc, VIEWER_FILE_LIMIT)) return false;
   // Undo would likewise restore the old file's text into the new one.
-  cut_undo_history(app, index);
+  cut_undo_history(app, doc.id);
   doc.modified_time = file_time;
   recompute_document_lines(doc);
   return true;
@@ -29,9 +28,8 @@ bool reload_unmodified(AppState& app, size_t index, const FileTime& file_time) {
 }  // namespace
 
 void check_active_document_on_disk(AppState& app) {
-  if (app.documents.empty() || app.active_document >= app.documents.size()) return;
-  const size_t index = app.active_document;
-  Document& doc = app.documents[index];
+  if (app.documents.empty()) return;
+  Document& doc = app.active();
   if (!doc.path) return;
   auto info = file_info(*doc.path);
   if (!info || !info->modified) return;
@@ -49,7 +47,7 @@ void check_active_document_on_disk(AppState& app) {
   // The same file time failed before: reading it again cannot succeed, and a large image or
   // PDF would be read every frame.
   if (doc.failed_reload_time && *doc.failed_reload_time == file_time) return;
-  if (!reload_unmodified(app, index, file_time)) {
+  if (!reload_unmodified(app, doc, file_time)) {
     doc.failed_reload_time = file_time;
     return;
   }

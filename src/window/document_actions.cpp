@@ -1,5 +1,7 @@
 #include "window/document_actions.h"
 
+#include <algorithm>
+
 #include "core/path_key.h"
 #include "document/document_edit.h"
 #include "document/save_close.h"
@@ -34,26 +36,28 @@ std::optional<std::filesystem::path> save_target(AppState& app, const Document& 
 
 }  // namespace
 
-bool save_document(AppState& app, size_t index, bool save_as, bool close_after_dialog) {
-  if (index >= app.documents.size()) return false;
-  if (app.documents[index].read_only) {
+bool save_document(AppState& app, DocumentId document, bool save_as, bool close_after_dialog) {
+  Document* doc = find_document(app, document);
+  if (!doc) return false;
+  if (doc->read_only) {
     app.status_message = "File is read-only";
     return false;
   }
-  const bool needs_dialog = save_as || !app.documents[index].path;
+  const bool needs_dialog = save_as || !doc->path;
   if (needs_dialog && app.background.runner) {
     // The frame goes on while the dialog is up; the save happens when it ends.
-    ask_save_path(app, index, close_after_dialog);
+    ask_save_path(app, document, close_after_dialog);
     return false;
   }
-  std::optional<std::filesystem::path> target = save_target(app, app.documents[index], save_as);
+  std::optional<std::filesystem::path> target = save_target(app, *doc, save_as);
   if (!target) return false;
-  return save_document_to(app, index, *target);
+  return save_document_to(app, document, *target);
 }
 
-bool save_document_to(AppState& app, size_t index, const std::filesystem::path& target) {
-  if (index >= app.documents.size()) return false;
-  Document& doc = app.documents[index];
+bool save_document_to(AppState& app, DocumentId document, const std::filesystem::path& target) {
+  Document* found = find_document(app, document);
+  if (!found) return false;
+  Document& doc = *found;
   SaveOutcome outcome = write_document(doc, target, expanded_text(doc));
   app.status_message = outcome.message;
   if (!outcome.saved) return false;
@@ -64,56 +68,48 @@ bool save_document_to(AppState& app, size_t index, const std::filesystem::path& 
   return true;
 }
 
-void close_document(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  app.documents.erase(app.documents.begin() + static_cast<long>(index));
+void close_document(AppState& app, DocumentId document) {
+  const std::optional<size_t> at = document_position(app.documents, document);
+  if (!at) return;
+  const bool was_active = active_position(app) == *at;
+  const bool was_split = app.layout.split_document == document;
+  app.documents.erase(app.documents.begin() + static_cast<long>(*at));
   if (app.documents.empty()) app.documents.push_back(new_untitled_document());
   drop_closed_editor_states(app.editors, app.documents);
-  if (app.active_document > 0 && app.active_document >= index) --app.active_document;
-  if (app.active_document >= app.documents.size()) app.active_document = app.documents.size() - 1;
-  // The split pane keeps showing its document when a tab before it closes.
-  if (app.layout.split_document > index) --app.layout.split_document;
+  const size_t last = app.documents.size() - 1;
+  if (was_active) activate_position(app, std::min(*at > 0 ? *at - 1 : 0, last));
+  if (was_split) app.layout.split_document = app.documents[std::min(*at, last)].id;
   save_session(app);
 }
 
-void close_other_documents(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
+void close_other_documents(AppState& app, DocumentId document) {
+  const std::optional<size_t> at = document_position(app.documents, document);
+  if (!at) return;
   std::vector<Document> kept;
-  kept.push_back(std::move(app.documents[index]));
+  kept.push_back(std::move(app.documents[*at]));
   for (size_t i = 0; i < app.documents.size(); ++i)
-    if (i != index && is_modified(app.documents[i])) kept.push_back(std::move(app.documents[i]));
+    if (i != *at && is_modified(app.documents[i])) kept.push_back(std::move(app.documents[i]));
   app.documents = std::move(kept);
   drop_closed_editor_states(app.editors, app.documents);
-  app.active_document = 0;
+  app.active_document = document;
   save_session(app);
 }
 
-void reload_document_from_disk(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
-  if (!reload_text_from_disk(doc)) return;
+void reload_document_from_disk(AppState& app, DocumentId document) {
+  Document* doc = find_document(app, document);
+  if (!doc || !reload_text_from_disk(*doc)) return;
   // The undo history holds text of the old buffer; undoing would put it back into the new one.
-  cut_undo_history(app, index);
-  recompute_document_lines(doc);
+  cut_undo_history(app, document);
+  recompute_document_lines(*doc);
 }
 
-void keep_local_changes(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  mark_local_changes_kept(app.documents[index]);
+void keep_local_changes(AppState& app, DocumentId document) {
+  if (Document* doc = find_document(app, document)) mark_local_changes_kept(*doc);
 }
 
-void cut_undo_history(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  auto it = app.editors.find(app.documents[index].id);
+void cut_undo_history(AppState& app, DocumentId document) {
+  auto it = app.editors.find(document);
   if (it != app.editors.end()) it->second.history.clear();
-}
-
-void replace_document_text(AppState& app, size_t index, std::string new_text) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
-  auto it = app.editors.find(doc.id);
-  if (it != app.editors.end()) record_replacement(it->second, doc.text, new_text);
-  set_document_text(doc, std::move(new_text));
 }
 
 }  // namespace tarn

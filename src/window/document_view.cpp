@@ -33,8 +33,12 @@ void in_rest(PanelArea& area, const std::string& id, Body&& body) {
   show_central_panel(area, id.c_str(), plain_frame(), std::forward<Body>(body));
 }
 
-void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput& input) {
-  const std::string suffix = std::to_string(index);
+// Widget ids carry the document's id, so panel sizes and scroll places stay with the document
+// when tabs move.
+std::string id_suffix(const Document& doc) { return std::to_string(doc.id.value); }
+
+void markdown_document(AppState& app, Document& doc, PanelArea& area, FrameInput& input) {
+  const std::string suffix = id_suffix(doc);
   {
     const std::string id = "md_toolbar" + suffix;
     PanelLayout layout;
@@ -43,21 +47,22 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     layout.frame.margin = PanelMargins{4, 4, 2, 4};
     const std::string cycle_keys =
         command_keys_text(command_registry(), registry_row("view.cycle_markdown"), app.ui.key_map).value_or("");
-    show_panel(area, layout, [&] { markdown_mode_bar(app.documents[index].markdown_mode, cycle_keys); });
+    show_panel(area, layout, [&] { markdown_mode_bar(doc.markdown_mode, cycle_keys); });
   }
   // A clicked link is followed once the pane is drawn.
   std::optional<std::string> link;
-  auto preview = [&] { link = markdown_preview(app.documents[index], app.ctx); };
-  switch (app.documents[index].markdown_mode) {
+  const DocumentId id = doc.id;
+  auto preview = [&] { link = markdown_preview(doc, app.repaint_handle); };
+  switch (doc.markdown_mode) {
     case MarkdownMode::Preview:
       in_rest(area, "md_body" + suffix, preview);
-      if (link) follow_markdown_link(app, index, *link);
+      if (link) follow_markdown_link(app, id, *link);
       return;
     case MarkdownMode::Split: {
-      const std::string id = "md_preview" + suffix;
+      const std::string panel_id = "md_preview" + suffix;
       PanelWidthRange width = markdown_preview_width(area.width());
       PanelLayout layout;
-      layout.id = id.c_str();
+      layout.id = panel_id.c_str();
       layout.side = PanelSide::Right;
       layout.resizable = true;
       layout.min_size = width.min;
@@ -69,45 +74,48 @@ void markdown_document(AppState& app, size_t index, PanelArea& area, FrameInput&
     }
     case MarkdownMode::Source: break;
   }
-  in_rest(area, "md_body" + suffix, [&] { code_editor(app, index, input); });
-  if (link) follow_markdown_link(app, index, *link);
+  in_rest(area, "md_body" + suffix, [&] { code_editor(app, id, input); });
+  if (link) follow_markdown_link(app, id, *link);
 }
 
 void document_body(AppState& app, size_t index, std::optional<PanelArea> area, FrameInput& input) {
   Document& doc = app.documents[index];
+  const DocumentId id = doc.id;
   if (doc.is_text()) {
     // Exactly "Markdown": a language picked as "markdown" in lower case is plain text here.
     if (doc.language != "Markdown") {
-      if (area) in_rest(*area, "doc_body" + std::to_string(index), [&] { code_editor(app, index, input); });
-      else code_editor(app, index, input);
+      if (area) in_rest(*area, "doc_body" + id_suffix(doc), [&] { code_editor(app, id, input); });
+      else code_editor(app, id, input);
       return;
     }
     PanelArea region = area ? *area : current_region_area();
-    markdown_document(app, index, region, input);
+    markdown_document(app, doc, region, input);
     return;
   }
   auto draw = [&] {
+    // The viewers still take the tab position, looked up here for this one draw.
     const DocumentKind& kind = app.documents[index].kind;
     if (std::holds_alternative<ImageView>(kind)) image_pane(app, index);
     else if (std::holds_alternative<PdfView>(kind)) pdf_pane(app, index);
     else if (std::holds_alternative<DiffPayload>(kind)) diff_pane(app, index);
   };
-  if (area) in_rest(*area, "doc_body" + std::to_string(index), draw);
+  if (area) in_rest(*area, "doc_body" + id_suffix(doc), draw);
   else draw();
 }
 
 }  // namespace
 
-void document_view(AppState& app, size_t index, FrameInput& input) {
-  if (index >= app.documents.size()) return;
-  if (!app.documents[index].changed_on_disk) {
-    document_body(app, index, std::nullopt, input);
+void document_view(AppState& app, DocumentId document, FrameInput& input) {
+  const std::optional<size_t> index = document_position(app.documents, document);
+  if (!index) return;
+  if (!app.documents[*index].changed_on_disk) {
+    document_body(app, *index, std::nullopt, input);
     return;
   }
   PanelArea area = current_region_area();
-  DiskBarAnswer answer = changed_on_disk_bar(app, area, index);
-  document_body(app, index, area, input);
-  carry_out_disk_bar_answer(app, index, answer);
+  DiskBarAnswer answer = changed_on_disk_bar(app, area, document);
+  document_body(app, *index, area, input);
+  carry_out_disk_bar_answer(app, document, answer);
 }
 
 }  // namespace tarn

@@ -9,6 +9,7 @@
 
 namespace tarn {
 
-void document_view(AppState& app, size_t index, FrameInput& input);
+// Nothing when the document is not open.
+void document_view(AppState& app, DocumentId document, FrameInput& input);
 
 }  // namespace tarn

@@ -24,22 +24,22 @@ bool apply_editor_key(AppState& app, InputEvent& event) {
 }
 
 void run_line_command(AppState& app, LineCommand command, EditPath path) {
-  if (app.active_document >= app.documents.size()) return;
+  if (app.documents.empty()) return;
   run_line_command(active_edit_target(app), command, path);
 }
 
-EditorContext editor_context(AppState& app, size_t index) {
+EditorContext editor_context(AppState& app, DocumentId document) {
   EditorContext cx;
-  cx.doc = &app.documents[index];
+  cx.doc = find_document(app, document);
   cx.editors = &app.editors;
   cx.settings = &app.settings;
-  cx.gui = app.ctx;
+  cx.gui = app.repaint_handle;
   cx.key_map = app.ui.key_map;
   cx.frame = app.ui.frame;
   cx.keyboard_returned_frame = app.ui.keyboard_returned_frame;
-  cx.active = index == app.active_document;
+  cx.active = cx.doc && cx.doc == &app.active();
   if (cx.active && app.pending_jump) {
-    cx.jump = app.pending_jump;
+    if (app.pending_jump->document == document) cx.jump = app.pending_jump->offset;
     app.pending_jump.reset();
   }
   cx.jump_chars = utf8_length(app.find.query);
@@ -52,11 +52,11 @@ EditorContext editor_context(AppState& app, size_t index) {
   return cx;
 }
 
-void apply_editor_focus(AppState& app, size_t index, const EditorContext& cx) {
+void apply_editor_focus(AppState& app, DocumentId document, const EditorContext& cx) {
   app.ui.focused_widget = cx.focused_widget;
   app.ui.focus_request = cx.focus_request;
   app.terminal.focused = cx.terminal_focused;
-  if (cx.active && index < app.documents.size()) app.active_document = index;
+  if (cx.active && find_document(app, document)) app.active_document = document;
 }
 
 }  // namespace tarn

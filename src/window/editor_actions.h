@@ -24,11 +24,12 @@ bool apply_editor_key(AppState& app, InputEvent& event);
 // run_line_command (editor/line_commands.h) on the active document, when there is one.
 void run_line_command(AppState& app, LineCommand command, EditPath path);
 
-// The context for one draw of the editor of document `index` (a text document in range). Takes
-// the pending jump when that document is the active one.
-EditorContext editor_context(AppState& app, size_t index);
+// The context for one draw of the editor of `document` (an open text document). When that is
+// the active document it takes the pending jump asked for it; a jump asked for another
+// document is dropped there, never carried out in this one.
+EditorContext editor_context(AppState& app, DocumentId document);
 // Writes the focus the draw left in `cx` back: the keyboard's holder, the focus request, the
 // terminal's focus and the active document.
-void apply_editor_focus(AppState& app, size_t index, const EditorContext& cx);
+void apply_editor_focus(AppState& app, DocumentId document, const EditorContext& cx);
 
 }  // namespace tarn

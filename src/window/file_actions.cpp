@@ -34,19 +34,21 @@ void rename_path_now(AppState& app, const std::filesystem::path& from, const std
 
 void delete_path_now(AppState& app, const std::filesystem::path& path) {
   // Found before the removal, while the entry's folder still resolves as it did.
-  const std::vector<size_t> shown = documents_at(app.documents, path);
+  const std::vector<DocumentId> shown = documents_at(app.documents, path);
   (void)delete_entry(path);
   clear_tree_cache(app);
   // Documents close only when their file is really gone: a failed delete keeps them.
   if (shown.empty() || !entry_gone(path)) return;
+  const size_t active_at = active_position(app);
   std::vector<Document> kept;
-  for (size_t i = 0; i < app.documents.size(); ++i)
-    if (std::find(shown.begin(), shown.end(), i) == shown.end()) kept.push_back(std::move(app.documents[i]));
+  for (Document& doc : app.documents)
+    if (std::find(shown.begin(), shown.end(), doc.id) == shown.end()) kept.push_back(std::move(doc));
   app.documents = std::move(kept);
   if (app.documents.empty()) app.documents.push_back(new_untitled_document());
   drop_closed_editor_states(app.editors, app.documents);
-  app.active_document = std::min(app.active_document, app.documents.size() - 1);
-  app.layout.split_document = std::min(app.layout.split_document, app.documents.size() - 1);
+  // A closed active document gives way to the tab now nearest its place; the split pane's is
+  // moved by the frame.
+  if (!find_document(app, app.active_document)) activate_position(app, std::min(active_at, app.documents.size() - 1));
 }
 
 DeferredAction create_file_action(std::filesystem::path path) {

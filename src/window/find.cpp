@@ -26,19 +26,18 @@ void find_next(AppState& app, bool backwards) {
     app.status_message = "\"" + app.find.query + "\" not found";
     return;
   }
-  app.pending_jump = matches[*chosen].start;
+  app.pending_jump = PendingJump{doc.id, matches[*chosen].start};
   app.status_message.clear();
 }
 
 void replace_next(AppState& app) {
   const Document& doc = app.active();
-  auto matches = find_matches(doc.text, app.find.query, app.find.case_sensitive, app.find.regex);
-  if (matches.empty()) return;
-  const size_t reference = selection_start(app);
-  auto it = std::find_if(matches.begin(), matches.end(), [&](const MatchRange& m) { return m.start >= reference; });
-  const MatchRange m = it != matches.end() ? *it : matches.front();
-  commit_active_edit(active_edit_target(app), m.start, m.end - m.start, app.find.replacement);
-  app.pending_jump = m.start + app.find.replacement.size();
+  auto r = replace_one(doc.text, app.find.query, app.find.case_sensitive, app.find.regex, selection_start(app),
+                       app.find.replacement);
+  if (!r) return;
+  commit_active_edit(active_edit_target(app), r->replaced.start, r->replaced.end - r->replaced.start,
+                     app.find.replacement);
+  app.pending_jump = PendingJump{doc.id, r->after};
 }
 
 void replace_all_matches(AppState& app) {

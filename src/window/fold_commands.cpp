@@ -27,37 +27,36 @@ std::optional<size_t> unfoldable_block_at(const Document& doc, size_t line) {
   return std::nullopt;
 }
 
-// Folds one region of document `index`; true when something was hidden.
-bool fold_one(AppState& app, size_t index, const FoldRegion& region) {
-  Document& doc = app.documents[index];
+// Folds one region of the document; true when something was hidden.
+bool fold_one(AppState& app, Document& doc, const FoldRegion& region) {
   if (fold_regions_into(doc, std::vector<FoldRegion>{region}) == 0) return false;
   recompute_document_lines(doc);
-  cut_undo_history(app, index);
+  cut_undo_history(app, doc.id);
   return true;
 }
 
-bool unfold_one(AppState& app, size_t index, size_t block) {
-  Document& doc = app.documents[index];
+bool unfold_one(AppState& app, Document& doc, size_t block) {
   if (!unfold_block(doc, block)) return false;
   recompute_document_lines(doc);
-  cut_undo_history(app, index);
+  cut_undo_history(app, doc.id);
   return true;
 }
 
 }  // namespace
 
-void fold_column_click(AppState& app, size_t index, size_t line) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
+void fold_column_click(AppState& app, DocumentId document, size_t line) {
+  Document* found = find_document(app, document);
+  if (!found) return;
+  Document& doc = *found;
   if (auto block = unfoldable_block_at(doc, line)) {
-    if (unfold_one(app, index, *block)) app.status_message = "Unfolded block at line " + std::to_string(line);
+    if (unfold_one(app, doc, *block)) app.status_message = "Unfolded block at line " + std::to_string(line);
     return;
   }
   ensure_fold_regions(doc);  // a large text's regions may still be waiting for its edits to settle
   for (const FoldRegion& region : doc.fold_regions) {
     if (region.start_line != line) continue;
     FoldRegion copy = region;  // folding rebuilds the region list
-    if (fold_one(app, index, copy)) app.status_message = "Folded block at line " + std::to_string(line);
+    if (fold_one(app, doc, copy)) app.status_message = "Folded block at line " + std::to_string(line);
     return;
   }
 }
@@ -79,7 +78,7 @@ void fold_at_cursor(AppState& app) {
       break;
     }
   }
-  if (fold_one(app, app.active_document, target))
+  if (fold_one(app, doc, target))
     app.status_message = "Folded block at line " + std::to_string(target.start_line);
 }
 
@@ -87,13 +86,13 @@ void unfold_at_cursor(AppState& app) {
   Document& doc = app.active();
   size_t line = app.cursor_info.line;
   if (auto block = unfoldable_block_at(doc, line)) {
-    if (unfold_one(app, app.active_document, *block))
+    if (unfold_one(app, doc, *block))
       app.status_message = "Unfolded block at line " + std::to_string(line);
     return;
   }
   if (doc.folded_blocks.empty()) return;
   // The newest block is never inside another one, so this always unfolds (or drops) it.
-  if (unfold_one(app, app.active_document, doc.folded_blocks.size() - 1)) app.status_message = "Unfolded block";
+  if (unfold_one(app, doc, doc.folded_blocks.size() - 1)) app.status_message = "Unfolded block";
 }
 
 void fold_all(AppState& app) {
@@ -101,7 +100,7 @@ void fold_all(AppState& app) {
   ensure_fold_regions(doc);
   // Last region first, each with the line numbers it had before any of these folds.
   std::vector<FoldRegion> regions(doc.fold_regions.rbegin(), doc.fold_regions.rend());
-  if (fold_regions_into(doc, regions) > 0) cut_undo_history(app, app.active_document);
+  if (fold_regions_into(doc, regions) > 0) cut_undo_history(app, doc.id);
   recompute_document_lines(doc);
   app.status_message = "Folded all blocks";
 }
@@ -113,7 +112,7 @@ void unfold_all(AppState& app) {
     std::string text = expanded_text(doc);
     doc.folded_blocks.clear();
     set_document_text(doc, std::move(text));
-    cut_undo_history(app, app.active_document);
+    cut_undo_history(app, doc.id);
   }
   recompute_document_lines(doc);
   app.status_message = "Unfolded all blocks";

@@ -139,16 +139,23 @@ void settle_keyboard_focus(AppState& app, uint32_t active_field) {
   else focused = 0;
 }
 
+void drop_jump_for_inactive_document(AppState& app) {
+  if (app.pending_jump && (app.documents.empty() || app.pending_jump->document != app.active().id))
+    app.pending_jump.reset();
+}
+
 std::string window_title(const AppState& app) {
   const Document& doc = app.active();
   return std::string(is_modified(doc) ? "\u25CF " : "") + document_title(doc) + " \u2014 Tarn";
 }
 
-std::optional<size_t> correct_split_index(AppState& app) {
+std::optional<DocumentId> correct_split_document(AppState& app) {
   const size_t n = app.documents.size();
   if (!app.layout.split_view || n < 2) return std::nullopt;
-  if (app.layout.split_document >= n || app.layout.split_document == app.active_document)
-    app.layout.split_document = (app.active_document + 1) % n;
+  // None chosen yet (or closed by a way that chose no successor): the first tab, as at start-up.
+  if (!find_document(app, app.layout.split_document)) app.layout.split_document = app.documents.front().id;
+  if (app.layout.split_document == app.active().id)
+    app.layout.split_document = app.documents[(active_position(app) + 1) % n].id;
   return app.layout.split_document;
 }
 

@@ -55,11 +55,17 @@ TabStripHints tab_strip_hints(const AppState& app);
 // copy-path command's action), the strip's own requests, then the "+" (the new-file command).
 void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& requests);
 
+// A pending jump belongs to the document that was active when it was asked for: once another
+// one is active (a job or a drop changed it before any editor drew), it is dropped, never
+// carried out later or in another document.
+void drop_jump_for_inactive_document(AppState& app);
+
 // "{marker}{title} — Tarn" for the active document.
 std::string window_title(const AppState& app);
 
-// The document the split pane shows this frame, after moving AppState::split_document off the
-// active document and into range; none when the split pane is not shown.
-std::optional<size_t> correct_split_index(AppState& app);
+// The document the split pane shows this frame, after moving AppState::split_document onto an
+// open document (the first tab when it names none) and off the active one (to the tab after
+// it, wrapping); none when the split pane is not shown.
+std::optional<DocumentId> correct_split_document(AppState& app);
 
 }  // namespace tarn

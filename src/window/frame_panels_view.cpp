@@ -87,7 +87,7 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
   central.margin = PanelMargins{8, 8, 8, 8};
   show_central_panel(area, "central##panel", central, [&] {
     PanelArea inner = current_region_area();
-    if (std::optional<size_t> split_index = correct_split_index(app)) {
+    if (std::optional<DocumentId> shown = correct_split_document(app)) {
       const float avail = inner.width();
       PanelLayout layout;
       layout.id = "split_pane##panel";
@@ -99,13 +99,13 @@ void draw_central_area(AppState& app, PanelArea& area, const ThemePalette& p, Fr
       layout.max_size = std::max(avail - 180.0f, 180.0f);
       layout.default_size = std::clamp((avail - 8.0f) / 2.0f, layout.min_size, layout.max_size);
       bool split_close_requested = false;
-      show_panel(inner, layout, [&] { split_pane(app, *split_index, split_close_requested, input); });
+      show_panel(inner, layout, [&] { split_pane(app, *shown, split_close_requested, input); });
       if (split_close_requested) app.layout.split_view = false;
     }
     PanelFrame plain;
     plain.margin = PanelMargins{0, 0, 0, 0};
     show_central_panel(inner, "document##pane", plain,
-                       [&] { document_view(app, app.active_document, input); });
+                       [&] { document_view(app, app.active().id, input); });
   });
 }
 

@@ -55,6 +55,7 @@ void run_frame(AppState& app, FrameInput& input) {
   release_tapped_keys();
   close_stale_modals(app);
 
+  drop_jump_for_inactive_document(app);
   draw_frame_panels(app, panel_input);
   if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
   native_dialog_layer(app);

@@ -9,9 +9,10 @@
 
 namespace tarn {
 
-void follow_markdown_link(AppState& app, size_t index, const std::string& href) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
+void follow_markdown_link(AppState& app, DocumentId document, const std::string& href) {
+  Document* found = find_document(app, document);
+  if (!found) return;
+  Document& doc = *found;
   LinkTarget target = resolve_link(href, document_folder(doc.path));
   if (auto* web = std::get_if<LinkWeb>(&target)) {
     if (Status s = open_url(web->url); !s) app.status_message = "Cannot open " + web->url + ": " + s.error();

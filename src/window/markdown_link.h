@@ -9,6 +9,6 @@
 
 namespace tarn {
 
-void follow_markdown_link(AppState& app, size_t index, const std::string& href);
+void follow_markdown_link(AppState& app, DocumentId document, const std::string& href);
 
 }  // namespace tarn

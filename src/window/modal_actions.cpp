@@ -31,7 +31,8 @@ void act_on_palette(AppState& app, const std::optional<std::string>& picked, boo
 
 void act_on_go_to_line(AppState& app, bool submit, bool close) {
   if (submit) {
-    app.pending_jump = go_to_line_offset(app.windows.goto_line_input, app.active().text);
+    const Document& doc = app.active();
+    app.pending_jump = PendingJump{doc.id, go_to_line_offset(app.windows.goto_line_input, doc.text)};
     app.windows.goto_line_open = false;
   } else if (close) {
     app.windows.goto_line_open = false;
@@ -55,10 +56,25 @@ std::string prompt_text(const AppState& app) {
     return std::to_string(count) + " file(s) have unsaved changes. Save before " + (quit ? "quitting?" : "updating?");
   }
   if (const auto* close = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt)) {
-    if (close->index >= app.documents.size()) return {};
-    return "Save changes to \"" + document_title(app.documents[close->index]) + "\"?";
+    const Document* doc = find_document(app, close->document);
+    if (!doc) return {};
+    return "Save changes to \"" + document_title(*doc) + "\"?";
   }
   return {};
+}
+
+namespace {
+
+constexpr const char* ALREADY_CLOSED = "Nothing to close: the tab was already closed";
+
+}  // namespace
+
+bool drop_prompt_for_closed_document(AppState& app) {
+  const auto* close = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt);
+  if (!close || find_document(app, close->document)) return false;
+  app.windows.pending_prompt = PromptNone{};
+  app.status_message = ALREADY_CLOSED;
+  return true;
 }
 
 namespace {
@@ -77,19 +93,23 @@ bool act_on_prompt_answer(AppState& app, PromptAnswer answer) {
   app.windows.pending_prompt = PromptNone{};
   if (answer == PromptAnswer::Cancel) return false;
   if (const auto* close = std::get_if<PromptCloseDocument>(&prompt)) {
-    // An index that names no document any more: the prompt is simply dropped.
-    if (close->index >= app.documents.size()) return false;
-    if (answer == PromptAnswer::DontSave || save_document(app, close->index, false, true)) close_document(app, close->index);
+    // The document closed meanwhile: the answer goes to no other document.
+    if (!find_document(app, close->document)) {
+      app.status_message = ALREADY_CLOSED;
+      return false;
+    }
+    if (answer == PromptAnswer::DontSave || save_document(app, close->document, false, true))
+      close_document(app, close->document);
     return false;
   }
   const bool quit = std::holds_alternative<PromptQuit>(prompt);
   if (quit || std::holds_alternative<PromptInstallUpdate>(prompt)) {
     if (answer == PromptAnswer::Save) {
-      std::vector<size_t> modified;
-      for (size_t i = 0; i < app.documents.size(); ++i)
-        if (is_modified(app.documents[i])) modified.push_back(i);
-      for (size_t i : modified)
-        if (!save_document(app, i, false)) return false;  // Tarn keeps running, no prompt pending
+      std::vector<DocumentId> modified;
+      for (const Document& doc : app.documents)
+        if (is_modified(doc)) modified.push_back(doc.id);
+      for (DocumentId id : modified)
+        if (!save_document(app, id, false)) return false;  // Tarn keeps running, no prompt pending
     }
     return quit ? quit_now(app) : apply_update(app);
   }

@@ -21,8 +21,12 @@ void act_on_file_dialog(AppState& app, std::optional<DeferredAction>& action, bo
 
 // The prompt's question; empty when no prompt is pending.
 std::string prompt_text(const AppState& app);
+// A close prompt whose document was closed meanwhile is dropped, with a status message (true);
+// nothing else is (false).
+bool drop_prompt_for_closed_document(AppState& app);
 // Carries out the answer of the pending prompt (which is reset first). True when the process
-// was told to end: the caller must stop at once.
+// was told to end: the caller must stop at once. A close answer whose document was closed
+// meanwhile is dropped with a status message; it never closes another.
 bool act_on_prompt_answer(AppState& app, PromptAnswer answer);
 
 }  // namespace tarn

@@ -34,8 +34,8 @@ std::string window_name(const AppState& app, const char* title, std::string_view
 // (`fallback_x` before any report), `y` points from the top.
 bool begin_fixed(const AppState& app, const std::string& name, float w, float h, float fallback_x, float y) {
   float x = fallback_x;
-  if (app.ctx)
-    if (auto size = app.ctx->inner_size()) x = (size->width - w) / 2.0f;
+  if (app.repaint_handle)
+    if (auto size = app.repaint_handle->inner_size()) x = (size->width - w) / 2.0f;
   ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);
   return ImGui::Begin(name.c_str(), nullptr, FLOATING | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
@@ -54,7 +54,7 @@ void palette(AppState& app, FrameInput& input) {
   std::optional<std::string> picked;
   bool close = false;
   if (begin_fixed(app, window_name(app, "Command Palette", "app.command_palette", "palette"), 580, 420, 210, 70))
-    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
+    command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, input);
   ImGui::End();
   act_on_palette(app, picked, close);
 }
@@ -71,8 +71,8 @@ void project_search(AppState& app, FrameInput& input) {
   ProjectSearchRequests requests;
   // Below the toolbar, centred across the window, the first time it opens.
   float x = 150.0f;
-  if (app.ctx)
-    if (auto size = app.ctx->inner_size()) x = (size->width - 700.0f) / 2.0f;
+  if (app.repaint_handle)
+    if (auto size = app.repaint_handle->inner_size()) x = (size->width - 700.0f) / 2.0f;
   ImGui::SetNextWindowPos(ImVec2(x, 70.0f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(700, 480), ImGuiCond_FirstUseEver);
   std::string name = window_name(app, "Find in Project", "find.in_project", "project_search");

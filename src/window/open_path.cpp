@@ -165,10 +165,9 @@ void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming
   const std::filesystem::path path = canonical_or_same(given);
   remember_recent(app, path);
 
-  for (size_t i = 0; i < app.documents.size(); ++i) {
-    const Document& d = app.documents[i];
+  for (const Document& d : app.documents) {
     if (!d.is_diff() && d.path && same_path(*d.path, path)) {
-      app.active_document = i;
+      app.active_document = d.id;
       return;
     }
   }
@@ -180,14 +179,14 @@ void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming
   const OpenKind kind = open_kind(path);
   bool lossy = false;
   Result<Document> built =
-      kind == OpenKind::Text ? open_text(path, *info, timing, lossy) : open_viewer(path, *info, kind, app.ctx);
+      kind == OpenKind::Text ? open_text(path, *info, timing, lossy) : open_viewer(path, *info, kind, app.repaint_handle);
   if (!built) return fail(built.error());
 
   // A fresh untitled tab gives way to the file rather than staying beside it.
   if (app.documents.size() == 1 && !app.documents[0].path && app.documents[0].text.empty()) app.documents.clear();
   app.documents.push_back(std::move(built).value());
   drop_closed_editor_states(app.editors, app.documents);
-  app.active_document = app.documents.size() - 1;
+  app.active_document = app.documents.back().id;
   if (lossy) app.status_message = "Non-UTF-8 file opened read-only";
   save_session(app);
 }

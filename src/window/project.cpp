@@ -49,12 +49,12 @@ void set_project_root(AppState& app, const std::optional<std::filesystem::path>&
 // nothing else happens.
 void clear_tree_cache(AppState& app) {
   clear_tree(app.tree_cache, app.tree_loading);
-  if (app.ctx) app.ctx->request_repaint();
+  if (app.repaint_handle) app.repaint_handle->request_repaint();
 }
 
 void evict_tree_directory(AppState& app, const std::filesystem::path& folder) {
   evict_tree_folder(app.tree_cache, app.tree_loading, folder);
-  if (app.ctx) app.ctx->request_repaint();
+  if (app.repaint_handle) app.repaint_handle->request_repaint();
 }
 
 void request_tree_listing(AppState& app, const std::filesystem::path& folder) {

@@ -1,14 +1,16 @@
 // The unsaved-changes prompt slot and its answer.
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <variant>
+
+#include "document/document_id.h"
 
 namespace tarn {
 
 struct PromptNone {};
 struct PromptQuit {};
 struct PromptCloseDocument {
-  size_t index = 0;
+  DocumentId document;  // by id: tabs may open or move while the prompt waits
 };
 // Applying a downloaded update ends the process: modified documents are asked about first.
 struct PromptInstallUpdate {};

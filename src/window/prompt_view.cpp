@@ -126,9 +126,9 @@ void unsaved_prompt_buttons(std::optional<PromptAnswer>& answer, FrameInput& inp
 }
 
 bool draw_unsaved_prompt(AppState& app, FrameInput& input) {
+  if (drop_prompt_for_closed_document(app)) return true;
   std::string text = prompt_text(app);
   if (text.empty()) {
-    // A close prompt for a document that is gone: nothing left to ask.
     app.windows.pending_prompt = PromptNone{};
     return true;
   }

@@ -6,12 +6,12 @@ namespace tarn {
 
 void run_command(AppState& app, std::string_view id) {
   const Command* c = find_command(command_registry(), id);
-  if (c && c->run) c->run(app);
+  if (c && c->run && c->is_enabled(app)) c->run(app);
 }
 
-bool command_has_action(std::string_view id) {
+bool command_enabled(const AppState& app, std::string_view id) {
   const Command* c = find_command(command_registry(), id);
-  return c && c->run;
+  return c && c->is_enabled(app);
 }
 
 }  // namespace tarn

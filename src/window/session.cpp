@@ -128,10 +128,10 @@ SessionState session_from_app(const AppState& app) {
   s.root = app.root;
   for (const Document& doc : app.documents)
     if (doc.path) s.open_files.push_back(*doc.path);
-  if (app.active_document < app.documents.size()) s.active_file = app.documents[app.active_document].path;
+  if (!app.documents.empty()) s.active_file = app.active().path;
   s.sidebar_width = app.layout.sidebar_width;
-  if (app.ctx) {
-    if (auto size = app.ctx->inner_size()) s.window_size = {size->width, size->height};
+  if (app.repaint_handle) {
+    if (auto size = app.repaint_handle->inner_size()) s.window_size = {size->width, size->height};
   }
   s.settings = app.settings;
   s.recent_files = app.recent.files;

@@ -28,7 +28,7 @@ std::string session_to_json(const SessionState& session);
 SessionState load_session();
 SessionState load_session_from(const std::filesystem::path& file);
 
-// Builds the session from the state (window size from app.ctx) and writes it.
+// Builds the session from the state (window size from app.repaint_handle) and writes it.
 void save_session(AppState& app);
 // Writes the session to `file` (its folder made with any missing parents); false on failure,
 // which leaves an existing file as it was.

@@ -23,7 +23,7 @@ void carry_out_sidebar_requests(AppState& app, const SidebarRequests& requests) 
   }
   // After a Refresh the folders shown are read again at once (their stale rows show meanwhile).
   for (const auto& folder : requests.tree.to_read) request_tree_listing(app, folder);
-  if (requests.tree.repaint && app.ctx) app.ctx->request_repaint();
+  if (requests.tree.repaint && app.repaint_handle) app.repaint_handle->request_repaint();
   if (requests.tree.menu) carry_out_tree_menu(app, *requests.tree.menu);
   if (requests.tree.picked) open_path(app, *requests.tree.picked);
   if (requests.open_folder) ask_open_folder(app);

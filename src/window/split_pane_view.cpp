@@ -14,27 +14,27 @@ namespace {
 constexpr float HEADER_GAP = 4.0f;
 constexpr const char* MENU_ID = "##split_documents";
 
-void split_pane_document_menu(AppState& app, size_t split_index) {
+void split_pane_document_menu(AppState& app, DocumentId shown) {
   if (!ImGui::BeginPopup(MENU_ID)) return;
-  for (const SplitMenuRow& row : split_menu_rows(app.documents, app.active_document, split_index)) {
+  for (const SplitMenuRow& row : split_menu_rows(app.documents, app.active().id, shown)) {
     // The title is drawn over an unlabelled row: ImGui would cut a label at a "##" in a file name.
     const std::string shown = display(row.title);
-    ImGui::PushID(static_cast<int>(row.index));
+    ImGui::PushID(static_cast<int>(row.document.value));
     const bool picked = ImGui::Selectable("##row", row.selected, 0, ImVec2(ImGui::CalcTextSize(shown.c_str()).x, 0));
     ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
     ImGui::PopID();
-    if (picked) app.layout.split_document = row.index;
+    if (picked) app.layout.split_document = row.document;
   }
   ImGui::EndPopup();
 }
 
-void split_pane_header(AppState& app, size_t split_index, bool& close_requested) {
+void split_pane_header(AppState& app, const Document& doc, bool& close_requested) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(HEADER_GAP, ImGui::GetStyle().ItemSpacing.y));
   ImGui::AlignTextToFramePadding();
-  ui::text_colored(ui::style().strong_text, split_pane_label(app.documents[split_index]));
+  ui::text_colored(ui::style().strong_text, split_pane_label(doc));
   ImGui::SameLine();
   if (ui::button("\u25BE##split_menu")) ImGui::OpenPopup(MENU_ID);
-  split_pane_document_menu(app, split_index);
+  split_pane_document_menu(app, doc.id);
 
   // The close button sits at the right end of the row (after the rest when the row is full).
   const std::string close_label = display("\u00D7") + "##close_split";
@@ -49,11 +49,12 @@ void split_pane_header(AppState& app, size_t split_index, bool& close_requested)
 
 }  // namespace
 
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input) {
-  if (split_index >= app.documents.size()) return;
-  split_pane_header(app, split_index, close_requested);
+void split_pane(AppState& app, DocumentId shown, bool& close_requested, FrameInput& input) {
+  const Document* doc = find_document(app, shown);
+  if (!doc) return;
+  split_pane_header(app, *doc, close_requested);
   ImGui::Separator();
-  document_view(app, split_index, input);
+  document_view(app, shown, input);
 }
 
 }  // namespace tarn

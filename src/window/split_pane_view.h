@@ -1,7 +1,7 @@
 // The right-hand pane of split view: a header (the shown document's title, a menu to pick
 // another document, a button that ends split view), a separator, and the same document view
-// the main pane uses. The frame corrects the shown index before the call (main/frame_logic.h:
-// correct_split_index) and turns split view off when the close flag comes back set.
+// the main pane uses. The frame corrects the shown document before the call (frame_logic.h:
+// correct_split_document) and turns split view off when the close flag comes back set.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -11,8 +11,8 @@
 
 namespace tarn {
 
-// Draws the pane for document `split_index`. A pick in the menu goes to AppState::split_document
+// Draws the pane for document `shown`. A pick in the menu goes to AppState::split_document
 // (shown from the next frame); the "×" sets `close_requested`.
-void split_pane(AppState& app, size_t split_index, bool& close_requested, FrameInput& input);
+void split_pane(AppState& app, DocumentId shown, bool& close_requested, FrameInput& input);
 
 }  // namespace tarn

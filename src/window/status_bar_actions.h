@@ -13,6 +13,9 @@ enum class StatusBarAction : uint8_t {
   ToggleDrawer,      // the drawer toggle (the same as the toolbar's terminal button)
 };
 
+// Items that run a command row are enabled while the row is (drawn disabled otherwise); the
+// status line runs none and is always enabled.
+bool status_bar_action_enabled(const AppState& app, StatusBarAction action);
 void run_status_bar_action(AppState& app, StatusBarAction action);
 
 }  // namespace tarn

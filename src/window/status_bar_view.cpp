@@ -17,6 +17,15 @@
 namespace tarn {
 namespace {
 
+// An item that runs a command row: drawn disabled while the row is, and then never clicked.
+template <class Draw>
+void command_item(const AppState& app, StatusBarAction action, StatusBarAction& out, Draw&& draw) {
+  const bool enabled = status_bar_action_enabled(app, action);
+  ImGui::BeginDisabled(!enabled);
+  if (draw() && enabled) out = action;
+  ImGui::EndDisabled();
+}
+
 struct StatusBarContext {
   std::optional<std::string> viewer_info;
   bool read_only = false;
@@ -36,7 +45,8 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
 
   if (std::optional<BranchItem> branch = branch_item(app.git)) {
     item();
-    if (bar::clickable_label("##branch", branch->text, branch->color, true)) c.action = StatusBarAction::SwitchBranch;
+    command_item(app, StatusBarAction::SwitchBranch, c.action,
+                 [&] { return bar::clickable_label("##branch", branch->text, branch->color, true); });
     bar::hover_text_with_keys(app, branch->hover, "git.switch_branch");
     separator();
   }
@@ -106,13 +116,15 @@ void status_bar_controls(AppState& app, StatusBarContext& c, FrameInput& input) 
   ImGui::SameLine();
   bar::separator_label();
   ImGui::SameLine();
-  if (bar::selectable_button(toggle.text, app.terminal.visible, toggle.color)) c.action = StatusBarAction::ToggleDrawer;
+  command_item(app, StatusBarAction::ToggleDrawer, c.action,
+               [&] { return bar::selectable_button(toggle.text, app.terminal.visible, toggle.color); });
   bar::hover_text_with_keys(app, "Toggle Terminal, Logs & Errors", "view.toggle_terminal");
   if (errors > 0) {
     ImGui::SameLine();
     bar::separator_label();
     ImGui::SameLine();
-    if (bar::frameless_button(error_label, COLOR_ERROR, true)) c.action = StatusBarAction::OpenErrors;
+    command_item(app, StatusBarAction::OpenErrors, c.action,
+                 [&] { return bar::frameless_button(error_label, COLOR_ERROR, true); });
     bar::hover_text(std::to_string(errors) + " error(s) \u2014 click to open Errors panel");
   }
 }

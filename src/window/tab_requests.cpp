@@ -15,15 +15,15 @@ bool within_close_reach(float x, float y, const TabRect& r) {
   return x >= r.min_x - REACH && x <= r.max_x + REACH && y >= r.min_y - REACH && y <= r.max_y + REACH;
 }
 
-void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& p) {
+void apply_tab_pointer(AppState& app, TabStripRequests& requests, DocumentId document, const TabPointer& p) {
   // The first rule that holds applies.
   if (p.close_clicked || (p.tab_clicked && p.close_hit) || (p.primary_click && p.close_hit))
-    requests.close = index;
+    requests.close = document;
   else if (p.tab_clicked)
-    app.active_document = index;
+    app.active_document = document;
   // Independently of the above.
-  if (p.double_click && !p.close_hit) requests.rename = index;
-  if (p.middle_click) requests.close = index;
+  if (p.double_click && !p.close_hit) requests.rename = document;
+  if (p.middle_click) requests.close = document;
 }
 
 std::string rename_field_text(const std::filesystem::path& path) {
@@ -40,23 +40,23 @@ std::string rename_field_text(const std::filesystem::path& path) {
 }
 
 void carry_out_tab_requests(AppState& app, const TabStripRequests& requests) {
-  const auto valid = [&](size_t i) { return i < app.documents.size(); };
-  if (requests.save && valid(requests.save->index)) save_document(app, requests.save->index, requests.save->save_as);
-  if (requests.rename && valid(*requests.rename)) {
-    const Document& doc = app.documents[*requests.rename];
-    if (!doc.path) {
-      save_document(app, *requests.rename, true);
-    } else {
-      app.windows.file_dialog = FileDialogRename{*doc.path};
-      app.windows.file_dialog_input = rename_field_text(*doc.path);
+  if (requests.save) save_document(app, requests.save->document, requests.save->save_as);
+  if (requests.rename) {
+    if (const Document* doc = find_document(app, *requests.rename)) {
+      if (!doc->path) {
+        save_document(app, *requests.rename, true);
+      } else {
+        app.windows.file_dialog = FileDialogRename{*doc->path};
+        app.windows.file_dialog_input = rename_field_text(*doc->path);
+      }
     }
   }
-  if (requests.close_others && valid(*requests.close_others)) close_other_documents(app, *requests.close_others);
-  if (requests.close && valid(*requests.close)) {
-    if (is_modified(app.documents[*requests.close]))
-      app.windows.pending_prompt = PromptCloseDocument{*requests.close};
-    else
-      close_document(app, *requests.close);
+  if (requests.close_others) close_other_documents(app, *requests.close_others);
+  if (requests.close) {
+    if (const Document* doc = find_document(app, *requests.close)) {
+      if (is_modified(*doc)) app.windows.pending_prompt = PromptCloseDocument{*requests.close};
+      else close_document(app, *requests.close);
+    }
   }
 }
 
@@ -77,18 +77,17 @@ std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_m
   return entries;
 }
 
-void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action) {
+void apply_tab_menu_action(AppState& app, TabStripRequests& requests, DocumentId document, TabMenuAction action) {
   switch (action) {
-    case TabMenuAction::Rename: requests.rename = index; break;
-    case TabMenuAction::Save: requests.save = TabSaveRequest{index, false}; break;
-    case TabMenuAction::SaveAs: requests.save = TabSaveRequest{index, true}; break;
+    case TabMenuAction::Rename: requests.rename = document; break;
+    case TabMenuAction::Save: requests.save = TabSaveRequest{document, false}; break;
+    case TabMenuAction::SaveAs: requests.save = TabSaveRequest{document, true}; break;
     case TabMenuAction::Reveal:
-      if (index < app.documents.size() && app.documents[index].path)
-        reveal_in_background(app, *app.documents[index].path);
+      if (const Document* doc = find_document(app, document); doc && doc->path) reveal_in_background(app, *doc->path);
       break;
-    case TabMenuAction::Close: requests.close = index; break;
-    case TabMenuAction::CloseOthers: requests.close_others = index; break;
-    case TabMenuAction::CopyPath: requests.copy_path = index; break;
+    case TabMenuAction::Close: requests.close = document; break;
+    case TabMenuAction::CloseOthers: requests.close_others = document; break;
+    case TabMenuAction::CopyPath: requests.copy_path = document; break;
     case TabMenuAction::Separator: break;
   }
 }

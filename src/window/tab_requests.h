@@ -1,6 +1,7 @@
 // What the tab strip's tabs ask for while they are drawn, and carrying it out afterwards, so no
-// document is added, removed or replaced while the tabs are iterated. No ImGui here: the view
-// reads the pointer into a TabPointer and the rules below turn it into requests.
+// document is added, removed or replaced while the tabs are iterated. The requests name
+// documents by id, never by tab position. No ImGui here: the view reads the pointer into a
+// TabPointer and the rules below turn it into requests.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_id.h"
 #include "platform/keys/keys.h"
 
 namespace tarn {
@@ -16,21 +18,21 @@ struct AppState;
 struct Document;
 
 struct TabSaveRequest {
-  size_t index = 0;
+  DocumentId document;
   bool save_as = false;
   friend bool operator==(const TabSaveRequest&, const TabSaveRequest&) = default;
 };
 
 // One call's requests; when several tabs set the same slot, the last one drawn wins.
 struct TabStripRequests {
-  std::optional<size_t> close;
-  std::optional<size_t> rename;
+  std::optional<DocumentId> close;
+  std::optional<DocumentId> rename;
   std::optional<TabSaveRequest> save;
-  std::optional<size_t> close_others;
+  std::optional<DocumentId> close_others;
   // Carried out by the window layer, which owns these commands: the "+" button and the menu's
   // copy of a path.
   bool new_tab = false;
-  std::optional<size_t> copy_path;
+  std::optional<DocumentId> copy_path;
 };
 
 // The hover texts of the strip's buttons, made by the caller from the command rows.
@@ -61,11 +63,12 @@ struct TabPointer {
 
 // The pointer rules of one tab: closing (through the "×", a click near it, a middle click),
 // activating (at once: only AppState::active_document changes) and renaming on a double click.
-void apply_tab_pointer(AppState& app, TabStripRequests& requests, size_t index, const TabPointer& pointer);
+void apply_tab_pointer(AppState& app, TabStripRequests& requests, DocumentId document, const TabPointer& pointer);
 
 // Carries the strip's own requests out in the fixed order: save, rename, close others, close.
 // A rename of an untitled document is a save-as; a close of a modified document asks first
-// (the prompt). The new-tab and copy-path requests are left to the caller.
+// (the prompt). A request whose document an earlier one closed is dropped. The new-tab and
+// copy-path requests are left to the caller.
 void carry_out_tab_requests(AppState& app, const TabStripRequests& requests);
 
 // The entries of a tab's context menu, top to bottom. The file entries (with a separator before
@@ -77,9 +80,9 @@ struct TabMenuEntry {
 };
 std::vector<TabMenuEntry> tab_menu_entries(const Document& doc, KeyMapKind key_map);
 
-// A clicked menu entry of tab `index`. Reveal starts the file manager without waiting (a failure
-// is dropped).
-void apply_tab_menu_action(AppState& app, TabStripRequests& requests, size_t index, TabMenuAction action);
+// A clicked menu entry of the document's tab. Reveal starts the file manager without waiting (a
+// failure is dropped).
+void apply_tab_menu_action(AppState& app, TabStripRequests& requests, DocumentId document, TabMenuAction action);
 
 // The name the rename window starts with: the path's last normal component, as text.
 std::string rename_field_text(const std::filesystem::path& path);

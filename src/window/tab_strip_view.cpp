@@ -149,7 +149,7 @@ void tab_context_menu(AppState& app, TabStripRequests& requests, size_t index) {
       ImGui::Separator();
       continue;
     }
-    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(app, requests, index, entry.action);
+    if (ImGui::MenuItem(display(entry.label).c_str())) apply_tab_menu_action(app, requests, doc.id, entry.action);
   }
   ImGui::EndPopup();
 }
@@ -158,7 +158,7 @@ void tab_context_menu(AppState& app, TabStripRequests& requests, size_t index) {
 float draw_tab(TabStripRequests& requests, AppState& app, const TabStripHints& hints, size_t index, ImVec2 row_pos,
                float row_h, bool strip_hovered) {
   const Document& doc = app.documents[index];
-  const bool active = index == app.active_document;
+  const bool active = index == active_position(app);
   const TabMeasure m = measure_tab(doc);
   const ImVec2 min(row_pos.x, ImFloor(row_pos.y + (row_h - m.size.y) * 0.5f));
   const ImRect frame(min, ImVec2(min.x + m.size.x, min.y + m.size.y));
@@ -192,7 +192,7 @@ float draw_tab(TabStripRequests& requests, AppState& app, const TabStripHints& h
 
   tab_context_menu(app, requests, index);  // before the tooltip: it opens on the last item
   if (hovered && doc.path) ui::tooltip(utf8_lossy(doc.path->native()));
-  apply_tab_pointer(app, requests, index, p);
+  apply_tab_pointer(app, requests, doc.id, p);
   return frame.Max.x;
 }
 

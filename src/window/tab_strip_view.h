@@ -1,6 +1,6 @@
 // The tab strip above the central panes: one framed tab per document, in document order, then
 // the "+" button, in a row that scrolls horizontally without a scroll bar. Drawing only records
-// what the tabs ask for (tabs/tab_requests.h); the requests are carried out after the
+// what the tabs ask for (window/tab_requests.h); the requests are carried out after the
 // last tab, so no document moves while the tabs are iterated. Main thread, inside a frame.
 #pragma once
 #include "window/app_state.h"

@@ -1,16 +1,8 @@
 #include "window/toolbar_actions.h"
 
-#include "document/save_close.h"
-#include "window/command_registry.h"
-#include "folding/folding.h"
+#include "window/run_command.h"
 
 namespace tarn {
-
-bool toolbar_save_enabled(const AppState& app) {
-  if (app.documents.empty()) return false;
-  const Document& doc = app.active();
-  return !doc.path || is_modified(doc);
-}
 
 std::string_view toolbar_command(ToolbarAction action) {
   switch (action) {
@@ -18,7 +10,7 @@ std::string_view toolbar_command(ToolbarAction action) {
     case ToolbarAction::Commands: return "app.command_palette";
     case ToolbarAction::OpenFile: return "file.open";
     case ToolbarAction::OpenFolder: return "file.open_folder";
-    case ToolbarAction::Save: return "file.save";
+    case ToolbarAction::Save: return "file.save_changes";
     case ToolbarAction::Find: return "find.toggle_bar";
     case ToolbarAction::Search: return "find.toggle_project_search";
     case ToolbarAction::QuickOpen: return "find.quick_open";
@@ -30,10 +22,13 @@ std::string_view toolbar_command(ToolbarAction action) {
   return {};
 }
 
+bool toolbar_action_enabled(const AppState& app, ToolbarAction action) {
+  return action != ToolbarAction::None && command_enabled(app, toolbar_command(action));
+}
+
 void run_toolbar_action(AppState& app, ToolbarAction action) {
-  // The save button is drawn disabled otherwise; a stale click must not save anyway.
-  if (action == ToolbarAction::Save && !toolbar_save_enabled(app)) return;
-  if (action != ToolbarAction::None) registry_row(toolbar_command(action)).run(app);
+  // A disabled button is drawn disabled; a stale click runs nothing either (run_command).
+  if (action != ToolbarAction::None) run_command(app, toolbar_command(action));
 }
 
 void toggle_maximized(AppState& app) {

@@ -22,11 +22,11 @@ enum class ToolbarAction : uint8_t {
   Settings,
 };
 
-// "💾 Save" is enabled while the active document is modified or has no path.
-bool toolbar_save_enabled(const AppState& app);
-
 // The command row a button runs, and whose keys its hover text shows.
 std::string_view toolbar_command(ToolbarAction action);
+// A button is enabled while its row is ("💾 Save" while the active document is modified or
+// has no path); run_toolbar_action runs the row only then.
+bool toolbar_action_enabled(const AppState& app, ToolbarAction action);
 void run_toolbar_action(AppState& app, ToolbarAction action);
 
 // Double click on the toolbar's empty area: maximise, or restore a maximised window.

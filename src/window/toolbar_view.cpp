@@ -44,8 +44,9 @@ class Row {
     if (!first_) ImGui::SameLine();
     first_ = false;
   }
-  void button(std::string_view label, std::string_view hover, ToolbarAction action, bool enabled = true) {
+  void button(std::string_view label, std::string_view hover, ToolbarAction action) {
     item();
+    const bool enabled = toolbar_action_enabled(app_, action);
     ImGui::BeginDisabled(!enabled);
     if (ui::button(label) && enabled) out_.action = action;
     ImGui::EndDisabled();
@@ -53,7 +54,10 @@ class Row {
   }
   void selectable(std::string_view label, bool selected, std::string_view hover, ToolbarAction action) {
     item();
-    if (bar::selectable_button(label, selected)) out_.action = action;
+    const bool enabled = toolbar_action_enabled(app_, action);
+    ImGui::BeginDisabled(!enabled);
+    if (bar::selectable_button(label, selected) && enabled) out_.action = action;
+    ImGui::EndDisabled();
     bar::hover_text_with_keys(app_, hover, toolbar_command(action));
   }
   void separator() {
@@ -76,7 +80,10 @@ ToolbarRequests toolbar(AppState& app) {
   const float row_x = ImGui::GetCursorPosX();
   const float settings_x = std::max(row_x, ImGui::GetWindowContentRegionMax().x - bar::button_width(settings_label));
   ImGui::SetCursorPosX(settings_x);
-  if (ui::button(settings_label)) out.action = ToolbarAction::Settings;
+  const bool settings_enabled = toolbar_action_enabled(app, ToolbarAction::Settings);
+  ImGui::BeginDisabled(!settings_enabled);
+  if (ui::button(settings_label) && settings_enabled) out.action = ToolbarAction::Settings;
+  ImGui::EndDisabled();
   bar::hover_text_with_keys(app, "Preferences & Themes", toolbar_command(ToolbarAction::Settings));
   ImGui::SameLine(row_x, 0.0f);
   ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -94,7 +101,7 @@ ToolbarRequests toolbar(AppState& app) {
   row.separator();
   row.button("\U0001F4C2 Open", "Open File", ToolbarAction::OpenFile);
   row.button("\U0001F4C1 Folder", "Open Project Folder", ToolbarAction::OpenFolder);
-  row.button("\U0001F4BE Save", "Save File", ToolbarAction::Save, toolbar_save_enabled(app));
+  row.button("\U0001F4BE Save", "Save File", ToolbarAction::Save);
   row.separator();
   row.button("\U0001F50D Find", "Find & Replace in File", ToolbarAction::Find);
   row.button("\U0001F50E Search", "Search across all files", ToolbarAction::Search);

@@ -101,7 +101,7 @@ void update_row(AppState& app, UpdateRowForm form) {
   };
   if (row.spinner) {
     next();
-    spinner(app.ctx);
+    spinner(app.repaint_handle);
   }
   if (!row.label.empty()) {
     next();

@@ -96,7 +96,7 @@ void image_pane(AppState& app, size_t index) {
     const AnimationMoment moment = image_animation_moment(view, frame_clock(app));
     shown = moment.frame;
     // The loop sleeps until the shown frame's time is up; nothing is drawn in between.
-    if (app.ctx && moment.next_change) app.ctx->request_repaint_after(*moment.next_change);
+    if (app.repaint_handle && moment.next_change) app.repaint_handle->request_repaint_after(*moment.next_change);
   }
   const std::string info = image_info_text(view);
   upload_frame_if_pending(view.frames[shown], shown, upload_texture);
@@ -118,7 +118,7 @@ void image_pane(AppState& app, size_t index) {
 void pdf_pane(AppState& app, size_t index) {
   PdfView& view = std::get<PdfView>(app.documents[index].kind);
   // More pages may wait beyond this frame's budget: come back for them.
-  if (!app.ui.redraw && drain_pdf_channel(view, upload_texture) > 0 && app.ctx) app.ctx->request_repaint();
+  if (!app.ui.redraw && drain_pdf_channel(view, upload_texture) > 0 && app.repaint_handle) app.repaint_handle->request_repaint();
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
     return;

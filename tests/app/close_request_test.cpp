@@ -24,7 +24,7 @@ ImVec2 prompt_button(size_t index) {
   HeadlessUi ui(1100, 720);
   ui.attach(app);
   open_path(app, dir.write("notes.txt", "saved\n"));
-  modify(app, app.active_document);
+  modify(app, active_position(app));
   app.windows.pending_prompt = PromptQuit{};
   for (int i = 0; i < 3; ++i) ui.frame(app);
   return bottom_row_button_center(PROMPT_ID, {"Save", "Don't Save", "Cancel"}, index);

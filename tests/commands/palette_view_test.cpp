@@ -49,7 +49,7 @@ class PaletteViewTest : public ::testing::Test {
     ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
     ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
-    command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, input);
+    command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, input);
     ImGui::End();
     ImGui::Render();
     input.clear();
@@ -84,6 +84,22 @@ TEST_F(PaletteViewTest, TypingRefiltersAndEnterPicksTheFirstRow) {
   EXPECT_EQ(app.palette.results[0].command->id, "view.toggle_word_wrap");
   keys({Key::Enter});
   EXPECT_EQ(picked, "view.toggle_word_wrap");
+}
+
+// A row that is not enabled now is drawn disabled and cannot be picked: the commit row while
+// the git panel's commit box holds the keys (it answers the same keys itself).
+TEST_F(PaletteViewTest, ARowThatIsNotEnabledIsNotPicked) {
+  type("commit staged");
+  ASSERT_FALSE(app.palette.results.empty());
+  ASSERT_EQ(app.palette.results[0].command->id, "git.commit");
+  app.ui.frame = 10;
+  app.git_panel.commit_box_keys_frame = 9;  // drawn holding the keys in the frame before
+  ASSERT_FALSE(app.palette.results[0].command->is_enabled(app));
+  keys({Key::Enter});
+  EXPECT_FALSE(picked);
+  app.git_panel.commit_box_keys_frame = 0;
+  keys({Key::Enter});
+  EXPECT_EQ(picked, "git.commit");
 }
 
 TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
@@ -146,7 +162,7 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   ImGui::NewFrame();
   release_tapped_keys();
   ImGui::Begin("Command Palette");
-  command_palette_window(app.palette, command_registry(), app.ui.key_map, picked, close, in);
+  command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();
   ImGui::Render();
   for (const auto& e : in.events) EXPECT_FALSE(e.taken);

@@ -1,4 +1,4 @@
-// Editing through the editor: typing, deleting, indenting, undo grouping, undo safety.
+// Editing through the editor: typing, deleting, undo grouping, undo safety.
 #include "editor/editor_edit.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,6 @@ TEST(EditorEdit, ReadOnlyDocumentsRefuseEveryEdit) {
   st.cursor = st.anchor = 2;
   EXPECT_FALSE(editor_type(doc, st, "x", 0.0));
   EXPECT_FALSE(editor_backspace(doc, st, false, 0.0));
-  EXPECT_FALSE(editor_indent(doc, st, 4, false, 0.0));
   EXPECT_EQ(doc.text, "fixed");
   EXPECT_TRUE(st.history.undo.empty());
 }
@@ -184,24 +183,6 @@ TEST(EditorEdit, TypingOnAFoldPlaceholderUnfoldsItFirst) {
   EXPECT_EQ(st.history.undo.size(), 1u);  // only the edit after the unfold
   EXPECT_TRUE(editor_undo(doc, st));
   EXPECT_EQ(doc.text, "xf() {\n    a;\n    b;\n}\nafter\n");
-}
-
-TEST(EditorEdit, TabAndShiftTabWhenTheyReachTheEditor) {
-  Document doc = test::document_with_text("a\nb\nc");
-  EditorState st;
-  st.cursor = st.anchor = 0;
-  editor_indent(doc, st, 4, false, 0.0);  // no selection: spaces at the caret
-  EXPECT_EQ(doc.text, "    a\nb\nc");
-  EXPECT_EQ(st.cursor, 4u);
-  st.anchor = 0;
-  st.cursor = 8;  // lines 1 and 2 ("    a", "b")
-  editor_indent(doc, st, 4, false, 0.0);
-  EXPECT_EQ(doc.text, "        a\n    b\nc");
-  EXPECT_EQ(selected_text(doc, st), "        a\n    b\n");  // the same lines stay selected
-  editor_indent(doc, st, 4, true, 0.0);
-  EXPECT_EQ(doc.text, "    a\nb\nc");
-  editor_undo(doc, st);
-  EXPECT_EQ(doc.text, "        a\n    b\nc");
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ TEST(EditorFocusWidget, SplitViewTypingGoesOnlyToTheClickedEditor) {
   h.app.documents.push_back(new_untitled_document());
   h.set_text("right text", 1);
   h.app.layout.split_view = true;
-  h.app.active_document = 0;
+  activate_position(h.app, 0);
   h.frame();
   h.frame();
   ASSERT_TRUE(h.geometry(1).valid);
   ASSERT_GT(h.geometry(1).min_x, h.geometry(0).max_x);  // the right pane shows document 1
 
   h.click(h.point_at(5, 1));
-  EXPECT_EQ(h.app.active_document, 1u);  // clicking the right pane makes its document active
+  EXPECT_EQ(active_position(h.app), 1u);  // clicking the right pane makes its document active
   EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
   h.type("X");
   EXPECT_EQ(h.doc(1).text, "rightX text");
@@ -34,7 +34,7 @@ TEST(EditorFocusWidget, SplitViewTypingGoesOnlyToTheClickedEditor) {
   h.frame();  // the panes swap: document 1 is now on the left
 
   h.click(h.point_at(4, 0));
-  EXPECT_EQ(h.app.active_document, 0u);
+  EXPECT_EQ(active_position(h.app), 0u);
   h.type("Y");
   EXPECT_EQ(h.doc(0).text, "leftY text");
   EXPECT_EQ(h.doc(1).text, "rightX text");
@@ -55,10 +55,10 @@ TEST(EditorFocusWidget, TheSameEditorTwiceInAFrameAppliesInputOnce) {
   ImGui::SetNextWindowSize(ImVec2(800, 600));
   ImGui::Begin("twice", nullptr, ImGuiWindowFlags_NoDecoration);
   ImGui::BeginChild("top", ImVec2(800, 280));
-  code_editor(h.app, 0, input);
+  code_editor(h.app, h.app.documents[0].id, input);
   ImGui::EndChild();
   ImGui::BeginChild("bottom", ImVec2(800, 280));
-  code_editor(h.app, 0, input);
+  code_editor(h.app, h.app.documents[0].id, input);
   ImGui::EndChild();
   ImGui::End();
   ImGui::Render();
@@ -81,13 +81,13 @@ TEST(EditorFocusWidget, ATextFieldTakingTheKeyboardTakesItFromTheEditor) {
     if (i == 0) ImGui::SetKeyboardFocusHere();
     ImGui::InputText("##find", buf, sizeof buf);
     field = ImGui::GetItemID();
-    code_editor(h.app, 0, h.input);
+    code_editor(h.app, h.app.documents[0].id, h.input);
     ImGui::End();
     ImGui::Render();
   }
   EXPECT_EQ(h.app.ui.focused_widget, field);
   // A jump gives the keyboard back to the editor, and the field lets go of it.
-  h.app.pending_jump = 1;
+  h.app.pending_jump = PendingJump{h.app.active().id, 1};
   h.frame();
   EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));
   EXPECT_EQ(ImGui::GetActiveID(), 0u);
@@ -125,14 +125,14 @@ TEST(EditorFocusWidget, TheActiveEditorTakesTheKeyboardWhenItsDocumentBecomesAct
 
   h.app.documents.push_back(new_untitled_document());
   h.set_text("second", 1);
-  h.app.active_document = 1;  // what a tab click or ⌃Tab does
+  activate_position(h.app, 1);  // what a tab click or ⌃Tab does
   h.frame();
   EXPECT_EQ(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
   h.type("B");
   EXPECT_EQ(h.doc(1).text, "Bsecond");
   EXPECT_EQ(h.doc(0).text, "Afirst");
 
-  h.app.active_document = 0;
+  activate_position(h.app, 0);
   h.frame();
   h.type("C");
   EXPECT_EQ(h.doc(0).text, "ACfirst");
@@ -164,7 +164,7 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithTheTerminalOrAWin
     h.set_text("second", 1);
     h.app.ui.focused_widget = 0;
     c.set(h.app);
-    h.app.active_document = 1;
+    activate_position(h.app, 1);
     h.frame();
     EXPECT_NE(h.app.ui.focused_widget, make_editor_id(h.app.documents[1].id));
     EXPECT_EQ(h.doc(1).text, "second");
@@ -178,7 +178,7 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithATextField) {
   char buf[64] = "";
   ImGuiID field = 0;
   for (int i = 0; i < 6; ++i) {
-    if (i == 2) h.app.active_document = 1;
+    if (i == 2) activate_position(h.app, 1);
     ++h.app.ui.frame;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -187,7 +187,7 @@ TEST(EditorFocusWidget, ANewActiveDocumentLeavesTheKeyboardWithATextField) {
     if (i == 0) ImGui::SetKeyboardFocusHere();
     ImGui::InputText("##find", buf, sizeof buf);
     field = ImGui::GetItemID();
-    code_editor(h.app, h.app.active_document, h.input);
+    code_editor(h.app, h.app.active().id, h.input);
     ImGui::End();
     ImGui::Render();
   }
@@ -210,7 +210,7 @@ TEST(EditorFocusWidget, AFieldThatWentAwayWithItsWindowGivesTheKeyboardToTheNewA
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(800, 600));
     ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration);
-    code_editor(h.app, h.app.active_document, h.input);
+    code_editor(h.app, h.app.active().id, h.input);
     ImGui::End();
     if (window_open) {
       ImGui::Begin("picker");
@@ -220,7 +220,7 @@ TEST(EditorFocusWidget, AFieldThatWentAwayWithItsWindowGivesTheKeyboardToTheNewA
       ImGui::End();
       if (i == 2) {
         ASSERT_EQ(h.app.ui.focused_widget, field);  // the field has the keyboard
-        h.app.active_document = 1;  // the pick, after the panes were drawn
+        activate_position(h.app, 1);  // the pick, after the panes were drawn
       }
     }
     ImGui::Render();
@@ -239,12 +239,12 @@ TEST(EditorFocusWidget, WaitingFoldRegionsAskForARepaint) {
   h.app.ui.focused_widget = 0;  // no caret blink: its repaints would hide the one looked for
   h.frame();
   ASSERT_EQ(h.app.ui.focused_widget, 0u);
-  h.app.ctx->take_deadline();
+  h.app.repaint_handle->take_deadline();
   edit_document_text(h.doc(), 0, 0, "\n");
   const auto before = std::chrono::steady_clock::now();
   h.frame();
   ASSERT_TRUE(h.doc().fold_regions_due);
-  auto deadline = h.app.ctx->take_deadline();
+  auto deadline = h.app.repaint_handle->take_deadline();
   ASSERT_TRUE(deadline);
   EXPECT_GE(*deadline, before + FOLD_SETTLE);
   EXPECT_EQ(h.doc().line_count, h.doc().line_starts.size());  // the gutter at once

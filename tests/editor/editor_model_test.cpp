@@ -82,22 +82,6 @@ TEST(EditorModel, SelectedTextAndMoveCaret) {
   EXPECT_FALSE(st.has_selection());
 }
 
-TEST(EditorState, CharacterSelectionRoundTripsOverMultiByteText) {
-  std::string text = "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 x";  // été 😀 x
-  EditorState st;
-  set_editor_selection_chars(st, text, 5, 1);
-  EXPECT_EQ(st.cursor, 10u);  // after the emoji
-  EXPECT_EQ(st.anchor, 2u);   // after é
-  EXPECT_EQ(editor_selection_chars(st, text), (CharSelection{5, 1}));
-  EXPECT_TRUE(st.reveal_caret);
-  set_editor_selection_chars(st, text, 99, 0);
-  EXPECT_EQ(st.cursor, text.size());
-  EXPECT_EQ(editor_selection_chars(st, text), (CharSelection{7, 0}));
-  st.cursor = 1;  // inside é: counts as its start
-  st.anchor = 200;
-  EXPECT_EQ(editor_selection_chars(st, text), (CharSelection{0, 7}));
-}
-
 TEST(EditorState, ByteSelectionIsFlooredToCharacterStarts) {
   std::string text = "a\xE4\xB8\xAD";
   EditorState st;

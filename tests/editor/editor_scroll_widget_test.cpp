@@ -105,7 +105,7 @@ TEST(EditorScrollWidget, AJumpSelectsTheQueryLengthScrollsAndTakesFocus) {
   EditorHarness h(text);
   h.app.find.query = "lin\xC3\xA9";  // four characters
   size_t target = text.find("line 450\n");
-  h.app.pending_jump = target;
+  h.app.pending_jump = PendingJump{h.app.active().id, target};
   h.frame();
   EXPECT_FALSE(h.app.pending_jump);
   EXPECT_EQ(h.state().anchor, target);
@@ -120,11 +120,11 @@ TEST(EditorScrollWidget, AJumpSelectsTheQueryLengthScrollsAndTakesFocus) {
   // Beyond the end, and inside a character: the start of that character; empty query: one.
   h.app.find.query.clear();
   h.set_text("ab\xC3\xA9");
-  h.app.pending_jump = 3;
+  h.app.pending_jump = PendingJump{h.app.active().id, 3};
   h.frame();
   EXPECT_EQ(h.state().anchor, 2u);
   EXPECT_EQ(h.state().cursor, 4u);
-  h.app.pending_jump = 99;
+  h.app.pending_jump = PendingJump{h.app.active().id, 99};
   h.frame();
   EXPECT_EQ(h.state().anchor, 4u);
   EXPECT_EQ(h.state().cursor, 4u);
@@ -135,10 +135,17 @@ TEST(EditorScrollWidget, OnlyTheActiveDocumentsEditorTakesAJump) {
   h.app.documents.push_back(new_untitled_document());
   h.set_text("other text", 1);
   h.app.layout.split_view = true;
-  h.app.active_document = 1;
-  h.app.pending_jump = 4;
+  activate_position(h.app, 1);
+  h.app.pending_jump = PendingJump{h.app.active().id, 4};
   h.frame();
   EXPECT_EQ(h.state(1).anchor, 4u);  // the active one
+  EXPECT_EQ(h.state(0).anchor, 0u);
+  // A jump asked for the other document (which a job made inactive meanwhile) is dropped: it
+  // never moves the caret of the document that happens to be drawn.
+  h.app.pending_jump = PendingJump{h.app.documents[0].id, 2};
+  h.frame();
+  EXPECT_FALSE(h.app.pending_jump);
+  EXPECT_EQ(h.state(1).anchor, 4u);
   EXPECT_EQ(h.state(0).anchor, 0u);
 }
 

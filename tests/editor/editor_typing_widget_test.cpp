@@ -4,6 +4,7 @@
 
 #include "support/editor_widget_harness.h"
 #include "tabs/goto_line.h"
+#include "window/editor_actions.h"
 
 namespace tarn::test {
 namespace {
@@ -203,7 +204,7 @@ TEST(EditorTypingWidget, GoToLinePastTheEndOfACrlfLineKeepsTheLineBreak) {
     for (int step = 0; step < 3; ++step) {
       EditorHarness h(c.text);
       h.focus();
-      h.app.pending_jump = go_to_line_offset(c.input, h.doc().text);
+      h.app.pending_jump = PendingJump{h.doc().id, go_to_line_offset(c.input, h.doc().text)};
       h.frame();
       h.frame();
       // On the "\r" itself the one-character selection would end inside "\r\n": a caret.
@@ -219,6 +220,64 @@ TEST(EditorTypingWidget, GoToLinePastTheEndOfACrlfLineKeepsTheLineBreak) {
       } else if (step == 2 && !on_cr) {
         h.key(Key::Delete);
         EXPECT_EQ(h.doc().text, c.deleted);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// Tab and Shift+Tab follow one rule wherever they are taken: by the editor keys in the active
+// editor, by the editor widget itself (here the split pane's editor, which holds the keyboard
+// while another document is active), and by the palette's indent and outdent commands.
+TEST(EditorTypingWidget, IndentAndOutdentFollowOneRuleOnEveryPath) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t caret, anchor;
+    bool outdent;
+    std::string after;
+    bool by_palette;  // the palette indents the caret's line where Tab inserts spaces
+  };
+  const std::vector<Case> cases = {
+      {"a selection ending at a line start takes that line", "a\nb\nc", 4, 0, false, "    a\n    b\n    c", true},
+      {"outdent of such a selection", "  a\n  b\n  c", 8, 0, true, "a\nb\nc", true},
+      {"spaces then a tab go together", "  \tx\ny", 0, 0, true, "x\ny", true},
+      {"a full unit of spaces leaves the tab", "    \tx", 0, 0, true, "\tx", true},
+      {"one tab alone", "\t\tx", 0, 0, true, "\tx", true},
+      {"Tab without a selection inserts spaces", "ab", 1, 1, false, "a    b", false},
+  };
+  enum Path { Keys, Widget, Palette };
+  for (const Case& c : cases) {
+    for (Path path : {Keys, Widget, Palette}) {
+      if (path == Palette && !c.by_palette) continue;
+      SCOPED_TRACE(std::string(c.name) + (path == Keys ? " (keys)" : path == Widget ? " (widget)" : " (palette)"));
+      EditorHarness h("other");
+      h.app.documents.push_back(new_untitled_document());
+      h.set_text(c.text, 1);
+      h.app.layout.split_view = true;
+      activate_position(h.app, path == Widget ? 0 : 1);
+      h.frame();
+      h.frame();
+      EditorState& st = h.state(1);
+      st.cursor = c.caret;
+      st.anchor = c.anchor;
+      if (path == Palette) {
+        run_line_command(h.app, c.outdent ? LineCommand::Outdent : LineCommand::Indent, EditPath::Command);
+      } else {
+        h.app.ui.focused_widget = make_editor_id(h.doc(1).id);
+        h.key(Key::Tab, c.outdent ? SHIFT : Mods{});
+      }
+      EXPECT_EQ(h.doc(1).text, c.after);
+      EXPECT_EQ(active_position(h.app), path == Widget ? 0u : 1u);  // the path it was meant to take
+      if (c.caret != c.anchor || c.outdent) {
+        // The same offsets stay selected (within the new text), caret and anchor exchanged.
+        EXPECT_EQ(st.cursor, std::min(c.anchor, c.after.size()));
+        EXPECT_EQ(st.anchor, std::min(c.caret, c.after.size()));
       }
     }
   }

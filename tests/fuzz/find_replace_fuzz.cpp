@@ -3,6 +3,7 @@
 // valid text), each literal match is the query (or lowers to it); replacing all replaces every
 // match, and the replacement's $ forms expand as written: $$ is a dollar sign, $0 and ${0} the
 // match itself, a group that does not exist nothing.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (one) {
     const std::optional<size_t> next = pick_next_match(matches, reference, false);
     FUZZ_CHECK(next && *next < matches.size());
-    FUZZ_CHECK(one->after <= one->text.size());
+    FUZZ_CHECK(std::find(matches.begin(), matches.end(), one->replaced) != matches.end());
+    FUZZ_CHECK(one->after == one->replaced.start + replacement.size());
+    // The match taken is the first at or after the reference, else the first of all.
+    const bool after_reference = one->replaced.start >= reference;
+    FUZZ_CHECK(after_reference ? std::none_of(matches.begin(), matches.end(),
+                                              [&](const MatchRange& m) {
+                                                return m.start >= reference && m.start < one->replaced.start;
+                                              })
+                               : one->replaced == matches.front() && matches.back().start < reference);
     FUZZ_CHECK(pick_next_match(matches, reference, true).value() < matches.size());
   }
   return 0;

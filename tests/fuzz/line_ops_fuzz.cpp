@@ -14,6 +14,7 @@
 #include "document/document_edit.h"
 #include "editor/active_edit.h"
 #include "editor/editor_edit.h"
+#include "editor/editor_keys.h"
 #include "editor/editor_model.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
@@ -193,9 +194,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         st.anchor = e->anchor;
         break;
       }
-      case 6: {  // Tab and Shift+Tab
-        editor_indent(doc, st, static_cast<uint32_t>(settings.tab_size), in.byte() % 2, now);
-        recompute_document_lines(doc);
+      case 6: {  // Tab and Shift+Tab, as the widget and the editor keys take them
+        const bool outdent = in.byte() % 2;
+        const size_t a = byte_to_char(before, st.cursor), b = byte_to_char(before, st.anchor);
+        indent_or_outdent(target, outdent);
+        expected = !outdent && lo == hi ? replaced(before, lo, lo, indent_string(settings.tab_size))
+                                        : indent_lines(before, a, b, outdent, settings.tab_size).text;
         break;
       }
       case 7: {

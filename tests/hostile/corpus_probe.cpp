@@ -57,7 +57,7 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
     return {};
   }
   if (app.documents.empty()) return {true, false, "no document"};
-  const Document& doc = app.documents[app.active_document];
+  const Document& doc = app.active();
   if (!doc.path) return {true, false, app.status_message.empty() ? "nothing opened" : app.status_message};
   if (const auto* image = std::get_if<ImageView>(&doc.kind)) {
     if (image->loading) return {};
@@ -91,7 +91,7 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
 // Whether a picture of the active document is being decoded.
 bool picture_loading(const AppState& app) {
   if (app.documents.empty()) return false;
-  const Document& doc = app.documents[app.active_document];
+  const Document& doc = app.active();
   if (const auto* image = std::get_if<ImageView>(&doc.kind)) return image->loading != nullptr;
   if (doc.markdown_cache)
     for (const auto& [key, img] : doc.markdown_cache->images)
@@ -105,12 +105,12 @@ int probe(const std::filesystem::path& path, std::chrono::seconds limit, bool cl
   app.exit_process = [](int status) { std::exit(status); };
   SessionState session;
   session.settings.auto_check_updates = false;
-  app.ctx = std::make_shared<GuiHandle>();
+  app.repaint_handle = std::make_shared<GuiHandle>();
   start_background_work(app);
   auto info = file_info(path);
   const bool is_folder = info && info->is_directory;
   // A folder opens as the command line opens it; a file as the open dialog or the tree does.
-  create_app(app, app.ctx, session, is_folder ? std::optional(path) : std::nullopt);
+  create_app(app, app.repaint_handle, session, is_folder ? std::optional(path) : std::nullopt);
   ui.attach(app);
   if (!is_folder) open_path(app, path);
 

@@ -106,8 +106,8 @@ TEST(FileOps, DocumentsAreFoundThroughTheResolvedPath) {
   docs.push_back(new_untitled_document());
 
   // The tree hands out paths in the link form.
-  EXPECT_EQ(documents_at(docs, dir / "link/a.txt"), (std::vector<size_t>{0}));
-  EXPECT_EQ(documents_at(docs, real / "a.txt"), (std::vector<size_t>{0}));
+  EXPECT_EQ(documents_at(docs, dir / "link/a.txt"), (std::vector<DocumentId>{docs[0].id}));
+  EXPECT_EQ(documents_at(docs, real / "a.txt"), (std::vector<DocumentId>{docs[0].id}));
   EXPECT_TRUE(documents_at(docs, dir / "link/b.txt").empty());
 
   ASSERT_TRUE(rename_entry(dir / "link/a.txt", dir / "link/b.txt"));

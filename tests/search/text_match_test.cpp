@@ -82,17 +82,28 @@ TEST(PickNextMatch, FromEachSelectionStartReachesEveryOverlappingCandidate) {
 }
 
 TEST(ReplaceOne, TakesTheMatchAtOrAfterTheReference) {
-  auto r = replace_one("one two one", "one", true, false, 4, "1");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->text, "one two 1");
-  EXPECT_EQ(r->after, 9u);
-  r = replace_one("one two one", "one", true, false, 8, "1");  // the reference is a match's start
-  EXPECT_EQ(r->text, "one two 1");
-  r = replace_one("one two one", "one", true, false, 9, "ONE");  // after the last: wraps
-  EXPECT_EQ(r->text, "ONE two one");
-  EXPECT_EQ(r->after, 3u);
-  r = replace_one("a1", "(\\d)", true, true, 0, "$1$1");  // inserted literally, also with a pattern
-  EXPECT_EQ(r->text, "a$1$1");
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* query;
+    bool regex;
+    size_t reference;
+    const char* replacement;
+    MatchRange replaced;
+    size_t after;
+  };
+  const Case cases[] = {
+      {"the next match", "one two one", "one", false, 4, "1", {8, 11}, 9},
+      {"the reference is a match's start", "one two one", "one", false, 8, "1", {8, 11}, 9},
+      {"after the last match: wraps", "one two one", "one", false, 9, "ONE", {0, 3}, 3},
+      {"inserted literally, also with a pattern", "a1", "(\\d)", true, 0, "$1$1", {1, 2}, 5},
+  };
+  for (const Case& c : cases) {
+    auto r = replace_one(c.text, c.query, true, c.regex, c.reference, c.replacement);
+    ASSERT_TRUE(r) << c.name;
+    EXPECT_EQ(r->replaced, c.replaced) << c.name;
+    EXPECT_EQ(r->after, c.after) << c.name;
+  }
   EXPECT_FALSE(replace_one("abc", "x", true, false, 0, "y"));
   EXPECT_FALSE(replace_one("abc", "", true, false, 0, "y"));
 }

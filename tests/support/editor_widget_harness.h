@@ -62,7 +62,7 @@ class EditorHarness {
   Document& doc(size_t index) { return app.documents[index]; }
   Document& doc() { return app.active(); }
   EditorState& state(size_t index) { return app.editors[app.documents[index].id]; }
-  EditorState& state() { return state(app.active_document); }
+  EditorState& state() { return state(active_position(app)); }
   EditorViewCache::Geometry geometry(size_t index) { return editor_view_cache(state(index)).geometry; }
 
   // The screen point at byte offset `pos` of document `index` (the middle of its row, just
@@ -77,7 +77,7 @@ class EditorHarness {
     return ImVec2(g.text_left + static_cast<float>(spot.col) * g.cell_w + dx,
                   g.top_y + static_cast<float>(rows) * g.row_h + g.row_h * 0.5f);
   }
-  ImVec2 point_at(size_t pos) { return point_at(pos, app.active_document); }
+  ImVec2 point_at(size_t pos) { return point_at(pos, active_position(app)); }
 
   void move(ImVec2 p, float dt = 1.0f / 60.0f) {
     ui.mouse_move(p.x, p.y);

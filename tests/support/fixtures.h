@@ -26,6 +26,11 @@ struct ProcessExit {
 };
 AppState make_test_app();
 
+// A jump to `offset` in the active document, as find, go to line and search picks ask for one.
+inline std::optional<PendingJump> jump_in_active(const AppState& app, size_t offset) {
+  return PendingJump{app.active().id, offset};
+}
+
 // Waits (bounded, generously) until every picture document's helper is done and its outcome
 // is taken as a frame would take it; then waits for the helpers' threads to end.
 void finish_picture_loads(AppState& app);

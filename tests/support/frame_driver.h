@@ -20,7 +20,7 @@ namespace tarn::test {
 // Opens the file as the active document; its index.
 inline size_t open_file(AppState& app, const std::filesystem::path& path) {
   open_path(app, path);
-  return app.active_document;
+  return active_position(app);
 }
 
 // Appends to the document's text, so it differs from its saved text.

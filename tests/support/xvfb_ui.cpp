@@ -134,6 +134,12 @@ TarnProcess::TarnProcess(const std::string& display, const std::filesystem::path
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // In a sanitizer build the editor checks for leaks as it exits and then ends with a failing
+    // status (core/leak_check.h): the system libraries' own leaks must be known to it even when
+    // the suite runs without the environment scripts/test sets.
+    std::string lsan = ::getenv("LSAN_OPTIONS") ? ::getenv("LSAN_OPTIONS") : "";
+    if (lsan.find("suppressions=") == std::string::npos)
+      ::setenv("LSAN_OPTIONS", (lsan + (lsan.empty() ? "" : ":") + "suppressions=" TARN_TEST_DATA_DIR "/lsan.supp").c_str(), 1);
     std::vector<std::string> argv_s{TARN_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -72,7 +72,7 @@ TEST_F(GoToLineWindow, TypingGoesIntoTheFieldAndEnterJumps) {
   EXPECT_EQ(app.windows.goto_line_input, "3:20");
   press(Key::Enter);
   EXPECT_FALSE(app.windows.goto_line_open);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(go_to_line_offset("3:20", TEXT)));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, go_to_line_offset("3:20", TEXT)));
   EXPECT_EQ(app.windows.goto_line_input, "3:20") << "the typed text stays after a jump";
 }
 
@@ -98,7 +98,7 @@ TEST_F(GoToLineWindow, EnterWithModifiersAndAnEmptyField) {
   shift.shift = true;
   press(Key::Enter, shift);
   EXPECT_FALSE(app.windows.goto_line_open);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(0));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 0));
 }
 
 TEST_F(GoToLineWindow, EscapeClosesWithoutAJump) {
@@ -141,7 +141,7 @@ TEST_F(GoToLineWindow, GoButtonJumpsAndTheNextOpeningIsEmpty) {
   ui.mouse_button(0, false);
   frame();
   EXPECT_FALSE(app.windows.goto_line_open);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(4));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 4));
   frame();  // the editor takes the jump
   EXPECT_FALSE(app.pending_jump.has_value());
 

@@ -88,13 +88,13 @@ TEST_F(BackgroundFrames, SlowGitNeverHoldsUpAFrameAndTheChangeBarsArriveWhenItAn
   slow_git(10);
   ScopedPathFront path(bin.path());
   start_background_work(app);
-  const uint64_t wakes_before = app.ctx->repaint_requests();
+  const uint64_t wakes_before = app.repaint_handle->repaint_requests();
 
   set_project_root(app, repo.path());
   const size_t index = open_file(app, repo / "a.txt");
   ASSERT_TRUE(frames_until([&] { return app.background.git_status_running; }, 10s));
   modify(app, index, "three\n");
-  ASSERT_TRUE(save_document(app, index, false));
+  ASSERT_TRUE(save_document(app, app.documents[index].id, false));
   EXPECT_EQ(read_file(repo / "a.txt"), "one\ntwo\nthree\n");
 
   // The save's status read waits behind the first; the bars come from a diff of the saved file.
@@ -108,7 +108,7 @@ TEST_F(BackgroundFrames, SlowGitNeverHoldsUpAFrameAndTheChangeBarsArriveWhenItAn
   }));
   // Ten seconds of slow git went by in frames, and each finished job asked for one.
   EXPECT_GT(frames, 100);
-  EXPECT_GT(app.ctx->repaint_requests(), wakes_before);
+  EXPECT_GT(app.repaint_handle->repaint_requests(), wakes_before);
   RecordProperty("longest_frame_ms", static_cast<int>(longest.count()));
 }
 

@@ -50,7 +50,7 @@ struct CloseFrames : ::testing::Test {
   // A modified document with a file, and the quit prompt on screen.
   size_t modified_then_close() {
     open_path(app, dir.write("notes.txt", "saved\n"));
-    size_t i = app.active_document;
+    size_t i = active_position(app);
     modify(app, i);
     ui.frame(app);
     request_close();
@@ -128,11 +128,11 @@ TEST_F(CloseFrames, KeysForThePromptNeverReachTheWindowsBelow) {
 
 TEST_F(CloseFrames, CloseDocumentPromptDontSaveClosesIt) {
   open_path(app, dir.write("a.txt", "a\n"));
-  size_t a = app.active_document;
+  size_t a = active_position(app);
   open_path(app, dir.write("b.txt", "b\n"));
   modify(app, a);
   size_t before = app.documents.size();
-  app.windows.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents[a].id};
   ui.frame(app);
   ui.frame(app);
   ASSERT_TRUE(window_shown(PROMPT_ID));
@@ -144,11 +144,11 @@ TEST_F(CloseFrames, CloseDocumentPromptDontSaveClosesIt) {
 
 TEST_F(CloseFrames, CloseDocumentPromptSaveWritesThenCloses) {
   open_path(app, dir.write("a.txt", "a\n"));
-  size_t a = app.active_document;
+  size_t a = active_position(app);
   open_path(app, dir.write("b.txt", "b\n"));
   modify(app, a);
   size_t before = app.documents.size();
-  app.windows.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents[a].id};
   ui.frame(app);
   ui.frame(app);
   click_prompt_button(0);
@@ -160,7 +160,7 @@ TEST_F(CloseFrames, CloseDocumentPromptSaveWritesThenCloses) {
 // (the dialog waits, hidden, with what was typed), then the dialog comes back and answers too.
 TEST_F(CloseFrames, PromptOverAnOpenFileDialogThenTheDialogAgain) {
   open_path(app, dir.write("notes.txt", "saved\n"));
-  modify(app, app.active_document);
+  modify(app, active_position(app));
   app.windows.file_dialog = FileDialogNewFile{dir.path()};
   app.windows.file_dialog_input = "new.txt";
   ui.frame(app);
@@ -192,7 +192,7 @@ TEST_F(CloseFrames, PromptOverAnOpenFileDialogThenTheDialogAgain) {
 
 TEST_F(CloseFrames, PromptOverAnOpenFileDialogCanQuit) {
   open_path(app, dir.write("notes.txt", "saved\n"));
-  modify(app, app.active_document);
+  modify(app, active_position(app));
   app.windows.file_dialog = FileDialogDelete{dir / "notes.txt"};
   ui.frame(app);
   ui.frame(app);

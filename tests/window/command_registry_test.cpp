@@ -34,7 +34,6 @@ TEST(CommandRegistry, FortySevenListedRowsFirstThenTheUnlisted) {
     SCOPED_TRACE(c.id);
     EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id";
     EXPECT_NE(c.run, nullptr);
-    EXPECT_TRUE(command_has_action(c.id));
     EXPECT_EQ(&registry_row(c.id), &c);
     EXPECT_EQ(c.listed, i < 47);
     listed += c.listed;
@@ -49,7 +48,6 @@ TEST(CommandRegistry, FortySevenListedRowsFirstThenTheUnlisted) {
   }
   EXPECT_EQ(listed, 47u);
   EXPECT_EQ(find_command(rows, "file.nothing"), nullptr);
-  EXPECT_FALSE(command_has_action("file.nothing"));
 }
 
 TEST(CommandRegistry, CountsOfShortcutsCategoriesAndEllipses) {

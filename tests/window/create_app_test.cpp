@@ -32,7 +32,7 @@ AppState construct(const SessionState& session, const std::optional<fs::path>& c
 void expect_one_untitled(const AppState& app) {
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_FALSE(app.documents[0].path);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
 }
 
 class CreateApp : public ::testing::Test {
@@ -65,7 +65,7 @@ TEST_F(CreateApp, CliFileOpensWithItsFolderAsProject) {
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(app.documents[0].path, project_ / "src" / "c.md");
   EXPECT_EQ(app.documents[0].text, "src/c.md");
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
 }
 
 TEST_F(CreateApp, CliMissingPathIsAnUntitledDocumentBoundToIt) {
@@ -77,7 +77,7 @@ TEST_F(CreateApp, CliMissingPathIsAnUntitledDocumentBoundToIt) {
   EXPECT_EQ(doc.path, cli);  // kept as given, not made absolute
   EXPECT_TRUE(doc.text.empty());
   EXPECT_TRUE(doc.language_pending) << "detected once the first frame is shown";
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   finish_start(app);
   EXPECT_TRUE(app.documents[0].language_pending) << "no frame yet";
   app.ui.frame = 1;
@@ -112,7 +112,7 @@ TEST_F(CreateApp, SavedProjectAndFilesComeBack) {
   EXPECT_EQ(app.documents[0].path, a);
   EXPECT_EQ(app.documents[1].path, b);
   EXPECT_EQ(app.documents[2].path, c);
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
   // Each reopened file saved the session, so the file lists what is open now.
   EXPECT_EQ(load_session().open_files, (std::vector<fs::path>{a, b, c}));
 }
@@ -126,7 +126,7 @@ TEST_F(CreateApp, DeletedActiveFileLeavesTheLastOpenedActive) {
   ASSERT_EQ(app.documents.size(), 2u);
   EXPECT_EQ(app.documents[0].path, a);
   EXPECT_EQ(app.documents[1].path, c);
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
 }
 
 TEST_F(CreateApp, MissingSavedRootFallsBackToTheWorkingFolder) {
@@ -173,7 +173,7 @@ TEST_F(CreateApp, SetsUpEverythingElse) {
   EXPECT_FALSE(app.terminal.session);
   EXPECT_TRUE(app.layout.sidebar_visible);
   EXPECT_EQ(app.layout.drawer_tab, DrawerTab::Terminal);
-  EXPECT_TRUE(app.ctx);
+  EXPECT_TRUE(app.repaint_handle);
   EXPECT_TRUE(std::holds_alternative<UpdateIdle>(app.updater.status));
 }
 

@@ -35,7 +35,7 @@ struct DiskCheck : ::testing::Test {
   size_t index = 0;
   void SetUp() override {
     open_path(app, dir.write("notes.txt", "one\ntwo\nthree\n"));
-    index = app.active_document;
+    index = active_position(app);
     ASSERT_EQ(app.active().text, "one\ntwo\nthree\n");
     ASSERT_TRUE(app.active().modified_time.has_value());
   }
@@ -157,18 +157,18 @@ TEST_F(DiskCheck, MissingFileAndPathlessDocumentAreLeftAlone) {
   check_active_document_on_disk(app);
   EXPECT_EQ(doc().text, "one\ntwo\nthree\n");
   app.documents.push_back(new_untitled_document());
-  app.active_document = app.documents.size() - 1;
+  activate_position(app, app.documents.size() - 1);
   check_active_document_on_disk(app);
   EXPECT_FALSE(app.active().modified_time.has_value());
 }
 
 TEST_F(DiskCheck, OnlyTheActiveDocumentIsWatched) {
   open_path(app, dir.write("other.txt", "other\n"));
-  ASSERT_NE(app.active_document, index);
+  ASSERT_NE(active_position(app), index);
   rewrite(dir, "notes.txt", "changed\n", std::chrono::seconds(5));
   check_active_document_on_disk(app);
   EXPECT_EQ(doc().text, "one\ntwo\nthree\n");
-  app.active_document = index;
+  activate_position(app, index);
   check_active_document_on_disk(app);
   EXPECT_EQ(doc().text, "changed\n");
 }

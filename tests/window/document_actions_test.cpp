@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "document/document_edit.h"
+#include "editor/active_edit.h"
 #include "window/open_path.h"
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
@@ -60,7 +61,7 @@ struct SaveClose : ::testing::Test {
   AppState app = make_test_app();
   size_t open(const std::string& rel, const std::string& text) {
     open_path(app, dir.write(rel, text));
-    return app.active_document;
+    return active_position(app);
   }
   Document& doc(size_t i) { return app.documents[i]; }
 };
@@ -74,7 +75,7 @@ TEST_F(SaveClose, SavedBytesAreTheExpandedTextAndFoldsStayFolded) {
   ASSERT_TRUE(is_modified(doc(i)));
   const std::string folded_text = doc(i).text;
 
-  ASSERT_TRUE(save_document(app, i, false));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, false));
   EXPECT_EQ(read_file(dir / "code.cpp"), "void f() {\n  one();\n  two();\n}\nint x;\nint y;\n");
   EXPECT_EQ(doc(i).text, folded_text);
   EXPECT_EQ(doc(i).folded_blocks.size(), 1u);
@@ -88,7 +89,7 @@ TEST_F(SaveClose, SaveKeepsTheFilesModeAndClearsTheFlag) {
   ::chmod((dir / "secret.txt").c_str(), 0640);
   edit_document_text(doc(i), 0, 0, "b");
   doc(i).changed_on_disk = true;
-  ASSERT_TRUE(save_document(app, i, false));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, false));
   struct stat st;
   ASSERT_EQ(::stat((dir / "secret.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -107,7 +108,7 @@ TEST_F(SaveClose, FailedWriteLeavesTheOldFileAndReportsIt) {
   small.rlim_cur = 4096;
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool saved = save_document(app, i, false);
+  bool saved = save_document(app, app.documents[i].id, false);
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
@@ -147,7 +148,7 @@ TEST_F(SaveClose, FullOrReadOnlyDiskKeepsTheDocumentModifiedUntilASaveSucceeds) 
     const std::string session_before = read_file(session);
     {
       InjectedSaveFault fault(c.step, c.err);
-      EXPECT_FALSE(save_document(app, i, false));
+      EXPECT_FALSE(save_document(app, app.documents[i].id, false));
     }
     EXPECT_EQ(app.status_message, c.message);
     EXPECT_TRUE(is_modified(doc(i)));
@@ -156,7 +157,7 @@ TEST_F(SaveClose, FullOrReadOnlyDiskKeepsTheDocumentModifiedUntilASaveSucceeds) 
     for (auto& e : fs::directory_iterator(dir.path()))
       EXPECT_EQ(e.path().filename().string().find(".tarn-"), std::string::npos) << "a temporary was left";
 
-    ASSERT_TRUE(save_document(app, i, false));
+    ASSERT_TRUE(save_document(app, app.documents[i].id, false));
     EXPECT_EQ(app.status_message, "Saved " + (dir / name).string());
     EXPECT_FALSE(is_modified(doc(i)));
     EXPECT_EQ(read_file(dir / name), "typed saved\n");
@@ -168,7 +169,7 @@ TEST_F(SaveClose, SaveUnderAPathWhoseFolderIsAFileFails) {
   size_t i = open("notes.txt", "n\n");
   dir.write("plain", "I am a file");
   dialog.answer(dir / "plain" / "child.txt");
-  EXPECT_FALSE(save_document(app, i, true));
+  EXPECT_FALSE(save_document(app, app.documents[i].id, true));
   EXPECT_EQ(app.status_message, "Save failed: Not a directory (os error 20)");
   EXPECT_TRUE(same_path(*doc(i).path, canonical_or_same(dir / "notes.txt")));
 }
@@ -176,10 +177,10 @@ TEST_F(SaveClose, SaveUnderAPathWhoseFolderIsAFileFails) {
 TEST_F(SaveClose, ReadOnlyDocumentsAreRefused) {
   size_t i = open("latin.txt", "caf\xe9\n");
   ASSERT_TRUE(doc(i).read_only);
-  EXPECT_FALSE(save_document(app, i, false));
+  EXPECT_FALSE(save_document(app, app.documents[i].id, false));
   EXPECT_EQ(app.status_message, "File is read-only");
   EXPECT_EQ(read_file(dir / "latin.txt"), "caf\xe9\n");
-  EXPECT_FALSE(save_document(app, 99, false));
+  EXPECT_FALSE(save_document(app, DocumentId{}, false));
 }
 
 TEST_F(SaveClose, UntitledSaveAsOffersUntitledInTheProjectFolder) {
@@ -187,7 +188,7 @@ TEST_F(SaveClose, UntitledSaveAsOffersUntitledInTheProjectFolder) {
   app.root = dir.path();
   edit_document_text(doc(0), 0, 0, "print('hi')\n");
   dialog.answer(dir / "script.py");
-  ASSERT_TRUE(save_document(app, 0, false));
+  ASSERT_TRUE(save_document(app, app.documents[0].id, false));
   EXPECT_NE(dialog.args().find("--filename=" + dir.path().string() + "/untitled\n"), std::string::npos)
       << dialog.args();
   EXPECT_EQ(read_file(dir / "script.py"), "print('hi')\n");
@@ -202,7 +203,7 @@ TEST_F(SaveClose, SaveAsStartsBesideTheFileAndLeavesTheOldOneAlone) {
   size_t i = open("sub/a.txt", "old\n");
   edit_document_text(doc(i), 0, 0, "new ");
   dialog.answer(dir / "b.md");
-  ASSERT_TRUE(save_document(app, i, true));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, true));
   EXPECT_NE(dialog.args().find("--filename=" + canonical_or_same(dir / "sub").string() + "/a.txt\n"),
             std::string::npos)
       << dialog.args();
@@ -217,7 +218,7 @@ TEST_F(SaveClose, CancelledDialogChangesNothing) {
   dialog.cancel();
   edit_document_text(doc(0), 0, 0, "draft");
   app.status_message = "unchanged";
-  EXPECT_FALSE(save_document(app, 0, false));
+  EXPECT_FALSE(save_document(app, app.documents[0].id, false));
   EXPECT_EQ(app.status_message, "unchanged");
   EXPECT_FALSE(doc(0).path);
 }
@@ -226,7 +227,7 @@ TEST_F(SaveClose, SavingToTheSamePathKeepsAPickedLanguage) {
   size_t i = open("data.txt", "x\n");
   doc(i).language = "JSON";
   edit_document_text(doc(i), 0, 0, "y");
-  ASSERT_TRUE(save_document(app, i, false));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, false));
   EXPECT_EQ(doc(i).language, "JSON");
 }
 
@@ -236,7 +237,7 @@ TEST_F(SaveClose, SaveDropsTheFoldersTreeCacheEntry) {
   app.tree_cache[PathKey(folder)] = {};
   app.tree_cache[PathKey("/elsewhere")] = {};
   edit_document_text(doc(i), 0, 0, "u");
-  ASSERT_TRUE(save_document(app, i, false));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, false));
   EXPECT_EQ(app.tree_cache.count(PathKey(folder)), 0u);
   EXPECT_EQ(app.tree_cache.count(PathKey("/elsewhere")), 1u);
 }
@@ -247,7 +248,7 @@ TEST_F(SaveClose, SaveRefreshesTheGitStatus) {
   size_t i = open("tracked.txt", "t\n");
   app.git.branch.reset();
   edit_document_text(doc(i), 0, 0, "u");
-  ASSERT_TRUE(save_document(app, i, false));
+  ASSERT_TRUE(save_document(app, app.documents[i].id, false));
   EXPECT_TRUE(app.git.branch.has_value());
 }
 
@@ -275,25 +276,26 @@ TEST_F(SaveClose, ClosingMovesTheActiveTabAsTheTabStripExpects) {
       d.path = dir / name;
       a.documents.push_back(std::move(d));
     }
-    a.active_document = c.active;
-    a.layout.split_document = c.split;
-    close_document(a, c.closed);
+    activate_position(a, c.active);
+    a.layout.split_document = a.documents[c.split].id;
+    close_document(a, c.closed < a.documents.size() ? a.documents[c.closed].id : DocumentId{});
     std::vector<std::string> left;
     for (const Document& d : a.documents) left.push_back(d.path->filename());
     EXPECT_EQ(left, c.left) << c.active << " " << c.closed;
-    EXPECT_EQ(a.active_document, c.now_active) << c.active << " " << c.closed;
-    ASSERT_LT(a.layout.split_document, a.documents.size());
-    EXPECT_EQ(a.documents[a.layout.split_document].path->filename(), c.now_split) << c.active << " " << c.closed;
+    EXPECT_EQ(active_position(a), c.now_active) << c.active << " " << c.closed;
+    const Document* split = find_document(a, a.layout.split_document);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->path->filename(), c.now_split) << c.active << " " << c.closed;
   }
 }
 
 TEST_F(SaveClose, ClosingTheLastTabLeavesAFreshUntitledOne) {
   size_t i = open("only.txt", "x");
   ASSERT_EQ(app.documents.size(), 1u);
-  close_document(app, i);
+  close_document(app, app.documents[i].id);
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_FALSE(app.documents[0].path);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
 }
 
 TEST_F(SaveClose, CloseOthersKeepsTheChosenFirstThenTheModified) {
@@ -303,11 +305,11 @@ TEST_F(SaveClose, CloseOthersKeepsTheChosenFirstThenTheModified) {
   open("D.txt", "d");
   edit_document_text(doc(0), 0, 0, "!");
   edit_document_text(doc(2), 0, 0, "!");
-  close_other_documents(app, 1);
+  close_other_documents(app, app.documents[1].id);
   std::vector<std::string> left;
   for (const Document& d : app.documents) left.push_back(d.path->filename());
   EXPECT_EQ(left, (std::vector<std::string>{"B.txt", "A.txt", "C.txt"}));
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
 }
 
 // ---- the changed-on-disk answers -------------------------------------------------------------
@@ -323,13 +325,13 @@ TEST_F(SaveClose, ReloadTakesTheFileAndForgetsFoldsUndoAndTheFlag) {
   size_t i = open("r.cpp", "void f() {\n  a();\n}\n");
   ASSERT_EQ(fold_regions_into(doc(i), {doc(i).fold_regions[0]}), 1u);
   EditorState& editor = app.editors[doc(i).id];
-  replace_document_text(app, i, doc(i).text + "// local\n");
+  ASSERT_TRUE(commit_active_text(EditTarget{doc(i), &editor, app.settings}, doc(i).text + "// local\n", true));
   ASSERT_FALSE(editor.history.undo.empty());
   rewrite_later(dir / "r.cpp", "int theirs;\nint more;\n", 5);
   check_active_document_on_disk(app);
   ASSERT_TRUE(doc(i).changed_on_disk);
 
-  reload_document_from_disk(app, i);
+  reload_document_from_disk(app, app.documents[i].id);
   EXPECT_EQ(doc(i).text, "int theirs;\nint more;\n");
   EXPECT_EQ(saved_text_of(doc(i)), doc(i).text);
   EXPECT_TRUE(doc(i).folded_blocks.empty());
@@ -349,7 +351,7 @@ TEST_F(SaveClose, ReloadOfAFileThatIsNotUtf8ChangesNothing) {
   rewrite_later(dir / "u.txt", "\xff\xfe bad\n", 5);
   check_active_document_on_disk(app);
   ASSERT_TRUE(doc(i).changed_on_disk);
-  reload_document_from_disk(app, i);
+  reload_document_from_disk(app, app.documents[i].id);
   EXPECT_TRUE(doc(i).changed_on_disk);
   EXPECT_EQ(doc(i).text, "edited mine\n");
 }
@@ -361,7 +363,7 @@ TEST_F(SaveClose, KeepingLocalChangesHidesTheBarUntilTheFileChangesAgain) {
   check_active_document_on_disk(app);
   ASSERT_TRUE(doc(i).changed_on_disk);
 
-  keep_local_changes(app, i);
+  keep_local_changes(app, app.documents[i].id);
   EXPECT_FALSE(doc(i).changed_on_disk);
   EXPECT_EQ(doc(i).text, "local base\n");
   EXPECT_TRUE(is_modified(doc(i)));

@@ -238,7 +238,7 @@ TEST_F(DiffRepo, OpenFileOpensTheWorkingFileBesideTheDiff) {
   carry_out_diff_requests(app, 0, diff(), DiffRequests{false, false, true, false});
   ASSERT_EQ(app.documents.size(), 2u);
   EXPECT_TRUE(app.documents[1].is_text());
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
   EXPECT_EQ(app.documents[1].text, "one\ntwo\n");
 }
 
@@ -290,16 +290,18 @@ struct PaneFrames : ::testing::Test {
 TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   fs::path file = dir.write("shared.txt", "ours\n");
   open_path(app, file);
+  // The bar's panel is named after the document, whatever tab it sits in.
+  const std::string bar_id = "disk_alert" + std::to_string(app.active().id.value);
   ui.frame(app);
   edit_document_text(app.active(), 0, 0, "edited ");
   ui.frame(app);
-  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+  EXPECT_EQ(drawn_window(bar_id.c_str()), nullptr);
 
   // Another program rewrites the file; its time moves ahead of ours.
   run_ok({"sh", "-c", "printf 'theirs\\n' > shared.txt && touch -d '@4000000000' shared.txt"}, dir.path());
   ui.frame(app);
   EXPECT_TRUE(app.active().changed_on_disk);
-  ImGuiWindow* bar = drawn_window("disk_alert0");
+  ImGuiWindow* bar = drawn_window(bar_id.c_str());
   ASSERT_NE(bar, nullptr);
   EXPECT_GE(bar->Size.y, 20.0f);
   EXPECT_EQ(app.active().text, "edited ours\n");
@@ -323,7 +325,7 @@ TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   EXPECT_EQ(app.active().text, "theirs\n");
   EXPECT_FALSE(is_modified(app.active()));
   ui.frame(app);
-  EXPECT_EQ(drawn_window("disk_alert0"), nullptr);
+  EXPECT_EQ(drawn_window(bar_id.c_str()), nullptr);
 }
 
 TEST_F(PaneFrames, ADiffDocumentLaysItsRowsOutAtAFixedPitch) {
@@ -376,7 +378,7 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
   open_path(app, dir.write("b.png", encode_picture("png", 8, 8)));
   ASSERT_EQ(app.documents.size(), 2u);
   finish_picture_loads(app);
-  (void)app.ctx->take_deadline();  // the helpers' wake-ups when they were done
+  (void)app.repaint_handle->take_deadline();  // the helpers' wake-ups when they were done
   ui.frame(app);
   const ImageView& shown = std::get<ImageView>(app.documents[1].kind);
   const ImageView& hidden = std::get<ImageView>(app.documents[0].kind);
@@ -388,7 +390,7 @@ TEST_F(PaneFrames, PicturesAreUploadedOnceWhenShown) {
   ui.frame(app);
   EXPECT_EQ(std::get<TextureRef>(shown.frames[0].image), texture);  // not uploaded again
   // A still picture asks for no animation repaint.
-  EXPECT_FALSE(app.ctx->take_deadline().has_value());
+  EXPECT_FALSE(app.repaint_handle->take_deadline().has_value());
 }
 
 TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
@@ -396,7 +398,7 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   open_path(app, dir.write("anim.gif", make_gif(4, 4, {{10, 0}, {2, 1}, {500, 2}})));
   finish_picture_loads(app);
   ImageView& v = std::get<ImageView>(app.active().kind);
-  (void)app.ctx->take_deadline();
+  (void)app.repaint_handle->take_deadline();
   v.started = std::chrono::steady_clock::now() + 1h;  // the clock reads earlier: frame 0
   const auto before = std::chrono::steady_clock::now();
   ui.frame(app);
@@ -404,7 +406,7 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   EXPECT_TRUE(v.frames[0].uploaded());
   EXPECT_FALSE(v.frames[2].uploaded());
   // The next frame is asked for when the first frame's 100 ms are up, not before.
-  auto deadline = app.ctx->take_deadline();
+  auto deadline = app.repaint_handle->take_deadline();
   ASSERT_TRUE(deadline.has_value());
   EXPECT_GE(*deadline, before + 100ms);
   EXPECT_LE(*deadline, after + 100ms);
@@ -415,7 +417,7 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
   EXPECT_FALSE(v.frames[1].uploaded());
   // 130 ms into the loop the 5-second frame shows: nothing is asked for until it is over
   // (its remaining 4990 ms, less what the frame itself took on a busy machine).
-  deadline = app.ctx->take_deadline();
+  deadline = app.repaint_handle->take_deadline();
   ASSERT_TRUE(deadline.has_value());
   EXPECT_GT(*deadline - std::chrono::steady_clock::now(), 2s);
 }
@@ -433,7 +435,7 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
 TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
   // Small pages at a small zoom: some thirty are in view or near it, and pile up in the channel.
   open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(120, PdfPageSpec{"0 0 60 80", "", 0}))));
-  const size_t index = app.active_document;
+  const size_t index = active_position(app);
   PdfView& v = std::get<PdfView>(app.active().kind);
   v.zoom = ViewerZoomCustom{0.1f};
   ui.frame(app);
@@ -444,21 +446,21 @@ TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
   size_t before = v.rendered;
   bool a_full_share = false;
   for (int i = 0; i < 200 && v.rendered < near; ++i) {
-    const uint64_t asked = app.ctx->repaint_requests();
+    const uint64_t asked = app.repaint_handle->repaint_requests();
     ui.frame(app);
     const size_t taken = v.rendered - before;
     EXPECT_LE(taken, PDF_DRAIN_PAGES) << "frame " << i;
     // A frame that took its whole share comes back for more.
     if (taken == PDF_DRAIN_PAGES) {
       a_full_share = true;
-      EXPECT_GT(app.ctx->repaint_requests(), asked) << "frame " << i;
+      EXPECT_GT(app.repaint_handle->repaint_requests(), asked) << "frame " << i;
     }
     before = v.rendered;
-    if (taken == 0) test::eventually([&] { return app.ctx->repaint_requests() > asked; }, 5s);
+    if (taken == 0) test::eventually([&] { return app.repaint_handle->repaint_requests() > asked; }, 5s);
   }
   EXPECT_EQ(v.rendered, near);
   EXPECT_TRUE(a_full_share);
-  close_document(app, index);
+  close_document(app, app.documents[index].id);
   ui.frame(app);
   wait_for_renderers();
 }
@@ -540,7 +542,7 @@ TEST_F(PaneFrames, ClosingAPdfWhileItRendersStopsItsThread) {
   open_path(app, dir.write("long.pdf", make_pdf(std::vector<PdfPageSpec>(2000))));
   ui.frame(app);
   ASSERT_EQ(running_pdf_renderers(), 1u);
-  close_document(app, app.active_document);
+  close_document(app, app.active().id);
   ui.frame(app);
   wait_for_renderers();
 }
@@ -558,13 +560,13 @@ size_t add_picture_document(AppState& app, const fs::path& path, std::vector<std
   request.command = std::move(command);
   request.file = path;
   request.time_limit = limit;
-  auto load = start_picture_load(std::move(request), app.ctx);
+  auto load = start_picture_load(std::move(request), app.repaint_handle);
   EXPECT_TRUE(load.ok());
   if (load) view.loading = std::move(load).value();
   d.kind = std::move(view);
   app.documents.push_back(std::move(d));
-  app.active_document = app.documents.size() - 1;
-  return app.active_document;
+  activate_position(app, app.documents.size() - 1);
+  return active_position(app);
 }
 
 TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
@@ -574,7 +576,7 @@ TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
   EXPECT_TRUE(std::get<ImageView>(app.documents[index].kind).loading);
   EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
   // Closing the tab kills the helper.
-  close_document(app, index);
+  close_document(app, app.documents[index].id);
   ui.frame(app);
   test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
@@ -643,23 +645,26 @@ TEST(MarkdownPane, SplitPreviewTakesHalfOfANarrowRegion) {
   ui.attach(app);
   open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
   ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
+  // The panels are named after the document, so their sizes stay with it when tabs move.
+  const std::string id = std::to_string(app.active().id.value);
+  const std::string preview_id = "md_preview" + id, toolbar_id = "md_toolbar" + id;
   FrameInput input;
-  auto draw = [&] { document_view(app, app.active_document, input); };
+  auto draw = [&] { document_view(app, app.active().id, input); };
   for (int i = 0; i < 2; ++i) ui_frame(ui, draw);
-  ImGuiWindow* preview = drawn_window("md_preview0");
+  ImGuiWindow* preview = drawn_window(preview_id.c_str());
   ASSERT_NE(preview, nullptr);
   EXPECT_FLOAT_EQ(preview->Size.x, 125.0f);
-  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_NE(drawn_window(toolbar_id.c_str()), nullptr);
 
   app.active().markdown_mode = MarkdownMode::Preview;
   ui_frame(ui, draw);
-  EXPECT_EQ(drawn_window("md_preview0"), nullptr);
-  EXPECT_NE(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_EQ(drawn_window(preview_id.c_str()), nullptr);
+  EXPECT_NE(drawn_window(toolbar_id.c_str()), nullptr);
 
   // Only the exact name "Markdown" gets the modes.
   app.active().language = "markdown";
   ui_frame(ui, draw);
-  EXPECT_EQ(drawn_window("md_toolbar0"), nullptr);
+  EXPECT_EQ(drawn_window(toolbar_id.c_str()), nullptr);
 }
 
 }  // namespace

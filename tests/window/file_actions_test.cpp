@@ -20,7 +20,7 @@ struct FileActions : ::testing::Test {
   void SetUp() override { set_project_root(app, dir.path()); }
   size_t open(const fs::path& path) {
     open_path(app, path);
-    return app.active_document;
+    return active_position(app);
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -84,10 +84,17 @@ TEST_F(FileActions, DeleteClosesOnlyDocumentsWhoseFileIsGone) {
   app.documents.erase(std::remove_if(app.documents.begin(), app.documents.end(), [](const Document& d) { return !d.path; }),
                       app.documents.end());
   ASSERT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
-  app.active_document = 1;
+  activate_position(app, 1);
   delete_path_now(app, dir / "a.txt");
   EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "c.txt"}));
-  EXPECT_EQ(app.active_document, 1u);  // the one to the right of the closed tab
+  EXPECT_EQ(document_title(app.active()), "b.txt");  // a tab before it closed: it stays active
+  activate_position(app, 1);
+  dir.write("d.txt", "");
+  open(dir / "d.txt");
+  activate_position(app, 1);
+  delete_path_now(app, dir / "c.txt");  // the active one: the tab now nearest its place
+  EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "d.txt"}));
+  EXPECT_EQ(document_title(app.active()), "d.txt");
 
   // A failed delete leaves the document open.
   Document proc = new_untitled_document();
@@ -97,9 +104,9 @@ TEST_F(FileActions, DeleteClosesOnlyDocumentsWhoseFileIsGone) {
   EXPECT_EQ(app.documents.size(), 3u);
 
   delete_path_now(app, dir / "b.txt");
-  delete_path_now(app, dir / "c.txt");
+  delete_path_now(app, dir / "d.txt");
   ASSERT_EQ(app.documents.size(), 1u);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   delete_path_now(app, dir / "missing");
   EXPECT_EQ(app.documents.size(), 1u);
 }
@@ -109,11 +116,11 @@ TEST_F(FileActions, DeletingTheLastDocumentLeavesAnUntitledOne) {
   open(dir / "only.txt");
   app.documents.erase(std::remove_if(app.documents.begin(), app.documents.end(), [](const Document& d) { return !d.path; }),
                       app.documents.end());
-  app.active_document = 0;
+  activate_position(app, 0);
   delete_path_now(app, dir / "only.txt");
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_FALSE(app.documents[0].path);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
 }
 
 TEST_F(FileActions, AProjectOpenedThroughALinkKeepsItsDocumentsInStep) {

@@ -36,23 +36,23 @@ TEST_F(FindNextTest, ForwardAndBackwardWrap) {
   app.find.query = "one";
   set_cursor(0);  // a match at the reference itself is skipped going forward
   find_next(app, false);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 8));
   set_cursor(16);
   find_next(app, false);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(0));  // wrapped to the top
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 0));  // wrapped to the top
   set_cursor(0);
   find_next(app, true);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(16));  // wrapped to the bottom
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 16));  // wrapped to the bottom
   set_cursor(10);  // inside the second "one"
   find_next(app, true);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 8));
 }
 
 TEST_F(FindNextTest, NoEditorStateCountsAsTheStart) {
   app.find.query = "one";
   app.status_message = "\"x\" not found";
   find_next(app, false);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 8));
   EXPECT_EQ(app.status_message, "");
 }
 
@@ -71,24 +71,24 @@ TEST_F(FindNextTest, NextReachesEveryMatchMeasuredFromTheSelectionStart) {
   for (int i = 0; i < 3; ++i) {
     find_next(app, false);
     ASSERT_TRUE(app.pending_jump);
-    jumps.push_back(*app.pending_jump);
-    select(*app.pending_jump, *app.pending_jump + 2);  // the selection ends after the match
+    jumps.push_back(app.pending_jump->offset);
+    select(app.pending_jump->offset, app.pending_jump->offset + 2);  // the selection ends after the match
     app.pending_jump.reset();
   }
   EXPECT_EQ(jumps, (std::vector<size_t>{2, 0, 2}));
   find_next(app, true);  // backward from the selected match at 2 goes to the one before it
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(0));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 0));
 }
 
 TEST_F(FindNextTest, ReplaceAfterNextReplacesTheHighlightedMatch) {
   app.find.query = "one";
   app.find.replacement = "1";
   find_next(app, false);
-  ASSERT_EQ(app.pending_jump, std::optional<size_t>(8));
+  ASSERT_EQ(app.pending_jump, test::jump_in_active(app, 8));
   select(8, 11);
   replace_next(app);
   EXPECT_EQ(app.active().text, "one two 1 two one");
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(9));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 9));
   set_cursor(15);  // inside the last match, after its start: the first match of the text
   app.pending_jump.reset();
   replace_next(app);

@@ -24,7 +24,7 @@ Document text_document(std::string text, std::string language = "C") {
 AppState app_with(std::string text, std::string language = "C") {
   AppState app;
   app.documents.push_back(text_document(std::move(text), std::move(language)));
-  app.active_document = 0;
+  activate_position(app, 0);
   return app;
 }
 
@@ -134,15 +134,15 @@ TEST(FoldCommands, FoldColumnClickFoldsThenUnfolds) {
   std::string text = "a {\n  1\n  2\n}\n";
   AppState app = app_with(text);
   EditorState& editor = editor_with_history(app);
-  fold_column_click(app, 0, 3);  // no block, no region starts there
+  fold_column_click(app, app.documents[0].id, 3);  // no block, no region starts there
   EXPECT_EQ(app.active().text, text);
   EXPECT_FALSE(editor.history.undo.empty());
-  fold_column_click(app, 0, 1);
+  fold_column_click(app, app.documents[0].id, 1);
   EXPECT_EQ(app.status_message, "Folded block at line 1");
   EXPECT_TRUE(editor.history.undo.empty());
   EXPECT_TRUE(is_folded_line(app.active(), 1));
   EXPECT_FALSE(is_folded_line(app.active(), 2));
-  fold_column_click(app, 0, 1);
+  fold_column_click(app, app.documents[0].id, 1);
   EXPECT_EQ(app.status_message, "Unfolded block at line 1");
   EXPECT_EQ(app.active().text, text);
   EXPECT_FALSE(is_folded_line(app.active(), 1));
@@ -159,7 +159,7 @@ TEST(FoldStack, IdenticalSiblingPlaceholdersEachComeBackInTheirOwnPlace) {
     EXPECT_FALSE(is_modified(doc));
     EXPECT_EQ(expanded_text(doc), text);
     switch (way) {
-      case 0: fold_column_click(app, 0, 4); break;   // the middle one by click
+      case 0: fold_column_click(app, app.documents[0].id, 4); break;   // the middle one by click
       case 1: app.cursor_info.line = 1; unfold_at_cursor(app); break;
       case 2: unfold_block(doc, 0); break;           // the oldest (last in the text) first
       case 3: unfold_all(app); break;
@@ -188,7 +188,7 @@ TEST(FoldStack, OlderBlockHiddenByALaterOneStaysUntilItCanComeBack) {
   EXPECT_FALSE(is_modified(doc));
   // A click on its recorded line does nothing (no region starts there in the folded text).
   std::string folded = doc.text;
-  fold_column_click(app, 0, 2);
+  fold_column_click(app, app.documents[0].id, 2);
   EXPECT_EQ(doc.text, folded);
   EXPECT_EQ(doc.folded_blocks.size(), 2u);
   // At the cursor on the inner block's recorded line it is passed over: the newest comes back.

@@ -139,7 +139,7 @@ TEST(CloseRequest, ModifiedDocumentAsksInstead) {
   EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
   EXPECT_FALSE(fs::exists(home / ".config/tarn/session.json"));
   // A new request replaces a pending close prompt.
-  app.windows.pending_prompt = PromptCloseDocument{0};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents[0].id};
   EXPECT_FALSE(answer_close_request(app));
   EXPECT_TRUE(std::holds_alternative<PromptQuit>(app.windows.pending_prompt));
 }
@@ -165,7 +165,7 @@ TEST(ShortcutGate, WindowsThatTakeTheKeyboard) {
       {"branch switcher", [](AppState& a) { a.git_panel.branch_switcher_open = true; }, true},
       {"file dialog", [](AppState& a) { a.windows.file_dialog = FileDialogDelete{"/tmp/x"}; }, true},
       {"quit prompt", [](AppState& a) { a.windows.pending_prompt = PromptQuit{}; }, true},
-      {"close prompt", [](AppState& a) { a.windows.pending_prompt = PromptCloseDocument{0}; }, true},
+      {"close prompt", [](AppState& a) { a.windows.pending_prompt = PromptCloseDocument{a.documents[0].id}; }, true},
       {"settings", [](AppState& a) { a.windows.settings_open = true; }, false},
       {"about", [](AppState& a) { a.windows.about_open = true; }, false},
   };
@@ -186,7 +186,8 @@ TEST(WindowTitle, MarkerAndTitle) {
   EXPECT_EQ(window_title(app), "\u25CF notes.txt \u2014 Tarn");
 }
 
-TEST(SplitIndex, Correction) {
+TEST(SplitDocument, Correction) {
+  constexpr size_t NONE = 99;  // names no open document: none chosen yet, or one closed
   struct Case {
     size_t docs, active, split;
     bool split_view;
@@ -196,20 +197,23 @@ TEST(SplitIndex, Correction) {
       {2, 0, 0, false, std::nullopt},  // split view off
       {2, 0, 0, true, 1},              // equal to the active one: the next
       {2, 1, 1, true, 0},              // ... wrapping
-      {3, 1, 0, true, 0},              // a valid other index stays
-      {3, 1, 7, true, 2},              // out of range: after the active one
+      {3, 1, 0, true, 0},              // another document stays
+      {3, 1, NONE, true, 0},           // none: the first tab, as at start-up
+      {3, 0, NONE, true, 1},           // ... unless it is the active one
       {3, 2, 2, true, 0},
   };
   for (const auto& c : cases) {
     AppState app;
     for (size_t i = 0; i < c.docs; ++i) app.documents.push_back(new_untitled_document());
-    app.active_document = c.active;
-    app.layout.split_document = c.split;
+    activate_position(app, c.active);
+    app.layout.split_document = c.split == NONE ? DocumentId{} : app.documents[c.split].id;
     app.layout.split_view = c.split_view;
-    EXPECT_EQ(correct_split_index(app), c.shown) << c.docs << " " << c.active << " " << c.split;
+    std::optional<DocumentId> shown = correct_split_document(app);
+    EXPECT_EQ(shown.has_value(), c.shown.has_value()) << c.docs << " " << c.active << " " << c.split;
     EXPECT_EQ(app.layout.split_view, c.split_view);
-    if (c.shown) {
-      EXPECT_EQ(app.layout.split_document, *c.shown);
+    if (c.shown && shown) {
+      EXPECT_EQ(*shown, app.documents[*c.shown].id) << c.docs << " " << c.active << " " << c.split;
+      EXPECT_EQ(app.layout.split_document, *shown);
     }
   }
 }

@@ -112,7 +112,7 @@ TEST(GitFlow, DiffDocumentsAreKeyedByTheFilesFullPath) {
   ASSERT_EQ(app.git.unstaged.size(), 1u);
   open_git_diff(app, app.git.unstaged[0]);
   ASSERT_EQ(app.documents.size(), before + 1);
-  const size_t first_doc = app.active_document;
+  const size_t first_doc = active_position(app);
   ASSERT_NE(diff_of(app.documents[first_doc]), nullptr);
   EXPECT_EQ(diff_of(app.documents[first_doc])->path, first.path() / "a.txt");
 
@@ -121,17 +121,17 @@ TEST(GitFlow, DiffDocumentsAreKeyedByTheFilesFullPath) {
   const GitFileEntry other = app.git.unstaged.at(0);
   open_git_diff(app, other);
   ASSERT_EQ(app.documents.size(), before + 2);
-  const size_t second_doc = app.active_document;
+  const size_t second_doc = active_position(app);
   EXPECT_NE(second_doc, first_doc);
   EXPECT_EQ(diff_of(app.documents[second_doc])->lines.back().text, "2 changed");
   EXPECT_EQ(diff_of(app.documents[first_doc])->lines.back().text, "1 changed");
 
   // Asked again: the open one is given the new rows and shown.
   second.write("a.txt", "2 again\n");
-  app.active_document = first_doc;
+  activate_position(app, first_doc);
   open_git_diff(app, other);
   EXPECT_EQ(app.documents.size(), before + 2);
-  EXPECT_EQ(app.active_document, second_doc);
+  EXPECT_EQ(active_position(app), second_doc);
   EXPECT_EQ(diff_of(app.documents[second_doc])->lines.back().text, "2 again");
 
   // Staging from its toolbar refreshes the status and the rows.

@@ -201,7 +201,7 @@ TEST_F(Layout, SplitPaneShowsBesideTheActiveDocument) {
 
 TEST_F(Layout, NoSplitPaneWithOneDocument) {
   while (app.documents.size() > 1) app.documents.pop_back();
-  app.active_document = 0;
+  activate_position(app, 0);
   app.layout.split_view = true;
   frames();
   EXPECT_TRUE(app.layout.split_view);

@@ -23,7 +23,7 @@ struct Prompt : ::testing::Test {
   AppState app = make_test_app();
   size_t open(const std::string& name, const std::string& text) {
     open_path(app, dir.write(name, text));
-    return app.active_document;
+    return active_position(app);
   }
   void modify(size_t i) { edit_document_text(app.documents[i], 0, 0, "edit "); }
   fs::path session() const { return home / ".config/tarn/session.json"; }
@@ -46,12 +46,12 @@ TEST_F(Prompt, Texts) {
   modify(b);
   app.windows.pending_prompt = PromptQuit{};
   EXPECT_EQ(prompt_text(app), "2 file(s) have unsaved changes. Save before quitting?");
-  app.windows.pending_prompt = PromptCloseDocument{a};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents[a].id};
   EXPECT_EQ(prompt_text(app), "Save changes to \"a.txt\"?");
   app.documents.push_back(new_untitled_document());
-  app.windows.pending_prompt = PromptCloseDocument{app.documents.size() - 1};
+  app.windows.pending_prompt = PromptCloseDocument{app.documents.back().id};
   EXPECT_EQ(prompt_text(app), "Save changes to \"untitled\"?");
-  app.windows.pending_prompt = PromptCloseDocument{99};
+  app.windows.pending_prompt = PromptCloseDocument{DocumentId{}};  // no open document
   EXPECT_EQ(prompt_text(app), "");
   app.windows.pending_prompt = PromptNone{};
   EXPECT_EQ(prompt_text(app), "");
@@ -76,7 +76,7 @@ TEST_F(Prompt, CloseDocumentAnswers) {
     modify(i);
     app.documents[i].read_only = c.read_only;
     size_t before = app.documents.size();
-    app.windows.pending_prompt = PromptCloseDocument{i};
+    app.windows.pending_prompt = PromptCloseDocument{app.documents[i].id};
     EXPECT_EQ(answer(c.answer), std::nullopt);
     EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
     EXPECT_EQ(app.documents.size(), c.closed ? before - 1 : before) << static_cast<int>(c.answer);
@@ -84,11 +84,23 @@ TEST_F(Prompt, CloseDocumentAnswers) {
   }
 }
 
-TEST_F(Prompt, CloseForAVanishedDocumentIsDropped) {
-  size_t before = app.documents.size();
-  app.windows.pending_prompt = PromptCloseDocument{42};
+TEST_F(Prompt, CloseForAClosedDocumentIsDroppedWithAMessage) {
+  size_t a = open("a.txt", "a\n");
+  open("b.txt", "b\n");
+  modify(a);
+  const DocumentId asked = app.documents[a].id;
+  app.windows.pending_prompt = PromptCloseDocument{asked};
+  // Closed by another way while the prompt waited; a new tab now stands where it stood.
+  app.documents.erase(app.documents.begin() + static_cast<long>(a));
+  app.documents.insert(app.documents.begin() + static_cast<long>(a), new_untitled_document());
+  const size_t before = app.documents.size();
   EXPECT_EQ(answer(PromptAnswer::DontSave), std::nullopt);
-  EXPECT_EQ(app.documents.size(), before);
+  EXPECT_EQ(app.documents.size(), before);  // the document now at its place stays open
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
+  EXPECT_EQ(app.status_message, "Nothing to close: the tab was already closed");
+  // Asked before it is drawn, the prompt is dropped the same way.
+  app.windows.pending_prompt = PromptCloseDocument{asked};
+  EXPECT_TRUE(drop_prompt_for_closed_document(app));
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
@@ -197,7 +209,7 @@ TEST(WindowReplies, GoToLineKeepsTheTypedText) {
   act_on_go_to_line(app, true, false);
   EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.windows.goto_line_input, "3");
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(go_to_line_offset("3", "a\nb\nc\n")));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, go_to_line_offset("3", "a\nb\nc\n")));
 }
 
 TEST(WindowReplies, FileDialogActionRunsOnceThenCloses) {

@@ -95,7 +95,7 @@ struct OpenPath : ::testing::Test {
     EXPECT_EQ(v->error, why);
     EXPECT_TRUE(v->frames.empty());
     app.documents.pop_back();
-    app.active_document = app.documents.empty() ? 0 : app.documents.size() - 1;
+    activate_position(app, app.documents.empty() ? 0 : app.documents.size() - 1);
   }
 };
 
@@ -294,7 +294,7 @@ TEST_F(OpenPath, AlreadyOpenOnlyActivatesAndMovesToTheFrontOfRecentFiles) {
   app.status_message = "before";
   open_path(app, dir.path() / "." / "a.txt");
   EXPECT_EQ(app.documents.size(), 2u);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   EXPECT_EQ(app.documents[0].text, "local a\n");  // not read again
   EXPECT_EQ(app.status_message, "before");
   EXPECT_TRUE(same_path(app.recent.files.front(), canonical_or_same(a)));
@@ -319,7 +319,7 @@ TEST_F(OpenPath, FreshUntitledTabIsReplacedOtherwiseAppended) {
   edit_document_text(typed.documents[0], 0, 0, "draft");
   open_path(typed, dir / "one.txt");
   EXPECT_EQ(typed.documents.size(), 2u);
-  EXPECT_EQ(typed.active_document, 1u);
+  EXPECT_EQ(active_position(typed), 1u);
 
   AppState two = make_test_app();
   two.documents.push_back(new_untitled_document());
@@ -338,7 +338,7 @@ TEST_F(OpenPath, OpenDiffDocumentOfTheSameFileDoesNotCount) {
   open_path(app, file);
   ASSERT_EQ(app.documents.size(), 2u);
   EXPECT_TRUE(app.documents[1].is_text());
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
 }
 
 TEST_F(OpenPath, OpeningAFileSavesTheSession) {
@@ -369,7 +369,7 @@ TEST_F(OpenPath, OpenDialogOpensEveryChosenFileInOrder) {
   EXPECT_EQ(document_title(app.documents[0]), "a.txt");
   EXPECT_EQ(document_title(app.documents[1]), "b.png");
   EXPECT_EQ(document_title(app.documents[2]), "c.md");
-  EXPECT_EQ(app.active_document, 2u);
+  EXPECT_EQ(active_position(app), 2u);
   // The dialog starts in the project folder.
   EXPECT_NE(read_file(bin / "args").find("--filename=" + dir.path().string() + "/"), std::string::npos);
 }

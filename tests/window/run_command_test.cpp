@@ -90,7 +90,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"file.new", no_setup,
        [&] {
          EXPECT_EQ(app.documents.size(), 2u);
-         EXPECT_EQ(app.active_document, 1u);
+         EXPECT_EQ(active_position(app), 1u);
          EXPECT_FALSE(app.active().path);
          EXPECT_FALSE(session_written());
        }},
@@ -124,7 +124,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"file.close_other_tabs",
        [&] {
          add_documents(2);
-         app.active_document = 1;
+         activate_position(app, 1);
        },
        [&] {
          ASSERT_EQ(app.documents.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"view.toggle_split", [&] { add_documents(1); },
        [&] {
          EXPECT_TRUE(app.layout.split_view);
-         EXPECT_EQ(app.layout.split_document, 1u);
+         EXPECT_EQ(app.layout.split_document, app.documents[1].id);
        }},
       {"view.toggle_terminal", no_setup,
        [&] {
@@ -396,15 +396,32 @@ TEST_F(RunCommandTest, UnknownIdDoesNothing) {
   EXPECT_FALSE(session_written());
 }
 
+// Whoever runs a row by its id (the palette, the toolbar, the status bar, the tab strip's "+")
+// runs it only while it is enabled: the toolbar's save while there is something to save.
+TEST_F(RunCommandTest, ARowRunsOnlyWhileItIsEnabled) {
+  fresh();
+  open_file("saved.txt", "kept\n");
+  app.status_message.clear();
+  EXPECT_FALSE(command_enabled(app, "file.save_changes"));
+  run_command(app, "file.save_changes");
+  EXPECT_EQ(app.status_message, "");
+  EXPECT_FALSE(command_enabled(app, "file.nothing"));
+  edit_document_text(doc(), 0, 0, "x");
+  EXPECT_TRUE(command_enabled(app, "file.save_changes"));
+  run_command(app, "file.save_changes");
+  EXPECT_EQ(read_file(*doc().path), "xkept\n");
+  EXPECT_EQ(app.status_message.rfind("Saved ", 0), 0u) << app.status_message;
+}
+
 TEST_F(RunCommandTest, CloseTabAsksFirstForAModifiedDocument) {
   fresh();
   add_documents(1);
-  app.active_document = 1;
+  activate_position(app, 1);
   edit_document_text(doc(), 0, 0, "changed");
   run_command(app, "file.close_tab");
   EXPECT_EQ(app.documents.size(), 2u);
   ASSERT_TRUE(std::holds_alternative<PromptCloseDocument>(app.windows.pending_prompt));
-  EXPECT_EQ(std::get<PromptCloseDocument>(app.windows.pending_prompt).index, 1u);
+  EXPECT_EQ(std::get<PromptCloseDocument>(app.windows.pending_prompt).document, app.documents[1].id);
 }
 
 TEST_F(RunCommandTest, CommitReportsWhatIsMissing) {

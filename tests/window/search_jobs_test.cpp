@@ -98,7 +98,7 @@ TEST_F(SearchJobsTest, PickJumpsToTheHitInItsOwnDocumentOnly) {
   app.project_search.open = true;
   act_on_project_search(app, {false, false, SearchPick{text, 3, 4}});
   EXPECT_FALSE(app.project_search.open);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(14));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 14));
 
   // A hit whose file now fails to open, or opens as a picture, leaves the active document's
   // cursor alone (the window still closes).

@@ -67,7 +67,7 @@ TEST_F(SearchWindowsTest, FindFieldTakesFocusAndEnterStepsForwardOrBack) {
   EXPECT_TRUE(find_requests.next);
   EXPECT_TRUE(find_requests.refocus);
   act_on_find_bar(app, find_requests);
-  EXPECT_EQ(app.pending_jump, std::optional<size_t>(8));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 8));
   frame(true);  // the field takes the keyboard again
   frame(true);
   const Mods shift{false, false, false, true};

@@ -467,7 +467,7 @@ TEST(SessionFile, SaveMakesTheFolderAndLoadReadsItBack) {
   TempDir home;
   ScopedHome scoped(home.path());
   AppState app = make_test_app();
-  app.ctx->set_inner_size(InnerSize{1280.0f, 800.0f});
+  app.repaint_handle->set_inner_size(InnerSize{1280.0f, 800.0f});
   app.root = home.path();
   app.layout.sidebar_width = 260.0f;
   app.settings.theme = Theme::OneLight;
@@ -494,18 +494,18 @@ TEST(SessionFile, SessionFromAppListsFilesInTabOrder) {
     if (*p) d.path = p;
     app.documents.push_back(std::move(d));
   }
-  app.active_document = 2;
+  activate_position(app, 2);
   SessionState s = session_from_app(app);
   EXPECT_EQ(s.open_files, (std::vector<fs::path>{"/p/one.txt", "/p/three.txt"}));
   EXPECT_EQ(s.active_file, fs::path("/p/three.txt"));
-  app.active_document = 1;  // the untitled one
+  activate_position(app, 1);  // the untitled one
   EXPECT_FALSE(session_from_app(app).active_file);
-  app.active_document = 7;  // out of range
+  activate_position(app, 7);  // out of range
   EXPECT_FALSE(session_from_app(app).active_file);
   // No inner rectangle reported: 0 × 0, which the next start turns into 1100 × 720.
-  app.ctx->set_inner_size(std::nullopt);
+  app.repaint_handle->set_inner_size(std::nullopt);
   EXPECT_EQ(session_from_app(app).window_size, (std::array<float, 2>{0.0f, 0.0f}));
-  app.ctx.reset();
+  app.repaint_handle.reset();
   EXPECT_EQ(session_from_app(app).window_size, (std::array<float, 2>{0.0f, 0.0f}));
 }
 

@@ -93,7 +93,7 @@ TEST_P(ShortcutsTest, EachShortcutTakesItsPressAndActs) {
       {"split with one document", Key::Backslash, CMD_ALT, none,
        [&] {
          EXPECT_TRUE(app.layout.split_view);
-         EXPECT_EQ(app.layout.split_document, 0u);
+         EXPECT_EQ(app.layout.split_document, DocumentId{});  // unchanged
          EXPECT_TRUE(app.layout.sidebar_visible);  // ⌘\ is not also checked
        }},
       {"drawer", Key::Backtick, CTRL, none,
@@ -131,7 +131,7 @@ TEST_P(ShortcutsTest, EachShortcutTakesItsPressAndActs) {
       {"new document", Key::N, CMD, none,
        [&] {
          EXPECT_EQ(app.documents.size(), 2u);
-         EXPECT_EQ(app.active_document, 1u);
+         EXPECT_EQ(active_position(app), 1u);
          EXPECT_FALSE(session_written());
        }},
       {"new document, extra shift", Key::N, CMD_SHIFT, none,
@@ -234,19 +234,19 @@ TEST_P(ShortcutsTest, EscapeOnlyClosesAVisibleFindBar) {
 TEST_P(ShortcutsTest, ControlTabSwitchesDocumentsModuloTheirCount) {
   fresh();
   add_documents(2);
-  app.active_document = 0;
+  activate_position(app, 0);
   chord(Key::Tab, CTRL_SHIFT);
   run();
-  EXPECT_EQ(app.active_document, 2u);
+  EXPECT_EQ(active_position(app), 2u);
   input.clear();
   chord(Key::Tab, CTRL);
   run();
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   input.clear();
   chord(Key::Tab, CTRL);
   chord(Key::Tab, CTRL);
   run();
-  EXPECT_EQ(app.active_document, 1u) << "two presses of one frame act once";
+  EXPECT_EQ(active_position(app), 1u) << "two presses of one frame act once";
 }
 
 TEST_P(ShortcutsTest, CloseAsksForAModifiedDocument) {
@@ -324,7 +324,7 @@ TEST_P(ShortcutsTest, GoToLineAndFindNext) {
     EXPECT_FALSE(app.pending_jump);
   } else {
     EXPECT_FALSE(app.windows.goto_line_open);
-    if (app.pending_jump) EXPECT_EQ(*app.pending_jump, 2u);
+    if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 2u);
   }
 }
 
@@ -341,12 +341,12 @@ TEST_P(ShortcutsTest, FunctionKeyThreeFindsOnLinuxOnly) {
   }
   EXPECT_TRUE(taken);
   EXPECT_FALSE(app.windows.goto_line_open);
-  if (app.pending_jump) EXPECT_EQ(*app.pending_jump, 2u);
+  if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 2u);
   app.pending_jump.reset();
   input.clear();
   chord(Key::F3, {.shift = true});
   EXPECT_TRUE(run());
-  if (app.pending_jump) EXPECT_EQ(*app.pending_jump, 4u) << "backwards from the start wraps to the last match";
+  if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 4u) << "backwards from the start wraps to the last match";
 }
 
 TEST_P(ShortcutsTest, TheFocusedTerminalKeepsControlLetters) {

@@ -33,10 +33,11 @@ std::vector<Document> named_documents(std::initializer_list<const char*> names) 
 
 TEST(SplitMenu, RowsLeaveOutTheActiveDocument) {
   const auto two = named_documents({"a", "b"});
-  EXPECT_EQ(split_menu_rows(two, 0, 1), (std::vector<SplitMenuRow>{{1, "b", true}}));
+  EXPECT_EQ(split_menu_rows(two, two[0].id, two[1].id), (std::vector<SplitMenuRow>{{two[1].id, "b", true}}));
   const auto three = named_documents({"a", "b", "c"});
-  EXPECT_EQ(split_menu_rows(three, 1, 0), (std::vector<SplitMenuRow>{{0, "a", true}, {2, "c", false}}));
-  EXPECT_EQ(split_menu_rows(three, 2, 0), (std::vector<SplitMenuRow>{{0, "a", true}, {1, "b", false}}));
+  const DocumentId a = three[0].id, b = three[1].id, c = three[2].id;
+  EXPECT_EQ(split_menu_rows(three, b, a), (std::vector<SplitMenuRow>{{a, "a", true}, {c, "c", false}}));
+  EXPECT_EQ(split_menu_rows(three, c, a), (std::vector<SplitMenuRow>{{a, "a", true}, {b, "b", false}}));
 }
 
 TEST(SplitMenu, LabelShowsTheModifiedMarker) {
@@ -48,8 +49,9 @@ TEST(SplitMenu, LabelShowsTheModifiedMarker) {
   EXPECT_EQ(split_pane_label(Document{}), "\u25EB untitled");
 }
 
-// The correction the frame applies before drawing the pane (one place: main/frame_logic).
-TEST(SplitIndex, Correction) {
+// The correction the frame applies before drawing the pane (one place: window/frame_logic).
+TEST(SplitDocument, CorrectionBeforeThePane) {
+  constexpr size_t CLOSED = 7;  // a document no longer open
   struct Case {
     size_t docs, active, split;
     bool on;
@@ -57,16 +59,19 @@ TEST(SplitIndex, Correction) {
   };
   const Case cases[] = {
       {2, 0, 0, true, 1},  {2, 0, 1, true, 1},          {3, 1, 0, true, 0}, {3, 1, 1, true, 2},
-      {3, 2, 2, true, 0},  {3, 0, 7, true, 1},          {1, 0, 0, true, std::nullopt},
+      {3, 2, 2, true, 0},  {3, 0, CLOSED, true, 1},     {1, 0, 0, true, std::nullopt},
       {3, 0, 2, false, std::nullopt},
   };
   for (const Case& c : cases) {
     AppState app;
     app.documents.resize(c.docs);
-    app.active_document = c.active;
-    app.layout.split_document = c.split;
+    activate_position(app, c.active);
+    app.layout.split_document = c.split == CLOSED ? Document{}.id : app.documents[c.split].id;
     app.layout.split_view = c.on;
-    EXPECT_EQ(correct_split_index(app), c.shown) << c.docs << " " << c.active << " " << c.split;
+    const std::optional<DocumentId> shown = correct_split_document(app);
+    const std::optional<DocumentId> want =
+        c.shown ? std::optional<DocumentId>(app.documents[*c.shown].id) : std::nullopt;
+    EXPECT_EQ(shown, want) << c.docs << " " << c.active << " " << c.split;
     EXPECT_TRUE(app.layout.split_view == c.on) << "split view keeps its value";
   }
 }
@@ -123,12 +128,12 @@ struct SplitPane : ::testing::Test {
 };
 
 TEST_F(SplitPane, MenuPicksTheShownDocumentFromTheNextFrame) {
-  app.active_document = 1;
-  app.layout.split_document = 0;
+  activate_position(app, 1);
+  app.layout.split_document = app.documents[0].id;
   app.layout.split_view = true;
   frame(3);
   ASSERT_TRUE(pane_shown());
-  EXPECT_EQ(app.layout.split_document, 0u);
+  EXPECT_EQ(app.layout.split_document, app.documents[0].id);
   const ImVec2 button = menu_button_center(0);
   ui.mouse_move(button.x, button.y);
   frame();
@@ -144,19 +149,19 @@ TEST_F(SplitPane, MenuPicksTheShownDocumentFromTheNextFrame) {
   const ImVec2 third(menu->DC.CursorStartPos.x + 4, menu->DC.CursorStartPos.y + row_h + ImGui::GetFontSize() / 2);
   ui.mouse_move(third.x, third.y);
   frame();
-  const int index = 2;
-  EXPECT_EQ(g.HoveredId, ImHashStr("##row", 0, ImHashData(&index, sizeof(index), menu->ID)));
+  const int row_id = static_cast<int>(app.documents[2].id.value);  // rows are keyed by document
+  EXPECT_EQ(g.HoveredId, ImHashStr("##row", 0, ImHashData(&row_id, sizeof(row_id), menu->ID)));
   click(third);
-  EXPECT_EQ(app.layout.split_document, 2u);
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(app.layout.split_document, app.documents[2].id);
+  EXPECT_EQ(active_position(app), 1u);
   EXPECT_EQ(g.OpenPopupStack.Size, 0);
   frame();
   EXPECT_TRUE(pane_shown());
 }
 
 TEST_F(SplitPane, CloseButtonEndsSplitViewAndKeepsTheDocument) {
-  app.active_document = 0;
-  app.layout.split_document = 2;
+  activate_position(app, 0);
+  app.layout.split_document = app.documents[2].id;
   app.layout.split_view = true;
   frame(3);
   ASSERT_TRUE(pane_shown());
@@ -168,19 +173,19 @@ TEST_F(SplitPane, CloseButtonEndsSplitViewAndKeepsTheDocument) {
   EXPECT_TRUE(tip && tip->Active) << "hover text";
   click(close);
   EXPECT_FALSE(app.layout.split_view);
-  EXPECT_EQ(app.layout.split_document, 2u);
+  EXPECT_EQ(app.layout.split_document, app.documents[2].id);
   frame();
   EXPECT_FALSE(pane_shown());
   // Switched on again, the pane shows the same document.
   app.layout.split_view = true;
   frame(2);
   EXPECT_TRUE(pane_shown());
-  EXPECT_EQ(app.layout.split_document, 2u);
+  EXPECT_EQ(app.layout.split_document, app.documents[2].id);
 }
 
 TEST_F(SplitPane, NoPaneWithOneDocumentUntilASecondOpens) {
   while (app.documents.size() > 1) app.documents.pop_back();
-  app.active_document = 0;
+  activate_position(app, 0);
   app.layout.split_view = true;
   frame(2);
   EXPECT_FALSE(pane_shown());
@@ -188,7 +193,7 @@ TEST_F(SplitPane, NoPaneWithOneDocumentUntilASecondOpens) {
   open_path(app, dir.write("d.txt", "d\n"));
   frame(2);
   EXPECT_TRUE(pane_shown());
-  EXPECT_EQ(app.layout.split_document, 0u);
+  EXPECT_EQ(app.layout.split_document, app.documents[0].id);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(StatusBar, PicturesShowTheirTextInPlaceOfTheLanguageMenu) {
   doc.kind = std::move(view);
   doc.read_only = true;
   app.documents.push_back(std::move(doc));
-  app.active_document = app.documents.size() - 1;
+  activate_position(app, app.documents.size() - 1);
   frames(3);
   auto items = right_items("Image 640\u00D7480", true, "\U0001F4BB Panel", "");
   // The toggle sits where the viewer text's width puts it.

@@ -68,7 +68,7 @@ TEST_F(Steps, DroppedFolderAndFile) {
 TEST_F(Steps, FileChangedByAnotherProgram) {
   auto path = dir.write("watched.txt", "mine\n");
   open_path(app, path);
-  size_t i = app.active_document;
+  size_t i = active_position(app);
   ui.frame(app);
   run_ok({"sh", "-c", "printf 'theirs\\n' > watched.txt"}, dir.path());
   fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(3));

@@ -55,7 +55,7 @@ class TabClose : public ::testing::Test {
   // Makes tab `index` active, puts the caret on `line`, scrolls it into view and types "X":
   // a caret, a scroll and one undo step of its own.
   EditorMark mark(size_t index, size_t line) {
-    h.app.active_document = index;
+    activate_position(h.app, index);
     h.frame();
     h.focus();
     EditorMark m;
@@ -75,7 +75,7 @@ class TabClose : public ::testing::Test {
   // Tab `index` shows the document `m` was taken from, with the same caret and scroll, and
   // undo takes back that document's own typing.
   void expect_kept(size_t index, const EditorMark& m) {
-    h.app.active_document = index;
+    activate_position(h.app, index);
     h.frame();
     h.focus();
     ASSERT_EQ(h.doc(index).id, m.id);
@@ -101,7 +101,7 @@ TEST_F(TabClose, ClosingTheFirstOfTwoTabsLeavesTheSecondItsOwnCaretScrollAndUndo
     h.app.documents.clear();
     h.app.editors.clear();
     h.app.documents.push_back(new_untitled_document());
-    h.app.active_document = 0;
+    activate_position(h.app, 0);
     make_two_tabs(files);
     EditorMark first = mark(0, 200);
     EditorMark second = mark(1, 120);
@@ -109,7 +109,7 @@ TEST_F(TabClose, ClosingTheFirstOfTwoTabsLeavesTheSecondItsOwnCaretScrollAndUndo
     ASSERT_NE(first.top_line, second.top_line);
     ASSERT_NE(first.cursor, second.cursor);
 
-    close_document(h.app, 0);
+    close_document(h.app, h.app.documents[0].id);
     EXPECT_EQ(held_states(), std::vector<DocumentId>{second.id});  // the closed one's undo texts too
     h.frame();
     expect_kept(0, second);
@@ -128,13 +128,13 @@ TEST_F(TabClose, ClosingOtherTabsKeepsTheChosenOnesStateAndFreesTheRest) {
   // Close others keeps modified tabs; only those saved (here: made unmodified) go.
   set_saved_text(h.doc(0), h.doc(0).text);
   set_saved_text(h.doc(2), h.doc(2).text);
-  close_other_documents(h.app, 1);
+  close_other_documents(h.app, h.app.documents[1].id);
   ASSERT_EQ(h.app.documents.size(), 1u);
   EXPECT_EQ(held_states(), std::vector<DocumentId>{kept.id});
   expect_kept(0, kept);
 
   // The last tab closed: a fresh untitled tab with a fresh editor.
-  close_document(h.app, 0);
+  close_document(h.app, h.app.documents[0].id);
   EXPECT_TRUE(h.app.editors.empty());
   h.frame();
   EXPECT_EQ(held_states(), std::vector<DocumentId>{h.doc(0).id});
@@ -147,7 +147,7 @@ TEST_F(TabClose, AFileOpenedAgainAfterClosingStartsWithAFreshEditor) {
   open_path(h.app, path);
   EditorMark before = mark(0, 200);
   ASSERT_FALSE(h.state(0).history.undo.empty());
-  close_document(h.app, 0);
+  close_document(h.app, h.app.documents[0].id);
 
   open_path(h.app, path);
   ASSERT_EQ(h.app.documents.size(), 1u);

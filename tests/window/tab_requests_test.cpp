@@ -10,6 +10,7 @@
 #include "document/document_edit.h"
 #include "window/open_path.h"
 #include "support/fake_save_dialog.h"
+#include "window/document_actions.h"
 #include "window/frame_logic.h"
 #include "window/session.h"
 #include "support/fixtures.h"
@@ -39,9 +40,10 @@ struct TabRequests : ::testing::Test {
     Document& doc_b = app.documents[1];
     edit_document_text(doc_b, doc_b.text.size(), 0, "more\n");
     app.documents.push_back(new_untitled_document());
-    app.active_document = 0;
+    activate_position(app, 0);
     ASSERT_EQ(titles(), (std::vector<std::string>{"a.txt", "b.txt", "untitled"}));
   }
+  DocumentId id(size_t tab) const { return app.documents[tab].id; }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
     for (const Document& d : app.documents) out.push_back(document_title(d));
@@ -55,12 +57,13 @@ struct PointerCase {
   TabPointer pointer;
   std::vector<std::string> titles;  // after the requests are carried out
   size_t active;
-  std::optional<size_t> prompt;  // the close prompt's index
+  std::optional<size_t> prompt;  // the tab of the close prompt's document
 };
 
 TEST_F(TabRequests, PointerRules) {
   const auto prompt_of = [](const AppState& s) -> std::optional<size_t> {
-    if (const auto* p = std::get_if<PromptCloseDocument>(&s.windows.pending_prompt)) return p->index;
+    if (const auto* p = std::get_if<PromptCloseDocument>(&s.windows.pending_prompt))
+      return document_position(s.documents, p->document);
     return std::nullopt;
   };
   TabPointer close_button;
@@ -94,10 +97,10 @@ TEST_F(TabRequests, PointerRules) {
   for (const PointerCase& c : cases) {
     reset();
     TabStripRequests requests;
-    apply_tab_pointer(app, requests, c.tab, c.pointer);
+    apply_tab_pointer(app, requests, id(c.tab), c.pointer);
     carry_out_tab_requests(app, requests);
     EXPECT_EQ(titles(), c.titles) << c.name;
-    EXPECT_EQ(app.active_document, c.active) << c.name;
+    EXPECT_EQ(active_position(app), c.active) << c.name;
     EXPECT_EQ(prompt_of(app), c.prompt) << c.name;
     EXPECT_FALSE(app.windows.file_dialog.has_value()) << c.name;
   }
@@ -109,13 +112,13 @@ TEST_F(TabRequests, DoubleClickRenamesAFileWithItsNameFilledIn) {
   first.tab_clicked = true;
   first.primary_click = true;
   TabStripRequests r1;
-  apply_tab_pointer(app, r1, 1, first);  // the first click of the pair activates
+  apply_tab_pointer(app, r1, id(1), first);  // the first click of the pair activates
   carry_out_tab_requests(app, r1);
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
   TabPointer second;
   second.double_click = true;
   TabStripRequests r2;
-  apply_tab_pointer(app, r2, 1, second);
+  apply_tab_pointer(app, r2, id(1), second);
   carry_out_tab_requests(app, r2);
   ASSERT_TRUE(app.windows.file_dialog.has_value());
   const auto* rename = std::get_if<FileDialogRename>(&*app.windows.file_dialog);
@@ -130,7 +133,7 @@ TEST_F(TabRequests, DoubleClickNearTheCloseButtonNeverRenames) {
   p.double_click = true;
   p.close_hit = true;
   TabStripRequests requests;
-  apply_tab_pointer(app, requests, 0, p);
+  apply_tab_pointer(app, requests, id(0), p);
   EXPECT_FALSE(requests.rename.has_value());
 }
 
@@ -141,7 +144,7 @@ TEST_F(TabRequests, RenamingAnUntitledTabIsSaveAs) {
   Document& untitled = app.documents[2];
   edit_document_text(untitled, 0, 0, "typed\n");
   TabStripRequests requests;
-  requests.rename = 2;
+  requests.rename = id(2);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(dialog.calls(), 1);
   EXPECT_FALSE(app.windows.file_dialog.has_value());
@@ -151,7 +154,7 @@ TEST_F(TabRequests, RenamingAnUntitledTabIsSaveAs) {
 
 TEST_F(TabRequests, CloseOthersKeepsModifiedTabsWithoutAsking) {
   TabStripRequests requests;
-  apply_tab_menu_action(app, requests, 2, TabMenuAction::CloseOthers);
+  apply_tab_menu_action(app, requests, id(2), TabMenuAction::CloseOthers);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled", "b.txt"}));
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
@@ -161,8 +164,8 @@ TEST_F(TabRequests, CloseOthersKeepsModifiedTabsWithoutAsking) {
 // prompt, its text on disk.
 TEST_F(TabRequests, RequestsRunInTheirFixedOrder) {
   TabStripRequests requests;
-  apply_tab_menu_action(app, requests, 1, TabMenuAction::Close);
-  apply_tab_menu_action(app, requests, 1, TabMenuAction::Save);
+  apply_tab_menu_action(app, requests, id(1), TabMenuAction::Close);
+  apply_tab_menu_action(app, requests, id(1), TabMenuAction::Save);
   carry_out_tab_requests(app, requests);
   EXPECT_EQ(read_file(b), "beta\nmore\n");
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "untitled"}));
@@ -171,27 +174,41 @@ TEST_F(TabRequests, RequestsRunInTheirFixedOrder) {
 
 TEST_F(TabRequests, MenuActionsFillTheirSlotsAndTheLastOneWins) {
   TabStripRequests r;
-  apply_tab_menu_action(app, r, 0, TabMenuAction::Rename);
-  apply_tab_menu_action(app, r, 1, TabMenuAction::Rename);
-  apply_tab_menu_action(app, r, 0, TabMenuAction::SaveAs);
-  apply_tab_menu_action(app, r, 2, TabMenuAction::CloseOthers);
-  apply_tab_menu_action(app, r, 0, TabMenuAction::CopyPath);
-  EXPECT_EQ(r.rename, std::optional<size_t>(1));
-  EXPECT_EQ(r.copy_path, std::optional<size_t>(0));
-  EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{0, true}));
-  EXPECT_EQ(r.close_others, std::optional<size_t>(2));
+  apply_tab_menu_action(app, r, id(0), TabMenuAction::Rename);
+  apply_tab_menu_action(app, r, id(1), TabMenuAction::Rename);
+  apply_tab_menu_action(app, r, id(0), TabMenuAction::SaveAs);
+  apply_tab_menu_action(app, r, id(2), TabMenuAction::CloseOthers);
+  apply_tab_menu_action(app, r, id(0), TabMenuAction::CopyPath);
+  EXPECT_EQ(r.rename, std::optional<DocumentId>(id(1)));
+  EXPECT_EQ(r.copy_path, std::optional<DocumentId>(id(0)));
+  EXPECT_EQ(r.save, std::optional<TabSaveRequest>(TabSaveRequest{id(0), true}));
+  EXPECT_EQ(r.close_others, std::optional<DocumentId>(id(2)));
   EXPECT_FALSE(r.close.has_value());
 }
 
-TEST_F(TabRequests, StaleIndexesAreIgnored) {
+// Requests name documents, not tabs: one for a document an earlier request closed (or that
+// closed meanwhile) acts on no other.
+TEST_F(TabRequests, RequestsForClosedDocumentsAreIgnored) {
+  const DocumentId gone = id(0);
+  close_document(app, gone);
+  ASSERT_EQ(titles(), (std::vector<std::string>{"b.txt", "untitled"}));
   TabStripRequests r;
-  r.save = TabSaveRequest{7, false};
-  r.rename = 7;
-  r.close_others = 7;
-  r.close = 7;
+  r.save = TabSaveRequest{gone, false};
+  r.rename = gone;
+  r.close_others = gone;
+  r.close = gone;
   carry_out_tab_requests(app, r);
-  EXPECT_EQ(titles().size(), 3u);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"b.txt", "untitled"}));
   EXPECT_FALSE(app.windows.file_dialog.has_value());
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
+
+  // Close others, then close: the close names a document the first request closed.
+  TabStripRequests both;
+  both.close_others = id(0);  // b.txt, modified: the untitled tab closes
+  both.close = id(1);         // the untitled tab, already gone
+  carry_out_tab_requests(app, both);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"b.txt"}));
+  EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 }
 
 // The "+" and the menu's copy of a path are the new-file and copy-path commands: the same
@@ -201,14 +218,14 @@ TEST_F(TabRequests, NewTabAndCopyPathAreTheirCommands) {
   ASSERT_TRUE(file);
   fs::remove(*file);
   TabStripRequests r;
-  apply_tab_menu_action(app, r, 1, TabMenuAction::CopyPath);
+  apply_tab_menu_action(app, r, id(1), TabMenuAction::CopyPath);
   r.new_tab = true;
   carry_out_tab_strip_requests(app, r);
   const std::string b = app.documents[1].path->string();
   EXPECT_EQ(app.ui.clipboard_request, std::optional<std::string>(b));
   EXPECT_EQ(app.status_message, "Copied path: " + b);
   EXPECT_EQ(app.documents.size(), 4u);
-  EXPECT_EQ(app.active_document, 3u);
+  EXPECT_EQ(active_position(app), 3u);
   EXPECT_FALSE(app.documents[3].path.has_value());
   EXPECT_FALSE(fs::exists(*file));
 
@@ -216,7 +233,7 @@ TEST_F(TabRequests, NewTabAndCopyPathAreTheirCommands) {
   app.ui.clipboard_request.reset();
   app.status_message.clear();
   TabStripRequests untitled;
-  untitled.copy_path = 3;
+  untitled.copy_path = id(3);
   carry_out_tab_strip_requests(app, untitled);
   EXPECT_FALSE(app.ui.clipboard_request);
   EXPECT_EQ(app.status_message, "");

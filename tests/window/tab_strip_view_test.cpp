@@ -57,7 +57,7 @@ struct TabStrip : ::testing::Test {
   }
   size_t open(const std::string& name, const std::string& text = "text\n") {
     open_path(app, dir.write(name, text));
-    return app.active_document;
+    return active_position(app);
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
@@ -159,7 +159,7 @@ TEST_F(TabStrip, TabsAreLaidOutAsFramedRows) {
 TEST_F(TabStrip, OnlyTheActiveTabHasAFrame) {
   open("a.txt");
   open("b.txt");
-  app.active_document = 0;
+  activate_position(app, 0);
   frame(2);
   const UiStyle& s = ui::style();
   const ImU32 fill = ui::to_imu32(s.palette.panel);
@@ -194,14 +194,14 @@ TEST_F(TabStrip, CloseButtonOnAnInactiveModifiedTabAsksForThatTab) {
   open("a.txt");
   const size_t b = open("b.txt");
   edit_document_text(app.documents[b], 0, 0, "edit ");
-  app.active_document = 0;
+  activate_position(app, 0);
   frame(2);
   click(geometry(b).close.GetCenter());
   EXPECT_EQ(titles().size(), 2u);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   const auto* prompt = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt);
   ASSERT_NE(prompt, nullptr);
-  EXPECT_EQ(prompt->index, b);
+  EXPECT_EQ(prompt->document, app.documents[b].id);
 }
 
 TEST_F(TabStrip, ClicksAroundTheCloseButton) {
@@ -215,16 +215,16 @@ TEST_F(TabStrip, ClicksAroundTheCloseButton) {
     app.layout.sidebar_visible = false;
     open("a.txt");
     open("b.txt");
-    app.active_document = 0;
+    activate_position(app, 0);
     frame(2);
     const TabGeometry g = geometry(1);
     click(ImVec2(g.close.Min.x - c.dx, g.close.GetCenter().y));
     if (c.closes) {
       EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt"})) << c.dx;
-      EXPECT_EQ(app.active_document, 0u) << c.dx;
+      EXPECT_EQ(active_position(app), 0u) << c.dx;
     } else {
       EXPECT_EQ(titles().size(), 2u) << c.dx;
-      EXPECT_EQ(app.active_document, 1u) << c.dx;
+      EXPECT_EQ(active_position(app), 1u) << c.dx;
     }
   }
 }
@@ -233,23 +233,23 @@ TEST_F(TabStrip, MiddleClickClosesAnInactiveTabWithoutActivatingIt) {
   open("a.txt");
   open("b.txt");
   open("c.txt");
-  app.active_document = 2;
+  activate_position(app, 2);
   frame(2);
   click(geometry(0).tab.GetCenter(), 2);
   EXPECT_EQ(titles(), (std::vector<std::string>{"b.txt", "c.txt"}));
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
 }
 
 TEST_F(TabStrip, DoubleClickOnAFileTabOpensTheRenameWindow) {
   open("a.txt");
   open("b.txt");
-  app.active_document = 1;
+  activate_position(app, 1);
   frame(2);
   const TabGeometry g = geometry(0);
   const ImVec2 at(g.tab.Min.x + 12, g.tab.GetCenter().y);
   click(at);
   press_release(0);
-  EXPECT_EQ(app.active_document, 0u);
+  EXPECT_EQ(active_position(app), 0u);
   ASSERT_TRUE(app.windows.file_dialog.has_value());
   EXPECT_TRUE(std::holds_alternative<FileDialogRename>(*app.windows.file_dialog));
   EXPECT_EQ(app.windows.file_dialog_input, "a.txt");
@@ -263,7 +263,7 @@ TEST_F(TabStrip, DoubleClickOnAnUntitledTabAsksWhereToSave) {
   const TabGeometry g = geometry(1);
   click(ImVec2(g.tab.Min.x + 12, g.tab.GetCenter().y));
   press_release(0);
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
   EXPECT_EQ(dialog.calls(), 1);
   EXPECT_FALSE(app.windows.file_dialog.has_value());
 }
@@ -271,11 +271,11 @@ TEST_F(TabStrip, DoubleClickOnAnUntitledTabAsksWhereToSave) {
 TEST_F(TabStrip, DoubleClickEndingNearTheCloseButtonNeverRenames) {
   open("a.txt");
   open("b.txt");
-  app.active_document = 0;
+  activate_position(app, 0);
   frame(2);
   const TabGeometry g = geometry(1);
   click(ImVec2(g.close.Min.x - 3, g.close.GetCenter().y));  // activates
-  ASSERT_EQ(app.active_document, 1u);
+  ASSERT_EQ(active_position(app), 1u);
   click(ImVec2(g.close.Min.x - 1, g.close.GetCenter().y));  // a double click within reach: closes
   EXPECT_FALSE(app.windows.file_dialog.has_value());
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt"}));
@@ -356,7 +356,7 @@ TEST_F(TabStrip, UntitledTabMenuHasSixEntries) {
 TEST_F(TabStrip, ClickOnAMenuOverACloseButtonLeavesThatTabOpen) {
   open("a.txt");
   open("b");
-  app.active_document = 0;
+  activate_position(app, 0);
   frame(2);
   const TabGeometry first = geometry(0), second = geometry(1);
   open_menu(ImVec2(first.tab.Min.x + 2, first.tab.Min.y + 2));
@@ -387,7 +387,7 @@ TEST_F(TabStrip, PlusButtonOpensAnActiveUntitledTab) {
   const TabGeometry last = geometry(0);
   click(ImVec2(last.tab.Max.x + 6.0f + 11.0f, strip()->DC.CursorStartPos.y + row_height() / 2));
   EXPECT_EQ(titles(), (std::vector<std::string>{"a.txt", "untitled"}));
-  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(active_position(app), 1u);
   EXPECT_FALSE(fs::exists(*session_file_path()));
 }
 

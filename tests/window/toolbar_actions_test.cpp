@@ -17,23 +17,23 @@ TEST(ToolbarActions, SaveIsEnabledForModifiedOrUntitledDocuments) {
   AppState app = make_test_app();
   // The start-up document: untitled and empty.
   ASSERT_FALSE(app.active().path);
-  EXPECT_TRUE(toolbar_save_enabled(app));
+  EXPECT_TRUE(toolbar_action_enabled(app, ToolbarAction::Save));
 
   open_path(app, dir.write("a.txt", "alpha\n"));
   ASSERT_TRUE(app.active().path);
-  EXPECT_FALSE(toolbar_save_enabled(app));
+  EXPECT_FALSE(toolbar_action_enabled(app, ToolbarAction::Save));
   run_toolbar_action(app, ToolbarAction::Save);  // a click that slipped through saves nothing
   EXPECT_EQ(app.status_message, "");
 
   edit_document_text(app.active(), 0, 0, "x");
-  EXPECT_TRUE(toolbar_save_enabled(app));
+  EXPECT_TRUE(toolbar_action_enabled(app, ToolbarAction::Save));
   run_toolbar_action(app, ToolbarAction::Save);
   EXPECT_EQ(read_file(dir / "a.txt"), "xalpha\n");
-  EXPECT_FALSE(toolbar_save_enabled(app));
+  EXPECT_FALSE(toolbar_action_enabled(app, ToolbarAction::Save));
   // Undoing back to the saved text disables it again.
   edit_document_text(app.active(), 0, 1, "");
   edit_document_text(app.active(), 0, 0, "x");
-  EXPECT_FALSE(toolbar_save_enabled(app));
+  EXPECT_FALSE(toolbar_action_enabled(app, ToolbarAction::Save));
 }
 
 TEST(ToolbarActions, Toggles) {
@@ -76,7 +76,7 @@ TEST(ToolbarActions, Toggles) {
   EXPECT_FALSE(app.windows.settings_open);
 }
 
-TEST(ToolbarActions, SplitMovesTheSplitIndexOffTheActiveDocument) {
+TEST(ToolbarActions, SplitMovesTheSplitDocumentOffTheActiveOne) {
   struct Case {
     size_t documents, active, split;
     size_t split_after;
@@ -84,14 +84,14 @@ TEST(ToolbarActions, SplitMovesTheSplitIndexOffTheActiveDocument) {
   for (const auto& c : cases) {
     AppState app = make_test_app();
     while (app.documents.size() < c.documents) app.documents.push_back(new_untitled_document());
-    app.active_document = c.active;
-    app.layout.split_document = c.split;
+    activate_position(app, c.active);
+    app.layout.split_document = app.documents[c.split].id;
     run_toolbar_action(app, ToolbarAction::Split);
     EXPECT_TRUE(app.layout.split_view);
-    EXPECT_EQ(app.layout.split_document, c.split_after) << c.documents << " " << c.active << " " << c.split;
+    EXPECT_EQ(app.layout.split_document, app.documents[c.split_after].id) << c.documents << " " << c.active << " " << c.split;
     run_toolbar_action(app, ToolbarAction::Split);
     EXPECT_FALSE(app.layout.split_view);
-    EXPECT_EQ(app.layout.split_document, c.split_after) << "turning it off leaves the index";
+    EXPECT_EQ(app.layout.split_document, app.documents[c.split_after].id) << "turning it off leaves it";
   }
 }
 

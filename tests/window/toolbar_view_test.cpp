@@ -93,12 +93,12 @@ TEST_F(Toolbar, SaveFollowsTheActiveDocument) {
 
 TEST_F(Toolbar, SplitToggleAndItsSelectedLabel) {
   app.documents.push_back(new_untitled_document());
-  app.active_document = 0;
-  app.layout.split_document = 0;
+  activate_position(app, 0);
+  app.layout.split_document = app.documents[0].id;
   frames();
   click("\u25EB Split");
   EXPECT_TRUE(app.layout.split_view);
-  EXPECT_EQ(app.layout.split_document, 1u);
+  EXPECT_EQ(app.layout.split_document, app.documents[1].id);
   frames();
   ImGuiID on_id = item_id(TOOLBAR, "\u25EB Split [ON]");
   click("\u25EB Split [ON]");

@@ -31,7 +31,7 @@ struct ApplyUpdate : ::testing::Test {
   size_t open_modified(const std::string& name) {
     open_path(app, dir.write(name, "text\n"));
     edit_document_text(app.active(), 0, 0, "edit ");
-    return app.active_document;
+    return active_position(app);
   }
   // Runs `step`; the exit status when it ended the process.
   template <class Fn>

@@ -59,7 +59,7 @@ TEST(FloatingWindows, FallbackPlaceBeforeTheWindowReportsItsSize) {
     AppState app = make_test_app();
     HeadlessUi ui(1100, 720);
     ui.attach(app);
-    app.ctx->set_inner_size(std::nullopt);
+    app.repaint_handle->set_inner_size(std::nullopt);
     p.open(app);
     ui.frame(app);
     ImGuiWindow* w = find_window(p.id);
