@@ -21,7 +21,16 @@ struct FeedState {
   std::vector<Key> tapped;       // pressed and released in this frame's input
   std::vector<Key> tapped_last;  // the same, in the frame before
   std::optional<PointerEvent> press[3];  // the presses shown in this frame
+  PhysicalMods mods_after;  // held after the last key event fed, for frames without any
 };
+
+void set_imgui_mods(const PhysicalMods& mods) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = mods.ctrl;
+  io.KeyShift = mods.shift;
+  io.KeyAlt = mods.alt;
+  io.KeySuper = mods.super;
+}
 
 FeedState& feed_state() { return per_context_state<FeedState>(); }
 
@@ -78,10 +87,8 @@ void feed_pointer(FrameInput& input) {
     if (e.kind == PointerEvent::Kind::Move || e.button < 0 || e.button >= IM_ARRAYSIZE(io.MouseDown)) continue;
     io.MouseDown[e.button] = e.kind == PointerEvent::Kind::Press;
     // The modifiers held at the click, whatever the keyboard events said before it.
-    io.KeyCtrl = e.physical.ctrl;
-    io.KeyShift = e.physical.shift;
-    io.KeyAlt = e.physical.alt;
-    io.KeySuper = e.physical.super;
+    set_imgui_mods(e.physical);
+    st.mods_after = e.physical;
     if (e.kind == PointerEvent::Kind::Press && e.button < 3) st.press[e.button] = e;
   }
 }
@@ -107,9 +114,14 @@ void feed_imgui_input(FrameInput& input) {
   GlyphLayer* glyphs = GlyphLayer::current();
   // ImGui reads one set of modifiers for the frame: those held at the frame's last key press
   // (Ctrl let go right after V still pastes), else at its last key event, whatever took it.
+  // The frames after it hold those of its last event (Ctrl let go is up again: ImGui neither
+  // scrolls nor clicks with a Ctrl it still thinks held).
   const InputEvent* mods_from = nullptr;
   for (auto& e : input.events) {
-    if (e.kind == InputEvent::Kind::Key && (e.is_key_down() || !mods_from || !mods_from->is_key_down())) mods_from = &e;
+    if (e.kind == InputEvent::Kind::Key) {
+      if (e.is_key_down() || !mods_from || !mods_from->is_key_down()) mods_from = &e;
+      st.mods_after = e.physical;
+    }
     if (!e.waits_for(KeyTaker::Fields)) continue;
     if (e.kind == InputEvent::Kind::Text) {
       char32_t cp = glyphs ? glyphs->to_display(e.text) : e.text;
@@ -132,12 +144,7 @@ void feed_imgui_input(FrameInput& input) {
       io.KeysDown[k] = true;
     }
   }
-  if (mods_from) {
-    io.KeyCtrl = mods_from->physical.ctrl;
-    io.KeyShift = mods_from->physical.shift;
-    io.KeyAlt = mods_from->physical.alt;
-    io.KeySuper = mods_from->physical.super;
-  }
+  set_imgui_mods(mods_from ? mods_from->physical : st.mods_after);
   feed_pointer(input);  // after the keys: a click's own modifiers win
 }
 

@@ -89,6 +89,12 @@ TEST_F(ImGuiInputTest, TheFramesModifiersAreThoseOfItsKeyPress) {
   // A frame of releases only: the modifiers of its last event.
   frame(keys({key_event(Key::None, {}, KeyAction::Release)}));
   EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+  // A chord tapped within one frame: the frames after it hold what its last event held, so
+  // no Ctrl stays down (ImGui would neither scroll with the wheel nor type).
+  frame(keys({key_event(Key::G, CTRL), key_event(Key::G, {}, KeyAction::Release)}));
+  EXPECT_TRUE(ImGui::GetIO().KeyCtrl);
+  frame();
+  EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
 }
 
 TEST_F(ImGuiInputTest, AFieldTakesTheKeyboardAndTheKeysWaitMeanwhile) {
