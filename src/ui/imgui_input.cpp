@@ -21,7 +21,9 @@ struct FeedState {
   std::vector<Key> tapped;       // pressed and released in this frame's input
   std::vector<Key> tapped_last;  // the same, in the frame before
   std::optional<PointerEvent> press[3];  // the presses shown in this frame
-  PhysicalMods mods_after;  // held after the last key event fed, for frames without any
+  // Held after the last key event of a frame that showed those of an earlier press: the next
+  // frame without key events shows them.
+  std::optional<PhysicalMods> mods_after;
 };
 
 void set_imgui_mods(const PhysicalMods& mods) {
@@ -88,7 +90,7 @@ void feed_pointer(FrameInput& input) {
     io.MouseDown[e.button] = e.kind == PointerEvent::Kind::Press;
     // The modifiers held at the click, whatever the keyboard events said before it.
     set_imgui_mods(e.physical);
-    st.mods_after = e.physical;
+    st.mods_after.reset();
     if (e.kind == PointerEvent::Kind::Press && e.button < 3) st.press[e.button] = e;
   }
 }
@@ -117,10 +119,11 @@ void feed_imgui_input(FrameInput& input) {
   // The frames after it hold those of its last event (Ctrl let go is up again: ImGui neither
   // scrolls nor clicks with a Ctrl it still thinks held).
   const InputEvent* mods_from = nullptr;
+  const InputEvent* last_key = nullptr;
   for (auto& e : input.events) {
     if (e.kind == InputEvent::Kind::Key) {
       if (e.is_key_down() || !mods_from || !mods_from->is_key_down()) mods_from = &e;
-      st.mods_after = e.physical;
+      last_key = &e;
     }
     if (!e.waits_for(KeyTaker::Fields)) continue;
     if (e.kind == InputEvent::Kind::Text) {
@@ -144,7 +147,10 @@ void feed_imgui_input(FrameInput& input) {
       io.KeysDown[k] = true;
     }
   }
-  set_imgui_mods(mods_from ? mods_from->physical : st.mods_after);
+  if (mods_from) set_imgui_mods(mods_from->physical);
+  else if (st.mods_after) set_imgui_mods(*st.mods_after);
+  st.mods_after.reset();
+  if (last_key && last_key != mods_from) st.mods_after = last_key->physical;
   feed_pointer(input);  // after the keys: a click's own modifiers win
 }
 

@@ -121,8 +121,10 @@ KeyboardHolder keyboard_holder(const AppState& app, uint32_t active_field) {
   if (active_field) return KeyboardHolder{KeyTaker::Fields, (uint64_t{2} << 40) | active_field};
   if (terminal_has_keyboard(app)) return KeyboardHolder{KeyTaker::Terminal, (uint64_t{3} << 40) | TERMINAL_AREA_ID};
   const uint32_t focused = app.ui.focused_widget;
-  if (!app.documents.empty() && !app.terminal.focused &&
-      (focused == editor_id(app) || (focused == 0 && !app.terminal.visible)))
+  // The focused editor, in either pane of a split; else the active one when nothing has focus.
+  if (!app.documents.empty() && !app.terminal.focused && is_editor_widget(app.editors, focused))
+    return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | focused};
+  if (!app.documents.empty() && !app.terminal.focused && focused == 0 && !app.terminal.visible)
     return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | editor_id(app)};
   return KeyboardHolder{KeyTaker::Fields, 0};
 }
