@@ -2,9 +2,11 @@
 # Start-up cost seen from outside, side by side with mousepad and kate in one run: time from
 # spawn to a window titled with the file, CPU the process tree used by then, resident memory
 # once it is at rest, the tree's CPU over the whole run until then and over five seconds at
-# rest, with a 10 KiB and a 20 MiB file. Runs under its own Xvfb (no other window) with the
-# software renderer and a fresh HOME per start; CPU is user + system time of every process of
-# the tree from /proc, as ps shows it. Each figure stands beside its goal.
+# rest, with a 10 KiB and a 20 MiB file, and memory at rest with a file of Chinese, Japanese
+# and Korean (which Tarn draws from an installed font, opened then). Runs under its own Xvfb
+# (no other window) with the software renderer and a fresh HOME per start; CPU is user +
+# system time of every process of the tree from /proc, as ps shows it. Each figure stands
+# beside its goal.
 #   bench/startup.sh [path/to/tarn] [runs]
 # Editors that are not installed are left out of the table. The last column, gl-floor, is a bare
 # GLFW + OpenGL + ImGui window (bench/gl_floor.cpp): the share of the window system and GL driver.
@@ -26,6 +28,10 @@ line='    int value = compute(first, second) + 42; // a comment about the value'
 lines() { yes "$line" 2>/dev/null | head -c "$1" || true; }
 lines $((10 * 1024)) >"$small"
 lines $((20 * 1024 * 1024)) >"$large"
+# Text in scripts none of Tarn's own fonts has (Chinese, Japanese, Korean): the memory an
+# installed font, opened when such text is shown, adds at rest.
+scripts="$work/files/bench_scripts.txt"
+for _ in $(seq 100); do echo '中文测试 日本語 ひらがな 한국어 ┌─┐'; done >"$scripts"
 
 # The floor: what a bare GLFW + OpenGL + ImGui window costs here (built beside the benches).
 floor="$(cd "$(dirname "$tarn")/../../.." 2>/dev/null && pwd || true)/bench/gl_floor"
@@ -33,8 +39,8 @@ floor_pair=()
 [ -x "$floor" ] && floor_pair=("gl-floor=$floor")
 pick_editors "tarn=$tarn" "mousepad=mousepad" "kate=kate -n" "${floor_pair[@]}"
 
-declare -A spawn cpu rss rss_large run rest
-for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; run[$e]=""; rest[$e]=""; done
+declare -A spawn cpu rss rss_large rss_scripts run rest
+for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; rss_scripts[$e]=""; run[$e]=""; rest[$e]=""; done
 # Interleaved: each round starts every editor once, so load on a busy machine hits all alike.
 for ((r = 1; r <= runs; r++)); do
   for e in "${order[@]}"; do
@@ -43,6 +49,8 @@ for ((r = 1; r <= runs; r++)); do
     spawn[$e]+="$s "; cpu[$e]+="$c "; rss[$e]+="$m "; run[$e]+="$u "; rest[$e]+="$i "
     read -r _ _ m <<<"$(measure_titled rss "$large" "${argv[@]}")"
     rss_large[$e]+="$m "
+    read -r _ _ m <<<"$(measure_titled rss "$scripts" "${argv[@]}")"
+    rss_scripts[$e]+="$m "
   done
 done
 
@@ -68,3 +76,4 @@ row "resident memory at rest (MiB)" "<= 90" rss 1024
 row "CPU from spawn until at rest (ms)" "" run
 row "CPU at rest (ms per 5 s)" "<= 40" rest
 row "20 MiB file: resident memory at rest (MiB)" "" rss_large 1024
+row "CJK text: resident memory at rest (MiB)" "" rss_scripts 1024

@@ -6,6 +6,7 @@
 
 #include "app/app_icon.h"
 #include "app/glfw_host.h"
+#include "updater/update_download.h"
 #include "window/background.h"
 #include "window/create_app.h"
 #include "window/session.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> cli_path;
   if (argc > 1 && argv[1]) cli_path = std::filesystem::path(argv[1]);
 
-  SessionState session = load_session();
+  LoadedSession loaded = read_session();
+  const SessionState& session = loaded.session;
 
   WindowOptions options;
   options.icon = decode_app_icon;  // none when it cannot be decoded: the window has no icon
@@ -35,7 +37,13 @@ int main(int argc, char** argv) {
       InnerSize{static_cast<float>(options.size[0]), static_cast<float>(options.size[1])});
 
   AppState app;
-  app.exit_process = exit_process_now;
+  // What the editor started for itself ends with it: a download's curl and its half-written
+  // folder.
+  app.exit_process = [&app](int status) {
+    stop_update_download_for_exit(app.updater);
+    exit_process_now(status);
+  };
+  app.rejected_session.pending = loaded.rejected;
   app.ui.window = &host;
   // Git and dialogs run on the task runner from the start, so even the first status read
   // never holds up the window.

@@ -163,6 +163,8 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   auto deadline = req.timeout ? std::optional(clock::now() + *req.timeout) : std::nullopt;
   if (task && task->deadline && (!deadline || *task->deadline < *deadline)) deadline = task->deadline;
   const std::atomic<bool>* runner_cancelled = task ? task->cancelled : nullptr;
+  const std::atomic<bool>* job_cancelled = task ? task->job_cancelled : nullptr;
+  auto stop_asked = [&] { return (req.cancel && req.cancel->load()) || (job_cancelled && job_cancelled->load()); };
   auto give_up = [&](ProcessOutput& result) {
     result.timed_out = true;
     if (task) task->timed_out = true;
@@ -171,6 +173,11 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
     ProcessOutput late;
     give_up(late);
     return late;
+  }
+  if (stop_asked()) {
+    ProcessOutput stopped;
+    stopped.cancelled = true;
+    return stopped;
   }
 
   Pipe in, out, err;
@@ -205,7 +212,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
       kill_child();
       break;
     }
-    if (req.cancel && req.cancel->load()) {
+    if (stop_asked()) {
       kill_child();
       result.cancelled = true;
       break;
@@ -221,9 +228,9 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
       timeout_ms = static_cast<int>(std::min<long long>(left, 1 << 30));
     }
     // A cancellable child is looked at again every tenth of a second (every
-    // CANCEL_POLL_INTERVAL for the request's own flag).
+    // CANCEL_POLL_INTERVAL for the request's or the job's own flag).
     if (runner_cancelled && (timeout_ms < 0 || timeout_ms > 100)) timeout_ms = 100;
-    if (req.cancel) {
+    if (req.cancel || job_cancelled) {
       int interval = static_cast<int>(CANCEL_POLL_INTERVAL.count());
       timeout_ms = timeout_ms < 0 ? interval : std::min(timeout_ms, interval);
     }

@@ -11,6 +11,15 @@ thread_local TaskLimits* current_limits = nullptr;
 
 TaskLimits* current_task_limits() { return current_limits; }
 
+ScopedJobCancel::ScopedJobCancel(const std::atomic<bool>* flag)
+    : limits_(current_limits), outer_(current_limits ? current_limits->job_cancelled : nullptr) {
+  if (limits_) limits_->job_cancelled = flag;
+}
+
+ScopedJobCancel::~ScopedJobCancel() {
+  if (limits_) limits_->job_cancelled = outer_;
+}
+
 void run_under_limits(TaskLimits& limits, const std::function<void()>& body) {
   struct Scope {
     TaskLimits* outer;

@@ -35,11 +35,27 @@ struct TaskDone {
 struct TaskLimits {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   const std::atomic<bool>* cancelled = nullptr;
+  // The job's own stop flag (ScopedJobCancel): set by the main thread, it kills the job's
+  // children, which then report `cancelled`.
+  const std::atomic<bool>* job_cancelled = nullptr;
   bool timed_out = false;
 };
 
 // The running job's limits on this thread, or none outside a job.
 TaskLimits* current_task_limits();
+
+// For its life, `flag` stops the children the job on this thread starts (nothing outside a job).
+class ScopedJobCancel {
+ public:
+  explicit ScopedJobCancel(const std::atomic<bool>* flag);
+  ~ScopedJobCancel();
+  ScopedJobCancel(const ScopedJobCancel&) = delete;
+  ScopedJobCancel& operator=(const ScopedJobCancel&) = delete;
+
+ private:
+  TaskLimits* limits_;
+  const std::atomic<bool>* outer_;
+};
 
 // Runs `body` under `limits` on the calling thread (the workers do this for every job); what
 // it throws goes on to the caller.

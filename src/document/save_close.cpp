@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
+#include "core/visible_name.h"
 #include "document/document_edit.h"
 
 namespace tarn {
@@ -25,7 +26,7 @@ SaveOutcome write_document(Document& doc, const std::filesystem::path& target, s
   doc.modified_time = modified_time_now(target);
   doc.changed_on_disk = false;
   doc.failed_reload_time.reset();
-  return SaveOutcome{true, path_changed, "Saved " + utf8_lossy(target.native())};
+  return SaveOutcome{true, path_changed, "Saved " + visible_name(target.native())};
 }
 
 bool reload_text_from_disk(Document& doc, uint64_t limit) {

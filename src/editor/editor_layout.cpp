@@ -1,10 +1,9 @@
 #include "editor/editor_layout.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <tuple>
 
+#include "core/char_width.h"
 #include "core/utf8.h"
 
 namespace tarn {
@@ -37,14 +36,7 @@ uint32_t char_cells(char32_t cp, uint64_t col, uint32_t tab_size) {
     return 1;
   }
   if (cp < 0xA0) return 1;  // C1 controls, drawn as a replacement mark
-  if (cp < 0x300) return cp == 0xAD ? 0 : 1;
-  UChar32 c = static_cast<UChar32>(cp);
-  int8_t gc = u_charType(c);
-  if (gc == U_NON_SPACING_MARK || gc == U_ENCLOSING_MARK || gc == U_FORMAT_CHAR) return 0;
-  int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  if (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) return 2;
-  if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) return 2;
-  return 1;
+  return char_columns(cp);
 }
 
 char32_t visible_char(char32_t cp) {

@@ -10,6 +10,7 @@
 #include "git/diff_file.h"
 #include "git/git_runner.h"
 #include "git/line_diff.h"
+#include "git/line_endings.h"
 
 namespace tarn {
 namespace {
@@ -117,7 +118,12 @@ GitMarksReading read_git_marks_since(const std::filesystem::path& root, const st
   // Written again between the two looks: no stamp, so the next refresh compares afresh.
   auto after = link_info(file);
   if (!after || after->size != entry->size || after->modified != entry->modified) stamp.clear();
-  return {diff_line_marks(indexed->out, *saved), std::move(stamp), false};
+  // Compared as git stores it: a file checked out with CR LF endings that git turns back into
+  // LF is unmodified. Without a CR LF no conversion changes a byte, and git need not be asked.
+  std::string stored = std::move(*saved);
+  if (stored.find("\r\n") != std::string::npos)
+    stored = to_git_line_endings(stored, read_line_ending_conversion(root, relative), indexed->out);
+  return {diff_line_marks(indexed->out, stored), std::move(stamp), false};
 }
 
 std::vector<GitLineMark> parse_git_marks(std::string_view diff_output) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/path_key.h"
-#include "core/utf8.h"
+#include "core/visible_name.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
@@ -30,7 +30,7 @@ std::string header_id(const FileEntry& entry) { return "###" + PathKey(entry.pat
 void folder_row(FileTreeView& view, const TreeRow& row, FileTreeRequests& requests) {
   const FileEntry& entry = *row.entry;
   const bool changed = dir_has_changes(view.git, entry.path);
-  std::string label = display("\U0001F4C1 " + entry.name + (changed ? " \u25CF" : "")) + header_id(entry);
+  std::string label = display("\U0001F4C1 " + visible_name(entry.name) + (changed ? " \u25CF" : "")) + header_id(entry);
   const bool colored = dot_name(entry.name) || changed;
   if (colored) ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(dot_name(entry.name) ? GREY : AMBER));
   ImGuiTreeNodeFlags flags = folder_starts_open(entry) ? ImGuiTreeNodeFlags_DefaultOpen : 0;
@@ -67,7 +67,7 @@ void file_row(FileTreeView& view, const TreeRow& row, float height, FileTreeRequ
   const Rgba color = highlighted ? style.strong_text : dot_name(entry.name) ? GREY : style.text;
   const float text_y = pos.y + 3.0f;
   draw->PushClipRect(pos, end, true);
-  const std::string label = display("\U0001F4C4 " + entry.name);
+  const std::string label = display("\U0001F4C4 " + visible_name(entry.name));
   draw->AddText(ImVec2(pos.x + 4.0f, text_y), ui::to_imu32(color), label.c_str());
   if (!view.git.file_states.empty()) {
     auto state = view.git.file_states.find(PathKey(entry.path));
@@ -122,10 +122,10 @@ void recent_files(FileTreeView& view, FileTreeRequests& requests) {
   int shown = 0;
   for (const auto& path : view.recent_files) {
     if (shown++ == RECENT_FILES_SHOWN) break;
-    const std::string name = path.has_filename() ? utf8_lossy(path.filename().native()) : utf8_lossy(path.native());
+    const std::string name = visible_name(path.has_filename() ? path.filename().native() : path.native());
     ImGui::PushID(shown);
     if (ui::button("\U0001F4C4 " + name)) requests.picked = path;
-    if (ImGui::IsItemHovered()) ui::tooltip(utf8_lossy(path.native()));
+    if (ImGui::IsItemHovered()) ui::tooltip(visible_name(path.native()));
     ImGui::PopID();
   }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/visible_name.h"
 #include "search/quick_open_index.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/keyboard_field.h"
@@ -50,7 +51,7 @@ void quick_open_results(const std::vector<QuickOpenMatch>& matches, size_t selec
     const bool is_selected = i == selected;
     ImGui::PushID(static_cast<int>(i));
     if (is_selected) ImGui::PushStyleColor(ImGuiCol_Text, SELECTED_COLOR);
-    if (ui::selectable("📄 " + m.name + "  \u2014  " + m.rel_path, is_selected)) picked = m.path;
+    if (ui::selectable("📄 " + visible_name(m.name) + "  \u2014  " + visible_name(m.rel_path), is_selected)) picked = m.path;
     if (is_selected) ImGui::PopStyleColor();
     ImGui::PopID();
   }

@@ -1,4 +1,5 @@
 #include "tabs/split_menu.h"
+#include "core/visible_name.h"
 #include "folding/folding.h"
 
 namespace tarn {
@@ -6,7 +7,7 @@ namespace tarn {
 std::string split_pane_label(const Document& doc) {
   std::string label = "\u25EB ";
   if (is_modified(doc)) label += "\u25CF ";
-  return label + document_title(doc);
+  return label + visible_name(document_title(doc));
 }
 
 std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents, DocumentId active,
@@ -14,7 +15,7 @@ std::vector<SplitMenuRow> split_menu_rows(const std::vector<Document>& documents
   std::vector<SplitMenuRow> rows;
   for (const Document& doc : documents) {
     if (doc.id == active) continue;
-    rows.push_back({doc.id, document_title(doc), doc.id == shown});
+    rows.push_back({doc.id, visible_name(document_title(doc)), doc.id == shown});
   }
   return rows;
 }

@@ -59,6 +59,7 @@ std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optio
                                [](const std::string& p) { return find_executable(p).has_value(); });
   spawn.args = {"-l"};
   spawn.working_dir = folder;
+  spawn.environment = TERMINAL_ENVIRONMENT;
   spawn.rows = r;
   spawn.cols = c;
   Result<PtyProcess> proc = spawn_on_pty(spawn);

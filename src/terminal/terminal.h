@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "terminal/terminal_panel.h"
 #include "terminal/terminal_screen.h"
@@ -20,6 +22,14 @@ namespace tarn {
 
 inline constexpr size_t TERMINAL_SCROLLBACK_ROWS = 1000;
 inline constexpr size_t TERMINAL_READ_CHUNK = 4096;
+
+// What the shell is told about its terminal, whatever Tarn itself was started with (a desktop
+// gives no TERM at all): the screen is libvterm's xterm with 256 colours and 24-bit colour.
+// Every other variable is Tarn's own.
+inline const std::vector<std::pair<std::string, std::string>> TERMINAL_ENVIRONMENT = {
+    {"TERM", "xterm-256color"},
+    {"COLORTERM", "truecolor"},
+};
 
 // The screen and its lock, shared by the session and its reader thread.
 struct SharedScreen {
@@ -55,8 +65,8 @@ struct TerminalSession {
 std::string choose_shell(const char* shell_env, const std::function<bool(const std::string&)>& exists);
 
 // Makes sure a shell runs: a live one is kept; otherwise a new login shell starts in `folder`
-// (none: the inherited folder) at rows × cols and replaces the session. A failure changes
-// nothing and is reported nowhere (the text is returned for tests).
+// (none: the inherited folder) at rows × cols, with TERMINAL_ENVIRONMENT set, and replaces the
+// session. A failure changes nothing and is reported nowhere (the text is returned for tests).
 std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optional<std::filesystem::path>& folder,
                                           int rows, int cols);
 // Types bytes into the shell (one write, under the writer lock); errors are ignored.

@@ -45,15 +45,17 @@ void publish_screen_text(const ScreenSnapshot& snap) {
   std::rename(tmp.c_str(), file);
 }
 
-// Text with characters above U+FFFF is mapped through the glyph layer; plain text goes as is.
+// A cell's text: a character and the marks that combine with it. Anything but ASCII goes
+// through the glyph layer, which adds a glyph the atlas lacks (the frame is drawn again once it
+// is there) and maps what ImGui cannot hold.
 void draw_cell_text(ImDrawList* dl, ImFont* font, ImVec2 pos, ImU32 col, const std::string& text) {
-  bool wide = false;
-  for (unsigned char c : text) wide |= c >= 0xF0;
-  if (!wide) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii &= c < 0x80;
+  if (ascii) {
     dl->AddText(font, font->FontSize, pos, col, text.data(), text.data() + text.size());
     return;
   }
-  std::string shown = display(text);
+  const std::string shown = display(text);
   dl->AddText(font, font->FontSize, pos, col, shown.data(), shown.data() + shown.size());
 }
 

@@ -128,6 +128,39 @@ ImVec2 text_size(std::string_view s) {
   return ImGui::CalcTextSize(d.data(), d.data() + d.size());
 }
 
+namespace {
+
+std::string elide_line(std::string_view line, float width) {
+  if (text_size(line).x <= width) return std::string(line);
+  const std::string_view ellipsis = "\u2026";
+  // The most characters that still fit with the ellipsis: widths grow with the count.
+  size_t lo = 0, hi = utf8_length(line);
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    std::string candidate(line.substr(0, char_to_byte(line, mid)));
+    candidate += ellipsis;
+    if (text_size(candidate).x <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  std::string out(line.substr(0, char_to_byte(line, lo)));
+  out += ellipsis;
+  return out;
+}
+
+}  // namespace
+
+std::string elide_to_width(std::string_view s, float width) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = s.find('\n', start);
+    out += elide_line(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), width);
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
+}
+
 void tooltip(std::string_view s) {
   ImGui::BeginTooltip();
   text(s);

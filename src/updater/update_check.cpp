@@ -5,6 +5,8 @@
 #include "core/process.h"
 #include "core/utf8.h"
 #include "updater/update_address.h"
+#include "updater/update_download.h"
+#include "updater/update_folders.h"
 #include "updater/update_job.h"
 #include "updater/update_manifest.h"
 #include "updater/version.h"
@@ -33,9 +35,14 @@ UpdateMessage check_for_update(const std::string& address, std::string_view curr
 }
 
 void start_update_check(UpdateManager& updater) {
+  // Whatever the state: a download under way stops (its curl killed, its folder removed) and a
+  // downloaded bundle is let go, its folder removed with the other unused ones.
+  const bool let_go = std::holds_alternative<UpdateReady>(updater.status) || updater.download != nullptr;
+  cancel_update_download(updater);
   updater.status = UpdateChecking{};
+  if (let_go) start_update_folder_cleanup(updater);
   // curl stops itself after 6 seconds; the job's own limit only guards against a stuck start.
-  run_update_job(updater, std::chrono::seconds(30), [address = update_manifest_address()](const UpdateReport& report) {
+  run_update_job(updater, updater.sender, std::chrono::seconds(30), [address = update_manifest_address()](const UpdateReport& report) {
     report(UpdateChecking{});
     report(check_for_update(address, TARN_VERSION));
   });

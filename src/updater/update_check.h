@@ -19,7 +19,8 @@ UpdateMessage manifest_outcome(std::string_view body, std::string_view current_v
 // then those of manifest_outcome.
 UpdateMessage check_for_update(const std::string& address, std::string_view current_version);
 
-// Sets Checking and runs the check off the main thread against update_manifest_address();
+// Sets Checking, whatever the state was (a download under way is cancelled, a downloaded
+// bundle let go), and runs the check off the main thread against update_manifest_address();
 // it reports Checking, then one outcome. Returns at once.
 void start_update_check(UpdateManager& updater);
 

@@ -6,9 +6,9 @@
 
 namespace tarn {
 
-void run_update_job(UpdateManager& updater, std::chrono::milliseconds timeout,
+void run_update_job(UpdateManager& updater, Sender<UpdateMessage> to, std::chrono::milliseconds timeout,
                     std::function<void(const UpdateReport&)> job) {
-  UpdateReport report = [tx = updater.sender, wake = updater.wake](UpdateMessage m) mutable {
+  UpdateReport report = [tx = std::move(to), wake = updater.wake](UpdateMessage m) mutable {
     if (tx.send(std::move(m)) && wake) wake->request_repaint();
   };
   if (updater.runner) {

@@ -12,7 +12,8 @@ namespace tarn {
 
 using UpdateReport = std::function<void(UpdateMessage)>;
 
-void run_update_job(UpdateManager& updater, std::chrono::milliseconds timeout,
+// The job's `report` sends on `to`: the update channel, or a download's own (update_state.h).
+void run_update_job(UpdateManager& updater, Sender<UpdateMessage> to, std::chrono::milliseconds timeout,
                     std::function<void(const UpdateReport&)> job);
 
 }  // namespace tarn

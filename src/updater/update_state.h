@@ -1,7 +1,9 @@
 // The self-updater's manifest, thread messages, state and channel. No ImGui here.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +14,7 @@
 namespace tarn {
 
 class TaskRunner;
+class FolderHold;
 
 inline constexpr const char* TARN_VERSION = "0.1.5";
 
@@ -36,6 +39,8 @@ struct UpdateReady {
   std::filesystem::path new_app;
   std::optional<std::filesystem::path> current_app;
   std::string executable;
+  // Keeps the download's folder in use while the state holds it (update_folders.h).
+  std::shared_ptr<const FolderHold> hold;
 };
 struct UpdateError { std::string text; };
 using UpdateMessage = std::variant<UpdateChecking, UpdateUpToDate, UpdateAvailable, UpdateDownloading,
@@ -45,10 +50,25 @@ struct UpdateIdle {};
 using UpdateState = std::variant<UpdateIdle, UpdateChecking, UpdateUpToDate, UpdateAvailable, UpdateDownloading,
                                  UpdateReady, UpdateError>;
 
+// A running download, shared by its job and the manager.
+struct DownloadControl {
+  // Set to stop the download: its curl is killed and its folder removed.
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> started{false};   // the job runs (it may wait in the runner's queue first)
+  std::atomic<bool> finished{false};  // the job has ended; its folder is gone unless it was Ready
+  std::mutex mutex;
+  std::filesystem::path folder;  // the job's private folder, once made (under `mutex`)
+};
+
 struct UpdateManager {
   UpdateState status = UpdateIdle{};
   Sender<UpdateMessage> sender;
   Receiver<UpdateMessage> receiver;
+  // The download under way: its control, its messages on a channel of its own (closed when it
+  // is cancelled, so nothing it still says arrives), and the offer it fetches.
+  std::shared_ptr<DownloadControl> download;
+  Receiver<UpdateMessage> download_receiver;
+  std::optional<UpdateInfo> download_offer;
   // Woken after every message a job sends, so the loop applies it at once.
   GuiContextRef wake;
   // The program's task runner; none (tests without a loop): each job gets a thread of its own.

@@ -12,6 +12,8 @@ constexpr uint32_t ENTRY_SIGNATURE = 0x02014b50;
 constexpr size_t END_RECORD = 22;
 constexpr size_t ENTRY_RECORD = 46;
 constexpr size_t MAX_COMMENT = 0xFFFF;
+// The archive's directory cannot be read: the unpacking step fails as any extraction would.
+constexpr const char* UNREADABLE_ZIP = "Extraction failed: the archive is not a zip file, or it is damaged";
 // Hosts whose external attributes carry a Unix mode in their upper half (Unix, macOS).
 constexpr unsigned HOST_UNIX = 3;
 constexpr unsigned HOST_MACOS = 19;
@@ -57,14 +59,14 @@ Result<std::vector<ZipEntry>> parse_zip_directory(std::string_view bytes, size_t
   size_t at = 0;
   for (size_t i = 0; i < count; ++i) {
     if (bytes.size() - at < ENTRY_RECORD || le32(bytes, at) != ENTRY_SIGNATURE)
-      return make_error("Update archive is not a readable zip file");
+      return make_error(UNREADABLE_ZIP);
     const unsigned host = le16(bytes, at + 4) >> 8;
     const size_t name_len = le16(bytes, at + 28);
     const size_t extra_len = le16(bytes, at + 30);
     const size_t comment_len = le16(bytes, at + 32);
     const uint32_t external = le32(bytes, at + 38);
     const size_t record = ENTRY_RECORD + name_len + extra_len + comment_len;
-    if (bytes.size() - at < record) return make_error("Update archive is not a readable zip file");
+    if (bytes.size() - at < record) return make_error(UNREADABLE_ZIP);
     std::string name(bytes.substr(at + ENTRY_RECORD, name_len));
     entries.push_back(ZipEntry{name, kind_of(name, host, external)});
     at += record;
@@ -73,7 +75,7 @@ Result<std::vector<ZipEntry>> parse_zip_directory(std::string_view bytes, size_t
 }
 
 Result<std::vector<ZipEntry>> read_zip_entries(const std::filesystem::path& path) {
-  const std::string unreadable = "Update archive is not a readable zip file";
+  const std::string unreadable = UNREADABLE_ZIP;
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   const uint64_t size = std::filesystem::file_size(path, ec);
@@ -88,7 +90,7 @@ Result<std::vector<ZipEntry>> read_zip_entries(const std::filesystem::path& path
     const size_t count = le16(tail, at + 10);
     const uint64_t dir_size = le32(tail, at + 12);
     const uint64_t dir_offset = le32(tail, at + 16);
-    if (count == 0xFFFF || dir_offset == 0xFFFFFFFF) return make_error("Update archive uses Zip64, which is not supported");
+    if (count == 0xFFFF || dir_offset == 0xFFFFFFFF) return make_error("Extraction failed: Zip64 archives are not supported");
     if (dir_offset + dir_size > size) return make_error(unreadable);
     std::string dir(dir_size, '\0');
     in.seekg(static_cast<std::streamoff>(dir_offset));

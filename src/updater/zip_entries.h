@@ -22,7 +22,8 @@ struct ZipEntry {
 // The entries of the central directory in `bytes` (the directory alone, `count` records).
 Result<std::vector<ZipEntry>> parse_zip_directory(std::string_view bytes, size_t count);
 // The entries of the archive at `path` (its end record, then its central directory). Zip64
-// archives are refused: an update archive stays far below their limits.
+// archives are refused: an update archive stays far below their limits. Failures read
+// "Extraction failed: {}" with the reason.
 Result<std::vector<ZipEntry>> read_zip_entries(const std::filesystem::path& path);
 
 // Ok when every entry is safe and "Tarn.app" is a folder at the top; else the message:

@@ -35,6 +35,7 @@
 #include "updater/update_state.h"
 #include "window/background.h"
 #include "window/search_jobs.h"
+#include "window/session.h"
 
 namespace tarn {
 
@@ -144,6 +145,7 @@ struct AppState {
 
   // ---- plain fields ------------------------------------------------------------------------
   Settings settings;
+  RejectedSession rejected_session;  // a session.json start-up refused, kept aside at the first save
   // Every record that outlives a frame names documents by id; only the tab strip's drawing
   // turns one into a position. Names an open document while the program runs (construction,
   // opening and closing keep it so); until one is chosen the first tab counts as active.

@@ -4,6 +4,7 @@
 // Without a runner (tests that drive logic without frames) a job runs where it is asked for
 // and its result is applied at once. No ImGui here.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,7 @@ struct GitOperationDone {
   std::filesystem::path root;
   Result<std::string> outcome;  // what to report (git's text, or the branch name)
   GitCaller caller = GitCaller::Command;
+  bool cancelled = false;  // the user stopped it: git and what it started were killed
 };
 
 // A diff document's file after a stage, unstage or refresh, or a diff asked for from a list.
@@ -112,16 +114,20 @@ struct BackgroundWork {
   bool git_status_running = false;
   bool git_status_again = false;
   std::optional<GitOperation> git_operation;
+  // The running operation's stop flag and when it started (shown while it runs).
+  std::shared_ptr<std::atomic<bool>> git_operation_cancel;
+  std::chrono::steady_clock::time_point git_operation_started{};
   bool branches_loading = false;
   std::optional<DialogPurpose> dialog;
   std::vector<std::filesystem::path> marks_running;
   std::vector<std::string> diffs_running;  // PathKey text of the diff documents being read
 };
 
-// How long each kind of job may take before its child is killed.
-inline constexpr std::chrono::seconds GIT_READ_TIMEOUT{30};    // status, change bars, branches
-inline constexpr std::chrono::seconds GIT_LOCAL_TIMEOUT{60};   // stage, commit (hooks), checkout
-inline constexpr std::chrono::seconds GIT_REMOTE_TIMEOUT{180};  // push, pull
+// How long the git reads Tarn runs by itself may take before their child is killed. The
+// user's own operations (commit with its hooks, push, pull, checkout, staging) have no limit:
+// they run until git ends or the user cancels them (background_git.h).
+inline constexpr std::chrono::seconds GIT_READ_TIMEOUT{30};  // status, change bars, branches
+inline constexpr std::chrono::seconds GIT_DIFF_TIMEOUT{60};  // a diff document's rows
 
 // Starts the runner (the app host does this; it wakes the loop through app.repaint_handle).
 void start_background_work(AppState& app, size_t workers = 3);

@@ -1,6 +1,9 @@
 #include "window/background_git.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include "core/path_key.h"
 #include "core/white_space.h"
@@ -20,10 +23,6 @@ bool same_root(const std::optional<std::filesystem::path>& current, const std::f
 }
 
 std::string seconds_text(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
-
-std::chrono::seconds timeout_of(GitOperation op) {
-  return op == GitOperation::Push || op == GitOperation::Pull ? GIT_REMOTE_TIMEOUT : GIT_LOCAL_TIMEOUT;
-}
 
 const char* operation_name(GitOperation op) {
   switch (op) {
@@ -134,7 +133,7 @@ void start_diff_job(AppState& app, const std::filesystem::path& path, const std:
   const std::string key = PathKey(path).str();
   if (std::find(running.begin(), running.end(), key) != running.end()) return;
   running.push_back(key);
-  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, path, rel_path, change, open]() -> BackgroundMessage {
+  run_in_background(app, GIT_DIFF_TIMEOUT, [root = *app.root, path, rel_path, change, open]() -> BackgroundMessage {
     // Their outcome shows in the refreshed status and diff, not as a message.
     if (change == DiffIndexChange::Unstage) (void)git_unstage_file(root, rel_path);
     else if (change == DiffIndexChange::Stage) (void)git_stage_file(root, rel_path);
@@ -167,28 +166,88 @@ bool may_start(AppState& app) {
   return true;
 }
 
+// Runs one user operation with no time limit: it ends when git does, or when the stop flag
+// kills git's process group (a hook and what it started included).
+void run_operation_job(AppState& app, GitOperation operation, GitCaller caller,
+                       std::function<Result<std::string>(const std::filesystem::path&)> body) {
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  app.background.git_operation = operation;
+  app.background.git_operation_cancel = cancel;
+  app.background.git_operation_started = app.ui.now;
+  run_in_background(app, std::nullopt,
+                    [operation, caller, root = *app.root, body = std::move(body), cancel]() -> BackgroundMessage {
+                      Result<std::string> outcome = [&] {
+                        ScopedJobCancel stop(cancel.get());
+                        return body(root);
+                      }();
+                      const bool cancelled = cancel->load();
+                      return GitOperationDone{operation, root, std::move(outcome), caller, cancelled};
+                    });
+}
+
+// What the git panel shows while the operation runs.
+const char* running_text(GitOperation op) {
+  switch (op) {
+    case GitOperation::StageAll: return "Staging all changes";
+    case GitOperation::UnstageAll: return "Unstaging all changes";
+    case GitOperation::Commit: return "Committing";
+    case GitOperation::Push: return "Pushing";
+    case GitOperation::Pull: return "Pulling";
+    case GitOperation::CreateBranch: return "Creating branch";
+    case GitOperation::SwitchBranch: return "Switching branch";
+    case GitOperation::StageFile: return "Staging";
+    case GitOperation::UnstageFile: return "Unstaging";
+    case GitOperation::Discard: return "Discarding";
+  }
+  return "Running git";
+}
+
+// What the status line says while an operation the user waits for runs.
+std::optional<std::string> start_text(GitOperation op, const std::string& argument) {
+  switch (op) {
+    case GitOperation::Commit: return "Committing\u2026";
+    case GitOperation::Push: return "Pushing to remote\u2026";
+    case GitOperation::Pull: return "Pulling from remote\u2026";
+    case GitOperation::CreateBranch: return "Creating branch '" + argument + "'\u2026";
+    case GitOperation::SwitchBranch: return "Switching to branch '" + argument + "'\u2026";
+    default: return std::nullopt;  // staging and discarding are told by the lists
+  }
+}
+
 }  // namespace
 
 bool start_git_operation(AppState& app, GitOperation operation, std::string argument, GitCaller caller) {
   if (!may_start(app)) return false;
-  app.background.git_operation = operation;
-  run_in_background(app, timeout_of(operation),
-                    [operation, caller, root = *app.root, argument = std::move(argument)]() -> BackgroundMessage {
-                      return GitOperationDone{operation, root, run_operation(operation, root, argument), caller};
-                    });
+  if (auto text = start_text(operation, argument)) app.status_message = *text;
+  run_operation_job(app, operation, caller, [operation, argument = std::move(argument)](const std::filesystem::path& root) {
+    return run_operation(operation, root, argument);
+  });
   return true;
 }
 
 bool start_git_discard(AppState& app, const GitFileEntry& entry) {
   if (!may_start(app)) return false;
-  app.background.git_operation = GitOperation::Discard;
-  run_in_background(app, GIT_LOCAL_TIMEOUT, [root = *app.root, entry]() -> BackgroundMessage {
+  run_operation_job(app, GitOperation::Discard, GitCaller::Panel, [entry](const std::filesystem::path& root) {
     Status s = git_discard_file(root, entry);
-    return GitOperationDone{GitOperation::Discard, root,
-                            s ? Result<std::string>(entry.rel_path) : Result<std::string>(make_error(s.error())),
-                            GitCaller::Panel};
+    return s ? Result<std::string>(entry.rel_path) : Result<std::string>(make_error(s.error()));
   });
   return true;
+}
+
+bool cancel_git_operation(AppState& app) {
+  if (!app.background.git_operation || !app.background.git_operation_cancel) return false;
+  app.background.git_operation_cancel->store(true);
+  return true;
+}
+
+std::string git_operation_progress(const AppState& app) {
+  if (!app.background.git_operation) return {};
+  std::string text = running_text(*app.background.git_operation);
+  text += "\u2026";
+  const auto took = std::chrono::duration_cast<std::chrono::seconds>(app.ui.now - app.background.git_operation_started);
+  if (took.count() >= 1) text += " " + seconds_text(took);
+  if (app.background.git_operation_cancel && app.background.git_operation_cancel->load()) text += " (stopping)";
+  return text;
 }
 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out) {
@@ -228,11 +287,21 @@ void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   if (read.branches->current) app.git.branch = std::move(read.branches->current);
 }
 
-void apply_git_result(AppState& app, GitOperationDone done, bool timed_out) {
+// These jobs run without a time limit: none of them times out.
+void apply_git_result(AppState& app, GitOperationDone done, bool) {
   app.background.git_operation.reset();
-  if (timed_out)
-    done.outcome = make_error("git did not finish within " + seconds_text(timeout_of(done.operation)));
+  app.background.git_operation_cancel.reset();
   const bool current = same_root(app.root, done.root);
+  if (done.cancelled) {
+    // Whatever git had done when it was stopped shows in a fresh status and tree.
+    append_log(app, LogLevel::Warning,
+               std::string("Cancelled ") + operation_name(done.operation) + ": git and what it started were stopped");
+    if (current) {
+      clear_tree_cache(app);
+      request_git_status(app);
+    }
+    return;
+  }
   const Result<std::string>& r = done.outcome;
   // The panel's staging, unstaging and discarding are told by the refreshed lists and tree.
   const bool from_panel = done.caller == GitCaller::Panel;
@@ -290,7 +359,7 @@ void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
   if (!same_root(app.root, read.root)) return;
   if (read.index_changed) request_git_status(app);
   if (timed_out) {
-    if (read.open) app.status_message = "git diff did not finish within " + seconds_text(GIT_LOCAL_TIMEOUT);
+    if (read.open) app.status_message = "git diff did not finish within " + seconds_text(GIT_DIFF_TIMEOUT);
     return;
   }
   // By full path: the same rel_path in another project is another file.

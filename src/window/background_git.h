@@ -1,6 +1,8 @@
 // Git through the task runner: the status refresh, the change bars of the shown documents, the
-// branch list, and the operations the user starts (stage, commit, push, pull, branches). Each
-// runs with a timeout; one user operation at a time, and its trigger refuses while it runs.
+// branch list, and the operations the user starts (stage, commit, push, pull, branches). The
+// reads Tarn runs by itself have a time limit; the user's own operations have none: they show
+// while they run and the user may cancel them. One user operation at a time; its trigger
+// refuses while it runs.
 // What the jobs report is applied here, on the main thread. No ImGui here.
 #pragma once
 #include <cstddef>
@@ -40,6 +42,12 @@ bool start_git_operation(AppState& app, GitOperation operation, std::string argu
 // again. The same refusals as start_git_operation.
 bool start_git_discard(AppState& app, const GitFileEntry& entry);
 bool git_operation_running(const AppState& app);
+// Stops the running user operation: git's whole process group (a hook and what it started
+// included) is killed, and its outcome is logged as cancelled. False when none runs.
+bool cancel_git_operation(AppState& app);
+// "Committing… 12 s" while an operation runs (the seconds from the first whole one), with
+// " (stopping)" once cancelled; empty when none runs.
+std::string git_operation_progress(const AppState& app);
 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out);
 void apply_git_result(AppState& app, GitMarksRead read, bool timed_out);

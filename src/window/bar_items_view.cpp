@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -104,6 +105,20 @@ void hover_text(std::string_view text) {
 
 void hover_text_with_keys(const AppState& app, std::string_view text, std::string_view id) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ui::tooltip(with_keys(app, text, id));
+}
+
+void spinner(const GuiContextRef& wake) {
+  const float size = ImGui::GetTextLineHeight();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+  ImGui::Dummy(ImVec2(size, size));
+  const float r = size * 0.4f;
+  const ImVec2 centre(pos.x + size * 0.5f, pos.y + size * 0.5f);
+  const float start = static_cast<float>(ImGui::GetTime()) * 6.0f;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PathArcTo(centre, r, start, start + 4.2f, 16);
+  dl->PathStroke(ImGui::GetColorU32(ImGuiCol_Text), 0, 2.0f);
+  if (wake) wake->request_repaint_after(std::chrono::milliseconds(33));
 }
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }

@@ -1,12 +1,13 @@
 // Small widgets the toolbar, status bar, settings and About windows share: strong text, a
-// clickable label, a hyperlink, the "|" separator label, a selectable button, hover texts and
-// vertical spaces. Every text goes through the glyph layer. Main thread, inside a frame.
+// clickable label, a hyperlink, the "|" separator label, a selectable button, hover texts, a
+// spinner and vertical spaces. Every text goes through the glyph layer. Main thread, inside a frame.
 #pragma once
 #include <imgui.h>
 
 #include <optional>
 #include <string_view>
 
+#include "core/gui_handle.h"
 #include "core/theme.h"
 
 namespace tarn {
@@ -44,6 +45,9 @@ float button_width(std::string_view label);
 void hover_text(std::string_view text);
 // The same with the keys of command `id` added, built only while the item is hovered.
 void hover_text_with_keys(const AppState& app, std::string_view text, std::string_view id);
+
+// A turning arc one text line high; asks `wake` (when set) for the next frame while shown.
+void spinner(const GuiContextRef& wake);
 
 // A vertical gap of `points` in a vertical layout.
 void space(float points);

@@ -186,10 +186,8 @@ void open_drawer_tab(AppState& app, DrawerTab tab) {
 }
 
 void check_updates(AppState& app) {
-  // A download under way or finished waits to be installed: a new check would drop it.
-  bool busy = std::holds_alternative<UpdateDownloading>(app.updater.status) ||
-              std::holds_alternative<UpdateReady>(app.updater.status);
-  if (!busy) start_update_check(app.updater);
+  // Whatever the state: a hanging download is left this way too.
+  start_update_check(app.updater);
   app.windows.settings_open = true;
 }
 

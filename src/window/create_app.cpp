@@ -14,6 +14,7 @@
 #include "window/open_path.h"
 #include "window/project.h"
 #include "updater/update_check.h"
+#include "updater/update_folders.h"
 
 namespace tarn {
 namespace {
@@ -100,6 +101,9 @@ void create_app(AppState& app, GuiContextRef repaint_handle, const SessionState&
 void finish_start(AppState& app) {
   if (app.ui.frame == 0 || app.ui.start_finished) return;
   detect_pending_languages(app);
+  // Download folders left by earlier runs (a quit, a failed install, an update never
+  // installed) that no process uses. Only the running program has the runner to do it on.
+  if (app.updater.runner) start_update_folder_cleanup(app.updater);
   app.ui.start_finished = true;
 }
 

@@ -2,6 +2,7 @@
 #include "terminal/drawer.h"
 
 #include "core/files.h"
+#include "core/visible_name.h"
 #include "document/document.h"
 #include "window/open_path.h"
 #include "window/session.h"
@@ -10,6 +11,8 @@
 #include "window/command_registry.h"
 #include "window/run_command.h"
 #include "folding/folding.h"
+#include "updater/update_download.h"
+#include "updater/update_folders.h"
 
 namespace tarn {
 
@@ -38,6 +41,10 @@ void apply_update_message(UpdateManager& updater, UpdateMessage message) {
 void drain_update_messages(UpdateManager& updater) {
   UpdateMessage message;
   while (updater.receiver.try_recv(message) == RecvStatus::Value) apply_update_message(updater, std::move(message));
+  const bool downloading = updater.download != nullptr;
+  for (UpdateMessage& m : take_download_messages(updater)) apply_update_message(updater, std::move(m));
+  // A download's outcome: what earlier ones left behind, and nobody uses, goes.
+  if (downloading && !updater.download) start_update_folder_cleanup(updater);
 }
 
 void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>& paths) {
@@ -148,7 +155,7 @@ void drop_jump_for_inactive_document(AppState& app) {
 
 std::string window_title(const AppState& app) {
   const Document& doc = app.active();
-  return std::string(is_modified(doc) ? "\u25CF " : "") + document_title(doc) + " \u2014 Tarn";
+  return std::string(is_modified(doc) ? "\u25CF " : "") + visible_name(document_title(doc)) + " \u2014 Tarn";
 }
 
 std::optional<DocumentId> correct_split_document(AppState& app) {

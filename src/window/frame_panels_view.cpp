@@ -74,7 +74,7 @@ void draw_update_banner(AppState& app, PanelArea& area) {
   layout.frame.margin = PanelMargins{12, 12, 6, 6};
   show_panel(area, layout, [&] {
     if (std::holds_alternative<UpdateAvailable>(state)) update_available_banner(app);
-    else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner();
+    else if (std::holds_alternative<UpdateDownloading>(state)) update_downloading_banner(app);
     else update_ready_banner(app);
   });
 }

@@ -20,6 +20,7 @@ bool commit_box_has_keys(const AppState& app) {
 std::string git_branch_text(const AppState& app) { return app.git.branch ? *app.git.branch : "detached"; }
 
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& r) {
+  if (r.cancel_operation) cancel_git_operation(app);
   if (r.branch_switcher) open_branch_switcher(app);
   if (r.refresh) request_git_status(app);
   if (r.pull) start_git_operation(app, GitOperation::Pull);

@@ -15,6 +15,7 @@ struct AppState;
 
 struct GitPanelRequests {
   bool branch_switcher = false;
+  bool cancel_operation = false;  // stop the running git operation
   bool refresh = false;
   bool pull = false;
   bool push = false;
@@ -36,7 +37,7 @@ bool commit_box_has_keys(const AppState& app);
 // The text of the branch button: the branch, or "detached" when there is none.
 std::string git_branch_text(const AppState& app);
 
-// In this order: the branch switcher, Refresh, pull, push, the commit (only when can_commit),
+// In this order: cancelling the running operation, the branch switcher, Refresh, pull, push, the commit (only when can_commit),
 // stage all, unstage all, one file's stage, unstage and discard, the diff, then the opened file.
 // Only the first git operation of a frame starts; the others are refused on the status line.
 void carry_out_git_panel_requests(AppState& app, const GitPanelRequests& requests);

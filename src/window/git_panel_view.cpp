@@ -9,11 +9,14 @@
 
 #include "commands/command.h"
 #include "core/theme.h"
+#include "core/visible_name.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 #include "window/app_state.h"
 #include "window/command_registry.h"
+#include "window/background_git.h"
+#include "window/bar_items_view.h"
 #include "window/git_panel_actions.h"
 
 namespace tarn {
@@ -35,11 +38,17 @@ struct RightButton {
   bool* clicked;
 };
 
-void right_buttons(std::initializer_list<RightButton> buttons) {
+// The width a row of these buttons takes, the spacing between them included.
+float right_buttons_width(std::initializer_list<RightButton> buttons) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   float total = 0.0f;
   for (const auto& b : buttons) total += button_width(b.label) + spacing;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total + spacing));
+  return total - spacing;
+}
+
+void right_buttons(std::initializer_list<RightButton> buttons) {
+  const float total = right_buttons_width(buttons);
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total));
   // Drawn left to right, so the list is walked from its end.
   std::vector<RightButton> order(buttons);
   std::reverse(order.begin(), order.end());
@@ -63,13 +72,42 @@ void note_text(const std::string& s) {
 }
 
 void git_toolbar(AppState& app, GitPanelRequests& r) {
+  const std::initializer_list<RightButton> buttons = {{"\u27F3###refresh", "Refresh Git status", &r.refresh},
+                                                      {"\u2B07###pull", "Pull from remote", &r.pull},
+                                                      {"\u2B06###push", "Push to remote", &r.push}};
+  // The right-hand buttons are placed first; the branch label takes what they leave and is cut
+  // to fit ("No commits yet on main", "HEAD (no branch)" and long names would reach under them).
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float room = ImGui::GetContentRegionAvail().x - right_buttons_width(buttons) - style.ItemSpacing.x;
+  const std::string label = "\uE0A0 " + git_branch_text(app);
+  const std::string shown = ui::elide_to_width(label, room - style.FramePadding.x * 2.0f);
+  const float width = std::min(ui::text_size(shown).x + style.FramePadding.x * 2.0f, std::max(room, 1.0f));
   ImGui::PushStyleColor(ImGuiCol_Text, ui::to_imvec4(ui::style().strong_text));
-  if (ui::button("\uE0A0 " + git_branch_text(app) + "###branch")) r.branch_switcher = true;
+  if (ui::button(shown + "###branch", ImVec2(width, 0.0f))) r.branch_switcher = true;
   ImGui::PopStyleColor();
-  if (ImGui::IsItemHovered()) ui::tooltip(with_keys(app, "Switch Branch", "git.switch_branch"));
-  right_buttons({{"\u27F3###refresh", "Refresh Git status", &r.refresh},
-                 {"\u2B07###pull", "Pull from remote", &r.pull},
-                 {"\u2B06###push", "Push to remote", &r.push}});
+  if (ImGui::IsItemHovered()) {
+    const std::string hover = with_keys(app, "Switch Branch", "git.switch_branch");
+    ui::tooltip(shown == label ? hover : git_branch_text(app) + "\n" + hover);
+  }
+  right_buttons(buttons);
+}
+
+// While a git operation of the user's runs: what it is and for how long, and "Cancel".
+void operation_row(AppState& app, GitPanelRequests& r) {
+  const std::string progress = git_operation_progress(app);
+  if (progress.empty()) return;
+  ImGui::AlignTextToFramePadding();
+  bar::spinner(app.repaint_handle);
+  ImGui::SameLine();
+  const bool stopping = progress.ends_with("(stopping)");
+  const float cancel_width = button_width("Cancel###cancel_git");
+  const float room = ImGui::GetContentRegionAvail().x - cancel_width - ImGui::GetStyle().ItemSpacing.x;
+  ui::text_colored(COLOR_WARNING, ui::elide_to_width(progress, room));
+  bool cancel = false;
+  ImGui::BeginDisabled(stopping);
+  right_buttons({{"Cancel###cancel_git", "Stop git and what it started", &cancel}});
+  ImGui::EndDisabled();
+  if (cancel) r.cancel_operation = true;
 }
 
 std::string commit_hint(const AppState& app) {
@@ -131,9 +169,9 @@ void file_row(const GitFileEntry& e, bool staged, GitPanelRequests& r) {
   ImGui::AlignTextToFramePadding();
   ui::text_colored(mark.color, mark.letter);
   ImGui::SameLine();
-  if (ui::selectable(file_name(e.rel_path) + "##name", false, 0, ImVec2(ImGui::CalcTextSize(display(file_name(e.rel_path)).c_str()).x, 0)))
-    r.open = e.path;
-  if (ImGui::IsItemHovered()) ui::tooltip(e.rel_path);
+  const std::string name = visible_name(file_name(e.rel_path));
+  if (ui::selectable(name + "##name", false, 0, ImVec2(ui::text_size(name).x, 0))) r.open = e.path;
+  if (ImGui::IsItemHovered()) ui::tooltip(visible_name(e.rel_path));
   bool unstage = false, stage = false, discard = false, diff = false;
   if (staged) {
     right_buttons({{"\u2796###unstage", "Unstage file", &unstage}, {"\U0001F50D###diff", "Open diff view", &diff}});
@@ -177,6 +215,7 @@ void git_changes_list(const GitStatus& git, GitPanelRequests& r) {
 void git_panel(AppState& app, FrameInput& input) {
   GitPanelRequests requests;
   git_toolbar(app, requests);
+  operation_row(app, requests);
   ImGui::Dummy(ImVec2(0, 4.0f));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 4.0f));

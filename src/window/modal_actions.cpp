@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/visible_name.h"
+
 #include "window/run_command.h"
 #include "tabs/goto_line.h"
 #include "window/open_path.h"
@@ -58,7 +60,7 @@ std::string prompt_text(const AppState& app) {
   if (const auto* close = std::get_if<PromptCloseDocument>(&app.windows.pending_prompt)) {
     const Document* doc = find_document(app, close->document);
     if (!doc) return {};
-    return "Save changes to \"" + document_title(*doc) + "\"?";
+    return "Save changes to \"" + visible_name(document_title(*doc)) + "\"?";
   }
   return {};
 }

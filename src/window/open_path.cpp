@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/path_key.h"
 #include "core/utf8.h"
+#include "core/visible_name.h"
 #include "document/document_edit.h"
 #include "viewers/image_decode.h"
 #include "viewers/image_header.h"
@@ -172,7 +173,7 @@ void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming
     }
   }
   auto fail = [&](const std::string& why) {
-    app.status_message = "Cannot open " + utf8_lossy(path.native()) + ": " + why;
+    app.status_message = "Cannot open " + visible_name(path.native()) + ": " + why;
   };
   auto info = file_info(path);
   if (!info) return fail(info.error());

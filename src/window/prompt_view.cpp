@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/utf8.h"
+#include "core/visible_name.h"
 #include "window/modal_actions.h"
 #include "window/modals_view.h"
 #include "window/file_dialog_view.h"
@@ -32,10 +32,11 @@ bool begin_modal(const char* id) {
 }
 
 // The last component when it is a normal name; else empty.
+// The entry's name as the dialog draws it (control characters made visible).
 std::string file_name_of(const std::filesystem::path& path) {
   std::filesystem::path name = path.filename();
   if (name.empty() || name == "." || name == "..") return {};
-  return utf8_lossy(name.native());
+  return visible_name(name.native());
 }
 
 struct DialogText {
@@ -49,9 +50,9 @@ DialogText dialog_text(const FileDialog& dialog) {
       [](const auto& d) -> DialogText {
         using D = std::decay_t<decltype(d)>;
         if constexpr (std::is_same_v<D, FileDialogNewFile>)
-          return {"Create New File", "In " + utf8_lossy(d.folder.native()), true};
+          return {"Create New File", "In " + visible_name(d.folder.native()), true};
         else if constexpr (std::is_same_v<D, FileDialogNewFolder>)
-          return {"Create New Folder", "In " + utf8_lossy(d.folder.native()), true};
+          return {"Create New Folder", "In " + visible_name(d.folder.native()), true};
         else if constexpr (std::is_same_v<D, FileDialogRename>)
           return {"Rename", "Rename " + file_name_of(d.path), true};
         else

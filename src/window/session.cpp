@@ -2,12 +2,15 @@
 // session_reader.cpp. No ImGui here.
 #include "window/session.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "core/atomic_save.h"
 #include "core/files.h"
 #include "core/utf8.h"
+#include "git/git_ops.h"
 #include "window/app_state.h"
 #include "window/json_text.h"
 #include "platform/paths/paths.h"
@@ -108,19 +111,42 @@ std::string session_to_json(const SessionState& s) {
                    });
 }
 
-SessionState load_session_from(const std::filesystem::path& file) {
+LoadedSession read_session_file(const std::filesystem::path& file) {
   auto bytes = read_regular_file(file, SESSION_FILE_LIMIT);
-  if (!bytes) return SessionState{};
+  if (!bytes) {
+    // Missing, or a folder or device: nothing of the user's to keep. A regular file that could
+    // not be read (too large, no permission) is theirs.
+    auto info = file_info(file);
+    return {SessionState{}, info && info->is_regular};
+  }
   auto session = parse_session(*bytes);
-  return session ? std::move(*session) : SessionState{};
+  if (!session) return {SessionState{}, true};
+  return {std::move(*session), false};
 }
 
-SessionState load_session() {
+LoadedSession read_session() {
   auto file = session_file_path();
-  if (!file) return SessionState{};
+  if (!file) return {};
   // A run killed between naming its temporary and the rename left it beside the file.
   remove_stale_temporaries(*file);
-  return load_session_from(*file);
+  return read_session_file(*file);
+}
+
+SessionState load_session_from(const std::filesystem::path& file) { return read_session_file(file).session; }
+
+SessionState load_session() { return read_session().session; }
+
+std::filesystem::path rejected_session_path(const std::filesystem::path& file) {
+  std::filesystem::path out = file;
+  out += ".rejected";
+  return out;
+}
+
+Status keep_rejected_session(const std::filesystem::path& file) {
+  // rename(2) replaces an older kept file in one step; a link is moved as the link it is, so
+  // the file it points to stays untouched too.
+  if (std::rename(file.c_str(), rejected_session_path(file).c_str()) == 0 || errno == ENOENT) return Ok{};
+  return make_error(system_error_text(errno));
 }
 
 SessionState session_from_app(const AppState& app) {
@@ -149,9 +175,44 @@ bool save_session_to(const SessionState& session, const std::filesystem::path& f
   return save_file_atomic(target, session_to_json(session)).ok();
 }
 
+namespace {
+
+// One line in the program's log and on standard error (read where no window is left to show
+// the log, as when the first save is the one made at quitting).
+void log_session_note(AppState& app, LogLevel level, const std::string& message) {
+  LogEntry entry = git_log_entry(level, message);
+  entry.source = "Session";
+  app.git_panel.logs.push_back(std::move(entry));
+  std::fprintf(stderr, "tarn: %s\n", message.c_str());
+}
+
+// False while the refused file is still in place and could not be moved: it must not be
+// written over.
+bool rejected_file_kept(AppState& app, const std::filesystem::path& file) {
+  RejectedSession& rejected = app.rejected_session;
+  if (!rejected.pending) return true;
+  if (Status kept = keep_rejected_session(file); !kept) {
+    if (!rejected.told)
+      log_session_note(app, LogLevel::Error,
+                       "The settings file " + file.string() + " could not be read, nor moved aside (" + kept.error() +
+                           "); it is left as it is and settings are not saved");
+    rejected.told = true;
+    return false;
+  }
+  rejected.pending = false;
+  log_session_note(app, LogLevel::Warning,
+                   "The settings file " + file.string() + " could not be read; it was kept as " +
+                       rejected_session_path(file).string() + " and the settings start from the defaults");
+  rejected.told = true;
+  return true;
+}
+
+}  // namespace
+
 void save_session(AppState& app) {
   auto file = session_file_path();
   if (!file) return;
+  if (!rejected_file_kept(app, *file)) return;
   (void)save_session_to(session_from_app(app), *file);
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/theme.h"
 #include "core/utf8.h"
+#include "core/visible_name.h"
 
 #include "navigator/file_tree_view.h"
 #include "platform/keys/keys.h"
@@ -85,8 +86,8 @@ void recent_list(const char* heading, const std::vector<std::filesystem::path>& 
   ImGui::Dummy(ImVec2(0, 4.0f));
   for (size_t i = 0; i < paths.size() && i < shown; ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ui::button(std::string(icon) + " " + last_component(paths[i]))) picked = paths[i];
-    if (ImGui::IsItemHovered()) ui::tooltip(utf8_lossy(paths[i].string()));
+    if (ui::button(std::string(icon) + " " + visible_name(last_component(paths[i])))) picked = paths[i];
+    if (ImGui::IsItemHovered()) ui::tooltip(visible_name(paths[i].native()));
     ImGui::PopID();
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/utf8.h"
+#include "core/visible_name.h"
 #include "window/tab_requests.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
@@ -99,7 +100,7 @@ float tab_inner_height(const TextButton& close) {
 
 TabMeasure measure_tab(const Document& doc) {
   TabMeasure m;
-  m.title = document_title(doc);
+  m.title = visible_name(document_title(doc));
   m.modified = is_modified(doc);
   m.title_size = ui::text_size(m.title);
   m.mark_size = ui::text_size(MODIFIED_MARK);

@@ -3,6 +3,7 @@
 #include "folding/folding.h"
 #include "updater/update_check.h"
 #include "updater/update_download.h"
+#include "updater/update_folders.h"
 #include "updater/update_install.h"
 #include "window/session.h"
 
@@ -16,6 +17,9 @@ void act_on_update_request(AppState& app, UpdateRequest request) {
       // Offered only in the Available state; leaving it at once makes one press one download.
       if (const auto* available = std::get_if<UpdateAvailable>(&app.updater.status))
         start_update_download(app.updater, available->info);
+      return;
+    case UpdateRequest::CancelDownload:
+      if (cancel_update_download(app.updater)) start_update_folder_cleanup(app.updater);
       return;
     case UpdateRequest::Install: request_update_install(app); return;
     case UpdateRequest::Dismiss: app.updater.banner_dismissed = true; return;
@@ -36,6 +40,8 @@ bool apply_update(AppState& app) {
   save_session(app);
   if (Status installed = install_update(app.updater); !installed) {
     app.updater.status = UpdateError{installed.error()};
+    // The new bundle is let go with the state; its folder goes with the other unused ones.
+    start_update_folder_cleanup(app.updater);
     return false;
   }
   app.windows.quit_confirmed = true;

@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-enum class UpdateRequest : uint8_t { None, Check, Download, Install, Dismiss };
+enum class UpdateRequest : uint8_t { None, Check, Download, CancelDownload, Install, Dismiss };
 
 void act_on_update_request(AppState& app, UpdateRequest request);
 

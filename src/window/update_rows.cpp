@@ -34,6 +34,10 @@ UpdateRowItems update_row_items(const UpdateState& state, UpdateRowForm form) {
           row.spinner = true;
           row.label = about ? "Downloading\u2026" : "Downloading update\u2026";
           if (!about) row.color = COLOR_WARNING;
+          // A download that hangs can be left.
+          row.button = "Cancel";
+          row.small = true;
+          row.request = UpdateRequest::CancelDownload;
         } else if constexpr (std::is_same_v<S, UpdateReady>) {
           if (!about) {
             row.label = "\u2705 Update downloaded!";

@@ -1,10 +1,11 @@
-// Sections: helpers (spinner, right-aligned controls), the three banners, the update row that
+// Sections: helpers (right-aligned controls), the three banners, the update row that
 // the settings and About windows share.
 #include "window/update_view.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,21 +19,6 @@ namespace tarn {
 namespace {
 
 constexpr Rgba NOTES_COLOR = rgb(0xc8d2e1);
-
-// A turning arc one text line high; asks for the next frame while it is shown.
-void spinner(const GuiContextRef& ctx) {
-  const float size = ImGui::GetTextLineHeight();
-  ImGuiWindow* window = ImGui::GetCurrentWindow();
-  const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
-  ImGui::Dummy(ImVec2(size, size));
-  const float r = size * 0.4f;
-  const ImVec2 centre(pos.x + size * 0.5f, pos.y + size * 0.5f);
-  const float start = static_cast<float>(ImGui::GetTime()) * 6.0f;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->PathArcTo(centre, r, start, start + 4.2f, 16);
-  dl->PathStroke(ImGui::GetColorU32(ImGuiCol_Text), 0, 2.0f);
-  if (ctx) ctx->request_repaint_after(std::chrono::milliseconds(33));
-}
 
 // Moves the cursor so that items of `width` in all end at the row's right edge (or right after
 // what the row already holds, when that is further right).
@@ -51,17 +37,23 @@ void update_available_banner(AppState& app) {
   const auto* available = std::get_if<UpdateAvailable>(&state);
   if (!available) return;
   UpdateRequest request = UpdateRequest::None;
+  // The controls are measured first: the note gets what they leave, each line cut to fit, so
+  // "⚡ Update Now" and "×" stay on the window whatever the note says.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float close_w = ui::text_size("\u00D7").x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  const float controls = bar::button_width("\u26A1 Update Now") + spacing + close_w;
   ImGui::AlignTextToFramePadding();
   ui::text("\U0001F680");
   ImGui::SameLine();
   bar::strong_text("Tarn v" + available->info.version + " is available!", COLOR_INFO);
   if (!available->info.notes.empty()) {
     ImGui::SameLine();
-    ui::text_colored(NOTES_COLOR, available->info.notes);
+    const float room = ImGui::GetContentRegionAvail().x - controls - spacing;
+    const std::string shown = ui::elide_to_width(available->info.notes, std::max(room, 0.0f));
+    ui::text_colored(NOTES_COLOR, shown);
+    if (shown != available->info.notes) bar::hover_text(available->info.notes);
   }
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float close_w = ui::text_size("\u00D7").x + ImGui::GetStyle().FramePadding.x * 2.0f;
-  right_align(bar::button_width("\u26A1 Update Now") + spacing + close_w);
+  right_align(controls);
   if (ui::button("\u26A1 Update Now")) request = UpdateRequest::Download;
   bar::hover_text("Download and install update automatically");
   ImGui::SameLine();
@@ -70,11 +62,16 @@ void update_available_banner(AppState& app) {
   act_on_update_request(app, request);
 }
 
-void update_downloading_banner() {
+void update_downloading_banner(AppState& app) {
+  UpdateRequest request = UpdateRequest::None;
   ImGui::AlignTextToFramePadding();
-  spinner(nullptr);
+  bar::spinner(nullptr);
   ImGui::SameLine();
   bar::strong_text("Downloading Tarn update in background\u2026", COLOR_WARNING);
+  right_align(bar::button_width("Cancel"));
+  if (ui::button("Cancel")) request = UpdateRequest::CancelDownload;
+  bar::hover_text("Stop the download");
+  act_on_update_request(app, request);
 }
 
 void update_ready_banner(AppState& app) {
@@ -101,13 +98,19 @@ void update_row(AppState& app, UpdateRowForm form) {
   };
   if (row.spinner) {
     next();
-    spinner(app.repaint_handle);
+    bar::spinner(app.repaint_handle);
   }
   if (!row.label.empty()) {
     next();
-    if (row.color) ui::text_colored(*row.color, row.label);
-    else ui::text(row.label);
+    // The button keeps its place: the label takes what is left, cut to fit, whole on hover.
+    float room = ImGui::GetContentRegionAvail().x;
+    // A small button differs from a plain one only in its height.
+    if (!row.button.empty()) room -= bar::button_width(row.button) + ImGui::GetStyle().ItemSpacing.x;
+    const std::string shown = ui::elide_to_width(row.label, std::max(room, 0.0f));
+    if (row.color) ui::text_colored(*row.color, shown);
+    else ui::text(shown);
     if (!row.hover.empty()) bar::hover_text(row.hover);
+    else if (shown != row.label) bar::hover_text(row.label);
   }
   if (!row.button.empty()) {
     next();

@@ -8,7 +8,7 @@ namespace tarn {
 
 // The banner contents (the frame chooses the banner by the state and draws its panel).
 void update_available_banner(AppState& app);
-void update_downloading_banner();
+void update_downloading_banner(AppState& app);
 void update_ready_banner(AppState& app);
 // The settings window's row under "Updates", and the About window's compact row.
 void updates_settings_section(AppState& app);

@@ -1,7 +1,8 @@
 // The real window draws emoji in colour and the interface symbols from the merged fonts: tarn
 // opens a file holding them under Xvfb, and the screenshot must show the emoji's own colours
 // (green herb, yellow folder), which no theme colour of an untouched editor has. The picture is
-// saved as glyphs.png in the screenshot folder for a look by eye.
+// saved as glyphs.png in the screenshot folder for a look by eye (with Chinese, Japanese,
+// Korean, a combining accent and box drawing from the lines below).
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
@@ -34,7 +35,9 @@ TEST(GlyphsWindow, EmojiAndSymbolsDrawInTheRealWindow) {
   TempDir work;
   auto file = work.write("glyphs.txt",
                          "\U0001F4C4 \U0001F4C1 \U0001F4BE \U0001F33F \U0001F680 \U0001F504 "
-                         "\u2699 \u2713 \u2318 \u21E7 \u2325 \u2303 \u25CF\n");
+                         "\u2699 \u2713 \u2318 \u21E7 \u2325 \u2303 \u25CF\n"
+                         "\u4E2D\u6587 \u65E5\u672C\u8A9E \uD55C\uAD6D\uC5B4 \uFF71\uFF72 cafe\u0301 \u250C\u2500\u2510\u2588\u2591\n"
+                         "\u2514\u2500\u2518\n");
   TarnProcess tarn(x.display(), home.path(), {file.string()});
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();

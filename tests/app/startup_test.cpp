@@ -1,7 +1,11 @@
 // Start-up with a real window under Xvfb: the window size taken from session.json, the file
-// written by a close request in its exact form, unusable files left untouched until a save,
-// and command-line arguments (only the first counts; any bytes are a path).
+// written by a close request in its exact form, unusable files left untouched until a save and
+// then kept aside, command-line arguments (only the first counts; any bytes are a path), and a
+// quit during an update download.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "window/json_text.h"
 #include "window/session.h"
@@ -121,7 +125,7 @@ TEST_F(Startup, HugeSavedWindowSizeFitsTheScreen) {
   close_and_expect_exit_0(tarn, *win);
 }
 
-TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
+TEST_F(Startup, UnusableFileGivesDefaultsAndIsKeptAsideAtTheFirstSave) {
   SessionState big;
   big.window_size = {1280.0f, 800.0f};
   const std::string whole = session_to_json(big);
@@ -144,7 +148,66 @@ TEST_F(Startup, UnusableFileGivesDefaultsAndStaysUntouchedUntilASave) {
     auto rewritten = parse_session(read_file(session_file(home)));
     ASSERT_TRUE(rewritten) << "a close request saves the session";
     EXPECT_EQ(rewritten->settings, Settings{});
+    // The user's file is kept beside it, and the log says where.
+    const fs::path kept = rejected_session_path(session_file(home));
+    EXPECT_EQ(read_file(kept), bytes);
+    EXPECT_NE(tarn.stderr_text().find("kept as " + kept.string()), std::string::npos) << tarn.stderr_text();
   }
+}
+
+// Quitting while an update downloads from a server that stopped answering: the download's curl
+// ends with the program and its half-written folder is gone. A fake curl first on PATH answers
+// the start-up check with an offer and hangs on the download; "⚡ Update Now" is clicked in the
+// offer banner, found by its fill colour.
+TEST_F(Startup, QuittingDuringADownloadEndsItsCurlAndRemovesItsFolder) {
+  TempDir home, bin, tmp;
+  const fs::path pid_file = bin / "download.pid";
+  write_script(bin / "curl",
+               "out=\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+               "if [ -z \"$out\" ]; then\n"
+               "  printf '{\"version\":\"9.9.9\",\"pub_date\":\"\",\"notes\":\"Soon\",\"macos_dmg\":\"\",'\n"
+               "  printf '\"macos_zip\":\"https://127.0.0.1:1/Tarn.zip\",\"sha256\":\"%064d\"}' 0\n"
+               "  exit 0\nfi\n"
+               "printf PK > \"$out\"\necho $$ > '" + pid_file.string() + "'\nexec sleep 600\n");
+  ScopedEnv path("PATH", bin.path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  ScopedEnv address("TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json");
+  home.write(".config/tarn/session.json", session_to_json(SessionState{}));  // checks at start-up
+
+  TarnProcess tarn(display(), home.path());
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  // The offer banner: rows of its fill (#212c42) at the window's right edge, inside its margin
+  // (the banner spans the area right of the sidebar).
+  std::optional<int> banner_y;
+  ASSERT_TRUE(wait_for_picture(display(), *win, [&](const RgbaImage& shot) {
+    std::vector<int> rows;
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      const size_t i = (static_cast<size_t>(y) * shot.width + shot.width - 6) * 4;
+      if (shot.pixels[i] == 0x21 && shot.pixels[i + 1] == 0x2c && shot.pixels[i + 2] == 0x42) rows.push_back(static_cast<int>(y));
+    }
+    if (rows.size() < 10) return false;
+    banner_y = (rows.front() + rows.back()) / 2;
+    return true;
+  })) << tarn.stderr_text();
+  // "⚡ Update Now" ends left of the dismiss button at the right: 60 points in is inside it.
+  auto size = window_size(display(), *win);
+  ASSERT_TRUE(size);
+  ASSERT_TRUE(xdotool_click(display(), *win, size->first - 60, *banner_y));
+  ASSERT_TRUE(wait_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; })) << tarn.stderr_text();
+  pid_t curl = 0;
+  {
+    std::ifstream f(pid_file);
+    ASSERT_TRUE(f >> curl);
+  }
+  ASSERT_FALSE(process_ended(curl));
+  bool folder = false;
+  for (const auto& e : fs::directory_iterator(tmp.path())) folder = folder || e.path().filename().string().starts_with("tarn-update-");
+  EXPECT_TRUE(folder) << "the download has a folder of its own";
+
+  close_and_expect_exit_0(tarn, *win);
+  EXPECT_TRUE(process_ended(curl)) << "the download's curl outlived the program";
+  EXPECT_TRUE(fs::is_empty(tmp.path())) << "the half-written download folder was left behind";
 }
 
 TEST_F(Startup, ArgumentThatIsNotUtf8IsARawPath) {

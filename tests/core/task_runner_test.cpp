@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace tarn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::process_ended;
 using test::TempDir;
 
 // Waits for `done` with a generous deadline.
@@ -31,15 +33,6 @@ struct Tracked {
   Tracked(const Tracked&) { ++live; }
   ~Tracked() { --live; }
 };
-
-// A process that is gone or a zombie waiting for its reaper.
-bool process_ended(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(f, line)) return true;
-  auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 ProcessRequest shell(const std::string& script) {
   ProcessRequest req;
@@ -109,6 +102,41 @@ TEST(TaskRunner, TimeoutKillsTheJobsChildrenAndIsReported) {
   }));
   EXPECT_TRUE(results[0].value && results[0].timed_out);
   EXPECT_TRUE(results[1].value && !results[1].timed_out);
+}
+
+// A job without a time limit runs until its own stop flag is set; then its children's whole
+// group is killed, they report `cancelled`, and a child started after that never starts.
+TEST(TaskRunner, AJobsOwnStopFlagKillsItsChildrenGroup) {
+  TempDir scratch;
+  const std::string pid_file = (scratch.path() / "pid").string();
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto [tx, rx] = make_channel<TaskDone<std::pair<ProcessOutput, bool>>>();
+  TaskRunner runner(nullptr, 1);
+  ASSERT_TRUE((runner.submit<std::pair<ProcessOutput, bool>>(tx, std::nullopt, [pid_file, stop] {
+    ScopedJobCancel cancel(stop.get());
+    auto out = run_process(shell("sleep 300 & echo $! > '" + pid_file + "'; wait"));
+    auto after = run_process(shell("exit 0"));
+    return std::pair(out ? *out : ProcessOutput{}, after && after->cancelled && after->exit_code == -1);
+  })));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(pid_file) && std::filesystem::file_size(pid_file) > 0; }));
+  EXPECT_EQ(runner.in_flight(), 1u);
+  stop->store(true);
+  std::optional<TaskDone<std::pair<ProcessOutput, bool>>> done;
+  ASSERT_TRUE(eventually([&] { return (done = rx.try_recv()).has_value(); }));
+  EXPECT_FALSE(done->timed_out);
+  EXPECT_TRUE(done->value.first.cancelled);
+  EXPECT_FALSE(done->value.first.success());
+  EXPECT_TRUE(done->value.second) << "a child started after the stop ran";
+  std::ifstream f(pid_file);
+  pid_t sleeper = 0;
+  ASSERT_TRUE(f >> sleeper);
+  EXPECT_TRUE(eventually([&] { return process_ended(sleeper); })) << "the shell's child outlived the cancel";
+  // The flag belongs to that job alone: the next one on the same worker runs normally.
+  auto [tx2, rx2] = make_channel<TaskDone<bool>>();
+  ASSERT_TRUE(runner.submit<bool>(tx2, std::nullopt, [] { return run_process(shell("exit 0"))->success(); }));
+  std::optional<TaskDone<bool>> next;
+  ASSERT_TRUE(eventually([&] { return (next = rx2.try_recv()).has_value(); }));
+  EXPECT_TRUE(next->value);
 }
 
 TEST(TaskRunner, RunHereKeepsTheSameLimits) {

@@ -108,35 +108,46 @@ TEST_F(FakeZenity, PickFolder) {
   EXPECT_EQ(args(), (Strings{"--file-selection", "--directory"}));
 }
 
+// Cancel (exit 1) is an empty result whatever the desktop printed meanwhile.
 TEST_F(FakeZenity, CancelIsAnEmptyResult) {
-  answer("", 1, "Gtk-Message: GtkDialog mapped without a transient parent.\n");
-  auto files = pick_files(std::nullopt);
-  ASSERT_TRUE(files.ok()) << files.error();
-  EXPECT_TRUE(files->empty());
-  auto save = pick_save_path("a.txt", std::nullopt);
-  ASSERT_TRUE(save.ok()) << save.error();
-  EXPECT_FALSE(save->has_value());
-  auto folder = pick_folder();
-  ASSERT_TRUE(folder.ok()) << folder.error();
-  EXPECT_FALSE(folder->has_value());
+  for (const std::string& err : {std::string("Gtk-Message: GtkDialog mapped without a transient parent.\n"),
+                                 std::string("(zenity:12391): dconf-WARNING **: 19:13:04.345: failed to commit "
+                                             "changes to dconf: Failed to execute child process \u201cdbus-launch\u201d\n")}) {
+    answer("", 1, err);
+    auto files = pick_files(std::nullopt);
+    ASSERT_TRUE(files.ok()) << files.error();
+    EXPECT_TRUE(files->empty());
+    auto save = pick_save_path("a.txt", std::nullopt);
+    ASSERT_TRUE(save.ok()) << save.error();
+    EXPECT_FALSE(save->has_value());
+    auto folder = pick_folder();
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    EXPECT_FALSE(folder->has_value());
+  }
 }
 
-TEST_F(FakeZenity, FailuresAreErrors) {
+// A failure says why in our words; zenity's own output never reaches the user.
+TEST_F(FakeZenity, FailuresAreErrorsInOurWords) {
   // Without a display zenity exits with 1 too; that must not pass for a cancel.
   answer("", 1, "(zenity:42): Gtk-WARNING **: cannot open display: :99\n");
   auto r = pick_folder();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), "zenity: (zenity:42): Gtk-WARNING **: cannot open display: :99");
+  EXPECT_EQ(r.error(), "The folder dialog could not open: there is no display to show it on");
 
-  answer("", 255, "something broke\n");
+  answer("", 255, "(zenity:42): dconf-WARNING **: failed to commit changes to dconf\n");
   auto files = pick_files(std::nullopt);
   ASSERT_FALSE(files.ok());
-  EXPECT_EQ(files.error(), "zenity: something broke");
+  EXPECT_EQ(files.error(), "The file dialog failed: zenity ended with status 255");
 
   answer("", 5);
   auto save = pick_save_path("a", std::nullopt);
   ASSERT_FALSE(save.ok());
-  EXPECT_EQ(save.error(), "zenity: exit status 5");
+  EXPECT_EQ(save.error(), "The save dialog failed: zenity ended with status 5");
+
+  test::write_script(bin_ / "zenity", "kill -9 $$\n");
+  auto killed = pick_folder();
+  ASSERT_FALSE(killed.ok());
+  EXPECT_EQ(killed.error(), "The folder dialog was ended by signal 9");
 }
 
 TEST(DialogsTest, MissingZenityIsAClearError) {

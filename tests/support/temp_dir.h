@@ -1,6 +1,6 @@
 // Fixtures every test can use, since they need only the standard library: a temporary folder,
-// whole-file reads and writes, executable scripts, environment changes undone at the end, and
-// waiting for a condition. The core and platform tests, which link tarn_core only, use these.
+// whole-file reads and writes, executable scripts, environment changes undone at the end,
+// waiting for a condition, and whether a process has ended. The core and platform tests, which link tarn_core only, use these.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,6 +105,16 @@ bool eventually(Fn&& done, Duration bound = std::chrono::seconds(20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return done();
+}
+
+// A process that is gone, or has ended and only waits for its reaper (kill(pid, 0) would
+// still answer for it).
+inline bool process_ended(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return true;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 }  // namespace tarn::test

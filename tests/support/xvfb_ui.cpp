@@ -418,8 +418,10 @@ bool xdotool_wheel(const std::string& display, unsigned long window, int x, int 
 bool has_line(const std::string& text, const std::string& line) {
   std::istringstream in(text);
   std::string l;
-  while (std::getline(in, l))
+  while (std::getline(in, l)) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
     if (l == line) return true;
+  }
   return false;
 }
 

@@ -125,7 +125,7 @@ bool xdotool_click(const std::string& display, unsigned long window, int x, int 
 // positive, up when negative).
 bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps);
 
-// True when one of the lines of `text` (a terminal's screen) is exactly `line`.
+// True when one of the lines of `text` (a terminal's screen) is `line`, its trailing spaces aside.
 bool has_line(const std::string& text, const std::string& line);
 
 // A test suite whose tests share one Xvfb server, started before the first test of the suite.

@@ -27,6 +27,8 @@ const char* FAKE_SHELL =
     "pwd > \"$TARN_FAKE_REC/cwd\"\n"
     "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$TARN_FAKE_REC/fds.tmp\"\n"
     "mv \"$TARN_FAKE_REC/fds.tmp\" \"$TARN_FAKE_REC/fds\"\n"
+    "env > \"$TARN_FAKE_REC/env.tmp\"\n"
+    "mv \"$TARN_FAKE_REC/env.tmp\" \"$TARN_FAKE_REC/env\"\n"
     "echo 'fake shell ready'\n"
     "while IFS= read -r line; do\n"
     "  case \"$line\" in\n"
@@ -88,6 +90,29 @@ TEST_F(Shell, StartsALoginShellInTheFolderWithNoLeakedDescriptors) {
   TerminalSession* first = panel_.session.get();
   EXPECT_FALSE(start_terminal(panel_, project_.path(), 24, 80));
   EXPECT_EQ(panel_.session.get(), first);
+}
+
+// Programs read TERM to know what they talk to (a desktop starts Tarn with none, and bash then
+// says "dumb"): the shell is told it runs in an xterm with 256 colours and 24-bit colour,
+// whatever Tarn had, and gets every other variable of Tarn's unchanged.
+TEST_F(Shell, TheShellIsToldItsTerminalAndKeepsTheRestOfTheEnvironment) {
+  const std::optional<std::string> tarns_term[] = {std::nullopt, "dumb", "linux"};
+  test::ScopedEnv passed("TARN_PASSED", "kept = as is");
+  test::ScopedEnv colour("COLORTERM", std::nullopt);
+  for (const std::optional<std::string>& term : tarns_term) {
+    test::ScopedEnv env("TERM", term);
+    std::filesystem::remove(rec_ / "env");
+    TerminalSession& s = start();
+    const std::string env_text = "\n" + recorded("env");
+    const std::string label = term.value_or("(unset)");
+    EXPECT_NE(env_text.find("\nTERM=xterm-256color\n"), std::string::npos) << label << "\n" << env_text;
+    EXPECT_NE(env_text.find("\nCOLORTERM=truecolor\n"), std::string::npos) << label;
+    EXPECT_NE(env_text.find("\nTARN_PASSED=kept = as is\n"), std::string::npos) << label;
+    EXPECT_NE(env_text.find("\nTARN_FAKE_REC="), std::string::npos) << label;
+    EXPECT_EQ(env_text.find("TERM=" + term.value_or("none") + "\n"), std::string::npos) << label;
+    terminal_write(s, "quit\n");
+    ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }));
+  }
 }
 
 TEST_F(Shell, WithoutAFolderTheShellKeepsTheEditorsFolder) {

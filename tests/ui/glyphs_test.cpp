@@ -190,7 +190,7 @@ TEST(GlyphLayer, BmpCharactersOutsideTheCommonBlocksAreAddedOnFirstSight) {
   rebuild_atlas(ui);
   EXPECT_NE(layer.ui_font()->FindGlyphNoFallback(static_cast<ImWchar>(armenian)), nullptr);
   // A character no font has is not worth a rebuild.
-  layer.to_display(U'\uAC00');
+  layer.to_display(U'\u0378');
   EXPECT_FALSE(layer.needs_rebuild());
   // A variation selector draws nothing and takes no room (instead of a replacement mark),
   // even when nobody passed it through the layer.

@@ -1,7 +1,8 @@
 // The whole update with no internet: a local HTTPS server (self-signed certificate trusted
 // through CURL_CA_BUNDLE) serves manifests and archives; the check, the download (verify,
 // check entries, unpack) and the install replace a bundle at a path with blanks, quotes and
-// a dollar sign, and the new program starts. Then each way the download can be refused.
+// a dollar sign, and the new program starts. Then each way the download can be refused, and a
+// download that hangs left by a cancel or by the program's end.
 #include <gtest/gtest.h>
 
 #include "update_fixture.h"
@@ -9,6 +10,7 @@
 #include "updater/update_check.h"
 #include "updater/update_download.h"
 #include "updater/update_install.h"
+#include "platform/processes/processes.h"
 
 namespace tarn {
 namespace {
@@ -165,7 +167,7 @@ TEST_F(UpdateFlow, DownloadRefusals) {
   const std::string not_zip = "not a zip";
   site->write("page.zip", not_zip);
   EXPECT_EQ(download_error(request("page.zip", test::sha256sum(site->path() / "page.zip"))),
-            "Update archive is not a readable zip file");
+            "Extraction failed: the archive is not a zip file, or it is damaged");
 
   DownloadRequest plain = request("good.zip", good);
   plain.address = "http://example.org/Tarn.zip";
@@ -198,6 +200,71 @@ TEST_F(UpdateFlow, DownloadRefusals) {
   UpdateMessage b = download_update(request("good.zip", good));
   ASSERT_TRUE(std::holds_alternative<UpdateReady>(a) && std::holds_alternative<UpdateReady>(b));
   EXPECT_NE(std::get<UpdateReady>(a).new_app, std::get<UpdateReady>(b).new_app);
+}
+
+// True while some process holds a file or folder under `root` (its working folder, program
+// or an open file), as a running curl holds the archive it writes.
+bool in_use_under(const fs::path& root) {
+  const std::string prefix = root.native() + "/";
+  for (const fs::path& p : paths_in_use())
+    if (p.native().starts_with(prefix)) return true;
+  return false;
+}
+
+// A server that stops answering after the first bytes: the download waits on it until it is
+// cancelled (its curl killed, its folder removed, the offer shown again, and nothing it says
+// afterwards heard), or until the program ends, which stops it the same way first.
+TEST_F(UpdateFlow, AHangingDownloadCanBeLeft) {
+  test::ScopedEnv tmp{"TMPDIR", temp_root.string()};
+  UpdateInfo info;
+  info.version = "0.2.0";
+  info.macos_zip = server->url("hang");
+  info.sha256 = std::string(64, '0');
+  UpdateManager updater = make_update_manager();
+  auto started = [&] {
+    for (const auto& e : fs::directory_iterator(temp_root))
+      if (fs::exists(e.path() / "update.zip") && fs::file_size(e.path() / "update.zip") > 0) return true;
+    return false;
+  };
+
+  updater.status = UpdateAvailable{info};
+  start_update_download(updater, info);
+  EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(updater.status));
+  ASSERT_TRUE(test::eventually(started, std::chrono::seconds(60)));
+  EXPECT_TRUE(in_use_under(temp_root)) << "curl writes the archive";
+  ASSERT_TRUE(cancel_update_download(updater));
+  ASSERT_TRUE(std::holds_alternative<UpdateAvailable>(updater.status));
+  EXPECT_EQ(std::get<UpdateAvailable>(updater.status).info, info);
+  EXPECT_TRUE(test::eventually([&] { return fs::is_empty(temp_root) && !in_use_under(temp_root); },
+                               std::chrono::seconds(60)))
+      << "the download's curl or folder outlived the cancel";
+  EXPECT_TRUE(take_download_messages(updater).empty());
+  EXPECT_FALSE(cancel_update_download(updater)) << "nothing left to cancel";
+
+  // Ending the program: the same, before it returns.
+  start_update_download(updater, info);
+  ASSERT_TRUE(test::eventually(started, std::chrono::seconds(60)));
+  stop_update_download_for_exit(updater);
+  EXPECT_TRUE(fs::is_empty(temp_root));
+  EXPECT_FALSE(in_use_under(temp_root));
+}
+
+// A link in the unpacked tree is named by its entry in the archive, never by where it points.
+TEST_F(UpdateFlow, AnUnpackedLinkIsNamedByItsEntry) {
+  const fs::path unpack = dir / "extracted";
+  fs::create_directories(unpack / "Tarn.app/Contents");
+  fs::create_symlink("/", unpack / "Tarn.app/Contents/lib");
+  Status s = check_unpacked_update(unpack);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error(), "Update archive has a symbolic link: Tarn.app/Contents/lib");
+  fs::remove(unpack / "Tarn.app/Contents/lib");
+  fs::create_symlink("../../../../../../elsewhere", unpack / "Tarn.app/Contents/up");
+  EXPECT_EQ(check_unpacked_update(unpack).error(), "Update archive has a symbolic link: Tarn.app/Contents/up");
+  fs::remove(unpack / "Tarn.app/Contents/up");
+  EXPECT_TRUE(check_unpacked_update(unpack));
+  fs::remove_all(unpack / "Tarn.app");
+  fs::create_symlink("/usr", unpack / "Tarn.app");
+  EXPECT_EQ(check_unpacked_update(unpack).error(), "Downloaded update archive was missing Tarn.app");
 }
 
 }  // namespace

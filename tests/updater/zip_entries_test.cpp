@@ -28,7 +28,7 @@ TEST(ZipEntries, NotAZip) {
   for (const std::string& bytes : {std::string(), std::string("<html>not found</html>"), std::string(100, 'P')}) {
     Result<std::vector<ZipEntry>> r = read_zip_entries(dir.write("bad.zip", bytes));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Update archive is not a readable zip file");
+    EXPECT_EQ(r.error(), "Extraction failed: the archive is not a zip file, or it is damaged");
   }
   // A directory that claims more entries than it holds.
   EXPECT_FALSE(parse_zip_directory(std::string(10, '\0'), 1));

@@ -1,8 +1,13 @@
 // The About window, the link grid it shares with the settings window, and the update rows and
-// banner, clicked through the mouse.
+// banner, clicked through the mouse; long texts cut so the buttons stay on the window; a
+// download that hangs left by "Cancel" or by a new check.
 #include "window/about_view.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "document/document_edit.h"
 #include "support/bar_row.h"
@@ -10,9 +15,14 @@
 #include "support/fixtures.h"
 #include "window/modal_actions.h"
 #include "window/update_view.h"
+#include "support/glyph_quads.h"
+#include "updater/update_download.h"
+#include "window/run_command.h"
 
 namespace tarn::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* ABOUT = "###about";
 
@@ -187,6 +197,174 @@ TEST(UpdateBanner, DismissAndUpdateNow) {
       EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
     }
   }
+}
+
+// The first drawn run of `text` (ASCII, spaces skipped) in a window whose name holds `part`.
+std::vector<DrawnGlyph> drawn_in(const std::string& part, const std::string& text) {
+  std::vector<DrawnGlyph> in_window;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (!w->Active || std::string(w->Name).find(part) == std::string::npos) continue;
+    for (const DrawnGlyph& g : drawn_glyphs())
+      if (g.list == w->DrawList) in_window.push_back(g);
+  }
+  return find_drawn_text(in_window, text);
+}
+
+bool drew_glyph(const std::vector<DrawnGlyph>& glyphs, ImWchar id) {
+  return std::any_of(glyphs.begin(), glyphs.end(), [&](const DrawnGlyph& g) { return g.id == id; });
+}
+
+// A release note of about 125 characters: the controls are placed first and stay on the
+// window; the note is cut before them and shown whole on hover.
+TEST(UpdateBanner, ALongNoteIsCutAndTheButtonsStayOnTheWindow) {
+  AppState app = make_test_app();
+  HeadlessUi ui{1100, 720};
+  ui.attach(app);
+  UpdateInfo info = offer("0.2.0");
+  info.notes = "A faster start-up, colour emoji in every file, a new terminal drawer, folding by indent and "
+               "fixes for seventeen reported bugs";
+  ASSERT_GE(info.notes.size(), 120u);
+  app.updater.status = UpdateAvailable{info};
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const char* banner = "update_banner##panel";
+  ImGuiWindow* w = ImGui::FindWindowByName(banner);
+  ASSERT_NE(w, nullptr);
+  const float right = w->Pos.x + w->Size.x;
+  const auto update_now = drawn_in(banner, "Update Now");
+  ASSERT_FALSE(update_now.empty()) << "\"Update Now\" is not drawn";
+  EXPECT_LE(update_now.back().max.x, right);
+  std::vector<DrawnGlyph> all;
+  for (const DrawnGlyph& g : drawn_glyphs())
+    if (g.list == w->DrawList) all.push_back(g);
+  auto close = std::find_if(all.begin(), all.end(), [](const DrawnGlyph& g) { return g.id == 0x00D7; });
+  ASSERT_NE(close, all.end()) << "\"\u00D7\" is not drawn";
+  EXPECT_LE(close->max.x, right);
+  EXPECT_GT(close->min.x, update_now.back().max.x);
+  // The note ends in "…" before the buttons.
+  auto ellipsis = std::find_if(all.begin(), all.end(), [](const DrawnGlyph& g) { return g.id == 0x2026; });
+  ASSERT_NE(ellipsis, all.end());
+  EXPECT_LT(ellipsis->max.x, update_now.front().min.x);
+  EXPECT_TRUE(drawn_in(banner, "seventeen").empty());
+
+  // The banner's buttons still act where they are drawn.
+  const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f;
+  click_with(ui, [&] { ui.frame(app); }, ImVec2((close->min.x + close->max.x) / 2.0f, y), item_id(banner, "\u00D7"));
+  EXPECT_TRUE(app.updater.banner_dismissed);
+}
+
+// The Settings row with a long error: "Retry" keeps its place at the right of the row, the
+// text is cut before it and shown whole on hover.
+TEST(UpdateRowLayout, ALongErrorIsCutAndRetryStaysVisible) {
+  AppState app = make_test_app();
+  HeadlessUi ui{520, 200};
+  const std::string error = "Update archive has an unsafe entry: Tarn.app/../../acc-evil-slink-" + std::string(60, 'x') + "-end";
+  app.updater.status = UpdateError{error};
+  auto draw = [&] { updates_settings_section(app); };
+  ui_frame(ui, draw);
+  ui_frame(ui, draw);
+  ImGuiWindow* w = ImGui::FindWindowByName(TEST_WINDOW);
+  ASSERT_NE(w, nullptr);
+  // A small button clips its label to its frame, which takes the descender of the "y".
+  const auto retry = drawn_in(TEST_WINDOW, "Retr");
+  ASSERT_FALSE(retry.empty()) << "Retry is not drawn";
+  EXPECT_LE(retry.back().max.x, w->InnerRect.Max.x);
+  std::vector<DrawnGlyph> all;
+  for (const DrawnGlyph& g : drawn_glyphs())
+    if (g.list == w->DrawList) all.push_back(g);
+  EXPECT_TRUE(drew_glyph(all, 0x2026));
+  EXPECT_TRUE(drawn_in(TEST_WINDOW, "-end").empty());
+  // Nothing of the text reaches under the button.
+  for (const DrawnGlyph& g : all) {
+    const bool same_row = g.min.y < retry.front().max.y && g.max.y > retry.front().min.y;
+    const bool in_retry = g.min.x >= retry.front().min.x && g.max.x <= retry.back().max.x;
+    if (same_row && !in_retry) EXPECT_LE(g.max.x, retry.front().min.x) << "a glyph " << g.id << " under Retry";
+  }
+
+  // Hovering the text shows it whole.
+  const auto start = drawn_in(TEST_WINDOW, "Updatearchive");
+  ASSERT_FALSE(start.empty());
+  ui.mouse_move(start.front().max.x + 2.0f, (start.front().min.y + start.front().max.y) / 2.0f);
+  ui_frame(ui, draw);
+  ui_frame(ui, draw);
+  // (Its end lies past this narrow screen; more of it than the row shows is enough.)
+  EXPECT_FALSE(drawn_in("##Tooltip", "slink-xxxxxxxxxxxx").empty());
+
+  // Retry still acts: a check starts.
+  ScopedEnv address{"TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json"};
+  const ImVec2 at((retry.front().min.x + retry.back().max.x) / 2.0f, (retry.front().min.y + retry.front().max.y) / 2.0f);
+  click_with(ui, [&] { ui_frame(ui, draw); }, at, item_id(TEST_WINDOW, "Retry"));
+  EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+}
+
+// A curl first on PATH that writes the start of the archive and then hangs (the download's
+// own; the check gets an error at once).
+struct HangingDownload : ::testing::Test {
+  TempDir bin, tmp, home;
+  ScopedHome scoped{home.path()};
+  ScopedEnv path{"PATH", bin.path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")};
+  ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+  ScopedEnv address{"TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json"};
+  AppState app = make_test_app();
+  HeadlessUi ui{1100, 720};
+  void SetUp() override {
+    write_script(bin / "curl",
+                 "out=\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                 "[ -n \"$out\" ] || exit 7\n"
+                 "printf PK > \"$out\"\necho $$ > '" + (bin / "curl.pid").string() + "'\nexec sleep 600\n");
+    ui.attach(app);
+  }
+  bool downloading() {
+    return eventually([&] { return fs::exists(bin / "curl.pid") && fs::file_size(bin / "curl.pid") > 0; },
+                      std::chrono::seconds(60));
+  }
+  bool curl_gone() {
+    std::ifstream f(bin / "curl.pid");
+    pid_t pid = 0;
+    if (!(f >> pid)) return false;
+    return eventually([&] { return process_ended(pid); }, std::chrono::seconds(60));
+  }
+  void start() {
+    fs::remove(bin / "curl.pid");
+    UpdateInfo info = offer("0.2.0");
+    info.macos_zip = "https://127.0.0.1:1/Tarn.zip";
+    info.sha256 = std::string(64, '0');
+    app.updater.status = UpdateAvailable{info};
+    act_on_update_request(app, UpdateRequest::Download);
+    ASSERT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
+    ASSERT_TRUE(downloading());
+  }
+};
+
+TEST_F(HangingDownload, TheBannersCancelLeavesIt) {
+  start();
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const char* banner = "update_banner##panel";
+  ImGuiWindow* w = ImGui::FindWindowByName(banner);
+  ASSERT_NE(w, nullptr);
+  const auto cancel = drawn_in(banner, "Cancel");
+  ASSERT_FALSE(cancel.empty());
+  const ImVec2 at((cancel.front().min.x + cancel.back().max.x) / 2.0f, w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f);
+  click_with(ui, [&] { ui.frame(app); }, at, item_id(banner, "Cancel"));
+  ASSERT_TRUE(std::holds_alternative<UpdateAvailable>(app.updater.status)) << "the offer is shown again";
+  EXPECT_TRUE(curl_gone());
+  EXPECT_TRUE(eventually([&] { return fs::is_empty(tmp.path()); }, std::chrono::seconds(60)));
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(std::holds_alternative<UpdateAvailable>(app.updater.status));
+}
+
+// "Check for Updates…" starts a check whatever the state: a hanging download is left, and a
+// downloaded bundle let go.
+TEST_F(HangingDownload, CheckForUpdatesStartsACheckInAnyState) {
+  start();
+  run_command(app, "app.check_updates");
+  EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+  EXPECT_TRUE(app.windows.settings_open);
+  EXPECT_TRUE(curl_gone());
+  EXPECT_TRUE(eventually([&] { return fs::is_empty(tmp.path()); }, std::chrono::seconds(60)));
+
+  app.updater.status = UpdateReady{"/nonexistent/Tarn.app", std::nullopt, "tarn"};
+  run_command(app, "app.check_updates");
+  EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "document/save_close.h"
 #include "window/project.h"
 #include "support/frame_driver.h"
+#include "support/glyph_quads.h"
 #include "window/background_dialogs.h"
 #include "window/background_git.h"
 #include "window/document_actions.h"
+#include "window/git_panel_actions.h"
 
 namespace tarn::test {
 namespace {
@@ -129,6 +132,48 @@ TEST_F(BackgroundFrames, AGitOperationRefusesASecondOneUntilItsAnswerIsApplied) 
   EXPECT_EQ(app.status_message, "Created and switched to new branch 'feature'");
   EXPECT_EQ(app.git.branch, std::optional<std::string>("feature"));
   EXPECT_EQ(run_ok({real_git, "rev-parse", "--abbrev-ref", "HEAD"}, repo.path()), "feature\n");
+}
+
+// A commit whose hook never ends by itself: no clock kills it; the panel shows it running with
+// "Cancel", and the cancel kills git with its hook and what the hook started, and is logged.
+TEST_F(BackgroundFrames, ASlowCommitRunsUntilTheUserCancelsIt) {
+  set_project_root(app, repo.path());
+  const std::string pid_file = (bin / "hook-sleep.pid").string();
+  write_script(repo, ".git/hooks/pre-commit", "sleep 600 &\necho $! > '" + pid_file + "'\nwait\n");
+  repo.write("a.txt", "one\ntwo\nthree\n");
+  run_ok({"git", "add", "a.txt"}, repo.path());
+  start_background_work(app);
+  app.layout.sidebar_visible = true;
+  app.layout.sidebar_git_mode = true;
+  app.git_panel.commit_message = "slow";
+
+  ASSERT_TRUE(start_git_operation(app, GitOperation::Commit, app.git_panel.commit_message, GitCaller::Panel));
+  EXPECT_EQ(app.status_message, "Committing\u2026");
+  ASSERT_TRUE(frames_until([&] { return std::filesystem::exists(pid_file) && std::filesystem::file_size(pid_file) > 0; }));
+  ASSERT_TRUE(frames_until([&] { return frames >= 5; }));
+  EXPECT_TRUE(git_operation_running(app));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "Committing"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "Cancel"));
+
+  GitPanelRequests cancel;
+  cancel.cancel_operation = true;
+  carry_out_git_panel_requests(app, cancel);
+  ASSERT_TRUE(frames_until([&] { return background_idle(app); }));
+  EXPECT_FALSE(git_operation_running(app));
+  ASSERT_FALSE(app.git_panel.logs.empty());
+  EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Warning);
+  EXPECT_EQ(app.git_panel.logs.back().message, "Cancelled the commit: git and what it started were stopped");
+  EXPECT_EQ(app.status_message, "Cancelled the commit: git and what it started were stopped");
+  EXPECT_EQ(app.git_panel.commit_message, "slow") << "the message stays for another try";
+  EXPECT_EQ(run_ok({real_git, "rev-list", "--count", "HEAD"}, repo.path()), "1\n");
+  ASSERT_TRUE(frames_until([&] { return !window_drew_text("sidebar##panel", "Committing"); }, 10s));
+
+  std::ifstream f(pid_file);
+  pid_t sleeper = 0;
+  ASSERT_TRUE(f >> sleeper);
+  EXPECT_TRUE(eventually([&] { return process_ended(sleeper); }, 60s))
+      << "the hook's child outlived the cancel";
+  EXPECT_FALSE(cancel_git_operation(app)) << "nothing left to cancel";
 }
 
 TEST_F(BackgroundFrames, AFileDialogKeepsTheWindowDrawingAndTakesItsInputUntilItEnds) {

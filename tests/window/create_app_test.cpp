@@ -9,6 +9,7 @@
 #include "window/command_registry.h"
 #include "syntax/language.h"
 #include "window/session.h"
+#include "window/background.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {
@@ -183,6 +184,25 @@ TEST_F(CreateApp, UpdateCheckStartsOnlyWhenAsked) {
   ScopedEnv address("TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json");
   AppState app = construct(saved_, project_);
   EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+}
+
+// Once the first frame is shown, the running program removes the download folders earlier
+// runs left behind (a quit, a failed install, an update never installed) that nobody uses.
+TEST_F(CreateApp, LeftOverDownloadFoldersGoOnceStarted) {
+  TempDir tmp;
+  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  const fs::path left = tmp / "tarn-update-a1b2c3";
+  fs::create_directories(left / "extracted/Tarn.app");
+  fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(3));
+  AppState app = construct(quiet_session());
+  start_background_work(app);
+  app.updater.runner = app.background.runner;  // as the program has it from the start
+  finish_start(app);  // before the first frame: nothing yet
+  EXPECT_TRUE(fs::exists(left));
+  app.ui.frame = 1;
+  finish_start(app);
+  EXPECT_TRUE(eventually([&] { return !fs::exists(left); }, std::chrono::seconds(60)));
+  stop_background_work(app);
 }
 
 TEST_F(CreateApp, AlwaysAtLeastOneDocument) {

@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -266,6 +267,54 @@ TEST_F(GitPanel, AFailedCommitKeepsTheMessageAndLogsGitsError) {
   EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Error);
   EXPECT_NE(app.git_panel.logs.back().message.find("refused by hook"), std::string::npos);
   EXPECT_TRUE(has_path(app.git.staged, "tracked.txt"));
+}
+
+// "No commits yet on main", "HEAD (no branch)" and long names at the default sidebar width:
+// the right-hand buttons are placed first and stay inside the sidebar, and the branch label is
+// cut before them, never drawn under them.
+TEST_F(GitPanel, ALongBranchLabelIsCutBeforeTheButtons) {
+  ASSERT_EQ(app.layout.sidebar_width, 230.0f);
+  const ImWchar REFRESH = 0x27F3, PULL = 0x2B07, PUSH = 0x2B06;
+  const std::vector<std::pair<std::string, bool>> branches = {
+      {"No commits yet on main", true},
+      {"feature/a-really-long-branch-name-for-the-toolbar", true},
+      {"HEAD (no branch)", false},
+      {"main", false},
+  };
+  for (const auto& [branch, cut] : branches) {
+    SCOPED_TRACE(branch);
+    app.git.branch = branch;
+    frames();
+    ImGuiWindow* sidebar = active_window("sidebar##panel");
+    ASSERT_NE(sidebar, nullptr);
+    std::vector<DrawnGlyph> glyphs;
+    for (const DrawnGlyph& g : drawn_glyphs())
+      if (g.list == sidebar->DrawList) glyphs.push_back(g);
+    auto find = [&](ImWchar id) {
+      return std::find_if(glyphs.begin(), glyphs.end(), [&](const DrawnGlyph& g) { return g.id == id; });
+    };
+    const auto refresh = find(REFRESH), pull = find(PULL), push = find(PUSH);
+    ASSERT_NE(refresh, glyphs.end());
+    ASSERT_NE(pull, glyphs.end());
+    ASSERT_NE(push, glyphs.end());
+    // From the right edge leftwards: refresh, pull, push, all inside the sidebar.
+    EXPECT_LE(refresh->max.x, sidebar->Pos.x + sidebar->Size.x) << "the buttons reach off the sidebar";
+    EXPECT_LT(pull->max.x, refresh->min.x);
+    EXPECT_LT(push->max.x, pull->min.x);
+    // The label: every other glyph on the buttons' row ends before the push button's frame.
+    const float buttons_left = push->min.x - ImGui::GetStyle().FramePadding.x;
+    size_t label_glyphs = 0;
+    for (const DrawnGlyph& g : glyphs) {
+      if (g.id == REFRESH || g.id == PULL || g.id == PUSH) continue;
+      if (g.max.y <= push->min.y || g.min.y >= push->max.y) continue;
+      ++label_glyphs;
+      EXPECT_LT(g.max.x, buttons_left) << "glyph " << g.id << " reaches under the buttons";
+    }
+    EXPECT_GE(label_glyphs, 4u);
+    const std::string first_word = branch.substr(0, branch.find_first_of(" /"));
+    EXPECT_FALSE(find_drawn_text(glyphs, first_word).empty()) << "the label starts with the branch";
+    EXPECT_EQ(find(0x2026) != glyphs.end(), cut);
+  }
 }
 
 TEST_F(GitPanel, OutsideARepositoryTheBranchReadsDetached) {

@@ -26,6 +26,8 @@ class RunCommandTest : public CommandFixture {
   TempDir work;
   int repos_ = 0;
   ScopedEnv shell{"SHELL", "/bin/sh"};  // a drawer opened by a command starts a plain shell
+  // An update check a command starts ends at once, without leaving the machine.
+  ScopedEnv update_address{"TARN_UPDATE_MANIFEST_URL", "https://127.0.0.1:1/version.json"};
 
   // A fresh app and no session file, as if the program had just started.
   void fresh() {
@@ -359,11 +361,11 @@ TEST_F(RunCommandTest, EveryCommandDoesWhatItsRowSays) {
       {"syntax.autodetect", [&] { open_file("script.py", "print(1)\n"); },
        [&] { EXPECT_EQ(doc().language, "Python"); }},
       {"preferences.open", no_setup, [&] { EXPECT_TRUE(app.windows.settings_open); }},
-      // A finished download is kept: the command only shows the settings window.
+      // A check starts whatever the state, a finished download's included.
       {"app.check_updates", [&] { app.updater.status = UpdateReady{work / "Tarn.app", std::nullopt}; },
        [&] {
          EXPECT_TRUE(app.windows.settings_open);
-         EXPECT_TRUE(std::holds_alternative<UpdateReady>(app.updater.status));
+         EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
        }},
       {"help.about", no_setup, [&] { EXPECT_TRUE(app.windows.about_open); }},
   };
@@ -477,11 +479,11 @@ TEST_F(RunCommandTest, RevealAsksTheFileManagerForTheActiveFile) {
   EXPECT_EQ(app.status_message, "");
 }
 
-TEST_F(RunCommandTest, CheckForUpdatesKeepsADownloadUnderWay) {
+TEST_F(RunCommandTest, CheckForUpdatesStartsACheckWhileDownloading) {
   fresh();
   app.updater.status = UpdateDownloading{};
   run_command(app, "app.check_updates");
-  EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
+  EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
   EXPECT_TRUE(app.windows.settings_open);
 }
 

@@ -463,6 +463,81 @@ TEST(SessionFile, UnusableFilesGiveDefaultsAndStayUntouched) {
   expect_same(load_session_from(dir.path()), SessionState{});  // a folder is not a file
 }
 
+// A file the reader refuses is the user's: the first save moves it aside, replacing an older
+// kept one, and the log says once where it went; later saves only write the session.
+TEST(SessionFile, RefusedFileIsKeptAsideAtTheFirstSave) {
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"whole number written 4.0", with({{"settings.tab_size", "4.0"}})},
+      {"a comment", "// mine\n" + minimal()},
+      {"byte-order mark", "\xEF\xBB\xBF" + minimal()},
+      {"one invalid byte", with({{"root", "\"/p\xFFq\""}})},
+      {"truncated", minimal().substr(0, 40)},
+  };
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    TempDir home;
+    ScopedHome scoped(home.path());
+    const fs::path file = *session_file_path();
+    write_bytes(file, bytes);
+    write_bytes(rejected_session_path(file), "an older kept file");
+    LoadedSession loaded = read_session();
+    EXPECT_TRUE(loaded.rejected);
+    expect_same(loaded.session, SessionState{});
+
+    AppState app = make_test_app();
+    app.rejected_session.pending = loaded.rejected;
+    app.settings.font_size = 17.0f;
+    const std::string status_before = app.status_message;
+    save_session(app);
+    EXPECT_EQ(read_file(rejected_session_path(file)), bytes);
+    EXPECT_EQ(load_session().settings.font_size, 17.0f);
+    ASSERT_EQ(app.git_panel.logs.size(), 1u);
+    EXPECT_EQ(app.git_panel.logs[0].source, "Session");
+    EXPECT_EQ(app.git_panel.logs[0].level, LogLevel::Warning);
+    EXPECT_NE(app.git_panel.logs[0].message.find("kept as " + rejected_session_path(file).string()),
+              std::string::npos);
+    EXPECT_EQ(app.status_message, status_before) << "housekeeping leaves the status line alone";
+
+    app.settings.font_size = 19.0f;
+    save_session(app);
+    EXPECT_EQ(read_file(rejected_session_path(file)), bytes) << "the kept file is never replaced by our own";
+    EXPECT_EQ(load_session().settings.font_size, 19.0f);
+    EXPECT_EQ(app.git_panel.logs.size(), 1u);
+  }
+}
+
+TEST(SessionFile, OnlyAFileOfTheUsersIsRefused) {
+  TempDir dir;
+  EXPECT_FALSE(read_session_file(dir / "missing.json").rejected);
+  EXPECT_FALSE(read_session_file(dir.path()).rejected);  // a folder: nothing to keep, nothing we can write
+  EXPECT_FALSE(read_session_file(dir.write("good.json", minimal())).rejected);
+  EXPECT_TRUE(read_session_file(dir.write("bad.json", "{")).rejected);
+  EXPECT_TRUE(read_session_file(dir.write("empty.json", "")).rejected);
+}
+
+// When the file cannot be moved aside it must not be written over: nothing is saved, the log
+// says so once, and a later save tries again.
+TEST(SessionFile, RefusedFileThatCannotBeMovedIsNotWrittenOver) {
+  TempDir home;
+  ScopedHome scoped(home.path());
+  const fs::path file = *session_file_path();
+  write_bytes(file, "{ \"mine\": true");
+  write_bytes(rejected_session_path(file) / "blocker", "a folder of that name");
+  AppState app = make_test_app();
+  app.rejected_session.pending = read_session().rejected;
+  save_session(app);
+  save_session(app);
+  EXPECT_EQ(read_file(file), "{ \"mine\": true");
+  ASSERT_EQ(app.git_panel.logs.size(), 1u);
+  EXPECT_EQ(app.git_panel.logs[0].level, LogLevel::Error);
+
+  fs::remove_all(rejected_session_path(file));
+  save_session(app);
+  EXPECT_EQ(read_file(rejected_session_path(file)), "{ \"mine\": true");
+  EXPECT_TRUE(parse_session(read_file(file)));
+  EXPECT_EQ(app.git_panel.logs.size(), 2u);
+}
+
 TEST(SessionFile, SaveMakesTheFolderAndLoadReadsItBack) {
   TempDir home;
   ScopedHome scoped(home.path());

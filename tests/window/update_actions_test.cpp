@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 #include "window/modal_actions.h"
 #include "window/open_path.h"
+#include "updater/update_download.h"
 
 namespace tarn::test {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ApplyUpdate, DownloadStartsOnlyFromAnOffer) {
   EXPECT_TRUE(std::holds_alternative<UpdateDownloading>(app.updater.status));
   std::vector<UpdateMessage> got;
   ASSERT_TRUE(eventually([&] {
-    while (auto m = app.updater.receiver.try_recv()) got.push_back(std::move(*m));
+    for (UpdateMessage& m : take_download_messages(app.updater)) got.push_back(std::move(m));
     return got.size() == 2;
   }, std::chrono::seconds(60)));
   ASSERT_TRUE(std::holds_alternative<UpdateError>(got[1]));

@@ -1,6 +1,7 @@
 // Native file dialogs. On Linux they are zenity child processes (argument vector, through the
 // process runner); when zenity is missing the call fails with a clear text. All calls block the
-// frame, as the native dialogs do. A cancelled dialog is an empty result, not an error.
+// frame, as the native dialogs do. A cancelled dialog is an empty result, not an error; a
+// failed one is an error text in our own words, never the dialog program's own output.
 #pragma once
 #include <filesystem>
 #include <optional>

@@ -14,8 +14,10 @@ namespace {
 // Joins several chosen files; see the Linux dialogs for why a control character.
 constexpr char FILE_SEPARATOR = '\x1f';
 
-Result<std::optional<std::string>> run_script(const std::vector<std::string>& lines,
+// `kind` names the dialog in the error texts ("file", "save", "folder"), which are our own words.
+Result<std::optional<std::string>> run_script(const char* kind, const std::vector<std::string>& lines,
                                               const std::vector<std::string>& args) {
+  const std::string dialog = std::string("The ") + kind + " dialog";
   ProcessRequest req;
   req.argv = {"osascript"};
   for (const auto& l : lines) {
@@ -24,12 +26,11 @@ Result<std::optional<std::string>> run_script(const std::vector<std::string>& li
   }
   for (const auto& a : args) req.argv.push_back(a);
   auto run = run_process(req);
-  if (!run) return make_error(run.error());
+  if (!run) return make_error(dialog + " could not start: " + run.error());
   if (run->exit_code != 0) {
-    std::string err = utf8_lossy(run->err);
-    if (err.find("-128") != std::string::npos) return std::optional<std::string>();
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    return make_error("osascript: " + err);
+    if (utf8_lossy(run->err).find("-128") != std::string::npos) return std::optional<std::string>();
+    if (run->signal) return make_error(dialog + " was ended by signal " + std::to_string(run->signal));
+    return make_error(dialog + " failed: osascript ended with status " + std::to_string(run->exit_code));
   }
   std::string_view out = run->out;
   if (!out.empty() && out.back() == '\n') out.remove_suffix(1);  // osascript's own line end
@@ -45,7 +46,7 @@ Result<std::vector<std::filesystem::path>> pick_files(const std::optional<std::f
   bool at = start_dir && !start_dir->empty();
   std::vector<std::string> args;
   if (at) args.push_back(start_dir->string());
-  auto answer = run_script({"on run argv",
+  auto answer = run_script("file", {"on run argv",
                             "set chosen to choose file" + location_clause(at) + " with multiple selections allowed",
                             "set out to \"\"",
                             "repeat with f in chosen",
@@ -72,7 +73,7 @@ Result<std::optional<std::filesystem::path>> pick_save_path(const std::string& d
                                                              const std::optional<std::filesystem::path>& start_dir) {
   bool at = start_dir && !start_dir->empty();
   std::vector<std::string> args = {at ? start_dir->string() : std::string(), default_name};
-  auto answer = run_script({"on run argv",
+  auto answer = run_script("save", {"on run argv",
                             "set chosen to choose file name default name (item 2 of argv)" + location_clause(at),
                             "return POSIX path of chosen",
                             "end run"},
@@ -83,7 +84,7 @@ Result<std::optional<std::filesystem::path>> pick_save_path(const std::string& d
 }
 
 Result<std::optional<std::filesystem::path>> pick_folder() {
-  auto answer = run_script({"on run argv", "return POSIX path of (choose folder)", "end run"}, {});
+  auto answer = run_script("folder", {"on run argv", "return POSIX path of (choose folder)", "end run"}, {});
   if (!answer) return make_error(answer.error());
   if (!*answer) return std::optional<std::filesystem::path>();
   return std::optional<std::filesystem::path>(std::filesystem::path(**answer));

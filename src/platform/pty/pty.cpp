@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "core/files.h"
 
@@ -29,9 +30,24 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// The parent's environment with `set` put in place of (or beside) variables of the same name.
+// Made before the fork: the child may not allocate.
+std::vector<std::string> child_environment(const std::vector<std::pair<std::string, std::string>>& set) {
+  std::vector<std::string> out;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& [key, value] : set) replaced |= name == key;
+    if (!replaced) out.emplace_back(entry);
+  }
+  for (const auto& [key, value] : set) out.push_back(key + "=" + value);
+  return out;
+}
+
 // The forked child: only async-signal-safe calls until exec. On failure the errno goes up
 // the pipe and the child ends.
-[[noreturn]] void run_child(int report, const char* dir, const char* path, char** argv) {
+[[noreturn]] void run_child(int report, const char* dir, const char* path, char** argv, char** envp) {
   platform_cloexec_from(3);  // the report pipe is close-on-exec already
   sigset_t none;
   sigemptyset(&none);
@@ -43,7 +59,7 @@ bool is_executable_file(const std::string& path) {
     (void)!::write(report, &err, sizeof err);
     ::_exit(127);
   }
-  ::execve(path, argv, environ);
+  ::execve(path, argv, envp);
   int err = errno;
   (void)!::write(report, &err, sizeof err);
   ::_exit(127);
@@ -76,6 +92,8 @@ Result<PtyProcess> spawn_on_pty(const PtySpawn& req) {
   std::vector<std::string> argv{req.program};
   argv.insert(argv.end(), req.args.begin(), req.args.end());
   std::vector<char*> argp = c_strings(argv);
+  std::vector<std::string> env = child_environment(req.environment);
+  std::vector<char*> envp = c_strings(env);
   std::string dir = req.working_dir ? req.working_dir->string() : std::string();
 
   int report[2];
@@ -88,7 +106,7 @@ Result<PtyProcess> spawn_on_pty(const PtySpawn& req) {
     ::close(report[1]);
     return make_error("Failed to create PTY: " + system_error_text(err));
   }
-  if (pid == 0) run_child(report[1], req.working_dir ? dir.c_str() : nullptr, path->c_str(), argp.data());
+  if (pid == 0) run_child(report[1], req.working_dir ? dir.c_str() : nullptr, path->c_str(), argp.data(), envp.data());
 
   // forkpty opens the master without close-on-exec; mark it before anything else runs.
   ::fcntl(master, F_SETFD, FD_CLOEXEC);

@@ -3,7 +3,8 @@
 // Contract:
 //  - the master descriptor is close-on-exec, so no other child (git, a dialog) inherits it;
 //  - in the child every inherited descriptor above 2 is closed on exec, signals are reset to
-//    their defaults and unblocked, and the program runs with the parent's environment;
+//    their defaults and unblocked, and the program runs with the parent's environment, with
+//    the variables of `environment` set on top of it;
 //  - a failed exec (or chdir) is reported at once through a close-on-exec pipe: the child is
 //    then reaped here and nothing is left behind;
 //  - the caller owns the returned pid and collects its status once (PtyChild).
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -23,6 +25,8 @@ struct PtySpawn {
   std::string program;             // looked up on PATH when it holds no slash
   std::vector<std::string> args;   // after argv[0], which is the program itself
   std::optional<std::filesystem::path> working_dir;
+  // Set (or replaced) in the child's copy of the environment; names hold no "=".
+  std::vector<std::pair<std::string, std::string>> environment;
   unsigned short rows = 24;
   unsigned short cols = 80;
 };

@@ -1,9 +1,11 @@
-// FreeType faces and custom glyph pixels. Sections: file loading, face sizing and metrics,
-// colour emoji (fixed-size strike scaled down), coverage glyphs, the box, the scaler.
+// FreeType faces and custom glyph pixels. Sections: file loading, fallback fonts, face sizing
+// and metrics, columns, colour emoji (fixed-size strike scaled down), coverage glyphs, the box,
+// the scaler.
 #include "ui/glyphs/glyph_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +13,12 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
+#include "core/char_width.h"
 #include "core/files.h"
+#include "platform/font_finder/font_finder.h"
 #include "ui/glyphs/glyphs.h"
 
 namespace tarn {
@@ -28,6 +34,16 @@ bool request_real_dim(FT_Face face, float size) {
   req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
   req.width = 0;
   req.height = static_cast<FT_Long>(builder_pixels(size)) * 64;
+  return FT_Request_Size(face, &req) == 0;
+}
+
+// A fallback font is set to our text face's em, not to its line height: fonts with tall line
+// gaps (CJK families) would otherwise draw their letters smaller than the text around them.
+bool request_em(FT_Face face, float em) {
+  FT_Size_RequestRec req{};
+  req.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+  req.width = 0;
+  req.height = static_cast<FT_Long>(std::lround(std::max(em, 1.0f) * 64.0f));
   return FT_Request_Size(face, &req) == 0;
 }
 
@@ -52,6 +68,17 @@ struct FontFaces::Impl {
   FT_Face ui = nullptr, mono = nullptr, symbols = nullptr, emoji = nullptr, powerline = nullptr;
   std::map<std::tuple<int, int>, LineMetrics> metrics;
 
+  // Installed fonts for what ours lack, opened on first need, and the answer for each
+  // character asked about (an index into `fallbacks`, or NO_FALLBACK), per role.
+  static constexpr int NO_FALLBACK = -1;
+  struct Fallback {
+    FontFile file;
+    FT_Face face = nullptr;
+  };
+  FontFinder finder;
+  std::vector<Fallback> fallbacks;
+  std::unordered_map<char32_t, int> fallback_for[2];
+
   // FreeType maps the file and reads the pages it needs: nothing holds a copy of the font.
   FT_Face open_file(const std::string& path) {
     if (!lib || path.empty()) return nullptr;
@@ -65,10 +92,10 @@ struct FontFaces::Impl {
   FT_Face text_face(FontRole role) const { return role == FontRole::Mono ? (mono ? mono : ui) : (ui ? ui : mono); }
   FT_Face other_text_face(FontRole role) const { return role == FontRole::Mono ? ui : mono; }
 
+  FT_Face fallback_face(char32_t cp, FontRole role);
   std::optional<GlyphBitmap> render_emoji(char32_t cp, const LineMetrics& m, FontRole role);
-  std::optional<GlyphBitmap> render_coverage(FT_Face face, char32_t cp, const LineMetrics& m, FontRole role);
-  GlyphBitmap render_box(const LineMetrics& m, FontRole role) const;
-  float fit_advance(float advance, const LineMetrics& m, FontRole role) const;
+  std::optional<GlyphBitmap> render_coverage(FT_Face face, char32_t cp, const LineMetrics& m, bool fallback);
+  GlyphBitmap render_box(const LineMetrics& m) const;
 };
 
 FontFaces::FontFaces(const FontPaths& paths) : impl_(std::make_unique<Impl>()) {
@@ -89,6 +116,8 @@ FontFaces::~FontFaces() {
   Impl& d = *impl_;
   for (FT_Face f : {d.ui, d.mono, d.symbols, d.emoji, d.powerline})
     if (f) FT_Done_Face(f);
+  for (const Impl::Fallback& f : d.fallbacks)
+    if (f.face) FT_Done_Face(f.face);
   if (d.lib) FT_Done_FreeType(d.lib);
 }
 
@@ -101,6 +130,41 @@ bool FontFaces::text_faces_cover(char32_t cp) const {
 }
 
 bool FontFaces::emoji_covers(char32_t cp) const { return impl_->emoji && FT_Get_Char_Index(impl_->emoji, cp) != 0; }
+
+// ---- fallback fonts -----------------------------------------------------------------------
+
+FT_Face FontFaces::Impl::fallback_face(char32_t cp, FontRole role) {
+  if (!lib) return nullptr;
+  auto& answers = fallback_for[role == FontRole::Mono ? 1 : 0];
+  auto known = answers.find(cp);
+  if (known != answers.end()) return known->second == NO_FALLBACK ? nullptr : fallbacks[known->second].face;
+  int pick = NO_FALLBACK;
+  const FontSpacing spacing = role == FontRole::Mono ? FontSpacing::Monospace : FontSpacing::Proportional;
+  if (std::optional<FontFile> file = finder.font_for(cp, spacing)) {
+    auto same = std::find_if(fallbacks.begin(), fallbacks.end(), [&](const Fallback& f) { return f.file == *file; });
+    if (same != fallbacks.end()) {
+      pick = static_cast<int>(same - fallbacks.begin());
+    } else {
+      FT_Face face = nullptr;
+      // A file that will not open is remembered too (a null face), so it is tried only once.
+      if (FT_New_Face(lib, file->path.c_str(), file->index, &face) != 0) face = nullptr;
+      fallbacks.push_back(Fallback{*file, face});
+      pick = static_cast<int>(fallbacks.size() - 1);
+    }
+    if (!fallbacks[pick].face || FT_Get_Char_Index(fallbacks[pick].face, cp) == 0) pick = NO_FALLBACK;
+  }
+  answers[cp] = pick;
+  return pick == NO_FALLBACK ? nullptr : fallbacks[pick].face;
+}
+
+bool FontFaces::fallback_covers(char32_t cp) { return impl_->fallback_face(cp, FontRole::Mono) != nullptr; }
+
+size_t FontFaces::fallback_fonts_opened() const {
+  return static_cast<size_t>(std::count_if(impl_->fallbacks.begin(), impl_->fallbacks.end(),
+                                           [](const Impl::Fallback& f) { return f.face != nullptr; }));
+}
+
+bool FontFaces::font_list_read() const { return impl_->finder.consulted(); }
 
 LineMetrics FontFaces::metrics(FontRole role, float size) {
   auto key = std::make_tuple(static_cast<int>(role), static_cast<int>(builder_pixels(size)));
@@ -124,29 +188,62 @@ LineMetrics FontFaces::metrics(FontRole role, float size) {
   return m;
 }
 
+namespace {
+
+// Puts a glyph on the grid of its font. A combining mark advances by nothing, its ink moved back
+// by the advance its font gave it, so it lands on the character before (a monospace font
+// centres a mark in a cell of its own). In the code font every other glyph advances by its
+// character's columns, its ink centred there; a format character there shows nothing.
+void fit_to_columns(GlyphBitmap& g, char32_t cp, const LineMetrics& m, FontRole role) {
+  if (is_combining_mark(cp)) {
+    g.offset_x -= g.advance;
+    g.advance = 0;
+    return;
+  }
+  if (role != FontRole::Mono || m.cell <= 0) return;
+  const uint32_t columns = char_columns(cp);
+  if (columns == 0) {
+    g = blank_glyph(0);
+    return;
+  }
+  const float advance = static_cast<float>(columns) * m.cell;
+  g.offset_x += std::floor((advance - g.advance) / 2.0f);
+  g.advance = advance;
+}
+
+// Letters, marks and digits of a script. Symbola draws a few of them too (some ideographs), in
+// its own style: for those a font of the script comes first.
+bool is_script_character(char32_t cp) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+}  // namespace
+
 GlyphBitmap FontFaces::render(char32_t cp, FontRole role, float size) {
   Impl& d = *impl_;
   LineMetrics m = metrics(role, size);
+  if (is_invisible_code_point(cp)) return blank_glyph(0);
   std::optional<GlyphBitmap> g;
-  if (is_invisible_code_point(cp)) g = blank_glyph(0);
   // Above the BMP a symbol is mostly an emoji: colour first. In the BMP the text faces win
   // (arrows and dingbats look like the text around them).
   const bool emoji_first = cp > 0xFFFF;
-  if (!g && emoji_first) g = d.render_emoji(cp, m, role);
-  for (FT_Face face : {d.text_face(role), d.other_text_face(role), d.symbols, d.powerline})
-    if (!g) g = d.render_coverage(face, cp, m, role);
+  const bool script = is_script_character(cp);
+  auto from_fallback = [&] {
+    if (FT_Face face = d.fallback_face(cp, role)) g = d.render_coverage(face, cp, m, true);
+  };
+  if (emoji_first) g = d.render_emoji(cp, m, role);
+  for (FT_Face face : {d.text_face(role), d.other_text_face(role), d.powerline})
+    if (!g) g = d.render_coverage(face, cp, m, false);
+  if (!g && script) from_fallback();
+  if (!g) g = d.render_coverage(d.symbols, cp, m, false);
   if (!g && !emoji_first) g = d.render_emoji(cp, m, role);
-  if (!g) g = d.render_box(m, role);
+  if (!g && !script) from_fallback();
+  if (!g) g = d.render_box(m);
+  fit_to_columns(*g, cp, m, role);
   return std::move(*g);
 }
 
 // ---- colour emoji ------------------------------------------------------------------------
-
-float FontFaces::Impl::fit_advance(float advance, const LineMetrics& m, FontRole role) const {
-  if (role != FontRole::Mono || m.cell <= 0) return advance;
-  // Keep the code font's columns: whatever we draw takes a whole number of cells.
-  return std::max(1.0f, std::ceil(advance / m.cell - 0.01f)) * m.cell;
-}
 
 std::optional<GlyphBitmap> FontFaces::Impl::render_emoji(char32_t cp, const LineMetrics& m, FontRole role) {
   if (!emoji || FT_Get_Char_Index(emoji, cp) == 0) return std::nullopt;
@@ -168,7 +265,7 @@ std::optional<GlyphBitmap> FontFaces::Impl::render_emoji(char32_t cp, const Line
   float scale = want / static_cast<float>(bm.rows);
   GlyphBitmap g;
   g.source = GlyphSource::Emoji;
-  float advance = role == FontRole::Mono ? 2 * m.cell : 0;
+  float advance = role == FontRole::Mono ? static_cast<float>(std::max<uint32_t>(char_columns(cp), 1)) * m.cell : 0;
   if (role == FontRole::Mono && advance > 0 && bm.width * scale > advance) scale = advance / static_cast<float>(bm.width);
   g.width = std::max(1, static_cast<int>(std::lround(bm.width * scale)));
   g.height = std::max(1, static_cast<int>(std::lround(bm.rows * scale)));
@@ -189,17 +286,19 @@ std::optional<GlyphBitmap> FontFaces::Impl::render_emoji(char32_t cp, const Line
 // ---- coverage glyphs (tinted like text) ---------------------------------------------------
 
 std::optional<GlyphBitmap> FontFaces::Impl::render_coverage(FT_Face face, char32_t cp, const LineMetrics& m,
-                                                            FontRole role) {
+                                                            bool fallback) {
   if (!face || FT_Get_Char_Index(face, cp) == 0) return std::nullopt;
-  if (!request_real_dim(face, m.size)) return std::nullopt;
+  if (!(fallback ? request_em(face, m.em) : request_real_dim(face, m.size))) return std::nullopt;
   if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return std::nullopt;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
-  float advance = fit_advance(ceil26_6(slot->metrics.horiAdvance), m, role);
+  const float advance = ceil26_6(slot->metrics.horiAdvance);
   if (bm.width == 0 || bm.rows == 0) return blank_glyph(advance);
   if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
   GlyphBitmap g;
-  g.source = face == symbols && symbols != text_face(role) ? GlyphSource::Symbols : GlyphSource::TextFont;
+  g.source = fallback ? GlyphSource::Fallback
+             : face == symbols && symbols != ui && symbols != mono ? GlyphSource::Symbols
+                                                                   : GlyphSource::TextFont;
   g.width = static_cast<int>(bm.width);
   g.height = static_cast<int>(bm.rows);
   g.rgba.resize(static_cast<size_t>(g.width) * g.height * 4);
@@ -220,7 +319,7 @@ std::optional<GlyphBitmap> FontFaces::Impl::render_coverage(FT_Face face, char32
 
 // ---- the box for what no font has ----------------------------------------------------------
 
-GlyphBitmap FontFaces::Impl::render_box(const LineMetrics& m, FontRole role) const {
+GlyphBitmap FontFaces::Impl::render_box(const LineMetrics& m) const {
   GlyphBitmap g;
   g.source = GlyphSource::Box;
   g.width = std::max(3, static_cast<int>(std::lround(m.em * 0.5f)));
@@ -234,7 +333,7 @@ GlyphBitmap FontFaces::Impl::render_box(const LineMetrics& m, FontRole role) con
       px[0] = px[1] = px[2] = 255;
       px[3] = edge ? 255 : 0;
     }
-  g.advance = fit_advance(static_cast<float>(g.width) + 2 * margin, m, role);
+  g.advance = static_cast<float>(g.width) + 2 * margin;
   g.offset_x = std::floor((g.advance - static_cast<float>(g.width)) / 2.0f);
   g.offset_y = std::max(0.0f, m.ascent - static_cast<float>(g.height));
   return g;

@@ -1,6 +1,8 @@
 // The FreeType side of the glyph layer: the font faces, which code points they cover, and the
-// pixels of the glyphs we place in the atlas ourselves (code points ImGui's 16-bit characters
-// cannot hold). No ImGui here; main thread only (FreeType faces keep a current size).
+// pixels of every glyph the atlas holds. Our own fonts come first; a character none of them has
+// is drawn from an installed font the system names (platform/font_finder), opened the first
+// time such a character is drawn and kept. No ImGui here; main thread only (FreeType faces keep
+// a current size).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,8 @@ struct FontPaths;
 enum class FontRole : uint8_t { Ui, Mono };
 
 // Where a custom glyph's pixels came from.
-enum class GlyphSource : uint8_t { Emoji, TextFont, Symbols, Box };
+// Fallback: an installed font found through the system, for what our own fonts lack.
+enum class GlyphSource : uint8_t { Emoji, TextFont, Symbols, Fallback, Box };
 
 // A glyph ready for the atlas: straight-alpha RGBA rows, its place relative to the line's
 // top-left corner, and how far the pen moves after it.
@@ -54,13 +57,24 @@ class FontFaces {
   // True when a text face (interface, code, symbols, Powerline) has a glyph for `cp`.
   bool text_faces_cover(char32_t cp) const;
   bool emoji_covers(char32_t cp) const;
+  // True when an installed font has it: asks the system (once per character) and opens the
+  // font it names. Call only for what our own faces lack.
+  bool fallback_covers(char32_t cp);
+  // Installed fonts opened so far for characters our own fonts lack, and whether the system's
+  // font list was read at all (both stay 0 / false until such a character is drawn).
+  size_t fallback_fonts_opened() const;
+  bool font_list_read() const;
 
   LineMetrics metrics(FontRole role, float size);
 
   // The glyph of `cp` for the font of `role` at `size` pixels, from the first face that has it:
-  // the role's own face, the other text face, Symbola, Powerline (white coverage), the emoji
-  // font (its colour bitmap scaled down), else a box outline. Above U+FFFF the emoji font comes
-  // first. Not cached: the atlas keeps the pixels.
+  // the role's own face, the other text face, Powerline, Symbola (white coverage), the emoji
+  // font (its colour bitmap scaled down), an installed font the system names (monospace first
+  // for the code font), else a box outline. Above U+FFFF the emoji font comes first; for a
+  // letter, mark or digit the installed font comes before Symbola. The code
+  // font's glyphs advance by whole cells, as many as the character's columns (core/char_width);
+  // a combining mark advances by nothing in either font and sits over the character before.
+  // Not cached: the atlas keeps the pixels.
   GlyphBitmap render(char32_t cp, FontRole role, float size);
 
  private:

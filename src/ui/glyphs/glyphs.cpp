@@ -85,7 +85,8 @@ struct GlyphLayer::Impl {
   void note_bmp(char32_t cp) {
     if (checked.test(cp)) return;
     checked.set(cp);
-    if (faces.text_faces_cover(cp) || faces.emoji_covers(cp) || is_invisible_code_point(cp))
+    if (faces.text_faces_cover(cp) || faces.emoji_covers(cp) || is_invisible_code_point(cp) ||
+        faces.fallback_covers(cp))
       pending.push_back({cp, static_cast<ImWchar>(cp)});
   }
 
@@ -180,6 +181,9 @@ std::string GlyphLayer::from_display(std::string_view display) const {
 bool GlyphLayer::needs_rebuild() const {
   return !impl_->default_font && (impl_->start_over || !impl_->pending.empty());
 }
+
+size_t GlyphLayer::fallback_fonts_opened() const { return impl_->faces.fallback_fonts_opened(); }
+bool GlyphLayer::font_list_read() const { return impl_->faces.font_list_read(); }
 
 std::optional<GlyphSource> GlyphLayer::built_source(char32_t cp) const {
   auto it = impl_->built.find(cp);

@@ -2,11 +2,14 @@
 // U+FFFD and come back changed from a text field. Every code point that ImGui cannot hold (and
 // every real private-use character inside our slot range) is given a private-use slot, one fixed
 // bijection for the process; its glyph is rasterised with FreeType (colour emoji where the font
-// has one, Symbola for the rest, a box when no font has it) into the font atlas as a custom glyph.
+// has one, Symbola or an installed font for the rest, a box when no font has it) into the font atlas as a custom glyph.
 //  - every text handed to ImGui goes through to_display(); every text a field hands back
 //    goes through from_display();
 //  - the atlas holds what is drawn: ASCII, the interface's own symbols, and every other code
-//    point the first time it passes through to_display(). New glyphs are rasterised between
+//    point the first time it passes through to_display(), whatever its plane or script. A
+//    character none of our fonts has comes from an installed font the system names (opened
+//    then, not before); one no installed font has shows ImGui's fallback mark and asks for
+//    nothing, so it never holds a frame back. New glyphs are rasterised between
 //    frames (update_atlas) into free room of the texture, which starts small and doubles when
 //    full; only the changed rectangle needs uploading. A new size starts the atlas over.
 //  - three fonts share the atlas and every glyph: the interface font, the code font and the
@@ -90,6 +93,10 @@ class GlyphLayer {
   // Where the interface font's glyph for `cp` came from; none when `cp` has no glyph in the
   // atlas (yet).
   std::optional<GlyphSource> built_source(char32_t cp) const;
+  // Installed fonts opened for characters our fonts lack, and whether the system's font list
+  // was read at all: neither happens before such a character is shown.
+  size_t fallback_fonts_opened() const;
+  bool font_list_read() const;
 
   // The style values of the context (set by apply_appearance).
   const UiStyle& style() const;

@@ -4,13 +4,15 @@
 usage: serve_https.py FOLDER CERT KEY PORT_FILE
 Binds a free port, writes its number to PORT_FILE (renamed into place, so a reader never sees
 half of it), and serves until killed. With CERT "-" it serves plain HTTP. A request for
-/redirect?to=ADDRESS is answered with a redirect there.
+/redirect?to=ADDRESS is answered with a redirect there; one for /hang gets the start of a large
+body and then nothing more, as from a server that stopped answering.
 """
 import functools
 import http.server
 import os
 import ssl
 import sys
+import time
 import urllib.parse
 
 
@@ -26,6 +28,14 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if url.path == "/hang":
+            self.send_response(200)
+            self.send_header("Content-Length", str(1 << 30))
+            self.end_headers()
+            self.wfile.write(b"PK" * 2048)
+            self.wfile.flush()
+            while True:
+                time.sleep(3600)
         super().do_GET()
 
 

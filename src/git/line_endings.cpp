@@ -1,0 +1,163 @@
+#include "git/line_endings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "git/git_runner.h"
+
+namespace tarn {
+namespace {
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The attribute kinds git reads `text` and `crlf` as.
+enum class Declared : uint8_t { Undefined, Binary, Text, Auto };
+
+Declared declared(std::string_view value) {
+  if (value == "set" || value == "input") return Declared::Text;
+  if (value == "unset") return Declared::Binary;
+  if (value == "auto") return Declared::Auto;
+  return Declared::Undefined;
+}
+
+// Git's counts of a text, by which it guesses whether a file is binary.
+struct TextStats {
+  size_t lone_cr = 0, crlf = 0, nul = 0;
+  long printable = 0, nonprintable = 0;
+};
+
+TextStats gather(std::string_view s) {
+  TextStats st;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n') {
+        ++st.crlf;
+        ++i;
+      } else {
+        ++st.lone_cr;
+      }
+      continue;
+    }
+    if (c == '\n') continue;
+    if (c == 127) {
+      ++st.nonprintable;
+    } else if (c < 32) {
+      if (c == '\b' || c == '\t' || c == '\033' || c == '\014') {
+        ++st.printable;
+      } else {
+        if (c == 0) ++st.nul;
+        ++st.nonprintable;
+      }
+    } else {
+      ++st.printable;
+    }
+  }
+  // A DOS end-of-file mark at the very end does not count.
+  if (!s.empty() && s.back() == '\032') --st.nonprintable;
+  return st;
+}
+
+bool looks_binary(const TextStats& st) {
+  return st.lone_cr > 0 || st.nul > 0 || (st.printable >> 7) < st.nonprintable;
+}
+
+// Git leaves a CR LF alone under guessing when the stored text already holds one.
+bool index_has_crlf(std::string_view index) {
+  if (index.find('\r') == std::string_view::npos) return false;
+  const TextStats st = gather(index);
+  return !looks_binary(st) && st.crlf > 0;
+}
+
+}  // namespace
+
+AutoCrlf parse_autocrlf(std::optional<std::string_view> value) {
+  if (!value) return AutoCrlf::False;
+  if (same_ignoring_case(*value, "input")) return AutoCrlf::Input;
+  for (const char* yes : {"true", "yes", "on"})
+    if (same_ignoring_case(*value, yes)) return AutoCrlf::True;
+  if (!value->empty() && std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+      value->find_first_not_of('0') != std::string_view::npos)
+    return AutoCrlf::True;
+  return AutoCrlf::False;
+}
+
+LineEndingConversion line_ending_conversion(std::string_view text, std::string_view crlf, std::string_view eol,
+                                            AutoCrlf autocrlf) {
+  Declared d = declared(text);
+  if (d == Declared::Undefined) d = declared(crlf);
+  // An `eol` value makes a path text unless it is declared binary; with `text=auto` it stays a
+  // guess. Either way it only chooses the line ending written out, not what is stored.
+  if (d != Declared::Binary && d != Declared::Auto && (eol == "lf" || eol == "crlf")) d = Declared::Text;
+  switch (d) {
+    case Declared::Binary: return LineEndingConversion::None;
+    case Declared::Text: return LineEndingConversion::Text;
+    case Declared::Auto: return LineEndingConversion::Auto;
+    case Declared::Undefined: break;
+  }
+  return autocrlf == AutoCrlf::False ? LineEndingConversion::None : LineEndingConversion::Auto;
+}
+
+LineEndingAttributes parse_line_ending_attributes(std::string_view out) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0; start < out.size();) {
+    size_t end = out.find('\0', start);
+    if (end == std::string_view::npos) end = out.size();
+    fields.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  LineEndingAttributes a;
+  for (size_t i = 0; i + 2 < fields.size(); i += 3) {
+    const std::string_view name = fields[i + 1], info = fields[i + 2];
+    if (name == "text") a.text = info;
+    else if (name == "crlf") a.crlf = info;
+    else if (name == "eol") a.eol = info;
+  }
+  return a;
+}
+
+std::string to_git_line_endings(std::string_view worktree, LineEndingConversion conversion, std::string_view index) {
+  if (conversion == LineEndingConversion::None || worktree.find("\r\n") == std::string_view::npos)
+    return std::string(worktree);
+  std::string out;
+  out.reserve(worktree.size());
+  if (conversion == LineEndingConversion::Auto) {
+    if (looks_binary(gather(worktree)) || index_has_crlf(index)) return std::string(worktree);
+    // A lone CR made the guess "binary" above, so every CR left is part of a CR LF.
+    for (char c : worktree)
+      if (c != '\r') out.push_back(c);
+    return out;
+  }
+  for (size_t i = 0; i < worktree.size(); ++i)
+    if (!(worktree[i] == '\r' && i + 1 < worktree.size() && worktree[i + 1] == '\n')) out.push_back(worktree[i]);
+  return out;
+}
+
+LineEndingConversion read_line_ending_conversion(const std::filesystem::path& root,
+                                                 const std::filesystem::path& relative) {
+  // check-attr takes a path name, not a path spec: no character of it is a pattern.
+  auto attrs = run_git(root, {"check-attr", "-z", "text", "crlf", "eol", "--", relative.native()}, GitMode::Background);
+  if (!attrs) return LineEndingConversion::None;
+  const LineEndingAttributes a = parse_line_ending_attributes(attrs->out);
+  // Exit status 1: the setting is absent, which is false.
+  std::optional<std::string> autocrlf;
+  if (auto setting = run_git(root, {"config", "--get", "core.autocrlf"}, GitMode::Background)) {
+    std::string value = setting->out;
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    // A key written without a value is true, one written with an empty value false; only git
+    // tells them apart.
+    if (value.empty()) {
+      auto as_bool = run_git(root, {"config", "--type=bool", "--get", "core.autocrlf"}, GitMode::Background);
+      if (as_bool && as_bool->out.starts_with("true")) value = "true";
+    }
+    autocrlf = std::move(value);
+  }
+  return line_ending_conversion(a.text, a.crlf, a.eol, parse_autocrlf(autocrlf));
+}
+
+}  // namespace tarn
