@@ -94,8 +94,10 @@ struct Session {
   // A frame of the editor widget alone: the same window, no other panel.
   void widget_frame() {
     ++app.ui.frame;
-    feed_imgui_input(input, true);
+    for (InputEvent& e : input.events) e.to = KeyTaker::Editor;  // the editor has the keyboard
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(ui.width(), ui.height()));
     ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration);

@@ -3,11 +3,11 @@
 #include "window/project_search_view.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // GetActiveID
 
 #include <algorithm>
 #include <string>
 
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -15,8 +15,6 @@ namespace {
 
 constexpr float QUERY_WIDTH = 320.0f;
 constexpr Rgba GREY = rgb(0xa0a0a0);
-
-bool enter_pressed(const FrameInput& input) { return input.has_key_down(Key::Enter); }
 
 void toggle_label(const char* label, bool& value) {
   ImGui::PushID(label);
@@ -30,15 +28,16 @@ void project_search_bar(AppState& app, ProjectSearchRequests& r, FrameInput& inp
   ProjectSearch& ps = app.project_search;
   ui::text("Search:");
   ImGui::SameLine();
-  // The field takes the keyboard whenever nothing else holds it; not while the pointer is on
-  // another item or its button is down, or a click on a row or a toolbar button would lose its
-  // item to the field (a focus request lands a frame later).
-  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
-    ImGui::SetKeyboardFocusHere();
-  ui::input_text("##project_search_query", ps.query, "Search across all files\u2026", QUERY_WIDTH);
+  // The query keeps the keyboard while the window is open, whatever the pointer is over
+  // (ui/keyboard_field.h); Enter searches and Escape closes, from wherever the keyboard is.
+  ui::KeyboardField field;
+  field.hint = "Search across all files\u2026";
+  field.width = QUERY_WIDTH;
+  field.window_keys = {Key::Enter, Key::Escape};
+  ui::keyboard_field("##project_search_query", ps.query, field);
   // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
   ImGui::SetItemAllowOverlap();
-  if (ImGui::IsItemDeactivated() && enter_pressed(input)) r.search = true;
+  if (input.has_key_down(Key::Enter)) r.search = true;
   ImGui::SameLine();
   toggle_label("Aa", ps.case_sensitive);
   ImGui::SameLine();

@@ -29,8 +29,9 @@ struct SearchWindowsTest : ::testing::Test {
     search_requests = {};
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60.0f;
-    feed_imgui_input(input, false);
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1000.0f, 480.0f));
     ImGui::Begin(find_bar ? "bar" : "Find in Project", nullptr, ImGuiWindowFlags_NoSavedSettings);
