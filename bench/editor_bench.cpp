@@ -1,8 +1,10 @@
 // Code editor costs in headless frames (HeadlessUi): a whole frame (run_frame) and the editor
 // widget alone, with a 10 KiB file and with a 20 MiB file scrolled to its middle, word wrap
 // off and on; a keystroke in the 20 MiB file; the heap a 20 MiB file takes over an empty
-// editor. Goals: a 20 MiB frame at most 1.5 × a 10 KiB frame; every keystroke (line breaks
-// included) well under a 16 ms frame; memory under 4 × the file's size. Run from a Release build:
+// editor; a frame and a keystroke on one very long line (a letter under a million combining
+// marks, 20 MB of one line of code). Goals: a 20 MiB frame at most 1.5 × a 10 KiB frame; every
+// keystroke (line breaks included) well under a 16 ms frame, one in a line of 20 MB under 100 ms;
+// memory under 4 × the file's size. Run from a Release build:
 //   build-*/bench/editor_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -92,8 +94,10 @@ struct Session {
   // A frame of the editor widget alone: the same window, no other panel.
   void widget_frame() {
     ++app.ui.frame;
-    feed_imgui_input(input, true);
+    for (InputEvent& e : input.events) e.to = KeyTaker::Editor;  // the editor has the keyboard
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(ui.width(), ui.height()));
     ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration);
@@ -176,6 +180,39 @@ void BM_LineBreak(benchmark::State& state) {
                  (state.range(0) ? ", wrap" : ""));
 }
 BENCHMARK(BM_LineBreak)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A frame and a keystroke in the middle of one very long line: a letter under a million
+// combining marks (2 MB), or 20 MB of code on one line; word wrap off and on. A keystroke lays
+// the line out again (once per revision); a frame without one draws only what is visible.
+void BM_LongLine(benchmark::State& state) {
+  const bool marks = state.range(0) == 0;
+  const bool typing = state.range(2) != 0;
+  std::string line;
+  if (marks) {
+    line = "a";
+    for (int i = 0; i < 1'000'000; ++i) line += "\u0301";
+  } else {
+    line = code_text(HUGE);
+    for (char& c : line)
+      if (c == '\n') c = ' ';
+  }
+  Session s(SMALL, state.range(1) != 0);
+  Document& doc = s.app.active();
+  set_document_text(doc, line + "\n");
+  set_saved_text(doc, line + "\n");
+  recompute_document_lines(doc);
+  s.app.pending_jump = PendingJump{doc.id, line.size() / 2};
+  s.frame();
+  s.frame();
+  int n = 0;
+  for (auto _ : state) {
+    if (typing) s.input.events.push_back(n++ % 2 == 0 ? text_event('x') : key_event(Key::Backspace));
+    s.frame();
+  }
+  state.SetLabel(std::string(marks ? "a letter under a million marks" : "20 MB on one line") +
+                 (typing ? ", keystroke" : ", frame") + (state.range(1) ? ", wrap" : ""));
+}
+BENCHMARK(BM_LongLine)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Heap taken by a 20 MiB file (its text and saved copy, line index, gutter text, fold regions,
 // the editor's caches) over an empty editor.

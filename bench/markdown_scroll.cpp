@@ -1,7 +1,8 @@
 // Worst frame while scrolling a 1 MiB Markdown file in the preview, in whole headless frames
-// (run_frame, HeadlessUi): the first frame (parse and layout), then frames that each scroll a
-// wheel step of 120 points from the top to the bottom, in Preview and in Split mode. Goal:
-// no scrolling frame over 16 ms. Prints a table; run through bench/markdown_scroll.sh.
+// (run_frame, HeadlessUi): the first frame, the frames the page takes to fill in (parse and
+// layout, a bounded amount per frame) and the worst of them, then frames that each scroll a
+// wheel step of 120 points from the top to the bottom, in Preview and in Split mode. Goal: no
+// scrolling frame over 16 ms. Prints a table; run through bench/markdown_scroll.sh.
 #include <imgui.h>
 #include <stdlib.h>
 
@@ -40,6 +41,8 @@ std::string markdown_text(size_t bytes) {
 
 struct Figures {
   double first_ms = 0;
+  size_t fill_frames = 0;
+  double fill_worst_ms = 0;
   double median_ms = 0;
   double p99_ms = 0;
   double worst_ms = 0;
@@ -72,8 +75,10 @@ Figures scroll_through(MarkdownMode mode) {
   };
   Figures f;
   f.first_ms = timed();
-  for (int i = 0; i < 3; ++i) timed();  // the atlas takes the page's glyphs
   MarkdownCache& cache = markdown_cache_of(app.active());
+  for (f.fill_frames = 1; !markdown_complete(cache) && f.fill_frames < 10000; ++f.fill_frames)
+    f.fill_worst_ms = std::max(f.fill_worst_ms, timed());
+  for (int i = 0; i < 3; ++i) timed();  // the atlas takes the page's glyphs
   const float height = cache.layout.height;
   std::vector<double> times;
   for (float y = 0; y < height; y += 120.0f) {
@@ -95,10 +100,12 @@ Figures scroll_through(MarkdownMode mode) {
 
 int main() {
   using namespace tarn;
-  std::printf("%-10s %8s %10s %10s %10s %10s\n", "mode", "frames", "first ms", "median ms", "p99 ms", "worst ms");
+  std::printf("%-10s %8s %10s %12s %14s %8s %10s %10s %10s\n", "mode", "frames", "first ms", "fill frames",
+              "worst fill ms", "scrolls", "median ms", "p99 ms", "worst ms");
   for (auto [mode, name] : {std::pair{MarkdownMode::Preview, "Preview"}, std::pair{MarkdownMode::Split, "Split"}}) {
     Figures f = scroll_through(mode);
-    std::printf("%-10s %8zu %10.2f %10.3f %10.3f %10.3f\n", name, f.frames, f.first_ms, f.median_ms, f.p99_ms, f.worst_ms);
+    std::printf("%-10s %8zu %10.2f %12zu %14.2f %8zu %10.3f %10.3f %10.3f\n", name, f.frames + f.fill_frames + 3,
+                f.first_ms, f.fill_frames, f.fill_worst_ms, f.frames, f.median_ms, f.p99_ms, f.worst_ms);
   }
   return 0;
 }

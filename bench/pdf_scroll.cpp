@@ -1,12 +1,22 @@
-// A generated 1,000-page A4 PDF opened as on the command line and scrolled end to end, in whole
-// headless frames (run_frame, HeadlessUi) with the real PDF helper process behind them. Prints
-// the time from opening to the first page shown (its texture handed to the GPU), the peak
-// memory of the editor process and of its helper, and the most page textures held at once
-// (headless frames upload nothing, so their bytes are listed beside the editor's own memory;
-// bench/pdf_scroll.sh measures the real window under Xvfb, textures included). Goals: first
-// page within 1 s, editor + helper + textures under 500 MiB.
-//   pdf_scroll              run the measurement
-//   pdf_scroll --write PATH write the generated PDF and stop (for pdf_scroll.sh)
+// The PDF benchmark's driver (bench/pdf_scroll.sh runs it):
+//   pdf_scroll                         a generated 500-page PDF opened as on the command line and
+//                                      scrolled end to end in whole headless frames (run_frame,
+//                                      HeadlessUi) with the real PDF helper behind them: the time
+//                                      to the first page's texture, the wait for the page in view
+//                                      after the scrolling stops, the peak memory of the editor and
+//                                      its helper and the most page textures held at once (headless
+//                                      frames upload nothing, so their bytes are listed beside).
+//                                      Goals: first page within 1 s, all of it under 500 MiB.
+//   pdf_scroll --write PATH [PAGES]    writes the generated PDF and stops.
+//   pdf_scroll --write-many PATH PAGES writes a PDF of PAGES light pages (a band and a line each).
+//   pdf_scroll --write-unindexed PATH MIB
+//                                      writes a PDF of about MIB MiB without a cross-reference
+//                                      table (the reader must find every object by scanning).
+//   pdf_scroll --shows red|green DISPLAY WINDOW [SECONDS]
+//                                      waits (at most SECONDS, default 0: one look) until the X
+//                                      window shows the red band every page has at its top (a page
+//                                      is shown) or the green band only the last page has; exit
+//                                      status 0 once it does, 1 if not.
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <stdlib.h>
@@ -18,7 +28,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +43,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A4 pages of text (the standard Helvetica, which the renderer substitutes) with a shaded
-// header band and a frame, written as a plain PDF with a cross-reference table.
-std::string a4_pdf(size_t pages) {
+constexpr size_t PAGES = 500;
+
+// A4 pages of text (the standard Helvetica, which the renderer substitutes) under a pure red
+// band, a frame, and on the last page a pure green band, written as a plain PDF with a
+// cross-reference table; `lines` lines of text a page (none but the title for light pages),
+// `padding` more bytes of drawing a page, and without the table when `indexed` is false.
+struct PdfShape {
+  size_t pages = PAGES;
+  int lines = 50;
+  size_t padding = 0;
+  bool indexed = true;
+};
+
+std::string a4_pdf(const PdfShape& shape) {
+  const size_t pages = shape.pages;
   std::vector<std::string> objects;
   std::string kids;
   for (size_t i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
@@ -46,13 +67,17 @@ std::string a4_pdf(size_t pages) {
   for (size_t i = 0; i < pages; ++i) {
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 3 0 R >> >> "
                       "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
-    std::string c = "0.92 0.94 0.98 rg 40 770 515.28 40 re f 0.2 0.3 0.6 RG 1 w 40 40 515.28 760 re S\n";
-    c += "BT /F1 16 Tf 0.1 0.1 0.3 rg 56 784 Td (Page " + std::to_string(i + 1) + " of " + std::to_string(pages) + ") Tj ET\n";
+    std::string c = "1 0 0 rg 40 770 515.28 40 re f 0.2 0.3 0.6 RG 1 w 40 40 515.28 760 re S\n";
+    if (i + 1 == pages) c += "0 1 0 rg 40 400 515.28 60 re f\n";
+    c += "BT /F1 16 Tf 1 1 1 rg 56 784 Td (Page " + std::to_string(i + 1) + " of " + std::to_string(pages) + ") Tj ET\n";
     c += "BT /F1 10 Tf 0 0 0 rg 56 740 Td 13 TL\n";
-    for (int line = 0; line < 50; ++line)
+    for (int line = 0; line < shape.lines; ++line)
       c += "(Line " + std::to_string(line + 1) + ": the quick brown fox jumps over the lazy dog, " +
            std::to_string(i * 50 + line) + " lines into the document.) '\n";
     c += "ET\n";
+    // Drawn outside the page: costs the reader bytes to scan, not the renderer pixels.
+    const std::string pad = "-10 -10 1 1 re f\n";
+    for (size_t n = 0; n < shape.padding / pad.size(); ++n) c += pad;
     objects.push_back("<< /Length " + std::to_string(c.size()) + " >>\nstream\n" + c + "endstream");
   }
   std::string out = "%PDF-1.4\n";
@@ -61,6 +86,7 @@ std::string a4_pdf(size_t pages) {
     offsets.push_back(out.size());
     out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
+  if (!shape.indexed) return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\n%%EOF\n";
   const size_t xref = out.size();
   out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
   char entry[32];
@@ -72,6 +98,8 @@ std::string a4_pdf(size_t pages) {
          std::to_string(xref) + "\n%%EOF\n";
   return out;
 }
+
+// ---- headless frames ------------------------------------------------------------------------
 
 long status_kib(const std::string& status_path, const char* field) {
   std::ifstream in(status_path);
@@ -106,7 +134,6 @@ ImGuiWindow* scroll_window() {
 
 struct Figures {
   const char* zoom_name = "";
-  double open_ms = 0;        // open_path and the first frame
   double first_page_ms = 0;  // opening to the first page's texture
   size_t frames = 0;
   double stop_median_ms = 0;  // a page in view after the scrolling stopped on it
@@ -133,7 +160,6 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
   ui.attach(app);
   app.terminal.visible = false;
   ui.frame(app);
-  f.open_ms = ms_since(t0);
   auto* view = std::get_if<PdfView>(&app.active().kind);
   if (!view) {
     std::fprintf(stderr, "pdf_scroll: the PDF did not open: %s\n", app.status_message.c_str());
@@ -162,8 +188,8 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
     }
     return done();
   };
-  if (!until([&] { return view->pages[0].image.has_value(); })) {
-    std::fprintf(stderr, "pdf_scroll: the first page never arrived\n");
+  if (!until([&] { return !view->pages.empty() && view->pages[0].image.has_value(); })) {
+    std::fprintf(stderr, "pdf_scroll: the first page never arrived%s\n", view->error ? view->error->c_str() : "");
     std::exit(1);
   }
   f.first_page_ms = ms_since(t0);
@@ -202,32 +228,23 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
   return f;
 }
 
-}  // namespace
-}  // namespace tarn
-
-int main(int argc, char** argv) {
-  using namespace tarn;
-  const size_t pages = 1000;
-  if (argc == 3 && std::string(argv[1]) == "--write") {
-    std::ofstream(argv[2], std::ios::binary) << a4_pdf(pages);
-    return 0;
-  }
+int headless() {
   char dir[] = "/tmp/tarn-pdf-bench-XXXXXX";
   if (!mkdtemp(dir)) return 1;
   setenv("HOME", dir, 1);
   unsetenv("XDG_CONFIG_HOME");
-  const std::filesystem::path pdf = std::filesystem::path(dir) / "a4_1000.pdf";
-  std::ofstream(pdf, std::ios::binary) << a4_pdf(pages);
-  std::printf("%zu A4 pages, %.1f MiB file, window 1100 x 720 (headless frames)\n", pages,
+  const std::filesystem::path pdf = std::filesystem::path(dir) / "a4_500.pdf";
+  std::ofstream(pdf, std::ios::binary) << a4_pdf(PdfShape{});
+  std::printf("%zu A4 pages, %.1f MiB file, window 1100 x 720 (headless frames)\n", PAGES,
               std::filesystem::file_size(pdf) / 1048576.0);
-  std::printf("%-9s %8s %9s %7s %9s %9s %9s %10s %10s %10s %8s %5s\n", "zoom", "open ms", "1st pg ms", "frames",
-              "stop p50", "stop max", "textures", "tex MiB", "editor MiB", "helper MiB", "rendered", "end");
+  std::printf("%-9s %9s %7s %9s %9s %9s %10s %10s %10s %8s %5s\n", "zoom", "1st pg ms", "frames", "stop p50",
+              "stop max", "textures", "tex MiB", "editor MiB", "helper MiB", "rendered", "end");
   int status = 0;
   for (auto [zoom, name] : {std::pair{std::optional<float>(), "fit"}, std::pair{std::optional<float>(0.2f), "20%"}}) {
     Figures f = scroll_through(pdf, zoom, name);
     const double total = f.editor_peak_kib / 1024.0 + f.helper_peak_kib / 1024.0 + f.most_texture_mib;
-    std::printf("%-9s %8.1f %9.1f %7zu %9.1f %9.1f %9zu %10.1f %10.1f %10.1f %8zu %5s\n", f.zoom_name, f.open_ms,
-                f.first_page_ms, f.frames, f.stop_median_ms, f.stop_worst_ms, f.most_textures, f.most_texture_mib,
+    std::printf("%-9s %9.1f %7zu %9.1f %9.1f %9zu %10.1f %10.1f %10.1f %8zu %5s\n", f.zoom_name, f.first_page_ms,
+                f.frames, f.stop_median_ms, f.stop_worst_ms, f.most_textures, f.most_texture_mib,
                 f.editor_peak_kib / 1024.0, f.helper_peak_kib / 1024.0, f.rendered, f.reached_end ? "yes" : "NO");
     std::printf("%-9s editor + helper + textures: %.1f MiB (goal < 500), first page %.0f ms (goal < 1000)\n", "",
                 total, f.first_page_ms);
@@ -235,4 +252,68 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(dir);
   return status;
+}
+
+}  // namespace
+}  // namespace tarn
+
+// Xlib's macros (Status, None, Bool...) clash with our names: it comes after all of our code.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- looking at a window from outside ------------------------------------------------------
+
+// Whether the window shows enough pixels of the band's colour (a band on a page at any
+// reasonable zoom covers thousands).
+bool window_shows(Display* d, Window w, bool green) {
+  XWindowAttributes attr;
+  if (!XGetWindowAttributes(d, w, &attr) || attr.map_state != IsViewable) return false;
+  XImage* img = XGetImage(d, w, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+  if (!img) return false;
+  size_t hits = 0;
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      hits += green ? (g > 220 && r < 40 && b < 40) : (r > 220 && g < 40 && b < 40);
+    }
+  XDestroyImage(img);
+  return hits >= 2000;
+}
+
+int watch(const char* colour, const char* display, const char* window, double seconds) {
+  Display* d = XOpenDisplay(display);
+  if (!d) return 2;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window that went away
+  const Window w = std::strtoul(window, nullptr, 0);
+  const bool green = std::strcmp(colour, "green") == 0;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  while (true) {
+    if (window_shows(d, w, green)) return 0;
+    if (Clock::now() >= deadline) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tarn;
+  const std::string mode = argc >= 3 ? argv[1] : "";
+  if (mode == "--write" || mode == "--write-many" || mode == "--write-unindexed") {
+    const size_t n = argc >= 4 ? std::strtoul(argv[3], nullptr, 10) : PAGES;
+    PdfShape shape;
+    if (mode == "--write") shape.pages = std::max<size_t>(n, 1);
+    if (mode == "--write-many") shape = PdfShape{std::max<size_t>(n, 1), 0, 0, true};
+    if (mode == "--write-unindexed") shape = PdfShape{2000, 0, n * 1024 * 1024 / 2000, false};
+    std::ofstream(argv[2], std::ios::binary) << a4_pdf(shape);
+    return 0;
+  }
+  if (argc >= 5 && std::string(argv[1]) == "--shows")
+    return watch(argv[2], argv[3], argv[4], argc >= 6 ? std::strtod(argv[5], nullptr) : 0.0);
+  return headless();
 }

@@ -1,101 +1,153 @@
 #!/usr/bin/env bash
-# A 1,000-page A4 PDF opened and scrolled end to end, twice:
-#  1. in whole headless frames with the real PDF helper (bench/pdf_scroll.cpp): the time from
-#     opening to the first page shown, and the peak memory of the editor, its helper and the
-#     page textures;
-#  2. in the real program under its own Xvfb with the software renderer (textures in main
-#     memory) and a fresh HOME, scrolled with the mouse wheel from outside (xdotool): the peak
-#     resident memory of the editor and its helper (VmHWM, summed over the process tree).
-# Goals: first page within 1 s; editor + helper under 500 MiB.
-#   bench/pdf_scroll.sh [path/to/tarn] [path/to/pdf_scroll] [wheel notches]
+# A generated 500-page A4 PDF opened and scrolled to its end, twice:
+#  1. in whole headless frames with the real PDF helper (bench/pdf_scroll.cpp): the time to the
+#     first page's texture, the wait for the page in view once the scrolling stops, and the peak
+#     memory of the editor, its helper and the page textures;
+#  2. in real windows under one Xvfb server with the software renderer, Tarn beside mupdf (each
+#     with a fresh HOME, one after the other): from the start to the first page on screen, then
+#     the mouse wheel in bursts over the pages until the last page is on screen, all seen from
+#     outside (every page has a red band at its top, the last one also a green band). Measured
+#     over the whole process tree (Tarn with its helper): CPU time from the start to the end of
+#     the scrolling, and peak resident memory (VmHWM, summed over the live processes).
+#  3. Tarn alone on two hard PDFs, generated: 300 MiB without a cross-reference table (every
+#     object found by scanning) and 100,000 pages. Each is opened twice: once quit (Ctrl+Q) as
+#     soon as its window shows, while the helper still reads it, timing the exit; once left to
+#     show its first page, with the tree's CPU and peak memory up to then.
+# Goals: first page within 1 s; Tarn's CPU at most 3 times mupdf's; Tarn and its helper under
+# 1 GiB; for the hard PDFs, a quit answered within 1 s, under 5 s of CPU and 1 GiB.
+#   bench/pdf_scroll.sh [path/to/tarn] [path/to/pdf_scroll]
+# PDF_SCROLL_SKIP_HEADLESS=1 skips part 1; PDF_SCROLL_RUNS=n repeats part 2 (default 1).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tarn="${1:-$here/build-bench/Tarn.app/Contents/MacOS/tarn}"
 driver="${2:-$here/build-bench/bench/pdf_scroll}"
-notches="${3:-30000}"
+runs="${PDF_SCROLL_RUNS:-1}"
 [ -x "$tarn" ] || { echo "pdf_scroll bench: no tarn at $tarn" >&2; exit 1; }
 [ -x "$driver" ] || { echo "pdf_scroll bench: no driver at $driver" >&2; exit 1; }
 
-echo "== headless frames"
-[ -n "${PDF_SCROLL_SKIP_HEADLESS:-}" ] || "$driver" || echo "(a goal was missed)"
+status=0
+if [ -z "${PDF_SCROLL_SKIP_HEADLESS:-}" ]; then
+  echo "== headless frames"
+  "$driver" || { echo "(a goal was missed)"; status=1; }
+fi
 
 bench_name=pdf_scroll
 # shellcheck source=bench/window_measure.sh
 source "$here/bench/window_measure.sh"
 
-pdf="$work/a4_1000.pdf"
-"$driver" --write "$pdf"
+pdf="$work/a4_500.pdf"
+"$driver" --write "$pdf" 500
+burst=50        # wheel notches between two looks at the window
+max_notches=40000
 
-# "<name> <VmHWM KiB> <VmRSS KiB>" for each live process of the tree.
-tree_memory() {
-  local p
-  for p in $(tree_pids "$1"); do
-    awk '/^Name:/ { n = $2 } /^VmHWM:/ { h = $2 } /^VmRSS:/ { r = $2 } END { if (n != "") print n, h, r }' \
-      "/proc/$p/status" 2>/dev/null || true
+# Starts `$@` on the file $1 with a fresh HOME and waits for its window (titled with the file's
+# name): sets `child`, `win` (empty when none came) and `t0`.
+launch() {
+  local file="$1" deadline
+  shift
+  local home="$work/home.$RANDOM$RANDOM"
+  mkdir -p "$home"
+  win=""
+  t0=$(now_ms)
+  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
+    setsid "$@" "$file" >"$work/out.log" 2>&1 &
+  child=$!
+  deadline=$((t0 + 60000))
+  while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
+    win=$(xdotool search --onlyvisible --name "$(basename "$file")" 2>/dev/null | head -n1 || true)
   done
 }
 
-echo "== real window under Xvfb (software renderer)"
-home="$work/home"
-mkdir -p "$home"
-t0=$(now_ms)
-env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-  setsid "$tarn" "$pdf" >"$work/out.log" 2>&1 &
-child=$!
-win=""
-deadline=$((t0 + 60000))
-while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
-  win=$(xdotool search --name "a4_1000.pdf" 2>/dev/null | head -n1 || true)
-done
-[ -n "$win" ] || { echo "pdf_scroll bench: no window" >&2; cat "$work/out.log" >&2; exit 1; }
-t_window=$(($(now_ms) - t0))
-
-# The pointer over the pages, then the wheel in bursts; the tree is sampled between bursts.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove --window "$win" $((WIDTH / 2 + 100)) $((HEIGHT / 2 + 60))
-most_rss=0
-helper_seen=0
-sample() {
-  local rss=0 name hwm r
-  while read -r name hwm r; do
-    rss=$((rss + r))
-    [ "$name" = "tarn-decode" ] && helper_seen=1
-  done < <(tree_memory "$child")
-  if [ "$rss" -gt "$most_rss" ]; then most_rss=$rss; fi
+finish() {
+  kill -9 -- "-$child" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+  child=""
 }
-t_scroll=$(now_ms)
-sent=0
-while [ "$sent" -lt "$notches" ]; do
-  xdotool click --repeat 500 --delay 1 5
-  sent=$((sent + 500))
-  sample
-done
-t_scroll=$(($(now_ms) - t_scroll))
-# At rest: the last pages rendered and shown.
-for _ in $(seq 1 10); do
-  sleep 0.3  # the sampling interval, not a wait for readiness
-  sample
-done
 
-editor_hwm=0
-helper_hwm=0
-while read -r name hwm _; do
-  if [ "$name" = "tarn-decode" ]; then helper_hwm=$((helper_hwm + hwm)); else editor_hwm=$((editor_hwm + hwm)); fi
-done < <(tree_memory "$child")
-kill -9 -- "-$child" 2>/dev/null || true
-wait "$child" 2>/dev/null || true
-child=""
+# Runs one viewer on the PDF and prints "window_ms first_ms cpu_ms peak_kib notches scroll_ms
+# size" ("-" for what it never reached).
+run_viewer() {
+  local shown="-" first="-" notches=0 t_scroll cpu peak
+  launch "$pdf" "$@"
+  [ -n "$win" ] && shown=$(($(now_ms) - t0))
+  if [ -n "$win" ] && "$driver" --shows red "$DISPLAY" "$win" 60; then
+    first=$(($(now_ms) - t0))
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    # Over the pages, right of Tarn's sidebar and inside mupdf's page.
+    xdotool mousemove --window "$win" $((WIDTH / 2 + WIDTH / 8)) $((HEIGHT / 2))
+    t_scroll=$(now_ms)
+    while ! "$driver" --shows green "$DISPLAY" "$win" && [ "$notches" -lt "$max_notches" ]; do
+      xdotool click --repeat "$burst" --delay 2 5
+      notches=$((notches + burst))
+    done
+    t_scroll=$(($(now_ms) - t_scroll))
+    cpu=$(tree_cpu_ms "$child")
+    peak=$(tree_peak_kib "$child")
+    if [ "$notches" -ge "$max_notches" ]; then cpu="-"; fi
+    echo "$shown $first $cpu $peak $notches $t_scroll ${WIDTH}x${HEIGHT}"
+  else
+    echo "$shown - - - - - -"
+  fi
+  finish
+}
 
-printf '%-26s %10s\n' "measure" "value"
-printf '%-26s %10s\n' "window titled (ms)" "$t_window"
-printf '%-26s %10s\n' "wheel notches sent" "$notches"
-printf '%-26s %10s\n' "scrolling took (s)" "$((t_scroll / 1000))"
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-printf '%-26s %10s\n' "editor peak (MiB)" "$(mib "$editor_hwm")"
-printf '%-26s %10s\n' "helper peak (MiB)" "$(mib "$helper_hwm")"
-printf '%-26s %10s\n' "editor + helper (MiB)" "$(mib $((editor_hwm + helper_hwm)))"
-printf '%-26s %10s\n' "most resident sampled" "$(mib "$most_rss")"
-[ "$helper_seen" = 1 ] || echo "(no PDF helper was seen: the document did not render)"
-total=$(((editor_hwm + helper_hwm) / 1024))
-[ "$total" -lt 500 ] || { echo "goal missed: $total MiB >= 500"; exit 1; }
+# Tarn on a hard PDF: prints "quit_ms first_ms cpu_ms peak_kib" ("-" for what never came).
+hard_case() {
+  local file="$1" quit="-" first="-" cpu="-" peak="-" asked deadline
+  launch "$file" "$tarn"
+  if [ -n "$win" ]; then
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    asked=$(now_ms)
+    xdotool key ctrl+q
+    deadline=$((asked + 30000))
+    while kill -0 "$child" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.01; done
+    kill -0 "$child" 2>/dev/null || quit=$(($(now_ms) - asked))
+  fi
+  finish
+  launch "$file" "$tarn"
+  if [ -n "$win" ] && "$driver" --shows red "$DISPLAY" "$win" 120; then
+    first=$(($(now_ms) - t0))
+    cpu=$(tree_cpu_ms "$child")
+    peak=$(tree_peak_kib "$child")
+  fi
+  finish
+  echo "$quit $first $cpu $peak"
+}
+
+mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+ratio() { { [ "$1" = "-" ] || [ "$2" = "-" ] || [ "$2" = 0 ]; } && echo "-" || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "== real windows under Xvfb (software renderer), $runs run(s)"
+have_mupdf=0
+command -v mupdf >/dev/null && have_mupdf=1
+[ "$have_mupdf" = 1 ] || echo "(mupdf is not installed: scripts/setup --bench installs it)"
+row() { printf '%-5s %-7s %10s %10s %10s %10s %9s %10s %11s\n' "$@"; }
+row run viewer "window ms" "1st page" "CPU ms" "peak MiB" notches "scroll ms" window
+for run in $(seq 1 "$runs"); do
+  read -r t_shown t_first t_cpu t_peak t_notches t_ms t_win < <(run_viewer "$tarn")
+  row "$run" tarn "$t_shown" "$t_first" "$t_cpu" "$(mib "$t_peak")" "$t_notches" "$t_ms" "$t_win"
+  m_cpu="-"
+  if [ "$have_mupdf" = 1 ]; then
+    read -r m_shown m_first m_cpu m_peak m_notches m_ms m_win < <(run_viewer mupdf)
+    row "$run" mupdf "$m_shown" "$m_first" "$m_cpu" "$(mib "$m_peak")" "$m_notches" "$m_ms" "$m_win"
+  fi
+  cpu_ratio=$(ratio "$t_cpu" "$m_cpu")
+  echo "      Tarn's CPU is ${cpu_ratio} × mupdf's (goal ≤ 3); first page ${t_first} ms (goal ≤ 1000); peak $(mib "$t_peak") MiB (goal < 1024)"
+  if [ "$t_first" = "-" ] || [ "$t_first" -gt 1000 ]; then status=1; fi
+  if [ "$t_peak" = "-" ] || [ "$t_peak" -ge $((1024 * 1024)) ]; then status=1; fi
+  if [ "$cpu_ratio" != "-" ] && awk -v r="$cpu_ratio" 'BEGIN { exit !(r > 3) }'; then status=1; fi
+done
+echo "== hard PDFs (Tarn alone)"
+"$driver" --write-unindexed "$work/unindexed_300mib.pdf" 300
+"$driver" --write-many "$work/pages_100000.pdf" 100000
+printf '%-22s %9s %10s %10s %10s\n' file "quit ms" "1st page" "CPU ms" "peak MiB"
+for file in "$work/unindexed_300mib.pdf" "$work/pages_100000.pdf"; do
+  read -r h_quit h_first h_cpu h_peak < <(hard_case "$file")
+  printf '%-22s %9s %10s %10s %10s\n' "$(basename "$file")" "$h_quit" "$h_first" "$h_cpu" "$(mib "$h_peak")"
+  if [ "$h_quit" = "-" ] || [ "$h_quit" -gt 1000 ]; then status=1; fi
+  if [ "$h_cpu" = "-" ] || [ "$h_cpu" -gt 5000 ]; then status=1; fi
+  if [ "$h_peak" = "-" ] || [ "$h_peak" -ge $((1024 * 1024)) ]; then status=1; fi
+done
+[ "$status" = 0 ] || echo "(a goal was missed)"
+exit "$status"

@@ -1,6 +1,8 @@
 # Measuring editors from outside under Xvfb, for the start-up benches (sourced, not run).
 # The sourcing script sets `bench_name` first; this file makes `$work`, starts one X server for
 # the run and cleans both up on exit.
+#   spawn_titled <title> <command...>              starts it, waits for its window (sets child, win,
+#                                                   spawn_ms); end_tree ends it
 #   measure_titled <rss|peak> <file> <command...>  prints "spawn_ms cpu_ms mem_kib" or "- - -"
 #   measure_titled rest <file> <command...>         prints "spawn_ms cpu_ms rss_kib run_ms rest_ms"
 #                                                   or "- - - - -": besides, the tree's CPU from
@@ -82,30 +84,46 @@ tree_peak_kib() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Starts `$2...` with a fresh HOME and waits for a window whose title matches `$1` (xdotool
+# reads it as a pattern). Sets `child` (the tree's root), `win` and `spawn_ms`; returns 1, the
+# tree ended, when no such window came within two minutes.
+spawn_titled() {
+  local title="$1"
+  shift
+  local home="$work/home.$RANDOM$RANDOM"
+  mkdir -p "$home"
+  local t0 deadline
+  win=""
+  t0=$(now_ms)
+  # setsid: the editor leads its own process group, so the whole tree can be ended.
+  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
+    setsid "$@" >"$work/out.log" 2>&1 &
+  child=$!
+  deadline=$((t0 + 120000))
+  while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
+    win=$(xdotool search --name "$title" 2>/dev/null | head -n1 || true)
+  done
+  spawn_ms=$(($(now_ms) - t0))
+  if [ -z "$win" ]; then
+    end_tree
+    return 1
+  fi
+}
+
+# Ends the tree started by spawn_titled.
+end_tree() {
+  kill -9 -- "-$child" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+  child=""
+}
+
 # Starts `$@` on `$file` with a fresh HOME and waits for a window titled with the file's name;
 # the memory figure (`rss` now or `peak`) is read once the tree's CPU has come to rest.
 measure_titled() {
   local memory="$1" file="$2"
   shift 2
-  local home="$work/home.$RANDOM$RANDOM"
-  mkdir -p "$home"
-  local name t0 t1 win="" cpu mem deadline
-  name="$(basename "$file")"
-  t0=$(now_ms)
-  # setsid: the editor leads its own process group, so the whole tree can be ended.
-  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-    setsid "$@" "$file" >"$work/out.log" 2>&1 &
-  child=$!
-  deadline=$((t0 + 120000))
-  # Poll for the window titled with the file (xdotool matches the name as a pattern).
-  while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
-    win=$(xdotool search --name "$name" 2>/dev/null | head -n1 || true)
-  done
-  t1=$(now_ms)
-  if [ -z "$win" ]; then
-    kill -9 -- "-$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
-    child=""
+  local cpu mem deadline
+  if ! spawn_titled "$(basename "$file")" "$@" "$file"; then
     if [ "$memory" = rest ]; then echo "- - - - -"; else echo "- - -"; fi
     return
   fi
@@ -128,10 +146,8 @@ measure_titled() {
     rested=$(tree_cpu_ms "$child")
     rest=" $run_ms $((rested - run_ms))"
   fi
-  kill -9 -- "-$child" 2>/dev/null || true
-  wait "$child" 2>/dev/null || true
-  child=""
-  echo "$((t1 - t0)) $cpu $mem$rest"
+  end_tree
+  echo "$spawn_ms $cpu $mem$rest"
 }
 
 # The editors of "name=command" pairs whose command is installed, in the order given; fills the

@@ -387,9 +387,10 @@ void GlfwHost::run(AppState& app) {
 
     ImGui_ImplOpenGL3_NewFrame();
     backend_new_frame();
-    // A burst that waited for a slow frame is read a command at a time (see take_frame_input);
-    // what is left runs in the next frames without waiting for new events.
-    FrameInput input = take_frame_input(pending_);
+    // A burst that waited for a slow frame is read a command at a time (see take_frame_input),
+    // and waits while a field takes the keyboard; what is left runs in the next frames without
+    // waiting for new events.
+    FrameInput input = next_frame_input(pending_);
     run_frame(app, input);
     // Pointer events the frame could not show yet go first in the next one, which comes at once.
     input.clear_keeping_pointer();

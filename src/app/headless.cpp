@@ -93,6 +93,21 @@ void HeadlessUi::frame(AppState& app) {
   frame(app, input);
 }
 
+int HeadlessUi::read_queue(AppState& app, FrameInput& queue, int max_frames) {
+  int frames = 0;
+  while (frames < max_frames && (!queue.events.empty() || !queue.pointer.empty() || queue.close_requested ||
+                                 !queue.dropped_paths.empty())) {
+    ImGui::SetCurrentContext(ctx_);
+    FrameInput input = next_frame_input(queue);
+    frame(app, input);
+    ++frames;
+    // What the frame could not show yet goes first in the next one.
+    for (PointerEvent& e : input.pointer) e.keys_before = 0;
+    queue.pointer.insert(queue.pointer.begin(), input.pointer.begin(), input.pointer.end());
+  }
+  return frames;
+}
+
 void HeadlessUi::mouse_move(float x, float y) {
   ImGui::SetCurrentContext(ctx_);
   ImGui::GetIO().MousePos = ImVec2(x, y);

@@ -41,6 +41,9 @@ class HeadlessUi {
   // for glyphs the atlas lacked.
   void frame(AppState& app, FrameInput& input, float dt = 1.0f / 60.0f);
   void frame(AppState& app);
+  // Reads a queue of events as the window host reads its own: a frame at a time through
+  // next_frame_input, until the queue is empty (at most `max_frames` frames); the frames run.
+  int read_queue(AppState& app, FrameInput& queue, int max_frames = 1000);
 
   // Pointer state for the next frame (ImGui reads it at NewFrame).
   void mouse_move(float x, float y);

@@ -1,18 +1,16 @@
 // The command palette window's content: the query row, a separator and the scored list. The
 // window around it (title, place, size, what a pick does) belongs to the frame's window host.
-// Keys are read from this frame's queue without being taken, after the query is refiltered.
+// Its keys are read from this frame's queue, after the query is refiltered.
 #include "commands/palette_view.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // GetActiveID: whether the field already has the keyboard
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <string>
 
-#include "core/utf8.h"
 #include "platform/keys/keys.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/keyboard_field.h"
 
 namespace tarn {
 namespace {
@@ -24,49 +22,17 @@ const ImVec4 SELECTED_COLOR = ImVec4(0x61 / 255.0f, 0xaf / 255.0f, 0xef / 255.0f
 const ImVec4 SHORTCUT_COLOR = ImVec4(0x82 / 255.0f, 0x8c / 255.0f, 0x9b / 255.0f, 1.0f);
 const ImVec4 EMPTY_COLOR = ImVec4(0xa0 / 255.0f, 0xa0 / 255.0f, 0xa0 / 255.0f, 1.0f);
 
-std::string from_field(const std::string& shown) {
-  GlyphLayer* glyphs = GlyphLayer::current();
-  return glyphs ? glyphs->from_display(shown) : shown;
-}
-
 void palette_input(const AppState& app, PaletteState& palette, CommandRows rows, std::optional<std::string>& picked,
                    bool& close, FrameInput& input) {
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
-  ImGui::SetNextItemWidth(INPUT_WIDTH);
-  // Every frame, so typing always goes to the query; but not while the pointer's button is
-  // held, or the field would take the active item from a row and the click would never land.
-  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) ImGui::SetKeyboardFocusHere();
-  // A field that is not active yet (it takes the keyboard from the next frame on, and ImGui
-  // drops what is typed in the frame it becomes active) gets this frame's typing appended
-  // here, so nothing typed right after opening is lost.
-  bool field_active = ImGui::GetActiveID() == ImGui::GetID("##palette_query");
-  if (!field_active) {
-    bool typed = false;
-    for (auto& e : input.events) {
-      if (e.taken || e.kind != InputEvent::Kind::Text || e.text < 0x20 || e.text == 0x7F) continue;
-      palette.query += encode_utf8(e.text);
-      e.taken = true;
-      typed = true;
-    }
-    if (typed) filter_commands(palette, rows);
-  }
-  std::string shown = display(palette.query);
-  // A field that (re)gains the keyboard puts its caret at the end, so typing appends.
-  bool move_to_end = !field_active;
-  auto caret_to_end = [](ImGuiInputTextCallbackData* data) {
-    bool* pending = static_cast<bool*>(data->UserData);
-    if (*pending) {
-      data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
-      *pending = false;
-    }
-    return 0;
-  };
-  if (ImGui::InputTextWithHint("##palette_query", display("Type a command or action (e.g. split, wrap, theme, git)…").c_str(),
-                               &shown, ImGuiInputTextFlags_CallbackAlways, caret_to_end, &move_to_end)) {
-    palette.query = from_field(shown);
-    filter_commands(palette, rows);
-  }
+  // The query keeps the keyboard while the palette is open (ui/keyboard_field.h); the palette
+  // reads its own keys.
+  ui::KeyboardField field;
+  field.hint = "Type a command or action (e.g. split, wrap, theme, git)…";
+  field.width = INPUT_WIDTH;
+  field.window_keys = {Key::ArrowDown, Key::ArrowUp, Key::Enter, Key::Escape};
+  if (ui::keyboard_field("##palette_query", palette.query, field)) filter_commands(palette, rows);
   size_t count = palette.results.size();
   if (input.has_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
   if (input.has_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;

@@ -78,16 +78,33 @@ struct PdfPage {
   bool pending() const { return !image.has_value(); }
 };
 
+// Where a PDF's pages sit in their scrolling column at one zoom (viewers/pdf_page_layout.h).
+struct PdfColumn {
+  std::vector<float> tops;  // each page's top, from the column's top, in points
+  float height = 0.0f;      // the whole column, the gap below each page included
+  float width = 0.0f;       // the widest page
+  float zoom = 0.0f;        // the zoom and gap it was laid out for
+  float gap = 0.0f;
+};
+
 struct PdfView {
   std::shared_ptr<Receiver<PdfPageMessage>> receiver;
+  // Until the helper has parsed the document: no pages yet, the tab says it is opening.
+  bool opening = false;
   std::vector<PdfPage> pages;
   std::string page_input = "1";
   std::optional<std::string> error;
   ViewerZoom zoom = ViewerZoomFit{};
   size_t rendered = 0;
   size_t current_page = 0;
-  // Which pages keep an image (those near the view), shared with the render thread.
+  // Which pages are rendered and keep an image (those in view and near it), shared with the
+  // render thread; dropping the last copy stops the thread and its helper.
   std::shared_ptr<PdfPageWindow> window;
+  // Kept with the pages so that a frame of a long document never goes over all of them: the
+  // widest page (points), the column at the zoom last drawn, the pages that hold an image.
+  float widest_page = 1.0f;
+  PdfColumn column;
+  std::vector<size_t> pages_with_image;
 };
 
 struct DiffPayload {

@@ -112,16 +112,22 @@ void setup_hbar(EditorFrame& f) {
   }
 }
 
-// A text field holds the keyboard while it is active; a focus id left by a field that is no
-// longer active is stale.
+// A text field holds the keyboard while it is active. Where the keyboard goes when the field
+// lets go of it is settled before the next frame routes its keys (settle_keyboard_focus).
+bool text_field_active() {
+  const ImGuiID active = ImGui::GetActiveID();
+  return active != 0 && ImGui::GetInputTextState(active) != nullptr;
+}
+
+// An active text field drawn in this frame before the editor (the find field, the commit box):
+// one that was not drawn is on its way out.
+bool text_field_drawn_active() {
+  return text_field_active() && ImGui::GetCurrentContext()->ActiveIdIsAlive == ImGui::GetActiveID();
+}
+
 void update_focus(EditorFrame& f) {
   EditorContext& cx = *f.cx;
-  ImGuiID active = ImGui::GetActiveID();
-  bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active) cx.focused_widget = active;
-  else if (cx.focused_widget != active && cx.focused_widget != cx.other_keyboard_area &&
-           !is_editor_widget(*cx.editors, cx.focused_widget))
-    cx.focused_widget = 0;
+  if (text_field_active()) cx.focused_widget = ImGui::GetActiveID();
   if (f.primary && cx.focus_request == f.id) {
     cx.focus_request = 0;
     editor_take_focus(f, false);
@@ -146,9 +152,7 @@ void focus_if_newly_active(EditorFrame& f) {
   st.last_active_frame = cx.frame;
   if (f.focused) st.focus_until_frame = 0;
   if (cx.frame > st.focus_until_frame) return;
-  ImGuiID active = ImGui::GetActiveID();
-  const bool field_active = active != 0 && ImGui::GetInputTextState(active) != nullptr;
-  if (field_active || cx.terminal_focused || cx.find_focus_request || cx.blocking_window) return;
+  if (text_field_active() || cx.terminal_focused || cx.find_focus_request || cx.blocking_window) return;
   st.focus_until_frame = 0;
   editor_take_focus(f, false);
 }
@@ -172,7 +176,9 @@ void apply_jump(EditorFrame& f, size_t jump, size_t query_chars) {
   st.history.group_open = false;
   f.reveal_margin = EDITOR_JUMP_MARGIN;
   f.reveal_anchor = true;
-  editor_take_focus(f, false);
+  // The find field that asked for the jump (Enter) keeps the keyboard; a closed window's jump
+  // (go to line, a project-search hit) brings it here.
+  if (!text_field_drawn_active()) editor_take_focus(f, false);
 }
 
 void reveal(EditorFrame& f) {

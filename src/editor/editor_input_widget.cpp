@@ -210,7 +210,7 @@ void editor_handle_keys(EditorFrame& f, FrameInput& input) {
   const bool active = f.cx->active;
   const EditTarget target{*f.doc, f.state, *f.cx->settings};
   for (InputEvent& e : input.events) {
-    if (e.taken) continue;
+    if (!e.waits_for(KeyTaker::Editor)) continue;
     if (e.kind == InputEvent::Kind::Key && e.action == KeyAction::Release) continue;
     // The typing aids first, one event at a time, so "ab" then Enter stays in that order.
     uint64_t before = f.doc->revision;
@@ -289,7 +289,6 @@ size_t editor_pos_at_point(EditorFrame& f, ImVec2 p) {
 void editor_handle_pointer(EditorFrame& f) {
   ImGuiIO& io = ImGui::GetIO();
   EditorState& st = *f.state;
-  EditorContext& cx = *f.cx;
   const ImRect area(f.gutter.Min, f.text.Max);
   const ImVec2 m = io.MousePos;
   const bool hovered = ImGui::ItemHoverable(area, f.item_id);
@@ -346,14 +345,9 @@ void editor_handle_pointer(EditorFrame& f) {
       ImGui::ClearActiveID();
     }
   }
-
-  // A click anywhere else takes the keyboard away (another editor or a field takes it next).
-  const bool clicked_any = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-  if (clicked_any && !f.clicked && cx.focused_widget == f.id &&
-      !ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
-    cx.focused_widget = 0;
-    f.focused = false;
-  }
+  // A click elsewhere leaves the keyboard here unless what was clicked takes it (a text field,
+  // the terminal, another editor): a click on a tree row or a button is no reason for typing to
+  // go nowhere.
 }
 
 }  // namespace tarn

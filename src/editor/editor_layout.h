@@ -6,6 +6,7 @@
 // nothing drifts however far the text scrolls. No ImGui here.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,19 @@ uint32_t char_cells(char32_t cp, uint64_t col, uint32_t tab_size);
 // The code point that stands for `cp` on screen (control characters become visible).
 char32_t visible_char(char32_t cp);
 
+// Zero-width characters drawn on one cell at most: more marks stacked on one letter add
+// nothing a reader can see, and a line of a letter with a million marks must draw in bounded
+// time.
+inline constexpr size_t MAX_MARKS_PER_CELL = 32;
+
 struct LineLayout {
   std::vector<size_t> row_starts{0};  // byte offset in the line where each row starts
   std::vector<uint64_t> row_cells{0}; // width of each row in cells
-  // For long unwrapped lines: (byte, column) every ~1 KiB, so a far column is found quickly.
+  // For long lines: (byte, column in its row) about every 1 KiB, and where a long run of
+  // zero-width characters ends; sorted by byte. A column or a byte of any row is found from the
+  // nearest of these, so nothing walks a row from its start.
   std::vector<std::pair<size_t, uint64_t>> checkpoints;
   uint64_t width_cells = 0;  // the widest row
-  // Filled by the drawing side the first time the line is drawn, kept as long as the layout:
-  // (byte offset, screen code point) of each character the glyph layer must stand in for.
-  mutable std::vector<std::pair<size_t, char32_t>> display_subst;
-  mutable bool display_ready = false;
   size_t rows() const { return row_starts.size(); }
 };
 
@@ -64,14 +68,19 @@ struct CellGlyph {
   uint32_t cells = 0;
 };
 // Calls fn(const CellGlyph&) for every character of row `row` whose cells reach into
-// [col_begin, col_end), in order.
+// [col_begin, col_end), in order; of zero-width characters on one column only the first
+// MAX_MARKS_PER_CELL. The walk costs about the columns asked for, whatever the row holds.
 template <class Fn>
 void for_each_glyph(std::string_view line, const LineLayout& layout, const LayoutParams& params, size_t row,
                     uint64_t col_begin, uint64_t col_end, Fn&& fn);
 
 // ---- internals shared with the template ------------------------------------------------------------
-// Where to start walking row `row` to reach column `col`: a byte offset and its column.
+// Where to start walking row `row` to reach column `col`: a byte offset before every character
+// that reaches into column `col` or later, and its column.
 std::pair<size_t, uint64_t> walk_start(const LineLayout& layout, size_t row, uint64_t col);
+// Past a run of zero-width characters at column `col` from byte `pos` of row `row`: the furthest
+// byte known to lie in that run (at most a checkpoint's spacing before its end), or `pos`.
+size_t skip_zero_width(const LineLayout& layout, size_t row, size_t pos, uint64_t col);
 char32_t decode_at(std::string_view text, size_t pos, size_t* len);
 
 template <class Fn>
@@ -79,12 +88,25 @@ void for_each_glyph(std::string_view line, const LineLayout& layout, const Layou
                     uint64_t col_begin, uint64_t col_end, Fn&& fn) {
   auto [begin, end] = row_bytes(line, layout, row);
   auto [pos, col] = walk_start(layout, row, col_begin);
-  if (pos < begin) pos = begin;
+  if (pos < begin) pos = begin, col = 0;
+  size_t marks = 0;      // zero-width characters seen on this column so far
+  bool skipped = false;  // the rest of this column's run was jumped over once already
   while (pos < end && col < col_end) {
     size_t len = 0;
     char32_t cp = decode_at(line, pos, &len);
     uint32_t w = char_cells(cp, col, params.tab_size);
-    if (col + w > col_begin || (w == 0 && col >= col_begin)) fn(CellGlyph{pos, len, cp, col, w});
+    if (w > 0) {
+      marks = 0;
+      skipped = false;
+      if (col + w > col_begin) fn(CellGlyph{pos, len, cp, col, w});
+    } else if (marks < MAX_MARKS_PER_CELL) {
+      ++marks;
+      if (col >= col_begin) fn(CellGlyph{pos, len, cp, col, w});
+    } else if (!skipped) {
+      skipped = true;
+      pos = std::max(pos, skip_zero_width(layout, row, pos, col));
+      continue;
+    }
     col += w;
     pos += len;
   }

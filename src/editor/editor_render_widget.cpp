@@ -20,28 +20,12 @@ constexpr float CARET_WIDTH = 2.0f;
 constexpr Rgba CARET_DARK = rgb(0xc0deff);
 constexpr Rgba CARET_LIGHT = rgb(0x00537d);
 
-bool needs_display_slot(char32_t cp) { return cp > 0xFFFF || (cp >= 0xE000 && cp <= 0xF8FF); }
-
-// Fills the line's screen code points for characters the glyph layer stands in for; once per
-// layout, so a frame does not convert the text again.
-void prepare_display(const LineLayout& lay, std::string_view line) {
-  if (lay.display_ready) return;
-  lay.display_ready = true;
-  lay.display_subst.clear();
-  GlyphLayer* glyphs = GlyphLayer::current();
-  for (size_t pos = 0; pos < line.size();) {
-    unsigned char b = static_cast<unsigned char>(line[pos]);
-    if (b < 0x80) {
-      ++pos;
-      continue;
-    }
-    size_t len = 0;
-    char32_t cp = decode_at(line, pos, &len);
-    char32_t shown = visible_char(cp);
-    if (needs_display_slot(shown)) lay.display_subst.emplace_back(pos, glyphs ? glyphs->to_display(shown) : 0xFFFD);
-    else if (glyphs) glyphs->to_display(shown);  // a character the atlas lacks is added next frame
-    pos += len;
-  }
+// The character the atlas draws for `cp`: the glyph layer's stand-in for characters beyond 16
+// bits (a character the atlas lacks is added before the next frame).
+char32_t atlas_char(GlyphLayer* glyphs, char32_t cp) {
+  if (cp < 0x80) return cp;
+  if (glyphs) return glyphs->to_display(cp);
+  return cp > 0xFFFF || (cp >= 0xE000 && cp <= 0xF8FF) ? 0xFFFD : cp;
 }
 
 struct Quad {
@@ -91,11 +75,12 @@ void draw_selection(EditorFrame& f, ImDrawList* dl, const ShownRow& row, std::st
 
 void draw_glyphs(EditorFrame& f, ImDrawList* dl, std::vector<Quad>& quads, const ShownRow& row, std::string_view line,
                  const LineLayout& lay) {
-  prepare_display(lay, line);
   bool ready = false;
   std::span<const ColorSpan> spans = highlighted_line(*f.doc, row.line, &ready);
   const ImU32 fallback = to_imgui_color(fallback_color(*f.doc, f.inputs));
-  size_t span = 0, subst = 0;
+  size_t span = 0;
+  bool seeked = false;
+  GlyphLayer* glyphs = GlyphLayer::current();
   const float left = f.text_left();
   const float y = row.y + f.glyph_y;
   uint64_t col_begin = static_cast<uint64_t>(std::max(0.0f, f.state->scroll_x / f.cell_w));
@@ -104,16 +89,18 @@ void draw_glyphs(EditorFrame& f, ImDrawList* dl, std::vector<Quad>& quads, const
   for_each_glyph(line, lay, f.params, row.subrow, col_begin, col_end, [&](const CellGlyph& g) {
     char32_t shown = visible_char(g.cp);
     if (shown == ' ') return;
-    if (needs_display_slot(shown)) {
-      while (subst < lay.display_subst.size() && lay.display_subst[subst].first < g.byte) ++subst;
-      shown = subst < lay.display_subst.size() && lay.display_subst[subst].first == g.byte ? lay.display_subst[subst].second
-                                                                                          : 0xFFFD;
-    }
+    shown = atlas_char(glyphs, shown);
     if (shown > 0xFFFF) shown = 0xFFFD;
     const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(shown));
     if (!glyph || !glyph->Visible) return;
     ImU32 col = fallback;
     if (ready) {
+      if (!seeked) {  // the first glyph: a long line's spans before the view are not walked
+        seeked = true;
+        span = static_cast<size_t>(std::partition_point(spans.begin(), spans.end(),
+                                                        [&](const ColorSpan& c) { return c.end <= g.byte; }) -
+                                   spans.begin());
+      }
       while (span < spans.size() && spans[span].end <= g.byte) ++span;
       if (span < spans.size() && spans[span].begin <= g.byte) col = to_imgui_color(spans[span].color);
     }

@@ -11,6 +11,7 @@
 #include "core/white_space.h"
 #include "git/git_branches.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/keyboard_field.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
@@ -21,33 +22,17 @@ constexpr Rgba CURRENT_COLOR = rgb(0x61afef);
 constexpr Rgba NOTE_COLOR = rgb(0xa0a0a0);
 constexpr float SMALL_SCALE = 0.85f;
 
-// Every key-down of `key` this frame, whatever the modifiers, taken as one press.
-bool take_key(FrameInput& input, Key key) {
-  bool any = false;
-  input.for_each_untaken([&](InputEvent& e) {
-    if (e.kind == InputEvent::Kind::Key && e.key == key && e.is_key_down()) {
-      e.taken = true;
-      any = true;
-    }
-  });
-  return any;
-}
-
-// Keeps typing in a field without taking the keyboard from a button being clicked.
-void focus_field() {
-  if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-}
-
 void new_branch_form(GitPanelState& p, std::optional<std::string>& create, FrameInput& input) {
-  const bool enter = take_key(input, Key::Enter);
-  const bool escape = take_key(input, Key::Escape);
+  const bool enter = input.take_key_down(Key::Enter);
+  const bool escape = input.take_key_down(Key::Escape);
   ui::text_colored(ui::style().strong_text, "Create and Checkout New Branch:");
   ImGui::Dummy(ImVec2(0, 6.0f));
-  focus_field();
-  // ImGui's field puts back its first text on Escape; leaving the form keeps what was typed.
-  const std::string typed = p.new_branch_name;
-  ui::input_text("##new_branch_name", p.new_branch_name, "new-branch-name", 450.0f);
-  if (escape) p.new_branch_name = typed;
+  // Enter and Escape are the form's: the field never sees them, so it keeps what was typed.
+  ui::KeyboardField field;
+  field.hint = "new-branch-name";
+  field.width = 450.0f;
+  field.window_keys = {Key::Enter, Key::Escape};
+  ui::keyboard_field("##new_branch_name", p.new_branch_name, field);
   ImGui::Dummy(ImVec2(0, 8.0f));
   const std::string name(trim(p.new_branch_name));
   ImGui::BeginDisabled(name.empty());
@@ -97,8 +82,11 @@ void branch_switcher_window(GitPanelState& p, const std::string& current, std::o
   }
   ui::text("\uE0A0");
   ImGui::SameLine();
-  focus_field();
-  ui::input_text("##branch_filter", p.branch_filter, "Filter branches or press + for new…", 380.0f);
+  ui::KeyboardField field;
+  field.hint = "Filter branches or press + for new…";
+  field.width = 380.0f;
+  field.window_keys = {Key::ArrowDown, Key::ArrowUp, Key::Enter, Key::Escape};
+  ui::keyboard_field("##branch_filter", p.branch_filter, field);
   ImGui::SameLine();
   if (ui::button("+ New")) p.new_branch_mode = true;
   if (ImGui::IsItemHovered()) ui::tooltip("Create new branch");
@@ -107,11 +95,11 @@ void branch_switcher_window(GitPanelState& p, const std::string& current, std::o
   ImGui::Dummy(ImVec2(0, 4.0f));
 
   const std::vector<const BranchName*> shown = filter_branches(p.branches, p.branch_filter);
-  const bool down = take_key(input, Key::ArrowDown);
-  const bool up = take_key(input, Key::ArrowUp);
+  const bool down = input.take_key_down(Key::ArrowDown);
+  const bool up = input.take_key_down(Key::ArrowUp);
   step_branch_selection(p.branch_selected, shown.size(), down, up);
-  if (take_key(input, Key::Enter) && p.branch_selected < shown.size()) switch_to = shown[p.branch_selected]->name;
-  if (take_key(input, Key::Escape)) close = true;
+  if (input.take_key_down(Key::Enter) && p.branch_selected < shown.size()) switch_to = shown[p.branch_selected]->name;
+  if (input.take_key_down(Key::Escape)) close = true;
 
   const float rows = static_cast<float>(std::max<size_t>(shown.size(), 1)) * ImGui::GetFrameHeightWithSpacing();
   ImGui::BeginChild("##branches", ImVec2(0, std::min(240.0f, rows + 8.0f)), false);

@@ -3,10 +3,12 @@
 #include "search/find_bar_view.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // GetActiveID: whether the find field has the keyboard
 
 #include <algorithm>
 #include <string>
 
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -15,14 +17,18 @@ namespace {
 constexpr float FIND_WIDTH = 180.0f;
 constexpr float REPLACE_WIDTH = 160.0f;
 
-bool enter_pressed(const FrameInput& input, bool* shift) {
-  for (const InputEvent& e : input.events) {
-    if (e.kind == InputEvent::Kind::Key && e.action != KeyAction::Release && e.key == Key::Enter) {
-      *shift = e.physical.shift || e.mods.shift;
-      return true;
-    }
+constexpr const char* FIND_FIELD = "##find_query";
+
+// Enter for the find field (any press or repeat this frame, taken), and whether Shift was held.
+bool take_enter(FrameInput& input, bool* shift) {
+  bool any = false;
+  for (InputEvent& e : input.events) {
+    if (!e.waits_for(KeyTaker::Fields) || !e.is_key_down() || e.key != Key::Enter) continue;
+    if (!any) *shift = e.physical.shift || e.mods.shift;
+    e.taken = true;
+    any = true;
   }
-  return false;
+  return any;
 }
 
 // A label that shows highlighted while on and flips its flag when clicked.
@@ -38,13 +44,17 @@ void toggle_label(const char* label, bool& value, const char* hover) {
 void find_replace_bar(FindState& find, const FindBarTarget& target, FrameInput& input, FindBarRequests& r) {
   ui::text("Find:");
   ImGui::SameLine();
-  if (find.focus_request) {
-    ImGui::SetKeyboardFocusHere();
-    find.focus_request = false;
-  }
-  ui::input_text("##find_query", find.query, nullptr, FIND_WIDTH);
+  // The field takes the keyboard when asked (⌘F); Enter is the bar's while the field has it, so
+  // the field keeps the keyboard and Enter can be pressed again and again.
+  const bool field_had_keys = ImGui::GetActiveID() == ImGui::GetID(FIND_FIELD);
+  ui::KeyboardField field;
+  field.width = FIND_WIDTH;
+  field.keep = false;
+  field.request = &find.focus_request;
+  field.window_keys = {Key::Enter};
+  ui::keyboard_field(FIND_FIELD, find.query, field);
   bool shift = false;
-  if (ImGui::IsItemDeactivated() && enter_pressed(input, &shift)) {
+  if (field_had_keys && take_enter(input, &shift)) {
     (shift ? r.previous : r.next) = true;
     r.refocus = true;
   }

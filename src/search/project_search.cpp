@@ -78,6 +78,24 @@ size_t first_invalid_utf8(std::string_view s) {
   return std::string_view::npos;
 }
 
+// True when a line is longer than `limit` bytes, `fresh` being what was read after `carried`
+// bytes of a line that had not ended yet. Lines that lie inside `fresh` are only looked at
+// when `fresh` itself is longer than the limit.
+bool has_line_longer_than(std::string_view fresh, size_t carried, size_t limit) {
+  const void* nl = std::memchr(fresh.data(), '\n', fresh.size());
+  if (!nl) return carried + fresh.size() > limit;
+  size_t start = static_cast<size_t>(static_cast<const char*>(nl) - fresh.data());
+  if (carried + start > limit) return true;
+  if (fresh.size() <= limit) return false;
+  for (++start; start < fresh.size();) {
+    const void* next = std::memchr(fresh.data() + start, '\n', fresh.size() - start);
+    const size_t end = next ? static_cast<size_t>(static_cast<const char*>(next) - fresh.data()) : fresh.size();
+    if (end - start > limit) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 size_t count_newlines(const char* p, size_t n) {
   size_t count = 0;
   const char* end = p + n;
@@ -249,7 +267,7 @@ void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out) c
 }
 
 void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
-                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled) {
+                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled, size_t max_line_bytes) {
   if (out.size() >= max_hits || matcher.error()) return;
   // Regular files only: never block on a FIFO or read a device.
   int fd = ::open(file->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -259,18 +277,22 @@ void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatche
     ::close(fd);
     return;
   }
+  const size_t first_hit = out.size();
+  auto not_text = [&] { out.erase(out.begin() + static_cast<std::ptrdiff_t>(first_hit), out.end()); };
   BlockSearch search(file, matcher, max_hits, out);
   // One buffer per worker thread, kept between files: most files are small, and growing a fresh
   // buffer by a whole block for each would cost more than searching it.
   thread_local std::string buf;
   buf.clear();
-  if (buf.capacity() > 4 * READ_BLOCK) buf.shrink_to_fit();  // a huge line is not kept for the next file
+  if (buf.capacity() > 4 * READ_BLOCK) buf.shrink_to_fit();  // a long line is not kept for the next file
   size_t line_no = 1;
+  bool matching = true;  // until the hit cap; after it the rest is only checked for being text
   // The first read asks for the file's size (plus one byte to see its end), at most a block.
   size_t want = std::min<size_t>(static_cast<size_t>(st.st_size) + 1, READ_BLOCK);
   bool first = true;
   for (;;) {
     if (is_cancelled(cancelled)) break;
+    // `buf` holds the unfinished line read so far, nothing else.
     const size_t old = buf.size();
     const size_t asked = want;
     buf.resize(old + asked);
@@ -286,24 +308,25 @@ void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatche
     // file: no second read to learn of its end.
     const bool eof = n == 0 || (first && static_cast<size_t>(n) < asked);
     first = false;
+    const std::string_view fresh(buf.data() + old, static_cast<size_t>(n));
+    if (has_line_longer_than(fresh, old, max_line_bytes)) {
+      not_text();
+      break;
+    }
     size_t end = buf.size();
     if (!eof) {
       // Only complete lines are searched; the rest waits for the next block.
-      const void* nl = memrchr(buf.data() + old, '\n', static_cast<size_t>(n));
+      const void* nl = memrchr(fresh.data(), '\n', fresh.size());
       if (!nl) continue;
       end = static_cast<size_t>(static_cast<const char*>(nl) - buf.data()) + 1;
     }
     std::string_view block(buf.data(), end);
-    bool stop = eof;
-    const size_t bad = first_invalid_utf8(block);
-    if (bad != std::string_view::npos) {
-      // Not UTF-8 from here on: the lines before the one holding the byte are searched.
-      const void* nl = bad ? memrchr(block.data(), '\n', bad) : nullptr;
-      block = block.substr(0, nl ? static_cast<size_t>(static_cast<const char*>(nl) - block.data()) + 1 : 0);
-      stop = true;
+    if (first_invalid_utf8(block) != std::string_view::npos) {
+      not_text();
+      break;
     }
-    if (!search.run(block, line_no)) break;
-    if (stop) break;
+    if (matching) matching = search.run(block, line_no);
+    if (eof) break;
     buf.erase(0, end);
   }
   ::close(fd);
@@ -328,7 +351,7 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
     std::string shown = relative_text(path, *root, prefix);
     auto file = std::make_shared<const SearchFile>(SearchFile{std::move(path), std::move(shown)});
     batch.clear();
-    search_file(file, matcher, limits.max_hits - hits, batch, cancelled);
+    search_file(file, matcher, limits.max_hits - hits, batch, cancelled, limits.max_line_bytes);
     if (batch.empty()) continue;
     hits += batch.size();
     ++files_with_hits;
@@ -338,17 +361,14 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
   return std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
 }
 
-size_t line_column_offset(std::string_view text, size_t line_number, size_t column) {
+size_t line_start_offset(std::string_view text, size_t line_number) {
   size_t start = 0;
   for (size_t n = 1; n < line_number; ++n) {
     size_t nl = text.find('\n', start);
     if (nl == std::string_view::npos) return text.size();
     start = nl + 1;
   }
-  size_t end = text.find('\n', start);
-  if (end == std::string_view::npos) end = text.size();
-  std::string_view line = without_cr(text.substr(start, end - start));
-  return start + std::min(column, line.size());
+  return start;
 }
 
 std::string search_row_text(const SearchMatch& match, size_t width) {

@@ -27,10 +27,15 @@ inline constexpr std::string_view SEARCH_IGNORED_NAMES[] = {"dist",   "build",  
 inline constexpr std::string_view SEARCH_SKIPPED_EXTENSIONS[] = {"gz",  "so",  "png", "jpg",  "gif",  "pdf",
                                                                  "zip", "tar", "exe", "jpeg", "webp", "dylib"};
 
+inline constexpr size_t SEARCH_MAX_LINE_BYTES = 4 * 1024 * 1024;
+
 struct SearchLimits {
   unsigned max_depth = 10;   // folders deeper below the root are not read
   size_t max_files = 3000;   // no folder is entered once more files than this are listed
   size_t max_hits = 1000;    // the search stops at this many hits
+  // A file with a longer line is not text (a dump, a disk image, a sparse file of zeros): it is
+  // skipped whole, and reading it stops there, so one line never costs more than this.
+  size_t max_line_bytes = SEARCH_MAX_LINE_BYTES;
 };
 
 struct SearchFile {
@@ -92,11 +97,14 @@ class LineMatcher {
   std::optional<std::string> error_;
 };
 
-// Searches one file line by line, read in blocks. Stops at its first invalid UTF-8 byte (the
-// lines before that line keep their hits), when `out` holds `max_hits`, or when cancelled.
-// Lines split at "\n", a "\r" before it dropped.
+// Searches one file line by line, read in blocks; lines split at "\n", a "\r" before it
+// dropped. A file that is not text (a byte that is not well-formed UTF-8, or a line longer than
+// `max_line_bytes`) adds no hit at all, wherever the fault lies. Matching stops once `out` holds
+// `max_hits`, but the rest of the file is still read to see that it is text. Cancelling ends
+// the file with the hits found so far.
 void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
-                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled = nullptr);
+                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled = nullptr,
+                 size_t max_line_bytes = SEARCH_MAX_LINE_BYTES);
 
 // A whole run: trims the query, walks the root, searches each file in walk order and hands
 // each file's hits to `sink` as soon as the file is done. Returns the status line.
@@ -105,10 +113,9 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
                                const std::function<void(std::vector<SearchMatch>)>& sink,
                                const std::atomic<bool>* cancelled = nullptr);
 
-// The offset of byte `column` of line `line_number` (1-based) of `text`; lines end at "\n" (a
-// "\r\n" counts as the terminator). Past the last line: the text's length; a column past its
-// line's end stops at the line's end.
-size_t line_column_offset(std::string_view text, size_t line_number, size_t column);
+// The offset at which line `line_number` (1-based) of `text` begins: the lines before it with
+// their terminators ("\n", or "\r\n" as two bytes). Past the last line: the text's length.
+size_t line_start_offset(std::string_view text, size_t line_number);
 
 // The part of a hit's line shown in a row: trimmed, and cut to about `width` bytes around the
 // hit (at character boundaries, "…" where cut) so a minified line is never laid out whole.

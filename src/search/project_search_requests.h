@@ -9,8 +9,7 @@ namespace tarn {
 
 struct SearchPick {
   std::filesystem::path path;
-  size_t line = 1;    // 1-based
-  size_t column = 0;  // byte offset of the hit in its line
+  size_t line = 1;  // 1-based
 };
 
 struct ProjectSearchRequests {

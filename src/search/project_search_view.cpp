@@ -3,11 +3,11 @@
 #include "search/project_search_view.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // GetActiveID
 
 #include <algorithm>
 #include <string>
 
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -15,8 +15,6 @@ namespace {
 
 constexpr float QUERY_WIDTH = 320.0f;
 constexpr Rgba GREY = rgb(0xa0a0a0);
-
-bool enter_pressed(const FrameInput& input) { return input.has_key_down(Key::Enter); }
 
 void toggle_label(const char* label, bool& value) {
   ImGui::PushID(label);
@@ -29,15 +27,16 @@ void toggle_label(const char* label, bool& value) {
 void project_search_bar(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput& input) {
   ui::text("Search:");
   ImGui::SameLine();
-  // The field takes the keyboard whenever nothing else holds it; not while the pointer is on
-  // another item or its button is down, or a click on a row or a toolbar button would lose its
-  // item to the field (a focus request lands a frame later).
-  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
-    ImGui::SetKeyboardFocusHere();
-  ui::input_text("##project_search_query", ps.query, "Search across all files\u2026", QUERY_WIDTH);
+  // The query keeps the keyboard while the window is open, whatever the pointer is over
+  // (ui/keyboard_field.h); Enter searches and Escape closes, from wherever the keyboard is.
+  ui::KeyboardField field;
+  field.hint = "Search across all files\u2026";
+  field.width = QUERY_WIDTH;
+  field.window_keys = {Key::Enter, Key::Escape};
+  ui::keyboard_field("##project_search_query", ps.query, field);
   // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
   ImGui::SetItemAllowOverlap();
-  if (ImGui::IsItemDeactivated() && enter_pressed(input)) r.search = true;
+  if (input.has_key_down(Key::Enter)) r.search = true;
   ImGui::SameLine();
   toggle_label("Aa", ps.case_sensitive);
   ImGui::SameLine();
@@ -59,7 +58,7 @@ void project_search_results(const std::vector<SearchMatch>& results, std::option
       const SearchMatch& m = results[static_cast<size_t>(i)];
       ImGui::PushID(i);
       std::string row = m.display_path() + ":" + std::to_string(m.line_number) + ": " + search_row_text(m);
-      if (ui::selectable(row, false)) pick = SearchPick{m.path(), m.line_number, m.column};
+      if (ui::selectable(row, false)) pick = SearchPick{m.path(), m.line_number};
       ImGui::PopID();
     }
   }

@@ -1,19 +1,18 @@
 // The quick-open window's content: the query row, a separator and at most 50 rows. The window
-// around it (title, place, size, what a pick does) belongs to the frame's window host. Keys are
-// read from this frame's queue without being taken, after the query is refiltered; the rows are
-// drawn after the keys, so a click in the same frame as Enter wins.
+// around it (title, place, size, what a pick does) belongs to the frame's window host. Its keys
+// are read from this frame's queue, after the query is refiltered; the rows are drawn after the
+// keys, so a click in the same frame as Enter wins.
 #include "search/quick_open_view.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // GetActiveID: whether the field already has the keyboard
 
 #include <algorithm>
 #include <string>
 
-#include "core/utf8.h"
 #include "core/visible_name.h"
 #include "search/quick_open_index.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -29,24 +28,13 @@ const char* const FIELD_ID = "##quick_open_query";
 void quick_open_input(QuickOpen& qo, std::optional<std::filesystem::path>& picked, bool& close, FrameInput& input) {
   ui::text("🔍");
   ImGui::SameLine();
-  // Whenever nothing else holds the keyboard, so typing always goes to the query; not while the
-  // pointer is on another item or its button is held, or the field would take the active item
-  // from a row or a toolbar button (a focus request lands a frame later) and the click be lost.
-  // ImGui drops what is typed in the frame a field becomes active: append it here.
-  const bool field_active = ImGui::GetActiveID() == ImGui::GetID(FIELD_ID);
-  if (ImGui::GetActiveID() == 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered())
-    ImGui::SetKeyboardFocusHere();
-  if (!field_active) {
-    bool typed = false;
-    for (auto& e : input.events) {
-      if (e.taken || e.kind != InputEvent::Kind::Text || e.text < 0x20 || e.text == 0x7F) continue;
-      qo.query += encode_utf8(e.text);
-      e.taken = true;
-      typed = true;
-    }
-    if (typed) refresh_quick_open(qo);
-  }
-  if (ui::input_text(FIELD_ID, qo.query, "Type a file name\u2026", INPUT_WIDTH)) refresh_quick_open(qo);
+  // The query keeps the keyboard while the window is open (ui/keyboard_field.h); the window
+  // reads its own keys.
+  ui::KeyboardField field;
+  field.hint = "Type a file name\u2026";
+  field.width = INPUT_WIDTH;
+  field.window_keys = {Key::ArrowDown, Key::ArrowUp, Key::Enter, Key::Escape};
+  if (ui::keyboard_field(FIELD_ID, qo.query, field)) refresh_quick_open(qo);
   // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
   ImGui::SetItemAllowOverlap();
   const size_t count = qo.matches.size();

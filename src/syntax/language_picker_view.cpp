@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "syntax/language.h"
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -28,17 +29,17 @@ std::vector<const std::string*> filter_language_names(std::string_view filter) {
 
 std::optional<std::string> language_picker(std::string& filter, const std::string& current_language,
                                            const Document* document, FrameInput& input) {
-  // Our queue holds the keys (ImGui sees none while the editor has the keyboard): Escape is
-  // read there, before the filter field could swallow it.
+  // Escape closes the picker, from the fields' share of the keys (the filter never sees it).
   if (input.take_chord(Chord{Key::Escape, {}}) || input.take_chord(Chord{Key::Escape, Mods{false, false, false, true}})) {
     ImGui::CloseCurrentPopup();
     return std::nullopt;
   }
-  // Typing goes to the filter at once: the field takes keyboard focus whenever no widget is in
-  // use. Asking for it in every frame would also take it while an entry or the scrollbar is
-  // being clicked, and ImGui would then drop that click.
-  if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-  ui::input_text("##language_filter", filter, "Filter languages…", 200.0f);
+  // Typing goes to the filter at once (ui/keyboard_field.h).
+  ui::KeyboardField field;
+  field.hint = "Filter languages…";
+  field.width = 200.0f;
+  field.window_keys = {Key::Escape};
+  ui::keyboard_field("##language_filter", filter, field);
   ImGui::Separator();
 
   const std::vector<const std::string*> shown = filter_language_names(filter);

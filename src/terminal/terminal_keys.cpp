@@ -40,7 +40,7 @@ std::string terminal_key_bytes(Key key, Mods mods) {
 std::string take_terminal_input(FrameInput& input) {
   std::string out;
   for (InputEvent& e : input.events) {
-    if (e.taken) continue;
+    if (!e.waits_for(KeyTaker::Terminal)) continue;
     e.taken = true;
     if (e.kind == InputEvent::Kind::Text) append_utf8(out, e.text);
     else if (e.action != KeyAction::Release) out += terminal_key_bytes(e.key, e.mods);

@@ -11,8 +11,8 @@ namespace tarn {
 // (either one); Option and Shift are ignored. Printable characters arrive as text events.
 std::string terminal_key_bytes(Key key, Mods mods);
 
-// One frame's keyboard for the shell: every untaken key press and text event, in order, is
-// taken out of `input` and turned into bytes. Releases are taken and send nothing.
+// One frame's keyboard for the shell: every key press and text event routed to the terminal, in
+// order, is taken out of `input` and turned into bytes. Releases are taken and send nothing.
 std::string take_terminal_input(FrameInput& input);
 
 }  // namespace tarn

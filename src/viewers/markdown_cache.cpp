@@ -52,31 +52,45 @@ std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cac
   return MARKDOWN_SETTLE - waited;
 }
 
-bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc) {
+bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc, size_t* budget) {
   auto folder = document_folder(doc.path);
-  if (cache.revision == doc.revision && cache.parses > 0 && cache.folder == folder) return false;
-  cache.doc = parse_markdown(doc.text);
-  cache.revision = doc.revision;
-  cache.folder = folder;
-  ++cache.parses;
-  cache.image_keys.clear();
-  std::map<std::string, PreviewImage> kept;
-  for (const std::string& src : cache.doc.images) {
-    auto file = resolve_image(src, folder);
+  bool started = false;
+  if (cache.revision != doc.revision || cache.parses == 0 || cache.folder != folder) {
+    cache.doc = MarkdownDoc{};
+    cache.parse = MarkdownParse{};
+    cache.revision = doc.revision;
+    cache.folder = folder;
+    ++cache.parses;
+    cache.image_keys.clear();
+    started = true;
+  }
+  if (cache.parse.done) return started;
+  size_t unbounded = SIZE_MAX;
+  parse_markdown_step(doc.text, cache.parse, cache.doc, budget ? *budget : unbounded);
+  // The images of the blocks parsed now; pictures of the last parse already loading or loaded
+  // are taken over when the new text still shows them.
+  std::map<std::string, PreviewImage>& kept = cache.earlier_images;
+  if (started) {
+    for (auto& [key, img] : cache.images) kept.insert_or_assign(key, std::move(img));
+    cache.images.clear();
+  }
+  for (size_t i = cache.image_keys.size(); i < cache.doc.images.size(); ++i) {
+    auto file = resolve_image(cache.doc.images[i], folder);
     std::string key = file ? file->string() : std::string();
     cache.image_keys.push_back(key);
-    if (key.empty() || kept.count(key)) continue;
-    auto old = cache.images.find(key);
-    if (old != cache.images.end()) {
-      kept.emplace(key, std::move(old->second));
+    if (key.empty() || cache.images.count(key)) continue;
+    auto old = kept.find(key);
+    if (old != kept.end()) {
+      cache.images.emplace(key, std::move(old->second));
+      kept.erase(old);
     } else {
       PreviewImage img;
       img.file = *file;
-      kept.emplace(key, std::move(img));
+      cache.images.emplace(key, std::move(img));
     }
   }
-  cache.images = std::move(kept);
-  return true;
+  if (cache.parse.done) kept.clear();
+  return started;
 }
 
 std::optional<std::string> code_fence_language(std::string_view info) {
@@ -119,8 +133,26 @@ const std::vector<std::vector<ColorSpan>>& markdown_code_colors(MarkdownCache& c
 }
 
 bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key, MarkdownMeasure measure,
-                             float max_image_width) {
-  if (cache.layout_key == key) return false;
+                             float max_image_width, size_t* budget) {
+  bool started = false;
+  if (cache.layout_key != key) {
+    MarkdownLayoutKey look = key;  // the key with the layout's glyphs and pictures
+    if (cache.layout_key) {
+      look.fonts = cache.layout_key->fonts;
+      look.images_ready = cache.layout_key->images_ready;
+    }
+    const bool waits = cache.layout_key == look && !cache.layout_run.done;
+    if (!waits) {
+      cache.layout_key = key;
+      cache.layout_run = MarkdownLayoutRun{};
+      // Only the colours the new layout uses are kept.
+      for (auto& [k, colors] : cache.code_colors) cache.earlier_code_colors.insert_or_assign(k, std::move(colors));
+      cache.code_colors.clear();
+      ++cache.layouts;
+      started = true;
+    }
+  }
+  if (cache.layout_run.done) return started;
   measure.image_size = [&cache, max_image_width](int32_t index) -> std::optional<ImageSize> {
     const PreviewImage* img = markdown_image(cache, index);
     if (!img || !img->texture || img->width <= 0 || img->height <= 0) return std::nullopt;
@@ -131,24 +163,37 @@ bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key,
     }
     return ImageSize{w, h};
   };
-  // Only the colours the new layout uses are kept.
-  std::map<std::string, std::vector<std::vector<ColorSpan>>> previous = std::move(cache.code_colors);
-  cache.code_colors.clear();
-  const bool dark = key.dark;
+  const bool dark = cache.layout_key->dark;
   measure.code_colors = [&](const std::string& info, const std::string& code) {
     std::string k;
     k += dark ? 'd' : 'l';
     k += info;
     k += '\0';
     k += code;
-    auto it = previous.find(k);
-    if (it != previous.end()) cache.code_colors.emplace(std::move(k), std::move(it->second));
+    auto it = cache.earlier_code_colors.find(k);
+    if (it != cache.earlier_code_colors.end()) {
+      cache.code_colors.insert_or_assign(std::move(k), std::move(it->second));
+      cache.earlier_code_colors.erase(it);
+    }
     return markdown_code_colors(cache, info, code, dark);
   };
-  cache.layout = layout_markdown(cache.doc, key.width, measure);
-  cache.layout_key = key;
-  ++cache.layouts;
-  return true;
+  size_t unbounded = SIZE_MAX;
+  layout_markdown_step(cache.doc, cache.parse.done, cache.layout_key->width, measure, cache.layout, cache.layout_run,
+                       budget ? *budget : unbounded);
+  if (cache.layout_run.done) cache.earlier_code_colors.clear();
+  return started;
+}
+
+bool markdown_complete(const MarkdownCache& cache) { return cache.parse.done && cache.layout_run.done; }
+
+float markdown_page_height(const MarkdownCache& cache, size_t text_bytes) {
+  const float laid = cache.layout.height;
+  if (markdown_complete(cache) || cache.doc.blocks.empty() || cache.layout_run.next_block == 0) return laid;
+  // The share of the text behind the blocks laid out, taking the parsed blocks as even.
+  const double share = static_cast<double>(cache.parse.parsed) / static_cast<double>(std::max<size_t>(text_bytes, 1)) *
+                       static_cast<double>(cache.layout_run.next_block) / static_cast<double>(cache.doc.blocks.size());
+  if (share <= 0.0) return laid;
+  return std::max(laid, static_cast<float>(laid / std::min(1.0, share)));
 }
 
 const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index) {

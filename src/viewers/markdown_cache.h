@@ -1,8 +1,9 @@
 // The Markdown preview's state per document, kept in Document::markdown_cache: the parsed
 // model of the text's revision, the layout for the width, fonts and images it was made with,
 // the images the document shows (decoded by the picture helper, never on the frame) and the
-// colours of its code blocks. No ImGui here; textures come through the uploader passed in.
-// Main thread only.
+// colours of its code blocks. A large text is parsed and laid out a bounded amount per frame,
+// the preview showing what is done so far. No ImGui here; textures come through the uploader
+// passed in. Main thread only.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -46,18 +47,23 @@ struct MarkdownLayoutKey {
 };
 
 struct MarkdownCache {
-  uint64_t revision = 0;  // of the parsed text; 0 before the first parse
+  uint64_t revision = 0;  // of the text parsed (or being parsed); 0 before the first parse
   MarkdownDoc doc;
+  MarkdownParse parse;
   std::optional<std::filesystem::path> folder;  // the document's folder when it was parsed
   // Per image of `doc`: its key in `images`, empty when it is not a local file.
   std::vector<std::string> image_keys;
   std::map<std::string, PreviewImage> images;
+  std::map<std::string, PreviewImage> earlier_images;  // of the last parse, while a new one runs
   uint64_t images_ready = 0;  // bumped whenever an image's size becomes known
-  std::optional<MarkdownLayoutKey> layout_key;
+  std::optional<MarkdownLayoutKey> layout_key;  // of the layout made (or being made)
   MarkdownLayout layout;
+  MarkdownLayoutRun layout_run;
   // Code block colours by theme, info and text, kept across revisions so an edit elsewhere
-  // does not colour every block again.
+  // does not colour every block again: those of the last layout wait in `earlier_code_colors`
+  // until the layout being made has taken the ones it uses.
   std::map<std::string, std::vector<std::vector<ColorSpan>>> code_colors;
+  std::map<std::string, std::vector<std::vector<ColorSpan>>> earlier_code_colors;
   std::optional<float> scroll_to;  // a y the preview scrolls to on its next frame
   // The latest revision seen while a large text waits for its edits to pause, and when.
   uint64_t seen_revision = 0;
@@ -88,13 +94,28 @@ std::optional<std::chrono::milliseconds> markdown_layout_wait(MarkdownCache& cac
                                                               size_t text_bytes,
                                                               std::chrono::steady_clock::time_point now);
 
-// Parses the document's text when its revision (or folder) changed since the last parse. True
-// when it parsed.
-bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc);
+// Work one frame may spend on the preview: bytes parsed plus bytes laid out. A page of a few
+// hundred KiB is done in its first frame; a larger one fills in over the frames after.
+inline constexpr size_t MARKDOWN_FRAME_WORK = 512 * 1024;
 
-// Lays the model out again when `key` differs from the last layout's. True when it did.
+// Starts parsing the document's text again when its revision (or folder) changed since the
+// parse began, then parses on while `budget` lasts (to the end without one). True when a new
+// parse started.
+bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc, size_t* budget = nullptr);
+
+// Starts laying the model out again when `key` differs from the layout's, then lays out on while
+// `budget` lasts (to the end of what is parsed without one). New glyphs or pictures wait for a
+// layout being made to be done, so a page whose every part brings new glyphs still ends. True
+// when a new layout started.
 bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key, MarkdownMeasure measure,
-                             float max_image_width);
+                             float max_image_width, size_t* budget = nullptr);
+
+// The text parsed whole and laid out whole.
+bool markdown_complete(const MarkdownCache& cache);
+
+// The height of the whole page: the layout's once it is complete, else an estimate from what
+// has been laid out of the text's `text_bytes`.
+float markdown_page_height(const MarkdownCache& cache, size_t text_bytes);
 
 // The colours of a code block whose fence says `info`, through the highlighting engine; empty
 // when the language is unknown. Memoised in the cache.

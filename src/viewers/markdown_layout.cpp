@@ -12,12 +12,7 @@ namespace {
 
 // ---- inline wrapping ---------------------------------------------------------------------
 
-struct PendingLine {
-  float w = 0;
-  float h = 0;
-  std::vector<LaidText> texts;  // x from the line's left; y filled when placed
-  std::vector<LaidBox> boxes;   // images: x from the left, h their own height
-};
+using PendingLine = MarkdownLine;
 
 struct Wrapper {
   const MarkdownMeasure& m;
@@ -287,13 +282,29 @@ struct Placer {
     return h;
   }
 
-  void paragraph(const Block& b, TextFont font, ColorRole role) {
+  // A paragraph that continues the one before goes on on its last line (`carried`, with the
+  // block whose markers stand on it). When `open_end`, its own last line is left in `carried`.
+  void paragraph(const Block& b, TextFont font, ColorRole role, std::optional<PendingLine>* carried = nullptr,
+                 const Block* carried_markers = nullptr, bool open_end = false) {
     const float left = content_left(b);
     Wrapper w(m, out.arena, std::max(8.0f, width - left), font, role);
+    const Block* first_markers = &b;
+    if (carried && *carried && b.continues) {
+      w.cur = std::move(**carried);
+      w.x = w.cur.w;
+      carried->reset();
+      first_markers = carried_markers;
+      w.add_text(" ", font, 0, role, -1);  // where the line went on in the text
+    }
     w.add_runs(b.runs);
     std::vector<PendingLine> lines = w.finish();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      close_row(place_line(lines[i], left, i == 0 ? &b : nullptr), b.quote_depth);
+    size_t placed = lines.size();
+    if (open_end && carried && !lines.empty()) {
+      *carried = std::move(lines.back());
+      --placed;
+    }
+    for (size_t i = 0; i < placed; ++i) {
+      close_row(place_line(lines[i], left, i == 0 ? first_markers : nullptr), b.quote_depth);
     }
   }
 
@@ -328,7 +339,8 @@ struct Placer {
     close_row(body_h, b.quote_depth);
   }
 
-  void code(const Block& b) {
+  // `open_end`: the listing goes on in the next block (no padding between the two).
+  void code(const Block& b, bool open_end) {
     const float left = content_left(b);
     const float pad = body_h * 0.5f;
     const float inner = std::max(8.0f, width - left - 2 * pad);
@@ -348,7 +360,7 @@ struct Placer {
     const float pad_v = html ? 0 : body_h * 0.3f;
     // The list markers stand on the first line of code: the padding row is lower than they are.
     bool first = true;
-    if (pad_v > 0) {
+    if (pad_v > 0 && !b.continues) {
       open_row();
       bg(pad_v);
       close_row(pad_v, b.quote_depth);
@@ -406,7 +418,7 @@ struct Placer {
       add_markers(b, y, h);
       close_row(h, b.quote_depth);
     }
-    if (pad_v > 0) {
+    if (pad_v > 0 && !open_end) {
       open_row();
       bg(pad_v);
       close_row(pad_v, b.quote_depth);
@@ -498,30 +510,76 @@ float heading_scale(int level) {
   return scales[std::clamp(level, 1, 6) - 1];
 }
 
-MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure) {
-  MarkdownLayout out;
+namespace {
+
+// The bytes of text a block holds: what laying it out costs, roughly.
+size_t block_weight(const Block& b) {
+  size_t n = 64 + b.code.size();
+  for (const InlineRun& r : b.runs) n += r.text.size();
+  for (const TableRow& row : b.rows)
+    for (const TableCell& cell : row.cells)
+      for (const InlineRun& r : cell.runs) n += r.text.size() + 8;
+  return n;
+}
+
+}  // namespace
+
+void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width, const MarkdownMeasure& measure,
+                          MarkdownLayout& out, MarkdownLayoutRun& run, size_t& budget) {
+  if (budget == 0) return;
   const float body_h = std::max(1.0f, measure.line_height(TextFont::Body));
-  out.width = std::max(width, body_h * 4);
-  Placer p{measure, out, out.width, body_h};
-  for (size_t i = 0; i < doc.blocks.size(); ++i) {
+  if (!run.started) {
+    out = MarkdownLayout{};
+    out.width = std::max(width, body_h * 4);
+    run = MarkdownLayoutRun{};
+    run.started = true;
+  }
+  Placer p{measure, out, out.width, body_h, run.y};
+  bool first = true;
+  while (run.next_block < doc.blocks.size() && (first || budget > 0)) {
+    const size_t i = run.next_block;
+    const bool has_next = i + 1 < doc.blocks.size();
+    if (!has_next && !doc_complete) break;  // its space below waits for the block after it
+    first = false;
     const Block& b = doc.blocks[i];
+    const Block* next = has_next ? &doc.blocks[i + 1] : nullptr;
+    const size_t rows_before = out.rows.size();
     switch (b.kind) {
-      case BlockKind::Paragraph: p.paragraph(b, TextFont::Body, ColorRole::Text); break;
+      case BlockKind::Paragraph: {
+        const bool open_end = next && next->continues;
+        const bool goes_on = b.continues && run.carried;
+        const std::optional<size_t> markers = goes_on ? run.carried_markers : std::optional<size_t>(i);
+        p.paragraph(b, TextFont::Body, ColorRole::Text, &run.carried,
+                    goes_on && markers ? &doc.blocks[*markers] : nullptr, open_end);
+        // Markers not placed yet stay with the line carried on: its first line is still open.
+        run.carried_markers = run.carried && out.rows.size() == rows_before ? markers : std::nullopt;
+        break;
+      }
       case BlockKind::Heading: p.heading(b); break;
       case BlockKind::Code:
-      case BlockKind::Html: p.code(b); break;
+      case BlockKind::Html: p.code(b, next && next->continues); break;
       case BlockKind::Rule: p.rule(b); break;
       case BlockKind::Table: p.table(b); break;
     }
-    if (i + 1 < doc.blocks.size()) {
-      const Block& next = doc.blocks[i + 1];
+    if (next && !next->continues) {
       // Items of a tight list follow each other closely.
-      const bool tight = b.list_depth > 0 && next.list_depth > 0 && !next.markers.empty() &&
-                         b.kind == BlockKind::Paragraph && next.kind == BlockKind::Paragraph;
-      p.gap_row(tight ? body_h * 0.15f : p.gap(), std::min(b.quote_depth, next.quote_depth));
+      const bool tight = b.list_depth > 0 && next->list_depth > 0 && !next->markers.empty() &&
+                         b.kind == BlockKind::Paragraph && next->kind == BlockKind::Paragraph;
+      p.gap_row(tight ? body_h * 0.15f : p.gap(), std::min(b.quote_depth, next->quote_depth));
     }
+    budget -= std::min(budget, block_weight(b));
+    ++run.next_block;
   }
+  run.y = p.y;
   out.height = p.y;
+  run.done = doc_complete && run.next_block >= doc.blocks.size();
+}
+
+MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure) {
+  MarkdownLayout out;
+  MarkdownLayoutRun run;
+  size_t budget = SIZE_MAX;
+  layout_markdown_step(doc, true, width, measure, out, run, budget);
   return out;
 }
 

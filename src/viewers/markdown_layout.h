@@ -95,6 +95,33 @@ float heading_scale(int level);
 // Lays `doc` out in `width` points (at least a few characters wide, whatever is asked).
 MarkdownLayout layout_markdown(const MarkdownDoc& doc, float width, const MarkdownMeasure& measure);
 
+// One wrapped line of a paragraph before it is placed: x from the line's left edge.
+struct MarkdownLine {
+  float w = 0;
+  float h = 0;
+  std::vector<LaidText> texts;
+  std::vector<LaidBox> boxes;  // images, h their own height
+};
+
+// A layout in progress: blocks are placed in order, a few at a time, below those placed before.
+struct MarkdownLayoutRun {
+  size_t next_block = 0;  // the first block not placed yet
+  float y = 0;            // where it goes
+  // The last line of a paragraph that the next block goes on from, not placed yet, and the
+  // block whose list markers stand on it (none when they are placed already).
+  std::optional<MarkdownLine> carried;
+  std::optional<size_t> carried_markers;
+  bool started = false;
+  bool done = false;
+};
+
+// Places further blocks of `doc` into `out` until `budget` (bytes of their text) is spent (at
+// least one block unless `budget` is 0) or every block is placed; takes what it used from `budget`. A block's space
+// below depends on the block after it, so while `doc` is still being parsed (`doc_complete`
+// false) its last block waits. Every step of one run is given the same width and measure.
+void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width, const MarkdownMeasure& measure,
+                          MarkdownLayout& out, MarkdownLayoutRun& run, size_t& budget);
+
 // The rows that reach into [top, bottom): a half-open index range.
 std::pair<size_t, size_t> visible_rows(const MarkdownLayout& layout, float top, float bottom);
 

@@ -5,7 +5,9 @@
 
 #include <md4c.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "core/utf8.h"
@@ -26,7 +28,7 @@ struct SpanState {
 };
 
 struct Builder {
-  MarkdownDoc doc;
+  MarkdownDoc& doc;         // blocks are appended to it
   std::string_view source;  // the text being parsed
   uint16_t quote_depth = 0;
   std::vector<ListState> lists;
@@ -374,10 +376,13 @@ std::string runs_text(const std::vector<InlineRun>& runs) {
   return out;
 }
 
-MarkdownDoc parse_markdown(std::string_view text) {
-  Builder b;
+namespace {
+
+// Parses one text with md4c, appending its blocks, links and images to `doc`.
+void parse_into(std::string_view text, MarkdownDoc& doc) {
+  if (text.size() > std::numeric_limits<MD_SIZE>::max()) return;
+  Builder b{doc};
   b.source = text;
-  if (text.size() > std::numeric_limits<MD_SIZE>::max()) return {};
   MD_PARSER parser{};
   parser.abi_version = 0;
   parser.flags = MD_DIALECT_GITHUB;
@@ -387,7 +392,67 @@ MarkdownDoc parse_markdown(std::string_view text) {
   parser.leave_span = leave_span;
   parser.text = text_cb;
   md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &b);
-  return std::move(b.doc);
+}
+
+}  // namespace
+
+void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDoc& doc, size_t& budget) {
+  if (budget == 0) return;
+  bool first = true;
+  while (!parse.done && (first || budget > 0)) {
+    first = false;
+    const MarkdownPiece piece = parse.splitter.next(text);
+    std::string_view body = text.substr(piece.begin, piece.end - piece.begin);
+    const size_t blocks_before = doc.blocks.size();
+    if (piece.begin == 0 && piece.end == text.size() && piece.opening.empty()) {
+      parse_into(body, doc);  // the whole text in one piece, as it is
+    } else {
+      if (!parse.definitions_ready) {
+        parse.definitions = markdown_reference_definitions(text);
+        parse.definitions_ready = true;
+      }
+      // A paragraph going on from the last piece: its indentation is not code.
+      if (piece.continues)
+        while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+      std::string source;
+      source.reserve(parse.definitions.size() + piece.opening.size() + body.size() + piece.closing.size() + 1);
+      source += parse.definitions;
+      if (!source.empty()) source += '\n';
+      source += piece.opening;
+      source += body;
+      source += piece.closing;
+      parse_into(source, doc);
+    }
+    if (blocks_before > 0 && blocks_before < doc.blocks.size()) {
+      Block& b = doc.blocks[blocks_before];
+      const Block& before = doc.blocks[blocks_before - 1];
+      if (!piece.opening.empty() && b.kind == BlockKind::Code && before.kind == BlockKind::Code) {
+        b.continues = true;
+      } else if (piece.continues && b.kind == BlockKind::Paragraph && b.markers.empty() &&
+                 before.kind == BlockKind::Paragraph) {
+        b.continues = true;
+        b.quote_depth = before.quote_depth;
+        b.list_depth = before.list_depth;
+      }
+    }
+    parse.parsed = piece.end;
+    budget -= std::min(budget, piece.end - piece.begin);
+    parse.done = parse.splitter.done(text);
+  }
+}
+
+MarkdownDoc parse_markdown_at_once(std::string_view text) {
+  MarkdownDoc doc;
+  parse_into(text, doc);
+  return doc;
+}
+
+MarkdownDoc parse_markdown(std::string_view text) {
+  MarkdownDoc doc;
+  MarkdownParse parse;
+  size_t budget = SIZE_MAX;
+  parse_markdown_step(text, parse, doc, budget);
+  return doc;
 }
 
 }  // namespace tarn

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewers/markdown_pieces.h"
+
 namespace tarn {
 
 enum InlineFlag : uint8_t {
@@ -49,6 +51,9 @@ enum class BlockKind : uint8_t { Paragraph, Heading, Code, Html, Rule, Table };
 
 struct Block {
   BlockKind kind = BlockKind::Paragraph;
+  // Goes on from the block before it: a long paragraph or listing parsed in two pieces
+  // (markdown_pieces.h), drawn as one.
+  bool continues = false;
   uint8_t heading_level = 0;  // 1..6 for headings
   uint16_t quote_depth = 0;
   uint16_t list_depth = 0;
@@ -70,6 +75,24 @@ struct MarkdownDoc {
 // Parses CommonMark with the GitHub extensions (tables, strikethrough, task lists, autolinks).
 // Never fails: text md4c cannot take (over 4 GiB) gives an empty document.
 MarkdownDoc parse_markdown(std::string_view text);
+// The same in one piece, however large: slow for some blocks (markdown_pieces.h); what parsing
+// in pieces is compared with.
+MarkdownDoc parse_markdown_at_once(std::string_view text);
+
+// A parse in progress: the text is parsed a piece at a time (markdown_pieces.h), each piece's
+// blocks appended to the document as it is done.
+struct MarkdownParse {
+  MarkdownSplitter splitter;
+  std::string definitions;   // link references, parsed with each piece once there are several
+  bool definitions_ready = false;
+  size_t parsed = 0;         // bytes of the text parsed so far
+  bool done = false;
+};
+
+// Parses pieces of `text` into `doc` until `budget` bytes have been parsed (at least one piece
+// unless `budget` is 0) or the text has been parsed whole; takes what it used from `budget`. Every step of one parse
+// is given the same text.
+void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDoc& doc, size_t& budget);
 
 // The text an HTML entity ("&amp;", "&#x1F600;") stands for; the entity itself when unknown.
 std::string decode_entity(std::string_view entity);

@@ -164,13 +164,17 @@ int32_t link_at(const MarkdownLayout& lay, ImVec2 p, size_t first, size_t last) 
   return -1;
 }
 
-std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx) {
+std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx, size_t work) {
   MarkdownCache& cache = markdown_cache_of(doc);
-  if (auto wait = markdown_parse_wait(cache, doc, std::chrono::steady_clock::now())) {
-    if (ctx) ctx->request_repaint_after(*wait);
+  // A large page fills in over several frames: half the work for parsing, the rest for layout.
+  size_t budget = work / 2;
+  const auto parse_wait = markdown_parse_wait(cache, doc, std::chrono::steady_clock::now());
+  if (parse_wait) {
+    if (ctx) ctx->request_repaint_after(*parse_wait);
   } else {
-    refresh_markdown_doc(cache, doc);
+    refresh_markdown_doc(cache, doc, &budget);
   }
+  budget += work - work / 2;
   const UiStyle& s = ui::style();
 
   if (!cache.doc.images.empty()) {
@@ -195,13 +199,16 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
   std::optional<std::chrono::milliseconds> width_wait;
   if (cache.layout_key != key) width_wait = markdown_layout_wait(cache, key, doc.text.size(), now);
   if (width_wait && ctx) ctx->request_repaint_after(*width_wait);
-  if (cache.layout_key != key && !width_wait) {
+  if ((cache.layout_key != key && !width_wait) || !cache.layout_run.done) {
     auto measurer = std::make_shared<Measurer>();
     MarkdownMeasure m;
     m.width = [measurer](std::string_view text, TextFont f) { return measurer->width(text, f); };
     m.line_height = line_height_of;
-    refresh_markdown_layout(cache, key, std::move(m), std::floor(std::max(0.0f, width)));
+    refresh_markdown_layout(cache, width_wait ? *cache.layout_key : key, std::move(m),
+                            std::floor(std::max(0.0f, width)), &budget);
   }
+  // More to do: the next frame goes on at once (a paused parse is woken by its wait).
+  if (!markdown_complete(cache) && !parse_wait && ctx) ctx->request_repaint();
   const MarkdownLayout& lay = cache.layout;
 
   if (cache.scroll_to) {
@@ -234,20 +241,20 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
     for (uint32_t i = row.box_begin; i < row.box_end; ++i)
       if (lay.boxes[i].kind == BoxKind::Image || lay.boxes[i].kind == BoxKind::TaskBox) draw_box(dl, origin, lay.boxes[i], s, cache);
   }
-  ImGui::Dummy(ImVec2(width, std::max(1.0f, lay.height)));
+  ImGui::Dummy(ImVec2(width, std::max(1.0f, markdown_page_height(cache, doc.text.size()))));
   return clicked;
 }
 
 }  // namespace
 
-std::optional<std::string> markdown_preview(Document& doc, const GuiContextRef& ctx) {
+std::optional<std::string> markdown_preview(Document& doc, const GuiContextRef& ctx, size_t work) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(FRAME_MARGIN, FRAME_MARGIN));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
   const bool open = ImGui::BeginChild("##markdown_preview_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
   std::optional<std::string> clicked;
-  if (open) clicked = markdown_body(doc, ctx);
+  if (open) clicked = markdown_body(doc, ctx, work);
   ImGui::EndChild();
   return clicked;
 }

@@ -17,7 +17,14 @@ PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom, float gap) {
     column.width = std::max(column.width, pdf_slot_width(pages[i], zoom));
   }
   column.height = y;
+  column.zoom = zoom;
+  column.gap = gap;
   return column;
+}
+
+const PdfColumn& pdf_column_kept(PdfColumn& kept, const std::vector<PdfPage>& pages, float zoom, float gap) {
+  if (kept.zoom != zoom || kept.gap != gap || kept.tops.size() != pages.size()) kept = pdf_column(pages, zoom, gap);
+  return kept;
 }
 
 PdfScroll pdf_centre_scroll(const PdfColumn& column, const std::vector<PdfPage>& pages, size_t index, float zoom,

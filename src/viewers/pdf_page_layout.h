@@ -12,17 +12,14 @@ namespace tarn {
 // between items to it.
 inline constexpr float PDF_PAGE_GAP = 14.0f;
 
-struct PdfColumn {
-  std::vector<float> tops;  // each page's top, from the column's top, in points
-  float height = 0.0f;      // the whole column, the gap below each page included
-  float width = 0.0f;       // the widest page
-};
-
 // A page's slot: its size × zoom, at least one point each way.
 float pdf_slot_width(const PdfPage& page, float zoom);
 float pdf_slot_height(const PdfPage& page, float zoom);
 
 PdfColumn pdf_column(const std::vector<PdfPage>& pages, float zoom, float gap = PDF_PAGE_GAP);
+// The column of `pages` at `zoom` and `gap`: `kept` when it was laid out for them, else laid out
+// again into it.
+const PdfColumn& pdf_column_kept(PdfColumn& kept, const std::vector<PdfPage>& pages, float zoom, float gap);
 
 // A slot's left edge in a column `column_w` wide: centred, or at the left when wider.
 float pdf_slot_left(float slot_w, float column_w);

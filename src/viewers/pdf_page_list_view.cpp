@@ -35,11 +35,11 @@ void draw_page(const PdfPage& page, size_t index, ImVec2 min, ImVec2 size) {
 
 }  // namespace
 
-PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
+PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, PdfColumn& kept, size_t& current_page, float zoom,
                            std::optional<size_t>& scroll_to) {
   const ImVec2 origin = ImGui::GetCursorPos();
   const float column_w = ImGui::GetContentRegionAvail().x;
-  const PdfColumn column = pdf_column(pages, zoom, PDF_PAGE_GAP + ImGui::GetStyle().ItemSpacing.y);
+  const PdfColumn& column = pdf_column_kept(kept, pages, zoom, PDF_PAGE_GAP + ImGui::GetStyle().ItemSpacing.y);
   if (scroll_to && *scroll_to < pages.size()) {
     // Takes effect from the next frame on; the scroll area clamps it to its range.
     const PdfScroll s =

@@ -12,9 +12,9 @@
 namespace tarn {
 
 // Asks the scroll area to centre page `scroll_to` when set (and clears it), then sets
-// `current_page` to the lowest page at least partly in view (kept when none is). Returns the
-// pages in view.
-PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, size_t& current_page, float zoom,
-                   std::optional<size_t>& scroll_to);
+// `current_page` to the lowest page at least partly in view (kept when none is). `column` keeps
+// the pages' layout between frames. Returns the pages in view.
+PdfPageRange pdf_page_list(const std::vector<PdfPage>& pages, PdfColumn& column, size_t& current_page, float zoom,
+                           std::optional<size_t>& scroll_to);
 
 }  // namespace tarn

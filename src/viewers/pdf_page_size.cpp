@@ -19,12 +19,13 @@ PdfPageSize pdf_page_size(const PdfBox& media, const PdfBox& crop, int rotation_
   return size;
 }
 
-PdfPixelSize pdf_page_pixels(float width, float height) {
-  double scale = PDF_RENDER_SCALE;
+PdfPixelSize pdf_page_pixels(float width, float height, float wanted) {
+  double scale = std::isfinite(wanted) && wanted > 0.0f ? std::min(wanted, PDF_MAX_SCALE) : 1.0;
   double area = std::fabs(static_cast<double>(width) * height) * scale * scale;
   if (area > PDF_PAGE_PIXELS) scale *= std::sqrt(PDF_PAGE_PIXELS / area);
   auto side = [scale](float points) {
-    return static_cast<uint32_t>(std::clamp(static_cast<double>(points) * scale, 0.0, PDF_MAX_SIDE));
+    if (!(points > 0.0f)) return uint32_t{0};
+    return static_cast<uint32_t>(std::clamp(static_cast<double>(points) * scale, 1.0, PDF_MAX_SIDE));
   };
   return PdfPixelSize{side(width), side(height), scale};
 }

@@ -72,12 +72,12 @@ Result<std::vector<PdfPageSize>> read_pdf_page_sizes(std::string_view bytes) {
   return std::move(pdf->sizes);
 }
 
-RgbaImage render_pdf_page(const PopplerPdf& pdf, int index) {
+RgbaImage render_pdf_page(const PopplerPdf& pdf, int index, float scale) {
   if (!pdf.doc || index < 0 || static_cast<size_t>(index) >= pdf.sizes.size()) return blank_page();
   std::unique_ptr<poppler::page> page(pdf.doc->create_page(index));
   if (!page) return blank_page();
   const PdfPageSize size = pdf.sizes[static_cast<size_t>(index)];
-  const PdfPixelSize pixels = pdf_page_pixels(size.width, size.height);
+  const PdfPixelSize pixels = pdf_page_pixels(size.width, size.height, scale);
   if (pixels.width == 0 || pixels.height == 0) return blank_page();
   poppler::page_renderer renderer;
   renderer.set_render_hint(poppler::page_renderer::antialiasing, true);

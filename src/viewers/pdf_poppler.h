@@ -30,9 +30,9 @@ Result<PopplerPdf> parse_pdf(std::string_view bytes);
 // The sizes alone (parse_pdf without keeping the document).
 Result<std::vector<PdfPageSize>> read_pdf_page_sizes(std::string_view bytes);
 
-// Renders page `index` at pdf_page_pixels of its size on white paper. A page poppler cannot
-// give, or whose image it cannot make, comes back as one white pixel so the reader still
-// gets a page.
-RgbaImage render_pdf_page(const PopplerPdf& pdf, int index);
+// Renders page `index` on white paper at `scale` pixels per point, its image of
+// pdf_page_pixels. A page poppler cannot give, or whose image it cannot make, comes back as one
+// white pixel so the reader still gets a page.
+RgbaImage render_pdf_page(const PopplerPdf& pdf, int index, float scale);
 
 }  // namespace tarn

@@ -44,10 +44,30 @@ std::string pdf_bytes_header(uint64_t size) {
   return out;
 }
 
-std::string pdf_page_request(uint32_t index) {
-  std::string out;
+std::string pdf_page_request(uint32_t index, float scale) {
+  std::string out = "R";
   put32(out, index);
+  put32(out, std::bit_cast<uint32_t>(scale));
   return out;
+}
+
+std::string pdf_cancel_request(uint32_t index) {
+  std::string out = "C";
+  put32(out, index);
+  put32(out, 0);
+  return out;
+}
+
+std::optional<PdfHelperRequest> parse_pdf_request(const char (&bytes)[PDF_REQUEST_BYTES]) {
+  PdfHelperRequest request;
+  request.index = get32(bytes + 1);
+  if (bytes[0] == 'C') {
+    request.cancel = true;
+    return request;
+  }
+  if (bytes[0] != 'R') return std::nullopt;
+  request.scale = std::bit_cast<float>(get32(bytes + 5));
+  return request;
 }
 
 std::string pdf_sizes_reply(const Result<std::vector<PdfPageSize>>& sizes) {
@@ -74,6 +94,12 @@ std::string pdf_page_reply_header(uint32_t index, uint32_t width, uint32_t heigh
   return out;
 }
 
+std::string pdf_dropped_reply(uint32_t index) {
+  std::string out = "X";
+  put32(out, index);
+  return out;
+}
+
 Result<std::vector<PdfPageSize>> read_pdf_sizes_reply(const PdfWireRead& read, uint64_t file_bytes) {
   char tag = 0;
   if (Status s = read(&tag, 1); !s) return make_error(s.error());
@@ -88,11 +114,13 @@ Result<std::vector<PdfPageSize>> read_pdf_sizes_reply(const PdfWireRead& read, u
   }
   // Every page takes some bytes of the file, so the count cannot exceed them.
   if (tag != 'S' || count == 0 || count > PDF_HELPER_MAX_PAGES || count > file_bytes) return damaged();
+  // In one read: a long document has hundreds of thousands of pages.
+  std::string pairs(size_t(count) * 8, '\0');
+  if (Status s = read(pairs.data(), pairs.size()); !s) return make_error(s.error());
   std::vector<PdfPageSize> sizes;
   sizes.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    char pair[8];
-    if (Status s = read(pair, 8); !s) return make_error(s.error());
+    const char* pair = pairs.data() + size_t(i) * 8;
     PdfPageSize size{std::bit_cast<float>(get32(pair)), std::bit_cast<float>(get32(pair + 4))};
     if (!(size.width >= 1.0f && size.height >= 1.0f && size.width < 1e7f && size.height < 1e7f)) return damaged();
     sizes.push_back(size);
@@ -100,11 +128,14 @@ Result<std::vector<PdfPageSize>> read_pdf_sizes_reply(const PdfWireRead& read, u
   return sizes;
 }
 
-Result<PdfPageRendered> read_pdf_page_reply(const PdfWireRead& read, uint32_t index) {
+Result<std::optional<PdfPageRendered>> read_pdf_page_reply(const PdfWireRead& read, uint32_t index) {
   char head[13];
-  if (Status s = read(head, sizeof head); !s) return make_error(s.error());
-  const uint32_t got = get32(head + 1), width = get32(head + 5), height = get32(head + 9);
-  if (head[0] != 'P' || got != index || !plausible_page(width, height)) return damaged();
+  if (Status s = read(head, 5); !s) return make_error(s.error());
+  if (get32(head + 1) != index || (head[0] != 'P' && head[0] != 'X')) return damaged();
+  if (head[0] == 'X') return std::optional<PdfPageRendered>();
+  if (Status s = read(head + 5, 8); !s) return make_error(s.error());
+  const uint32_t width = get32(head + 5), height = get32(head + 9);
+  if (!plausible_page(width, height)) return damaged();
   PdfPageRendered page;
   page.index = index;
   page.image.width = width;
@@ -112,7 +143,7 @@ Result<PdfPageRendered> read_pdf_page_reply(const PdfWireRead& read, uint32_t in
   page.image.pixels.resize(size_t(width) * height * 4);
   if (Status s = read(reinterpret_cast<char*>(page.image.pixels.data()), page.image.pixels.size()); !s)
     return make_error(s.error());
-  return page;
+  return std::optional<PdfPageRendered>(std::move(page));
 }
 
 Status write_all(int fd, std::string_view bytes) {

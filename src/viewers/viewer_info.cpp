@@ -19,8 +19,9 @@ std::optional<std::string> viewer_info(const Document& doc) {
 
 bool pdf_still_rendering(const PdfView& view) {
   if (view.error) return false;
+  if (view.opening) return true;
   if (!view.window) return view.rendered < view.pages.size();
-  const PdfWantedPages wanted = view.window->wanted();
+  const PdfWantedPages wanted = view.window->kept();
   for (size_t i = wanted.first; i < wanted.last && i < view.pages.size(); ++i)
     if (!view.pages[i].image) return true;
   return false;
@@ -28,6 +29,7 @@ bool pdf_still_rendering(const PdfView& view) {
 
 std::string pdf_info_text(const PdfView& view) {
   using std::to_string;
+  if (view.opening && !view.error) return "Opening PDF\u2026";
   const size_t n = view.pages.size();
   std::string text = "PDF \u00B7 " + to_string(n) + " pages";
   if (pdf_still_rendering(view)) text += " \u00B7 rendering " + to_string(view.rendered) + "/" + to_string(n);

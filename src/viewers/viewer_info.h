@@ -11,9 +11,10 @@ namespace tarn {
 // "Animated GIF" or "Image"). PDFs: pdf_info_text. None for text and diff documents.
 std::optional<std::string> viewer_info(const Document& doc);
 
-// "PDF · {n} pages · rendering {r}/{n}" (r: pages that arrived at least once) while pages near
-// the view are still being rendered, else "PDF · {n} pages". Only the pages near the view are
-// ever rendered, so a long document reads "PDF · {n} pages" once those are in.
+// "Opening PDF…" until the document is parsed; then "PDF · {n} pages · rendering {r}/{n}" (r:
+// pages that arrived at least once) while pages kept near the view still lack their image,
+// else "PDF · {n} pages". Only the pages near the view are ever rendered, so a long document
+// reads "PDF · {n} pages" once those are in.
 bool pdf_still_rendering(const PdfView& view);
 std::string pdf_info_text(const PdfView& view);
 

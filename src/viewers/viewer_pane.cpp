@@ -5,7 +5,6 @@
 #include "viewers/pdf_page_window.h"
 
 namespace tarn {
-
 AnimationMoment image_animation_moment(const ImageView& view, std::chrono::steady_clock::time_point now) {
   if (view.frames.size() <= 1) return {};
   std::vector<std::chrono::milliseconds> delays;
@@ -38,9 +37,7 @@ float effective_image_zoom(const ImageView& view, float avail_width, float avail
 
 float effective_pdf_zoom(const PdfView& view, float avail_width) {
   if (const auto* custom = std::get_if<ViewerZoomCustom>(&view.zoom)) return custom->factor;
-  float widest = 1.0f;
-  for (const PdfPage& p : view.pages) widest = std::max(widest, p.width);
-  return std::max(0.05f, (avail_width - PDF_FIT_MARGIN) / widest);
+  return std::max(0.05f, (avail_width - PDF_FIT_MARGIN) / std::max(1.0f, view.widest_page));
 }
 
 PanelWidthRange markdown_preview_width(float avail) {
@@ -66,20 +63,27 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
   while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
          view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
-    if (auto* page = std::get_if<PdfPageRendered>(&message)) {
+    if (auto* opened = std::get_if<PdfOpened>(&message)) {
+      set_pdf_pages(view, opened->sizes);
+      view.opening = false;
+    } else if (auto* page = std::get_if<PdfPageRendered>(&message)) {
       const bool known = page->index < view.pages.size();
       if (known && view.window && !view.window->keeps(page->index)) {
         // Scrolled away while it was rendered: not worth a texture.
         view.window->dropped(page->index);
       } else {
         TextureRef texture = upload ? upload(page->image, "pdf_" + std::to_string(page->index)) : nullptr;
-        if (known && texture) view.pages[page->index].image = std::move(texture);
+        if (known && texture) {
+          if (!view.pages[page->index].image) view.pages_with_image.push_back(page->index);
+          view.pages[page->index].image = std::move(texture);
+        }
       }
       // A page rendered again after it was dropped is counted once.
       if (!known || !view.pages[page->index].arrived) ++view.rendered;
       if (known) view.pages[page->index].arrived = true;
     } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
       view.error = failed->text;
+      view.opening = false;
     }
   }
   drop_far_pdf_pages(view);
@@ -88,12 +92,25 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
 
 void drop_far_pdf_pages(PdfView& view) {
   if (!view.window) return;
-  for (size_t i = 0; i < view.pages.size(); ++i) {
-    PdfPage& page = view.pages[i];
-    if (!page.image || view.window->keeps(i)) continue;
-    page.image.reset();  // frees the texture
+  std::erase_if(view.pages_with_image, [&](size_t i) {
+    if (i >= view.pages.size() || !view.pages[i].image) return true;
+    if (view.window->keeps(i)) return false;
+    view.pages[i].image.reset();  // frees the texture
     view.window->dropped(i);
+    return true;
+  });
+}
+
+void set_pdf_pages(PdfView& view, const std::vector<PdfPageSize>& sizes) {
+  view.pages.clear();
+  view.pages.reserve(sizes.size());
+  view.widest_page = 1.0f;
+  for (const PdfPageSize& s : sizes) {
+    view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
+    view.widest_page = std::max(view.widest_page, s.width);
   }
+  view.column = PdfColumn{};
+  view.pages_with_image.clear();
 }
 
 }  // namespace tarn

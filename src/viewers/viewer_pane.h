@@ -36,8 +36,8 @@ std::string image_info_text(const ImageView& view);
 // Fit: the smaller of (available width - 16) / width and (available height - 48) / height,
 // within 0.01 and 1.0 (never enlarged). Custom: its factor.
 float effective_image_zoom(const ImageView& view, float avail_width, float avail_height);
-// Fit: (available width - 40) / the widest page (at least 1 point), at least 0.05, no upper
-// bound. Custom: its factor.
+// Fit: (available width - 40) / the widest page (`widest_page`, at least 1 point), at least
+// 0.05, no upper bound. Custom: its factor.
 float effective_pdf_zoom(const PdfView& view, float avail_width);
 
 // The Markdown preview panel's width range and default for a region `avail` points wide: half
@@ -56,13 +56,15 @@ inline constexpr size_t PDF_DRAIN_PAGES = 4;
 inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
 
 // Takes waiting messages of the page channel without blocking, within the budget above (at
-// least one): a page is uploaded as "pdf_{index}" into its slot (replacing a texture it held)
-// and counted in `rendered`; a failure is stored in `error`. Returns the number of messages
-// taken; the caller asks for another frame when it is not 0, as more may be waiting.
+// least one): the page sizes end the opening and make the page slots; a page is uploaded as
+// "pdf_{index}" into its slot (replacing a texture it held) and counted in `rendered`; a
+// failure is stored in `error`. Returns the number of messages taken; the caller asks for
+// another frame when it is not 0, as more may be waiting.
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
-
 // A long document's pages that fell out of its window lose their image (and texture), to be
-// rendered again when the view comes back near them.
+// rendered again when the view comes back near them. Only the pages that hold one are looked at.
 void drop_far_pdf_pages(PdfView& view);
+// The page slots of a parsed document, pending, with their sizes in points (and the widest).
+void set_pdf_pages(PdfView& view, const std::vector<PdfPageSize>& sizes);
 
 }  // namespace tarn

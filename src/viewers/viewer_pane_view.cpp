@@ -114,10 +114,12 @@ void image_pane(ImageView& view, const ViewerPaneFrame& frame) {
 }
 
 void pdf_pane(PdfView& view, const ViewerPaneFrame& frame) {
-  // More pages may wait beyond this frame's budget: come back for them.
-  if (!frame.redraw && drain_pdf_channel(view, upload_texture) > 0 && frame.repaint) frame.repaint->request_repaint();
   if (view.error) {
     ui::text_colored(COLOR_ERROR, "PDF error: " + *view.error);
+    return;
+  }
+  if (view.opening) {
+    ImGui::TextDisabled("Opening PDF\u2026");
     return;
   }
   const float zoom = effective_pdf_zoom(view, ImGui::GetContentRegionAvail().x);
@@ -130,10 +132,11 @@ void pdf_pane(PdfView& view, const ViewerPaneFrame& frame) {
   ImGui::Separator();
   ImGui::BeginChild(("pdf_scroll" + std::to_string(frame.index)).c_str(), ImVec2(0, 0), false,
                     ImGuiWindowFlags_HorizontalScrollbar);
-  const PdfPageRange shown = pdf_page_list(view.pages, view.current_page, zoom, scroll_to);
+  const PdfPageRange shown = pdf_page_list(view.pages, view.column, view.current_page, zoom, scroll_to);
   ImGui::EndChild();
   if (view.window) {
-    view.window->show(shown.first, shown.last);
+    // Pages are rendered at the pixels they are drawn with.
+    view.window->show(shown.first, shown.last, zoom * ImGui::GetIO().DisplayFramebufferScale.x);
     drop_far_pdf_pages(view);
   }
 }

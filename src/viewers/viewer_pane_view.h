@@ -13,12 +13,11 @@ namespace tarn {
 struct ViewerPaneFrame {
   size_t index = 0;  // the document's position, which names its scroll area
   std::chrono::steady_clock::time_point now{};  // the frame's clock; none: the steady clock
-  float pinch = 1.0f;    // the scale of this frame's pinch steps
-  bool redraw = false;   // the frame is drawn again for missing glyphs: take no new pages
-  GuiContextRef repaint;  // asked for the next frame an animation or a page needs
+  float pinch = 1.0f;      // the scale of this frame's pinch steps
+  GuiContextRef repaint;  // asked for the next frame an animation needs
 };
 
-// A picture whose load is done (the caller settles it first).
+// The caller settles a picture's load, and takes a PDF's waiting pages, before the drawing.
 void image_pane(ImageView& view, const ViewerPaneFrame& frame);
 void pdf_pane(PdfView& view, const ViewerPaneFrame& frame);
 

@@ -73,7 +73,7 @@ void about_window(AppState& app, FrameInput& input) {
   ImGui::Separator();
   const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width("Close");
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
-  if (ui::button("Close") || input.has_key_down(Key::Escape)) app.windows.about_open = false;
+  if (ui::button("Close") || input.has_untaken_key_down(Key::Escape)) app.windows.about_open = false;
   open_link(clicked);
 }
 

@@ -26,6 +26,7 @@
 #include "navigator/tree_loading.h"
 #include "navigator/tree_rows.h"
 #include "navigator/task.h"
+#include "platform/input/key_routing.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
 #include "search/project_search.h"
@@ -59,6 +60,8 @@ struct UiState {
   // frame in which the keyboard came back from one (the active editor then takes it again).
   bool keyboard_window_open = false;
   uint64_t keyboard_returned_frame = 0;
+  // Whom the press of each key that is down went to (the keyboard router's memory).
+  HeldKeys held_keys;
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;

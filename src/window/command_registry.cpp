@@ -166,6 +166,8 @@ std::vector<Command> build_rows() {
       unlisted_row("find.previous", "Find Previous", {}, [](AppState& app) { find_next(app, true); }),
       unlisted_row("find.hide_bar", "Hide Find Bar", {key(Key::Escape, NONE)},
                    [](AppState& app) { app.find.bar_visible = false; }),
+      // A PDF that takes long to open (a huge or damaged file) can be given up on.
+      unlisted_row("pdf.stop_opening", "Stop Opening PDF", {key(Key::Escape, NONE)}, close_active_tab),
       unlisted_row("view.cycle_markdown", "Cycle Markdown View", {spelled(Key::M, CTRL_SHIFT)}, cycle_markdown_mode),
       unlisted_row("tabs.next", "Next Tab", {key(Key::Tab, CTRL)}, activate_next_document),
       unlisted_row("tabs.previous", "Previous Tab", {key(Key::Tab, CTRL_SHIFT)}, activate_previous_document),
@@ -190,6 +192,10 @@ std::vector<Command> build_rows() {
   at("editor.fold").not_after = "editor.fold_all";
   at("editor.unfold").not_after = "editor.unfold_all";
   at("find.hide_bar").enabled = [](const AppState& app) { return app.find.bar_visible; };
+  at("pdf.stop_opening").enabled = [](const AppState& app) {
+    const auto* pdf = app.documents.empty() ? nullptr : std::get_if<PdfView>(&app.active().kind);
+    return pdf && pdf->opening;
+  };
   at("file.save_changes").enabled = [](const AppState& app) {
     if (app.documents.empty()) return false;
     const Document& doc = app.active();

@@ -6,6 +6,14 @@
 #include "window/open_path.h"
 
 namespace tarn {
+namespace {
+
+// The status line of a viewer document whose file could not be shown.
+std::string cannot_open_text(const Document& doc, const std::string& why) {
+  return "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + why;
+}
+
+}  // namespace
 
 void settle_picture_load(AppState& app, size_t index) {
   if (index >= app.documents.size()) return;
@@ -17,7 +25,7 @@ void settle_picture_load(AppState& app, size_t index) {
   view->loading.reset();
   if (!*outcome) {
     view->error = outcome->error();
-    app.status_message = "Cannot open " + (doc.path ? utf8_lossy(doc.path->native()) : document_title(doc)) + ": " + *view->error;
+    app.status_message = cannot_open_text(doc, *view->error);
     return;
   }
   DecodedPicture picture = std::move(*outcome).value();
@@ -28,6 +36,18 @@ void settle_picture_load(AppState& app, size_t index) {
     view->frames.push_back(ImageFrame{std::move(f.image), f.delay});
   }
   view->started = std::chrono::steady_clock::now();
+}
+
+size_t settle_pdf_pages(AppState& app, size_t index, const TextureUpload& upload) {
+  if (index >= app.documents.size()) return 0;
+  Document& doc = app.documents[index];
+  auto* view = std::get_if<PdfView>(&doc.kind);
+  if (!view) return 0;
+  const bool was_opening = view->opening;
+  const size_t taken = drain_pdf_channel(*view, upload);
+  if (was_opening && view->error)
+    app.status_message = cannot_open_text(doc, *view->error);
+  return taken;
 }
 
 void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {

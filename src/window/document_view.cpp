@@ -13,6 +13,7 @@
 #include "window/document_actions.h"
 #include "window/document_pane.h"
 #include "ui/panels.h"
+#include "ui/textures.h"
 #include "viewers/markdown_mode_bar_view.h"
 #include "viewers/viewer_pane_view.h"
 #include "viewers/markdown_preview_view.h"
@@ -53,7 +54,8 @@ void markdown_document(AppState& app, Document& doc, PanelArea& area, FrameInput
   // A clicked link is followed once the pane is drawn.
   std::optional<std::string> link;
   const DocumentId id = doc.id;
-  auto preview = [&] { link = markdown_preview(doc, app.repaint_handle); };
+  // A redraw for new glyphs shows the same frame again: no further parsing or layout in it.
+  auto preview = [&] { link = markdown_preview(doc, app.repaint_handle, app.ui.redraw ? 0 : MARKDOWN_FRAME_WORK); };
   switch (doc.markdown_mode) {
     case MarkdownMode::Preview:
       in_rest(area, "md_body" + suffix, preview);
@@ -96,11 +98,15 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
   auto draw = [&] {
     // The tab position, looked up here for this one draw, names the panes' scroll areas.
     const DocumentKind& kind = app.documents[index].kind;
-    const ViewerPaneFrame frame{index, app.ui.now, app.ui.pinch, app.ui.redraw, app.repaint_handle};
+    const ViewerPaneFrame frame{index, app.ui.now, app.ui.pinch, app.repaint_handle};
     if (std::holds_alternative<ImageView>(kind)) {
       settle_picture_load(app, index);
       image_pane(std::get<ImageView>(app.documents[index].kind), frame);
     } else if (std::holds_alternative<PdfView>(kind)) {
+      // More pages may wait beyond this frame's budget: come back for them. A frame drawn again
+      // for missing glyphs takes none.
+      if (!app.ui.redraw && settle_pdf_pages(app, index, upload_texture) > 0 && app.repaint_handle)
+        app.repaint_handle->request_repaint();
       pdf_pane(std::get<PdfView>(app.documents[index].kind), frame);
     }
     else if (std::holds_alternative<DiffPayload>(kind)) {

@@ -10,16 +10,6 @@
 namespace tarn {
 namespace {
 
-bool take_key_down(FrameInput& input, Key key) {
-  bool found = false;
-  for (auto& e : input.events) {
-    if (e.taken || !e.is_key_down() || e.key != key) continue;
-    e.taken = true;
-    found = true;
-  }
-  return found;
-}
-
 const char* confirm_label(const FileDialog& dialog) {
   if (std::holds_alternative<FileDialogRename>(dialog)) return "Rename";
   if (std::holds_alternative<FileDialogDelete>(dialog)) return "Delete";
@@ -35,8 +25,8 @@ void file_dialog_buttons(const FileDialog& dialog, const std::string& typed_name
   ImGui::SameLine();
   const bool cancel = ImGui::Button("Cancel");
   // Taken either way, so a Return in the Delete dialog reaches nothing behind it.
-  const bool enter = take_key_down(input, Key::Enter);
-  const bool escape = take_key_down(input, Key::Escape);
+  const bool enter = input.take_key_down(Key::Enter);
+  const bool escape = input.take_key_down(Key::Escape);
   if (!is_delete) confirm = confirm || enter;
   if (confirm) {
     if (auto posted = confirm_file_dialog(dialog, typed_name)) action = std::move(*posted);

@@ -99,6 +99,58 @@ bool terminal_has_keyboard(const AppState& app) {
          terminal_takes_keys(app.terminal, app.ui.focused_widget == TERMINAL_AREA_ID, blocking_window_open(app));
 }
 
+namespace {
+
+// Owners of the keyboard, one number space for every kind: a key held while the owner changes
+// stops being delivered (key_routing.h).
+enum class KeyboardWindow : uint64_t {
+  QuickOpen = 1, Palette, GoToLine, ProjectSearch, BranchSwitcher, NativeDialog, FileDialog, Prompt
+};
+
+KeyboardHolder window_holder(KeyboardWindow window) {
+  return KeyboardHolder{KeyTaker::Fields, (uint64_t{1} << 40) | static_cast<uint64_t>(window)};
+}
+
+std::optional<KeyboardWindow> topmost_keyboard_window(const AppState& app) {
+  // Drawn in this order, each over the ones before.
+  if (prompt_pending(app.windows.pending_prompt)) return KeyboardWindow::Prompt;
+  if (app.windows.file_dialog) return KeyboardWindow::FileDialog;
+  if (app.background.dialog) return KeyboardWindow::NativeDialog;
+  if (app.git_panel.branch_switcher_open) return KeyboardWindow::BranchSwitcher;
+  if (app.project_search.open) return KeyboardWindow::ProjectSearch;
+  if (app.windows.goto_line_open) return KeyboardWindow::GoToLine;
+  if (app.palette.open) return KeyboardWindow::Palette;
+  if (app.quick_open.open) return KeyboardWindow::QuickOpen;
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyboardHolder keyboard_holder(const AppState& app, uint32_t active_field) {
+  if (auto window = topmost_keyboard_window(app)) return window_holder(*window);
+  if (active_field) return KeyboardHolder{KeyTaker::Fields, (uint64_t{2} << 40) | active_field};
+  if (terminal_has_keyboard(app)) return KeyboardHolder{KeyTaker::Terminal, (uint64_t{3} << 40) | TERMINAL_AREA_ID};
+  const uint32_t focused = app.ui.focused_widget;
+  // The focused editor, in either pane of a split; else the active one when nothing has focus.
+  if (!app.documents.empty() && !app.terminal.focused && is_editor_widget(app.editors, focused))
+    return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | focused};
+  if (!app.documents.empty() && !app.terminal.focused && focused == 0 && !app.terminal.visible)
+    return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | editor_id(app)};
+  return KeyboardHolder{KeyTaker::Fields, 0};
+}
+
+void settle_keyboard_focus(AppState& app, uint32_t active_field) {
+  uint32_t& focused = app.ui.focused_widget;
+  if (active_field) {
+    focused = active_field;
+    return;
+  }
+  if (focused == 0 || focused == TERMINAL_AREA_ID || is_editor_widget(app.editors, focused)) return;
+  if (app.terminal.focused && app.terminal.visible) focused = TERMINAL_AREA_ID;
+  else if (!app.documents.empty() && app.active().is_text()) focused = editor_id(app);
+  else focused = 0;
+}
+
 void drop_jump_for_inactive_document(AppState& app) {
   if (app.pending_jump && (app.documents.empty() || app.pending_jump->document != app.active().id))
     app.pending_jump.reset();

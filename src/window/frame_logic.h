@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/key_routing.h"
 #include "tabs/tab_requests.h"
 #include "window/tab_actions.h"
 #include "window/app_state.h"
@@ -36,6 +37,18 @@ bool modal_dialog_open(const AppState& app);
 // True while the drawer's terminal takes the keyboard: shown, focused, its area holding the
 // keys and no window that takes them open.
 bool terminal_has_keyboard(const AppState& app);
+
+// Who holds the keyboard this frame, after the shortcuts (a window one of them opened counts):
+// the topmost window that takes the keyboard (a prompt, a file dialog, a native dialog's layer,
+// the branch switcher, project search, go to line, the palette, quick open), else an active
+// text field (`active_field`, the one ImGui drew last frame), else the terminal while it has
+// the keys, else the active document's editor when it has the focus (or nothing has and the
+// drawer is hidden); else the fields, where nothing takes a key.
+KeyboardHolder keyboard_holder(const AppState& app, uint32_t active_field);
+// Keeps UiState::focused_widget in step before a frame routes its keys: an active text field
+// has it; when the field that had it is gone (its window closed, a click went elsewhere, Escape
+// hid its bar) the keyboard goes back to the terminal when that had it, else to the editor.
+void settle_keyboard_focus(AppState& app, uint32_t active_field);
 
 // The tab strip's hover texts, with the keys of the close-tab and new-file rows.
 TabStripHints tab_strip_hints(const AppState& app);

@@ -19,15 +19,9 @@
 #include "window/modals_view.h"
 #include "window/native_dialog_view.h"
 #include "ui/imgui_input.h"
+#include "ui/keyboard_field.h"
 
 namespace tarn {
-namespace {
-
-bool editor_has_focus(const AppState& app) {
-  return is_editor_widget(app.editors, app.ui.focused_widget);
-}
-
-}  // namespace
 
 void run_frame(AppState& app, FrameInput& input) {
   app.ui.now = std::chrono::steady_clock::now();
@@ -44,16 +38,21 @@ void run_frame(AppState& app, FrameInput& input) {
   if (!blocking_window_open(app)) handle_shortcuts(app, input);
   if (app.ui.window) app.ui.window->set_title(window_title(app));
 
+  // Every event the shortcuts left goes to the one holder of the keyboard (key_routing.h).
+  if (app.ui.keyboard_window_open && !blocking_window_open(app)) ui::release_closed_window_field();
+  const uint32_t active_field = active_text_field();
+  settle_keyboard_focus(app, active_field);
+  route_keyboard(input, keyboard_holder(app, active_field), app.ui.held_keys);
   // A window that takes the keyboard (the same ones that stop the shortcuts) leaves none for
-  // the editor and the panels; a modal dialog leaves none for the floating windows either.
-  // Otherwise a key typed into the palette or the prompt would also land in the document.
+  // the panels' fields; a modal dialog leaves none for the floating windows either.
   FrameInput nothing;
   const bool keyboard_taken = blocking_window_open(app);
   if (app.ui.keyboard_window_open && !keyboard_taken) app.ui.keyboard_returned_frame = app.ui.frame;
   FrameInput& panel_input = keyboard_taken ? nothing : input;
   FrameInput& window_input = modal_dialog_open(app) ? nothing : input;
-  feed_imgui_input(input, !keyboard_taken && (editor_has_focus(app) || terminal_has_keyboard(app)));
+  feed_imgui_input(input);
   ImGui::NewFrame();
+  release_tapped_keys();
   close_stale_modals(app);
 
   drop_jump_for_inactive_document(app);

@@ -1,6 +1,7 @@
 #include "window/open_path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "core/atomic_save.h"
@@ -18,7 +19,6 @@
 #include "window/app_state.h"
 #include "window/session.h"
 #include "window/background_dialogs.h"
-#include "viewers/pdf_render.h"
 
 namespace tarn {
 namespace {
@@ -94,16 +94,11 @@ Result<ImageView> start_image(OpenKind kind, const std::filesystem::path& path, 
   return view;
 }
 
-Result<PdfView> open_pdf(std::string bytes, const GuiContextRef& ctx) {
-  auto [sender, receiver] = make_channel<PdfPageMessage>();
-  // The helper parses the bytes it is handed and then renders the pages the window asks for.
-  auto rendering = start_pdf_renderer(PdfRenderRequest{pdf_helper_command(), std::move(bytes)}, std::move(sender), ctx);
-  if (!rendering) return make_error(rendering.error());
-  PdfView view;
-  for (const PdfPageSize& s : rendering->sizes) view.pages.push_back(PdfPage{std::nullopt, s.width, s.height});
-  view.window = std::move(rendering->window);
-  view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
-  return view;
+Result<PdfView> open_pdf(const std::filesystem::path& path, const GuiContextRef& ctx) {
+  PdfRenderRequest request{pdf_helper_command()};
+  request.file = path;
+  request.file_limit = VIEWER_FILE_LIMIT;
+  return start_pdf_view(std::move(request), ctx);
 }
 
 Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& info, OpenKind kind,
@@ -111,9 +106,8 @@ Result<Document> open_viewer(const std::filesystem::path& path, const FileInfo& 
   if (info.size > VIEWER_FILE_LIMIT) return make_error(too_large(info.size));
   Document doc = new_untitled_document();
   if (kind == OpenKind::Pdf) {
-    auto bytes = read_within(path, info, VIEWER_FILE_LIMIT);
-    if (!bytes) return make_error(bytes.error());
-    auto pdf = open_pdf(std::move(bytes).value(), ctx);
+    if (!info.is_regular) return make_error(info.is_directory ? system_error_text(EISDIR) : "not a regular file");
+    auto pdf = open_pdf(path, ctx);
     if (!pdf) return make_error(pdf.error());
     doc.kind = std::move(pdf).value();
     doc.language = "PDF";
@@ -138,6 +132,17 @@ void remember_recent(AppState& app, const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+Result<PdfView> start_pdf_view(PdfRenderRequest request, const GuiContextRef& ctx) {
+  auto [sender, receiver] = make_channel<PdfPageMessage>();
+  auto window = start_pdf_renderer(std::move(request), std::move(sender), ctx);
+  if (!window) return make_error(window.error());
+  PdfView view;
+  view.opening = true;
+  view.window = std::move(window).value();
+  view.receiver = std::make_shared<Receiver<PdfPageMessage>>(std::move(receiver));
+  return view;
+}
 
 std::optional<std::string> path_extension(const std::filesystem::path& path) {
   std::string name = path.filename().native();

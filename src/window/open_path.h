@@ -1,7 +1,7 @@
 // Opening a path as a document (text, picture, SVG drawing or PDF), and the open-file dialog.
 // Everything runs on the main thread inside the frame that asked, except decoding a picture
-// (a helper process, viewers/picture_load.h) and a PDF's page rendering (a thread of its own).
-// No ImGui here.
+// (a helper process, viewers/picture_load.h) and reading, parsing and rendering a PDF (a
+// thread of its own and a helper, viewers/pdf_render.h). No ImGui here.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "viewers/pdf_render.h"
 
 namespace tarn {
 
@@ -32,6 +33,11 @@ enum class LanguageTiming : uint8_t { Now, AfterFirstFrame };
 // path always moves to the front of the recent files first. Failures go to the status line as
 // "Cannot open {}: {}"; a read-only (non-UTF-8) text gets "Non-UTF-8 file opened read-only".
 void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming timing = LanguageTiming::Now);
+
+// The view of a PDF that `request`'s helper reads and parses away from the frame: it is
+// `opening`, without pages, until the sizes arrive on its channel. open_path starts one for
+// every PDF file; an error only when the helper cannot be started.
+Result<PdfView> start_pdf_view(PdfRenderRequest request, const GuiContextRef& ctx);
 
 // Detects the language of every document whose detection was put off (Document::
 // language_pending); a Markdown file then opens in split mode and its fold regions are found

@@ -14,7 +14,7 @@ void act_on_project_search(AppState& app, const ProjectSearchRequests& r) {
     open_path(app, r.pick->path);
     const Document& doc = app.active();
     if (doc.is_text() && doc.path && same_path(*doc.path, r.pick->path))
-      app.pending_jump = PendingJump{doc.id, line_column_offset(doc.text, r.pick->line, r.pick->column)};
+      app.pending_jump = PendingJump{doc.id, line_start_offset(doc.text, r.pick->line)};
     app.project_search.open = false;
   } else if (r.close) {
     app.project_search.open = false;

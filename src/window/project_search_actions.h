@@ -8,8 +8,8 @@ namespace tarn {
 struct AppState;
 
 // A pick opens the hit's file and, only when that file is now the active text document, jumps
-// to the hit (a file that opens as a picture or fails to open moves no other document's
-// cursor); then the window closes.
+// to the start of the hit's line (a file that opens as a picture or fails to open moves no other
+// document's cursor); then the window closes.
 void act_on_project_search(AppState& app, const ProjectSearchRequests& requests);
 
 }  // namespace tarn

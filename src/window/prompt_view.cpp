@@ -3,7 +3,6 @@
 // through their own buttons (or Enter / Escape), never by a click beside them.
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "window/modals_view.h"
 #include "window/file_dialog_view.h"
 #include "ui/glyphs/glyphs.h"
+#include "ui/keyboard_field.h"
 #include "ui/widgets.h"
 
 namespace tarn {
@@ -39,11 +39,6 @@ std::string file_name_of(const std::filesystem::path& path) {
   return visible_name(name.native());
 }
 
-std::string from_display_text(const std::string& shown) {
-  GlyphLayer* glyphs = GlyphLayer::current();
-  return glyphs ? glyphs->from_display(shown) : shown;
-}
-
 struct DialogText {
   const char* heading;
   std::string label;
@@ -67,20 +62,20 @@ DialogText dialog_text(const FileDialog& dialog) {
 }
 
 void name_field(AppState& app) {
-  const char* field_id = "##file_dialog_name";
-  // Focus every frame, but only while the field is not already being edited: asking again
-  // would restart the edit and lose the cursor.
-  if (ImGui::GetActiveID() != ImGui::GetID(field_id)) ImGui::SetKeyboardFocusHere();
-  ImGui::SetNextItemWidth(280.0f);
-  std::string shown = display(app.windows.file_dialog_input);
-  if (ImGui::InputText(field_id, &shown)) app.windows.file_dialog_input = from_display_text(shown);
+  // Typing always goes to the name (ui/keyboard_field.h); Enter and Escape are the buttons'.
+  ui::KeyboardField field;
+  field.width = 280.0f;
+  field.window_keys = {Key::Enter, Key::Escape};
+  ui::keyboard_field("##file_dialog_name", app.windows.file_dialog_input, field);
 }
 
 // Escape as a key press (not a repeat), with any modifiers; taken so nothing else sees it.
 bool take_escape_press(FrameInput& input) {
   bool found = false;
   for (auto& e : input.events) {
-    if (e.taken || e.kind != InputEvent::Kind::Key || e.key != Key::Escape || e.action != KeyAction::Press) continue;
+    if (!e.waits_for(KeyTaker::Fields) || e.kind != InputEvent::Kind::Key || e.key != Key::Escape ||
+        e.action != KeyAction::Press)
+      continue;
     e.taken = true;
     found = true;
   }

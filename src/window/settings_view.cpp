@@ -110,7 +110,7 @@ void settings_window(AppState& app, bool& changed, FrameInput& input) {
 
   const float right = ImGui::GetWindowContentRegionMax().x - bar::button_width("Done");
   if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
-  if (ui::button("Done") || input.has_key_down(Key::Escape)) app.windows.settings_open = false;
+  if (ui::button("Done") || input.has_untaken_key_down(Key::Escape)) app.windows.settings_open = false;
   open_link(clicked);
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -17,16 +16,6 @@
 
 namespace tarn::test {
 namespace {
-
-bool has_line(const std::string& text, const std::string& line) {
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) {
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    if (l == line) return true;
-  }
-  return false;
-}
 
 // A pixel of the terminal's default text colour (#dce1eb, a light grey) on its dark background,
 // anti-aliased edges included; the blue focus ring and the theme's darker lines are not.

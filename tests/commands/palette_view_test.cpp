@@ -43,8 +43,9 @@ class PaletteViewTest : public ::testing::Test {
     close = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60.0f;
-    feed_imgui_input(input, false);
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(260.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(580.0f, 420.0f));
     ImGui::Begin("Command Palette", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
@@ -102,12 +103,18 @@ TEST_F(PaletteViewTest, ARowThatIsNotEnabledIsNotPicked) {
 }
 
 TEST_F(PaletteViewTest, TypingRightAfterOpeningIsKept) {
-  // The frame that opens the palette and the one in which its field takes the keyboard.
+  // The frame that opens the palette and the one in which its field takes the keyboard: what
+  // was typed meanwhile waits in the queue (as the window host reads it) and goes in whole.
   open_command_palette(app);
   ImGui::ClearActiveID();
-  type("th");
-  type("em");
-  type("e");
+  FrameInput queue;
+  append_text_events(queue, "theme");
+  frame();
+  for (int i = 0; i < 10 && !queue.events.empty(); ++i) {
+    FrameInput batch = next_frame_input(queue);
+    frame(batch);
+  }
+  EXPECT_TRUE(queue.events.empty());
   EXPECT_EQ(app.palette.query, "theme");
   EXPECT_EQ(app.palette.results.front().command->id, "theme.monokai");
 }
@@ -151,8 +158,9 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   in.events.push_back(key_event(Key::ArrowDown));
   in.events.push_back(key_event(Key::Escape));
   picked.reset();
-  feed_imgui_input(in, false);
+  feed_imgui_input(in);
   ImGui::NewFrame();
+  release_tapped_keys();
   ImGui::Begin("Command Palette");
   command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();

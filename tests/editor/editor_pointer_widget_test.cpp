@@ -118,16 +118,18 @@ TEST(EditorPointerWidget, HitTestingOverWideAndMultiByteCharacters) {
   EXPECT_FLOAT_EQ(h.point_at(10).x, g.text_left + 6 * g.cell_w + 1.0f);
 }
 
-TEST(EditorPointerWidget, ClickingElsewhereTakesTheFocusAway) {
+// A click on something that takes no keys (a tree row, a button, a panel's margin) leaves the
+// keyboard with the editor: typing after it goes into the document, not nowhere.
+TEST(EditorPointerWidget, AClickWhereNothingTakesKeysLeavesTheKeyboardHere) {
   EditorHarness h("text");
   h.frame();
   h.click(h.point_at(2));
   ASSERT_EQ(h.app.ui.focused_widget, editor_id(h.app));
   auto g = h.geometry(0);
   h.click(ImVec2(g.widget_left - 3, (g.min_y + g.max_y) / 2));  // the panel's margin, left of the editor
-  EXPECT_EQ(h.app.ui.focused_widget, 0u);
+  EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));
   h.type("x");
-  EXPECT_EQ(h.doc().text, "text");
+  EXPECT_EQ(h.doc().text, "texxt");
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
   }
   if (const auto* pdf = std::get_if<PdfView>(&doc.kind)) {
     if (pdf->error) return {true, false, *pdf->error};
+    if (pdf->opening) return {};
     if (pdf->pages.empty()) return {true, true, "PDF with no pages"};
     if (!pdf->pages[0].arrived) return {};
     return {true, true, "PDF, " + std::to_string(pdf->pages.size()) + " page(s)"};

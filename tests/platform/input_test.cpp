@@ -109,7 +109,8 @@ TEST(FrameInputTest, TakeChordRemovesEveryMatchingPress) {
   EXPECT_FALSE(input.has_key_down(Key::S));
 
   std::vector<InputEvent::Kind> left;
-  input.for_each_untaken([&](InputEvent& e) { left.push_back(e.kind); });
+  for (const InputEvent& e : input.events)
+    if (!e.taken) left.push_back(e.kind);
   EXPECT_EQ(left, (std::vector<InputEvent::Kind>{InputEvent::Kind::Text, InputEvent::Kind::Key,
                                                  InputEvent::Kind::Key}));
 }
@@ -184,6 +185,8 @@ TEST(TakeFrameInputTest, CutsABurstBeforeAndAfterEveryCommandPress) {
            Case{"!o a", {2, 3}},                  // Alt is a command modifier
            Case{"+a b", {1, 3}},                  // a press without its character
            Case{"'x 'y a 'z", {6}},               // characters without presses ride along
+           Case{"Ret 'x a", {2, 4}},              // but never after a command in its frame
+           Case{"Esc Ret", {2, 2}},
            Case{"", {}},
        }) {
     SCOPED_TRACE(c.burst);
@@ -271,6 +274,40 @@ TEST(TakeFrameInputTest, PointerButtonsKeepTheirPlaceAmongTheKeys) {
   EXPECT_EQ(second.pointer.size(), 2u);
   EXPECT_TRUE(second.events.empty());
   EXPECT_TRUE(queue.pointer.empty() && queue.events.empty());
+}
+
+// While a field takes the keyboard no key goes out: the batch holds the pointer events that came
+// before the first key, and everything else waits in order for the next batch.
+TEST(TakeFrameInputTest, KeysWaitWhileAFieldTakesTheKeyboard) {
+  FrameInput queue;
+  PointerEvent before = pointer_event(PointerEvent::Kind::Press, 1, 1, 0.0);
+  queue.pointer.push_back(before);
+  queue.events = burst("a Ret").events;
+  PointerEvent after = pointer_event(PointerEvent::Kind::Release, 1, 1, 0.0);
+  after.keys_before = queue.events.size();
+  queue.pointer.push_back(after);
+  queue.close_requested = true;
+
+  FrameInput held = take_frame_input(queue, true);
+  EXPECT_TRUE(held.events.empty());
+  ASSERT_EQ(held.pointer.size(), 1u);
+  EXPECT_EQ(held.pointer[0].kind, PointerEvent::Kind::Press);
+  EXPECT_FALSE(held.close_requested);
+  EXPECT_EQ(queue.events.size(), 5u);
+  ASSERT_EQ(queue.pointer.size(), 1u);
+  EXPECT_EQ(queue.pointer[0].keys_before, 5u);
+
+  EXPECT_EQ(take_frame_input(queue).events.size(), 3u);
+  EXPECT_EQ(take_frame_input(queue).events.size(), 2u);
+  FrameInput last = take_frame_input(queue);
+  EXPECT_TRUE(last.events.empty());
+  EXPECT_EQ(last.pointer.size(), 1u);
+  EXPECT_TRUE(last.close_requested);
+
+  // Nothing to hold: the batch is what it would have been.
+  FrameInput empty;
+  empty.close_requested = true;
+  EXPECT_TRUE(take_frame_input(empty, true).close_requested);
 }
 
 // One frame shows the moves up to a button change and that change; a release after moves

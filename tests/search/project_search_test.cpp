@@ -1,9 +1,14 @@
 // Project search over temporary folders: what the walk lists, hits per line and per mode, the
-// caps, streaming across read blocks, invalid UTF-8, and the shared copies of lines.
+// caps, streaming across read blocks, files that are not text (invalid UTF-8, over-long lines),
+// and the shared copies of lines.
 #include "search/project_search.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <set>
 
 #include "support/temp_dir.h"
@@ -129,12 +134,81 @@ TEST(ProjectSearch, LineNumbersAcrossReadBlocks) {
     }
 }
 
-TEST(ProjectSearch, StopsAtTheFirstInvalidUtf8Byte) {
+// A file that is not text adds no hit wherever the fault lies, and the other files still count.
+TEST(ProjectSearch, AFileThatIsNotTextIsSkippedWhole) {
+  constexpr size_t LIMIT = 1000;  // bytes per line in these cases
+  std::string many_hits;
+  for (int i = 0; i < 1200; ++i) many_hits += "hit\n";
+  const std::string long_line(LIMIT + 1, 'x');
+  // More than one read's worth of lines: the fault comes after hits already found.
+  std::string first_blocks = "hit\n";
+  while (first_blocks.size() < 600 * 1024) first_blocks += "a line of filler text\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"invalid byte after a hit", "hit one\nhit two \xFF\nhit three\n", true},
+      {"invalid byte in the first line", "\xC3hit\n", true},
+      {"picture bytes", std::string("\x89PNG\r\n\x1a\n", 8) + "hit\n", true},
+      // Past the thousandth hit: the file is still read to its end and found not to be text.
+      {"sequence cut short after a thousand hits", many_hits + "\xE2\x82", true},
+      {"invalid byte far after a hit", first_blocks + "\xFF\n", true},
+      {"long line far after a hit", first_blocks + long_line + "\n", true},
+      {"long line before the hits", long_line + "\nhit\n", true},
+      {"long line after the hits, without a line feed", "hit\n" + long_line, true},
+      {"long line between the hits", "hit\n" + long_line + "\nhit\n", true},
+      {"line as long as the limit", std::string(LIMIT, 'x') + "\nhit\n", false},
+      {"text over several reads", first_blocks, false},
+      {"line as long as the limit, then a carriage return", "hit\n" + std::string(LIMIT - 1, 'x') + "\r\n", false},
+  };
+  SearchLimits limits;
+  limits.max_line_bytes = LIMIT;
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("good.txt", "hit\n");
+    dir.write("odd.txt", c.bytes);
+    auto r = search(dir.path(), "hit", false, false, limits);
+    std::set<std::string> files;
+    for (const auto& m : r.hits) files.insert(m.display_path());
+    if (c.skipped) {
+      EXPECT_EQ(rows(r), (std::vector<std::string>{"good.txt:1:0: hit"})) << c.name;
+      EXPECT_EQ(r.status, "1 match(es) across 1 files") << c.name;
+    } else {
+      EXPECT_EQ(files, (std::set<std::string>{"good.txt", "odd.txt"})) << c.name;
+    }
+  }
+}
+
+// Bytes this process has read through read() so far.
+size_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  size_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// A 2 GiB file of zeros without a line break (sparse: it takes no room on disk) is given up after
+// its first few MiB, so neither memory nor reading grows with it.
+TEST(ProjectSearch, AHugeFileWithoutLineBreaksIsGivenUpAfterItsFirstLongLine) {
   TempDir dir;
-  dir.write("mixed.txt", "hit one\nhit two \xFF\nhit three\n");
-  dir.write("binary.bin", std::string("\x89PNG\r\n\x1a\n", 8) + "hit\n");
-  auto r = search(dir.path(), "hit");
-  EXPECT_EQ(rows(r), (std::vector<std::string>{"mixed.txt:1:0: hit one"}));
+  dir.write("a.txt", "needle\n");
+  dir.write("b/c.txt", "one\nneedle two\n");
+  const fs::path huge = dir / "zeros.img.txt";
+  {
+    int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+    ::close(fd);
+  }
+  const size_t before = bytes_read_so_far();
+  auto r = search(dir.path(), "needle");
+  const size_t read = bytes_read_so_far() - before;
+  EXPECT_EQ(r.status, "2 match(es) across 2 files");
+  EXPECT_LT(read, 4 * SEARCH_MAX_LINE_BYTES) << "read " << read << " bytes";
 }
 
 TEST(ProjectSearch, CapsAtAThousandHitsAndCountsOnlyTheirFiles) {
@@ -157,13 +231,17 @@ TEST(ProjectSearch, CancelledRunStopsEarly) {
   EXPECT_EQ(batches, 0u);
 }
 
-TEST(LineColumnOffset, CountsTerminatorsAndClamps) {
+TEST(LineStartOffset, CountsTerminatorsAndClamps) {
   const std::string crlf = "one\r\ntwo\r\nthree\r\n";
-  EXPECT_EQ(line_column_offset(crlf, 3, 0), 10u);
-  EXPECT_EQ(line_column_offset(crlf, 3, 2), 12u);
-  EXPECT_EQ(line_column_offset(crlf, 2, 99), 8u);  // stops before the "\r"
-  EXPECT_EQ(line_column_offset(crlf, 9, 0), crlf.size());
-  EXPECT_EQ(line_column_offset("", 1, 5), 0u);
+  struct Case {
+    std::string_view text;
+    size_t line, offset;
+  };
+  const Case cases[] = {
+      {crlf, 1, 0}, {crlf, 3, 10}, {crlf, 4, crlf.size()}, {crlf, 9, crlf.size()},
+      {"a\nb", 2, 2}, {"a\nb", 3, 3}, {"", 1, 0}, {"", 2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(line_start_offset(c.text, c.line), c.offset) << c.text << " line " << c.line;
 }
 
 }  // namespace

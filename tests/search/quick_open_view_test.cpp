@@ -36,8 +36,9 @@ class QuickOpenViewTest : public ::testing::Test {
     close = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60.0f;
-    feed_imgui_input(input, false);
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(220.0f, 70.0f));
     ImGui::SetNextWindowSize(ImVec2(560.0f, 400.0f));
     ImGui::Begin("Fuzzy Finder", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);

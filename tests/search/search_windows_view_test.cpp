@@ -31,8 +31,9 @@ struct SearchWindowsTest : ::testing::Test {
     search_requests = {};
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60.0f;
-    feed_imgui_input(input, false);
+    feed_imgui_input(input);
     ImGui::NewFrame();
+    release_tapped_keys();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1000.0f, 480.0f));
     ImGui::Begin(find_bar ? "bar" : "Find in Project", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -137,7 +138,6 @@ TEST_F(SearchWindowsTest, ResultsLayOutOnlyTheVisibleRowsAndAClickPicks) {
   frame(false);
   ASSERT_TRUE(search_requests.pick);
   EXPECT_EQ(search_requests.pick->line, 2u);
-  EXPECT_EQ(search_requests.pick->column, 0u);
   EXPECT_EQ(search_requests.pick->path, dir / "big.txt");
 }
 

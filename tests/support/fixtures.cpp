@@ -53,6 +53,18 @@ void finish_picture_loads(AppState& app) {
   eventually([] { return running_picture_loads() == 0; }, std::chrono::seconds(120));
 }
 
+void finish_pdf_opening(AppState& app) {
+  auto opening = [&] {
+    bool any = false;
+    for (size_t i = 0; i < app.documents.size(); ++i) {
+      settle_pdf_pages(app, i, nullptr);
+      if (const auto* v = std::get_if<PdfView>(&app.documents[i].kind); v && v->opening) any = true;
+    }
+    return any;
+  };
+  EXPECT_TRUE(eventually([&] { return !opening(); }, std::chrono::seconds(120))) << "a PDF helper never answered";
+}
+
 AppState make_test_app() {
   AppState app;
   app.exit_process = [](int status) { throw ProcessExit{status}; };

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ class TempDir {
   std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
   // Writes `bytes` to `rel` (folders made as needed) and returns the full path.
   std::filesystem::path write(const std::string& rel, const std::string& bytes) const;
+  // The same, but the file appears whole at once: for a file another process waits to see.
+  std::filesystem::path publish(const std::string& rel, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
@@ -56,6 +59,14 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
   f << bytes;
 }
 
+// `s` written `times` times over: the large texts of tests.
+inline std::string repeated(std::string_view s, size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
@@ -65,6 +76,12 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 inline std::filesystem::path TempDir::write(const std::string& rel, const std::string& bytes) const {
   write_bytes(path_ / rel, bytes);
+  return path_ / rel;
+}
+
+inline std::filesystem::path TempDir::publish(const std::string& rel, const std::string& bytes) const {
+  const std::filesystem::path draft = write(rel + ".part", bytes);
+  std::filesystem::rename(draft, path_ / rel);
   return path_ / rel;
 }
 

@@ -23,8 +23,9 @@ inline void ui_frame(HeadlessUi& ui, FrameInput& input, const std::function<void
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(ui.width(), ui.height());
   io.DeltaTime = 1.0f / 60.0f;
-  feed_imgui_input(input, false);
+  feed_imgui_input(input);
   ImGui::NewFrame();
+  release_tapped_keys();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##test", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);

@@ -70,7 +70,9 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
   return eventually(done, timeout);
 }
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height) : XvfbServer(XvfbOptions{width, height}) {}
+
+XvfbServer::XvfbServer(const XvfbOptions& options) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   pid_t pid = ::fork();
@@ -80,10 +82,16 @@ XvfbServer::XvfbServer(int width, int height) {
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "+extension", "GLX", "-noreset", static_cast<char*>(nullptr));
+    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
+                                  "-nolisten", "tcp", "+extension", "GLX", "-noreset"};
+    if (options.repeat_delay_ms > 0) args.insert(args.end(), {"-ardelay", std::to_string(options.repeat_delay_ms)});
+    if (options.repeat_interval_ms > 0)
+      args.insert(args.end(), {"-arinterval", std::to_string(options.repeat_interval_ms)});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp("Xvfb", argv.data());
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -374,14 +382,30 @@ bool xdotool_key(const std::string& display, unsigned long window, const std::st
   return xdotool(display, {"windowfocus", std::to_string(window)}) && xdotool(display, {"key", "--delay", "30", chord});
 }
 
-bool xdotool_type(const std::string& display, unsigned long window, const std::string& text) {
+bool xdotool_type(const std::string& display, unsigned long window, const std::string& text,
+                  std::chrono::milliseconds delay) {
   return xdotool(display, {"windowfocus", std::to_string(window)}) &&
-         xdotool(display, {"type", "--delay", "30", text});
+         xdotool(display, {"type", "--delay", std::to_string(delay.count()), text});
 }
 
-bool xdotool_click(const std::string& display, unsigned long window, int x, int y) {
+bool xdotool_hold(const std::string& display, unsigned long window, const std::string& key,
+                  std::chrono::milliseconds held) {
+  const std::string seconds = std::to_string(static_cast<double>(held.count()) / 1000.0);
+  return xdotool(display, {"windowfocus", std::to_string(window)}) &&
+         xdotool(display, {"keydown", key, "sleep", seconds, "keyup", key});
+}
+
+bool set_keyboard_layout(const std::string& display, const std::string& layout, const std::string& variant) {
+  ProcessRequest req;
+  req.argv = {"setxkbmap", "-display", display, "-layout", layout, "-variant", variant};
+  req.timeout = UI_DEADLINE;
+  auto r = run_process(req);
+  return r && r->success();
+}
+
+bool xdotool_click(const std::string& display, unsigned long window, int x, int y, int button) {
   return xdotool(display, {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)}) &&
-         xdotool(display, {"click", "1"});
+         xdotool(display, {"click", std::to_string(button)});
 }
 
 bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps) {
@@ -389,6 +413,16 @@ bool xdotool_wheel(const std::string& display, unsigned long window, int x, int 
     return false;
   return steps == 0 || xdotool(display, {"click", "--repeat", std::to_string(steps < 0 ? -steps : steps),
                                          steps < 0 ? "4" : "5"});
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    if (l == line) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> frame_verdicts(const std::filesystem::path& file) {

@@ -26,9 +26,20 @@ constexpr std::chrono::seconds UI_DEADLINE{60};
 // Polls `done` (every 50 ms) until it holds; false when the deadline passes first.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = UI_DEADLINE);
 
+// What a test may ask of its server beyond the defaults.
+struct XvfbOptions {
+  int width = 1600;
+  int height = 1000;
+  // Key autorepeat: a held key repeats after `repeat_delay_ms`, every `repeat_interval_ms` (the
+  // server's own defaults when 0), so a test can hold a key the way a user does.
+  int repeat_delay_ms = 0;
+  int repeat_interval_ms = 0;
+};
+
 class XvfbServer {
  public:
   XvfbServer(int width = 1600, int height = 1000);
+  explicit XvfbServer(const XvfbOptions& options);
   ~XvfbServer();
   bool ok() const { return pid_ > 0; }
   const std::string& display() const { return display_; }
@@ -91,17 +102,31 @@ bool wait_until_idle(const std::string& display, unsigned long window, std::chro
 std::optional<RgbaImage> idle_picture(const std::string& display, unsigned long window);
 // Runs xdotool with these arguments on the display; true when it succeeded.
 bool xdotool(const std::string& display, const std::vector<std::string>& args);
-// Types with xdotool: a key chord ("ctrl+shift+p") or text.
+// Types with xdotool: a key chord ("ctrl+shift+p") or text, with `delay` between keys (0: the
+// whole text at once, as fast as the server takes it).
 bool xdotool_key(const std::string& display, unsigned long window, const std::string& chord);
-bool xdotool_type(const std::string& display, unsigned long window, const std::string& text);
+bool xdotool_type(const std::string& display, unsigned long window, const std::string& text,
+                  std::chrono::milliseconds delay = std::chrono::milliseconds(30));
+// Holds a key down for `held` (xdotool's own pause between the press and the release, as a
+// hand holds it; with autorepeat on, it repeats meanwhile), then lets go.
+bool xdotool_hold(const std::string& display, unsigned long window, const std::string& key,
+                  std::chrono::milliseconds held);
+// Loads an X keyboard layout (setxkbmap) on the server, so xdotool finds every character it
+// types on a key of its own and never has to remap one while typing (a remapped key can reach
+// the program after the map changed back, without its character).
+bool set_keyboard_layout(const std::string& display, const std::string& layout, const std::string& variant);
 
-// Moves the pointer into the window at (x, y) and clicks the primary button (ImGui reads the
-// pointer's position when the frame starts, so the click lands where the pointer is).
-bool xdotool_click(const std::string& display, unsigned long window, int x, int y);
+// Moves the pointer into the window at (x, y) and clicks a button there, the primary one unless
+// said (ImGui reads the pointer's position when the frame starts, so the click lands where the
+// pointer is).
+bool xdotool_click(const std::string& display, unsigned long window, int x, int y, int button = 1);
 
 // Moves the pointer to (x, y) in the window and turns the wheel `steps` notches (down when
 // positive, up when negative).
 bool xdotool_wheel(const std::string& display, unsigned long window, int x, int y, int steps);
+
+// True when one of the lines of `text` (a terminal's screen) is `line`, its trailing spaces aside.
+bool has_line(const std::string& text, const std::string& line);
 
 // A test suite whose tests share one Xvfb server, started before the first test of the suite.
 class SharedXvfbTest : public ::testing::Test {

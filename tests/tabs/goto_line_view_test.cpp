@@ -38,15 +38,18 @@ struct GoToLineWindow : ::testing::Test {
     frame();
     frame();
   }
+  // Keys go through a queue, read as the window host reads its own (they wait while the field
+  // takes the keyboard).
+  void read(FrameInput& queue) { ui.read_queue(app, queue); }
   void type(const std::string& text) {
-    FrameInput input;
-    append_text_events(input, text);
-    frame(input);
+    FrameInput queue;
+    append_text_events(queue, text);
+    read(queue);
   }
   void press(Key key, Mods mods = {}) {
-    FrameInput input;
-    input.events.push_back(key_event(key, mods));
-    frame(input);
+    FrameInput queue;
+    queue.events.push_back(key_event(key, mods));
+    read(queue);
   }
   static ImGuiWindow* window() { return ImGui::FindWindowByName(
       (display("Go to Line (Ctrl+G)") + "###go_to_line").c_str()); }
@@ -73,23 +76,19 @@ TEST_F(GoToLineWindow, TypingGoesIntoTheFieldAndEnterJumps) {
   EXPECT_EQ(app.windows.goto_line_input, "3:20") << "the typed text stays after a jump";
 }
 
-// Keys that arrive with Ctrl+G or in the next frames, before the field is active, are kept.
+// Keys that arrive with Ctrl+G, before the field is active, are kept.
 TEST_F(GoToLineWindow, NoKeyIsLostWhileTheFieldTakesFocus) {
-  FrameInput input;
-  input.events.push_back(key_event(Key::G, Mods{true, true, false, false}));
-  append_text_events(input, "1");
-  frame(input);
+  FrameInput queue;
+  queue.events.push_back(key_event(Key::G, Mods{true, true, false, false}));
+  append_text_events(queue, "1");
+  queue.events.push_back(key_event(Key::G, {}, KeyAction::Release));  // Ctrl is let go
+  append_text_events(queue, "2\u00E9");  // kept whatever it is; the jump reads it as no number
+  append_text_events(queue, "3");
+  queue.events.push_back(key_event(Key::Backspace));
+  queue.events.push_back(key_event(Key::Backspace, {}, KeyAction::Release));
+  append_text_events(queue, "4");
+  read(queue);
   ASSERT_TRUE(app.windows.goto_line_open);
-  FrameInput next;
-  next.events.push_back(key_event(Key::G, {}, KeyAction::Release));  // Ctrl is let go
-  append_text_events(next, "2");
-  frame(next);
-  type("\u00E9");  // kept whatever it is; the jump reads it as no number
-  type("3");
-  FrameInput backspace;
-  backspace.events.push_back(key_event(Key::Backspace));
-  frame(backspace);
-  type("4");
   EXPECT_EQ(app.windows.goto_line_input, "12\u00E94");
 }
 

@@ -10,9 +10,12 @@
 #include "viewers/markdown_layout.h"
 #include "viewers/markdown_links.h"
 #include "viewers/markdown_model.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
+
+using test::repeated;
 
 std::string read_fixture(const char* name) {
   std::ifstream in(std::string(TARN_TEST_DATA_DIR) + "/viewers/data/" + name, std::ios::binary);
@@ -126,6 +129,78 @@ TEST(MarkdownLayout, VisibleRowsAreTheOnesInTheBand) {
   }
   auto [a, b] = visible_rows(lay, lay.height + 10, lay.height + 100);
   EXPECT_EQ(a, b);
+}
+
+// A large page: the rich fixture many times, a paragraph of a hundred thousand links and a long
+// listing.
+std::string large_page() {
+  return repeated(read_fixture("rich.md") + "\n", 60) + repeated("[l](u)\n", 100'000) + "\n```c\n" +
+         repeated("int x;\n", 40'000) + "```\n\nThe end.\n";
+}
+
+// Parsed a piece and laid out a budget at a time, a large page ends with the layout it gets at
+// once; no step takes on more than its budget and one piece or block.
+TEST(MarkdownLayout, StepsOfBoundedWorkEndWithTheWholePage) {
+  const std::string text = large_page();
+  const MarkdownMeasure m = fake_measure();
+  const MarkdownLayout whole = layout_markdown(parse_markdown(text), 500, m);
+  constexpr size_t BUDGET = 32 * 1024;
+  MarkdownDoc doc;
+  MarkdownParse parse;
+  MarkdownLayout lay;
+  MarkdownLayoutRun run;
+  size_t steps = 0, largest_block = 0;
+  for (const Block& b : parse_markdown(text).blocks) largest_block = std::max(largest_block, runs_text(b.runs).size() + b.code.size());
+  while (!(parse.done && run.done)) {
+    ASSERT_LT(++steps, 100'000u);
+    const size_t parsed = parse.parsed;
+    size_t budget = BUDGET;
+    if (!parse.done) parse_markdown_step(text, parse, doc, budget);
+    EXPECT_LE(parse.parsed - parsed, BUDGET + MARKDOWN_PIECE_BYTES + 4096);
+    const size_t arena = lay.arena.size();
+    budget = BUDGET;
+    layout_markdown_step(doc, parse.done, 500, m, lay, run, budget);
+    EXPECT_LE(lay.arena.size() - arena, BUDGET + largest_block + 1024) << "step " << steps;
+  }
+  EXPECT_GT(steps, 20u);
+  EXPECT_EQ(lay.rows.size(), whole.rows.size());
+  EXPECT_EQ(lay.texts.size(), whole.texts.size());
+  EXPECT_EQ(lay.boxes.size(), whole.boxes.size());
+  EXPECT_EQ(lay.arena, whole.arena);
+  EXPECT_FLOAT_EQ(lay.height, whole.height);
+  for (size_t r = 0; r < std::min(lay.rows.size(), whole.rows.size()); ++r) {
+    ASSERT_FLOAT_EQ(lay.rows[r].y, whole.rows[r].y) << r;
+    ASSERT_FLOAT_EQ(lay.rows[r].h, whole.rows[r].h) << r;
+  }
+  expect_sound_layout(lay, 500);
+}
+
+// The text of each row, in order.
+std::vector<std::string> row_texts(const MarkdownLayout& lay) {
+  std::vector<std::string> out;
+  for (const LaidRow& row : lay.rows) {
+    std::string t;
+    for (uint32_t i = row.text_begin; i < row.text_end; ++i) t += laid_text(lay, lay.texts[i]);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A paragraph or a listing parsed in pieces is drawn as it is when parsed at once: the same
+// rows, with the same text, at the same places.
+TEST(MarkdownLayout, PartsOfOneBlockAreDrawnAsOne) {
+  const MarkdownMeasure m = fake_measure();
+  for (const std::string& text : {repeated("[l](u)\n", 5'000), "- item\n" + repeated("[a](u) b\n", 3'000),
+                                  repeated("word ", 5'000), "```\n" + repeated("int x;\n", 40'000) + "```\n"}) {
+    MarkdownDoc doc = parse_markdown(text);
+    ASSERT_GT(doc.blocks.size(), 1u);
+    const MarkdownLayout lay = layout_markdown(doc, 500, m);
+    const MarkdownLayout whole = layout_markdown(parse_markdown_at_once(text), 500, m);
+    ASSERT_EQ(lay.rows.size(), whole.rows.size());
+    const auto a = row_texts(lay), b = row_texts(whole);
+    for (size_t r = 0; r < a.size(); ++r) ASSERT_EQ(a[r], b[r]) << "row " << r;
+    for (size_t r = 0; r < lay.rows.size(); ++r) ASSERT_FLOAT_EQ(lay.rows[r].y, whole.rows[r].y) << "row " << r;
+  }
 }
 
 TEST(MarkdownModel, RichFixtureHasEveryKindOfBlock) {
@@ -370,6 +445,57 @@ TEST(MarkdownCacheTest, ALargePageKeepsItsLayoutWhileItsWidthKeepsChanging) {
   themed.width = 300;
   themed.dark = false;
   EXPECT_EQ(markdown_layout_wait(cache, themed, large, t0), std::nullopt) << "other changes are laid out at once";
+}
+
+// A large page fills in over several frames, each with the work of one frame, and a page
+// height that never shrinks below what is laid out; new glyphs wait for the layout being made,
+// a new width does not.
+TEST(MarkdownCacheTest, ALargePageFillsInOverFrames) {
+  Document doc = new_untitled_document();
+  set_document_text(doc, large_page());
+  MarkdownCache& cache = markdown_cache_of(doc);
+  MarkdownLayoutKey key{doc.revision, 500, 18, 18, true, 0, 0};
+  auto frame = [&](const MarkdownLayoutKey& k) {
+    size_t budget = MARKDOWN_FRAME_WORK / 2;
+    refresh_markdown_doc(cache, doc, &budget);
+    budget += MARKDOWN_FRAME_WORK / 2;
+    refresh_markdown_layout(cache, k, fake_measure(), 500, &budget);
+  };
+  size_t frames = 0;
+  float estimate_seen = 0;
+  while (!markdown_complete(cache)) {
+    ASSERT_LT(++frames, 1000u);
+    frame(key);
+    EXPECT_GE(markdown_page_height(cache, doc.text.size()), cache.layout.height);
+    estimate_seen = std::max(estimate_seen, markdown_page_height(cache, doc.text.size()));
+    if (frames == 2) {
+      MarkdownLayoutKey glyphs = key;
+      glyphs.fonts = 7;  // the atlas gained glyphs meanwhile
+      frame(glyphs);
+      EXPECT_EQ(cache.layouts, 1u) << "new glyphs wait for the layout being made";
+    }
+  }
+  EXPECT_GE(frames, 3u);
+  EXPECT_EQ(cache.parses, 1u);
+  EXPECT_EQ(cache.layouts, 1u);
+  EXPECT_FLOAT_EQ(markdown_page_height(cache, doc.text.size()), cache.layout.height);
+  EXPECT_GT(estimate_seen, cache.layout.height * 0.3f);
+  const size_t rows = cache.layout.rows.size();
+  EXPECT_EQ(rows, layout_markdown(parse_markdown(doc.text), 500, fake_measure()).rows.size());
+
+  // Now the glyphs are laid out anew, once.
+  MarkdownLayoutKey glyphs = key;
+  glyphs.fonts = 7;
+  frame(glyphs);
+  EXPECT_EQ(cache.layouts, 2u);
+  frame(glyphs);
+  EXPECT_EQ(cache.layouts, 2u);
+  // A new width starts over at once, even mid-way.
+  MarkdownLayoutKey wider = glyphs;
+  wider.width = 600;
+  frame(wider);
+  EXPECT_EQ(cache.layouts, 3u);
+  EXPECT_FALSE(markdown_complete(cache));
 }
 
 TEST(MarkdownCacheTest, CodeFencesNameLanguages) {

@@ -35,6 +35,20 @@ TEST(PdfColumn, TopsGapBelowEveryPageWidestPageAndZoom) {
   EXPECT_EQ(pdf_column(pages, 1.0f).tops[1], 200 + PDF_PAGE_GAP);
 }
 
+TEST(PdfColumn, KeptUntilTheZoomTheGapOrThePagesChange) {
+  auto pages = pages_of({{100, 200}, {300, 100}});
+  PdfColumn kept;
+  const PdfColumn& first = pdf_column_kept(kept, pages, 1.0f, 10.0f);
+  EXPECT_EQ(&first, &kept);
+  EXPECT_EQ(kept.tops, (std::vector<float>{0, 210}));
+  kept.tops[1] = -1.0f;  // marks the kept layout: the same zoom and gap do not lay it out again
+  EXPECT_EQ(pdf_column_kept(kept, pages, 1.0f, 10.0f).tops[1], -1.0f);
+  EXPECT_EQ(pdf_column_kept(kept, pages, 2.0f, 10.0f).tops[1], 410.0f);
+  EXPECT_EQ(pdf_column_kept(kept, pages, 2.0f, 12.0f).tops[1], 412.0f);
+  pages.push_back(pages[0]);
+  EXPECT_EQ(pdf_column_kept(kept, pages, 2.0f, 12.0f).tops.size(), 3u);
+}
+
 TEST(PdfCentreScroll, ThePageCentreAtTheViewCentre) {
   auto pages = pages_of({{100, 200}, {300, 100}, {600, 400}});
   PdfColumn column = pdf_column(pages, 1.0f, 10.0f);  // tops 0, 210, 320

@@ -51,15 +51,20 @@ TEST(ViewerInfo, Texts) {
 
 TEST(ViewerInfo, APdfRendersOnlyWhilePagesNearTheViewAreMissing) {
   PdfView view;
+  view.opening = true;
+  EXPECT_EQ(pdf_info_text(view), "Opening PDF\u2026");
+  view.opening = false;
   view.pages.resize(1000);
-  view.window = std::make_shared<PdfPageWindow>(1000, 2);  // wants pages 0..2 at the start
+  view.window = std::make_shared<PdfPageWindow>(2);
+  view.window->set_pages(std::vector<PdfPageSize>(1000, PdfPageSize{100, 100}));
+  view.window->show(0, 1, 1.0f);  // keeps pages 0..2
   view.rendered = 2;
   for (size_t i = 0; i < 2; ++i) view.pages[i].image = std::make_shared<GpuTexture>();
   EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages \u00B7 rendering 2/1000");
   view.pages[2].image = std::make_shared<GpuTexture>();
   view.rendered = 3;
   EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages");  // far pages are never rendered ahead
-  view.window->show(500, 501);  // scrolled far: the pages there are being made
+  view.window->show(500, 501, 1.0f);  // scrolled far: the pages there are being made
   EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages \u00B7 rendering 3/1000");
   view.error = "the PDF renderer stopped (signal 9)";
   EXPECT_EQ(pdf_info_text(view), "PDF \u00B7 1000 pages");

@@ -71,7 +71,7 @@ TEST(ViewerPane, FitZooms) {
   EXPECT_FLOAT_EQ(effective_image_zoom(v, 816, 648), 3.5f);
 
   PdfView pdf;
-  pdf.pages = {PdfPage{std::nullopt, 612, 792}, PdfPage{std::nullopt, 300, 300}};
+  set_pdf_pages(pdf, {{612, 792}, {300, 300}});
   EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 652), 1.0f);
   EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 50), 0.05f);
   EXPECT_FLOAT_EQ(effective_pdf_zoom(pdf, 1264), 2.0f);  // no upper bound

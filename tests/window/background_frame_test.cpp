@@ -211,10 +211,10 @@ TEST_F(BackgroundFrames, AFileDialogKeepsTheWindowDrawingAndTakesItsInputUntilIt
   ui.frame(app, close);
   EXPECT_FALSE(prompt_pending(app.windows.pending_prompt));
 
-  bin.write("answer", (repo / "a.txt").string() + "\n");
+  bin.publish("answer", (repo / "a.txt").string() + "\n");
   ASSERT_TRUE(frames_until([&] { return !native_dialog_open(app); }));
   ASSERT_TRUE(frames_until([&] { return !window_shown("##native_dialog"); }, 10s));
-  ASSERT_TRUE(app.active().path.has_value());
+  ASSERT_TRUE(frames_until([&] { return app.active().path.has_value(); }));
   EXPECT_TRUE(same_path(*app.active().path, repo / "a.txt"));
 }
 

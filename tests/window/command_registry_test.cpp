@@ -145,12 +145,17 @@ TEST_F(CommandRegistryKeys, EveryGlobalKeyRunsItsOwnRow) {
   std::vector<Command> rows(command_registry().begin(), command_registry().end());
   ASSERT_LE(rows.size(), RECORDERS.size());
   for (size_t i = 0; i < rows.size(); ++i) rows[i].run = RECORDERS[i];
-  app.find.bar_visible = true;  // Escape hides the bar only while it is shown
   for (KeyMapKind map : {KeyMapKind::MacOS, KeyMapKind::Linux}) {
     const std::vector<KeyCheck> order = key_check_order(rows, map);
     size_t checked = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].scope != KeyScope::Global) continue;
+      // Escape hides the find bar while it is shown, else stops a PDF that is still opening.
+      const bool stopping = rows[i].id == "pdf.stop_opening";
+      app.find.bar_visible = !stopping;
+      PdfView opening;
+      opening.opening = stopping;
+      app.active().kind = std::move(opening);
       for (const Binding& b : rows[i].keys(map)) {
         SCOPED_TRACE(std::string(rows[i].id) + " " + chord_text(b, map));
         FrameInput input;

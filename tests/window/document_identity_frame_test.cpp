@@ -71,7 +71,7 @@ class DocumentIdentity : public ::testing::Test {
     frame();
   }
   void answer_save_dialog(const fs::path& path) {
-    bin.write("answer", path.string() + "\n");
+    bin.publish("answer", path.string() + "\n");
     ASSERT_TRUE(frames_until([&] { return !native_dialog_open(app); }));
   }
   std::vector<std::string> titles() const {

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <fstream>
 #include <chrono>
@@ -28,10 +29,12 @@
 #include "ui/widgets.h"
 #include "support/picture_bytes.h"
 #include "support/fixtures.h"
+#include "support/glyph_quads.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/textures.h"
 #include "viewers/pdf_page_layout.h"
 #include "viewers/pdf_render.h"
+#include "viewers/viewer_info.h"
 #include "viewers/picture_load.h"
 #include "support/ui_test_frame.h"
 #include "folding/folding.h"
@@ -286,12 +289,113 @@ TEST_F(PaneFrames, AnimatedGifShowsTheFrameOfTheClockAndAsksForRepaints) {
 
 TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
   open_path(app, dir.write("two.pdf", make_pdf({{}, {"0 0 300 300", "", 0}})));
+  finish_pdf_opening(app);
   PdfView& v = std::get<PdfView>(app.active().kind);
   test::eventually([&] { ui.frame(app); return v.rendered >= 2; }, 120s);
   ASSERT_EQ(v.rendered, 2u);
   EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
   EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
   EXPECT_NE(drawn_window("pdf_scroll0"), nullptr);
+}
+
+// A PDF whose stand-in helper records its process id, takes the document and never answers:
+// a huge or damaged file that takes long to parse. Returns the document's id.
+DocumentId open_slow_pdf(AppState& app, TempDir& dir, const fs::path& pid_file) {
+  const fs::path file = dir.write("slow.pdf", make_pdf({{}}));
+  PdfRenderRequest request{{"sh", "-c", "echo $$ > '" + pid_file.string() + "'; exec sleep 600"}};
+  request.file = file;
+  auto view = start_pdf_view(std::move(request), app.repaint_handle);
+  EXPECT_TRUE(view.ok()) << view.error();
+  Document doc = new_untitled_document();
+  doc.path = file;
+  doc.language = "PDF";
+  doc.read_only = true;
+  doc.kind = std::move(view).value();
+  app.documents.push_back(std::move(doc));
+  app.active_document = app.documents.back().id;
+  return app.active_document;
+}
+
+// The stand-in's process id once it has started.
+pid_t helper_pid(const fs::path& pid_file) {
+  pid_t pid = 0;
+  EXPECT_TRUE(test::eventually([&] { return (std::ifstream(pid_file) >> pid) && pid > 0; }, 60s));
+  return pid;
+}
+
+bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST_F(PaneFrames, APdfStillOpeningSaysSoAndAnswersACloseRequestAtOnce) {
+  const fs::path pid_file = dir / "pid";
+  open_slow_pdf(app, dir, pid_file);
+  const pid_t pid = helper_pid(pid_file);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const PdfView& v = std::get<PdfView>(app.active().kind);
+  EXPECT_TRUE(v.opening);
+  EXPECT_TRUE(window_drew_text("", "Opening PDF"));
+  EXPECT_EQ(pdf_info_text(v), "Opening PDF\u2026");
+  EXPECT_TRUE(app.status_message.empty()) << app.status_message;
+  // The frame never waits for the helper: a close request ends the process in that frame.
+  FrameInput input;
+  input.close_requested = true;
+  std::optional<int> status;
+  try {
+    ui.frame(app, input);
+  } catch (const ProcessExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_FALSE(process_gone(pid));  // the helper still parses; the test's teardown ends it
+}
+
+TEST_F(PaneFrames, EscapeOrClosingTheTabWhileAPdfOpensKillsItsHelper) {
+  open_path(app, dir.write("notes.txt", "text\n"));
+  for (int closer = 0; closer < 2; ++closer) {
+    SCOPED_TRACE(closer == 0 ? "Escape" : "close tab");
+    const fs::path pid_file = dir / ("pid" + std::to_string(closer));
+    const DocumentId id = open_slow_pdf(app, dir, pid_file);
+    const pid_t pid = helper_pid(pid_file);
+    ui.frame(app);
+    ASSERT_EQ(app.documents.size(), 2u);
+    if (closer == 0) {
+      FrameInput input;
+      input.events.push_back(key_event(Key::Escape));
+      ui.frame(app, input);
+    } else {
+      close_document(app, id);
+      ui.frame(app);
+    }
+    ASSERT_EQ(app.documents.size(), 1u);
+    EXPECT_EQ(app.active().path, canonical_or_same(dir / "notes.txt"));
+    EXPECT_TRUE(test::eventually([&] { return process_gone(pid); }, 60s));
+    wait_for_renderers();
+  }
+  // Escape means nothing special once no PDF is opening: the text stays open.
+  FrameInput input;
+  input.events.push_back(key_event(Key::Escape));
+  ui.frame(app, input);
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
+TEST_F(PaneFrames, PdfPagesAreRenderedAtTheScaleTheyAreDrawnAndAgainWhenTheZoomMoves) {
+  open_path(app, dir.write("one.pdf", make_pdf({{"0 0 612 792", "", 0}})));
+  PdfView& v = std::get<PdfView>(app.active().kind);
+  auto page_width = [&] { return v.pages.empty() || !v.pages[0].image ? 0u : (*v.pages[0].image)->width; };
+  struct Step {
+    float zoom;
+    uint32_t width;
+  };
+  for (const Step step : {Step{0.5f, 306}, Step{1.0f, 612}, Step{0.25f, 153}}) {
+    v.zoom = ViewerZoomCustom{step.zoom};
+    EXPECT_TRUE(test::eventually([&] { ui.frame(app); return page_width() == step.width; }, 60s))
+        << "at " << step.zoom << " the page is " << page_width() << " pixels wide";
+  }
+  // A small step of the zoom keeps the image it has.
+  v.zoom = ViewerZoomCustom{0.26f};
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  EXPECT_TRUE(pdf_scale_serves(0.25f, 0.26f));
+  EXPECT_EQ(v.window->kept(), (PdfWantedPages{0, 1}));
+  EXPECT_EQ(page_width(), 153u);
 }
 
 TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
@@ -301,7 +405,9 @@ TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
   PdfView& v = std::get<PdfView>(app.active().kind);
   v.zoom = ViewerZoomCustom{0.1f};
   ui.frame(app);
-  const PdfWantedPages wanted = v.window->wanted();
+  ui.frame(app);  // the pages, once the helper has parsed them
+  test::eventually([&] { ui.frame(app); return !v.opening; }, 120s);
+  const PdfWantedPages wanted = v.window->kept();
   const size_t near = wanted.last - wanted.first;
   ASSERT_GT(near, 3 * PDF_DRAIN_PAGES);
   test::eventually([&] { return v.window->resident_count() >= near; }, 120s);
@@ -329,6 +435,7 @@ TEST_F(PaneFrames, LongPdfTakesABoundedShareEachFrameAndClosingEndsItsThread) {
 
 TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
   open_path(app, dir.write("ten.pdf", make_pdf(std::vector<PdfPageSpec>(10))));
+  finish_pdf_opening(app);
   PdfView& v = std::get<PdfView>(app.active().kind);
   v.zoom = ViewerZoomCustom{0.5f};  // letter pages 396 points high
   for (int i = 0; i < 3; ++i) ui.frame(app);
@@ -380,7 +487,7 @@ std::vector<pid_t> pdf_helpers() {
 TEST_F(PaneFrames, AKilledPdfHelperIsAnErrorInItsTabAndTheEditorGoesOn) {
   open_path(app, dir.write("forty.pdf", make_pdf(std::vector<PdfPageSpec>(40))));
   PdfView& v = std::get<PdfView>(app.active().kind);
-  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return v.pages[0].image.has_value(); }, 120s));
+  ASSERT_TRUE(test::eventually([&] { ui.frame(app); return !v.pages.empty() && v.pages[0].image.has_value(); }, 120s));
   const std::vector<pid_t> helpers = pdf_helpers();
   ASSERT_EQ(helpers.size(), 1u);
   ::kill(helpers[0], SIGKILL);

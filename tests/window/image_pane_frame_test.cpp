@@ -176,6 +176,7 @@ TEST_F(ImagePane, APinchZoomsFromTheShownZoomWithinTheBounds) {
 
 TEST_F(ImagePane, PdfZoomsOnlyOverItsPageBar) {
   open_path(app, dir.write("a.pdf", make_pdf({{}, {}})));
+  finish_pdf_opening(app);
   PdfView& v = std::get<PdfView>(app.active().kind);
   for (int i = 0; i < 3; ++i) ui.frame(app);
   ImGuiWindow* pages = drawn_window("pdf_scroll");

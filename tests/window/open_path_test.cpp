@@ -72,6 +72,7 @@ struct OpenPath : ::testing::Test {
     app.status_message.clear();
     open_path(app, p);
     finish_picture_loads(app);
+    finish_pdf_opening(app);
     EXPECT_TRUE(app.status_message.empty() || app.status_message == "Non-UTF-8 file opened read-only")
         << app.status_message;
     EXPECT_TRUE(app.active().path && same_path(*app.active().path, canonical_or_same(p)));
@@ -274,12 +275,19 @@ TEST_F(OpenPath, FifoAndDeviceFailInsteadOfBlocking) {
   fs::path fifo_png = dir / "pipe.png";
   ASSERT_EQ(::mkfifo(fifo_png.c_str(), 0600), 0);
   open_fails(fifo_png, "not a regular file");
+  // A PDF is read by its helper, but what is no regular file is refused before it starts.
+  fs::path fifo_pdf = dir / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo_pdf.c_str(), 0600), 0);
+  open_fails(fifo_pdf, "not a regular file");
+  EXPECT_EQ(running_pdf_renderers(), 0u);
   open_fails("/dev/zero", "not a regular file");
 }
 
 TEST_F(OpenPath, DirectoryAndMissingFileGiveTheSystemsText) {
   fs::create_directory(dir / "folder");
   open_fails(dir / "folder", "Is a directory (os error 21)");
+  fs::create_directory(dir / "folder.pdf");
+  open_fails(dir / "folder.pdf", "Is a directory (os error 21)");
   open_fails(dir / "missing.txt", "No such file or directory (os error 2)");
 }
 
@@ -645,10 +653,16 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
                               {"0 0 612 792", "", 90},
                               {"0 0 612 792", "1000 1000 1200 1200", 0},
                               {"0 0 300 200", "50 50 250 150", 0}});
-  Document& d = open_ok(dir.write("doc.PDF", pdf));
+  open_path(app, dir.write("doc.PDF", pdf));
+  Document& d = app.active();
   EXPECT_EQ(d.language, "PDF");
   EXPECT_TRUE(d.read_only);
   PdfView& v = std::get<PdfView>(d.kind);
+  // The frame did not wait for the helper: the document is opening, without pages yet.
+  EXPECT_TRUE(v.opening);
+  EXPECT_TRUE(v.pages.empty());
+  finish_pdf_opening(app);
+  EXPECT_TRUE(app.status_message.empty()) << app.status_message;
   ASSERT_EQ(v.pages.size(), 4u);
   EXPECT_EQ((PdfPageSize{v.pages[0].width, v.pages[0].height}), (PdfPageSize{612, 792}));
   EXPECT_EQ((PdfPageSize{v.pages[1].width, v.pages[1].height}), (PdfPageSize{792, 612}));
@@ -666,6 +680,8 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
     t->id = got.size();
     return t;
   };
+  // All four pages in view, drawn at 2 pixels per point.
+  v.window->show(0, 4, 2.0f);
   test::eventually(
       [&] {
         drain_pdf_channel(v, keep);
@@ -679,14 +695,14 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
     EXPECT_EQ(got[i].first, i);  // in page order
     EXPECT_FALSE(v.pages[i].pending());
   }
-  // The first page is 612 × 792 points, rendered at the render scale, white with a blue square
+  // The first page is 612 × 792 points, rendered at the drawn scale, white with a blue square
   // near the lower left.
   const RgbaImage& first = got[0].second;
-  EXPECT_NEAR(first.width, 612 * PDF_RENDER_SCALE, 2);
-  EXPECT_NEAR(first.height, 792 * PDF_RENDER_SCALE, 2);
+  EXPECT_EQ(first.width, 1224u);
+  EXPECT_EQ(first.height, 1584u);
   EXPECT_EQ(first.pixels[0], 255);
   EXPECT_EQ(first.pixels[3], 255);
-  size_t x = size_t(50 * PDF_RENDER_SCALE), y = size_t((792 - 50) * PDF_RENDER_SCALE);
+  size_t x = 100, y = (792 - 50) * 2;
   const uint8_t* blue = &first.pixels[(y * first.width + x) * 4];
   EXPECT_EQ(blue[0], 0);
   EXPECT_EQ(blue[2], 255);
@@ -698,17 +714,28 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
   wait_for_renderers();
 }
 
-TEST_F(OpenPath, PdfWithoutPagesFailsAndLeavesNothingRunning) {
-  open_fails(dir.write("empty.pdf", make_pdf({})), "PDF has no pages");
-  wait_for_renderers();
-}
-
-TEST_F(OpenPath, DamagedPdfGivesTheParsersText) {
-  open_path(app, dir.write("junk.pdf", "%PDF-1.4\nnot really\n"));
-  EXPECT_EQ(app.status_message.rfind(cannot_open(dir / "junk.pdf", "cannot parse PDF: "), 0), 0u)
-      << app.status_message;
-  EXPECT_GT(app.status_message.size(), cannot_open(dir / "junk.pdf", "cannot parse PDF: ").size());
-  wait_for_renderers();
+TEST_F(OpenPath, PdfsTheHelperCannotReadShowTheirErrorInTheirTab) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string want_prefix;
+  };
+  const Case cases[] = {
+      {"empty.pdf", make_pdf({}), "PDF has no pages"},
+      {"junk.pdf", "%PDF-1.4\nnot really\n", "cannot parse PDF: "},
+      {"locked.pdf", make_locked_pdf({{}}), "cannot parse PDF: Decryption(PasswordProtected)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_path(app, dir.write(c.name, c.bytes));
+    finish_pdf_opening(app);
+    const auto& v = std::get<PdfView>(app.active().kind);
+    ASSERT_TRUE(v.error);
+    EXPECT_EQ(v.error->rfind(c.want_prefix, 0), 0u) << *v.error;
+    EXPECT_TRUE(v.pages.empty());
+    EXPECT_EQ(app.status_message, cannot_open(dir / c.name, *v.error));
+    wait_for_renderers();
+  }
 }
 
 TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
@@ -726,6 +753,7 @@ TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
   Document& d = open_ok(dir.write("long.pdf", make_pdf(many)));
   PdfView& v = std::get<PdfView>(d.kind);
   ASSERT_TRUE(v.window);
+  v.window->show(0, 1, 1.0f);
   auto released = std::make_shared<std::vector<uint64_t>>();
   uint64_t next_id = 0;
   TextureUpload counted = [&](const RgbaImage&, const std::string&) {
@@ -753,7 +781,7 @@ TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
   EXPECT_LE(held(), 1 + PDF_PAGE_MARGIN);
   EXPECT_TRUE(released->empty());
   // Far down: the pages at the top give up their textures, the new ones arrive.
-  v.window->show(count - 10, count - 8);
+  v.window->show(count - 10, count - 8, 1.0f);
   drop_far_pdf_pages(v);
   ASSERT_TRUE(wait_for(count - 10));
   ASSERT_TRUE(wait_for(count - 9));
@@ -761,7 +789,7 @@ TEST_F(OpenPath, LongPdfHoldsImagesOnlyNearTheViewAndFreesTheOthers) {
   EXPECT_EQ(released->size(), 1 + PDF_PAGE_MARGIN);
   EXPECT_LE(held(), 2 + 2 * PDF_PAGE_MARGIN);
   // Back at the top the first page is rendered again but counted once.
-  v.window->show(0, 1);
+  v.window->show(0, 1, 1.0f);
   drop_far_pdf_pages(v);
   ASSERT_TRUE(wait_for(0));
   EXPECT_LE(v.rendered, count);

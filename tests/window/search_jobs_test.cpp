@@ -93,12 +93,12 @@ TEST_F(SearchJobsTest, QuickAnswersNeedNoWalk) {
   EXPECT_FALSE(app.project_search.running);
 }
 
-TEST_F(SearchJobsTest, PickJumpsToTheHitInItsOwnDocumentOnly) {
+TEST_F(SearchJobsTest, PickJumpsToTheStartOfTheHitsLineInItsOwnDocumentOnly) {
   auto text = dir.write("s.txt", "one\r\ntwo\r\nthe needle\r\n");
   app.project_search.open = true;
-  act_on_project_search(app, {false, false, SearchPick{text, 3, 4}});
+  act_on_project_search(app, {false, false, SearchPick{text, 3}});
   EXPECT_FALSE(app.project_search.open);
-  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 14));
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 10));
 
   // A hit whose file now fails to open, or opens as a picture, leaves the active document's
   // cursor alone (the window still closes).
@@ -106,7 +106,7 @@ TEST_F(SearchJobsTest, PickJumpsToTheHitInItsOwnDocumentOnly) {
   for (const fs::path& other : {dir / "gone.txt", dir.write("pic.png", "not a picture")}) {
     app.project_search.open = true;
     open_path(app, text);
-    act_on_project_search(app, {false, false, SearchPick{other, 3, 0}});
+    act_on_project_search(app, {false, false, SearchPick{other, 3}});
     EXPECT_FALSE(app.project_search.open);
     EXPECT_FALSE(app.pending_jump) << other;
   }

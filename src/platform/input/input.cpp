@@ -26,7 +26,7 @@ bool chord_matches(const Chord& chord, const InputEvent& e) {
 bool FrameInput::take_chord(const Chord& chord) {
   bool any = false;
   for (auto& e : events) {
-    if (!e.taken && chord_matches(chord, e)) {
+    if (e.waits_for(KeyTaker::Fields) && chord_matches(chord, e)) {
       e.taken = true;
       any = true;
     }
@@ -36,7 +36,31 @@ bool FrameInput::take_chord(const Chord& chord) {
 
 bool FrameInput::has_key_down(Key key) const {
   for (const auto& e : events)
-    if (!e.taken && e.is_key_down() && e.key == key) return true;
+    if (e.waits_for(KeyTaker::Fields) && e.is_key_down() && e.key == key) return true;
+  return false;
+}
+
+bool FrameInput::has_key_press(Key key) const {
+  for (const auto& e : events)
+    if (e.waits_for(KeyTaker::Fields) && e.kind == InputEvent::Kind::Key && e.action == KeyAction::Press && e.key == key)
+      return true;
+  return false;
+}
+
+bool FrameInput::take_key_down(Key key) {
+  bool any = false;
+  for (auto& e : events) {
+    if (e.waits_for(KeyTaker::Fields) && e.is_key_down() && e.key == key) {
+      e.taken = true;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool FrameInput::has_untaken_key_down(Key key) const {
+  for (const auto& e : events)
+    if (!e.taken && e.to != KeyTaker::Nobody && e.is_key_down() && e.key == key) return true;
   return false;
 }
 
@@ -97,10 +121,14 @@ bool is_typing_press(const std::vector<InputEvent>& events, size_t i) {
 
 }  // namespace
 
-FrameInput take_frame_input(FrameInput& queue) {
-  size_t end = queue.events.size();
+FrameInput take_frame_input(FrameInput& queue, bool keys_wait) {
+  size_t end = keys_wait ? 0 : queue.events.size();
   bool any_press = false, command_batch = false;
-  for (size_t i = 0; i < queue.events.size(); ++i) {
+  for (size_t i = 0; i < end; ++i) {
+    if (queue.events[i].kind == InputEvent::Kind::Text && command_batch) {
+      end = i;
+      break;
+    }
     if (!queue.events[i].is_key_down()) continue;
     const bool typing = is_typing_press(queue.events, i);
     if (any_press && (command_batch || !typing)) {
@@ -118,9 +146,9 @@ FrameInput take_frame_input(FrameInput& queue) {
     break;
   }
   FrameInput batch;
-  const bool pointer_waits = std::any_of(queue.pointer.begin(), queue.pointer.end(),
-                                         [&](const PointerEvent& p) { return p.keys_before >= end && end > 0; });
-  if (end == queue.events.size() && !pointer_waits) {
+  // A pointer event that came after a key left for later waits with it.
+  auto waits = [&](const PointerEvent& p) { return p.keys_before > 0 && p.keys_before >= end; };
+  if (end == queue.events.size() && std::none_of(queue.pointer.begin(), queue.pointer.end(), waits)) {
     batch = std::move(queue);
     queue = FrameInput{};
     return batch;
@@ -133,7 +161,7 @@ FrameInput take_frame_input(FrameInput& queue) {
   queue.events.erase(queue.events.begin(), queue.events.begin() + static_cast<std::ptrdiff_t>(end));
   std::vector<PointerEvent> later;
   for (PointerEvent& p : queue.pointer) {
-    if (end > 0 && p.keys_before >= end) {
+    if (waits(p)) {
       p.keys_before -= end;
       later.push_back(p);
     } else {

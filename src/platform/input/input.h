@@ -1,7 +1,8 @@
 // Our own keyboard queue. ImGui 1.86 keeps key state, not events, and cannot remove a press, so
-// the host appends ordered events here (nothing is lost when a frame is slow); each frame the
-// shortcuts and the editor keys take what they match, in arrival order; the code editor takes
-// what is left when it has focus; only the leftovers reach ImGui's own widgets.
+// the host appends ordered events here (nothing is lost when a frame is slow) and hands them
+// out a frame's batch at a time (take_frame_input). Each frame the shortcuts take what they
+// match; the router (key_routing.h) gives every other event to the one taker that holds the
+// keyboard: the fields and windows ImGui draws, the code editor, or the terminal.
 // No ImGui here.
 #pragma once
 #include <cstdint>
@@ -44,6 +45,11 @@ struct PhysicalMods {
 
 enum class KeyAction : uint8_t { Press, Repeat, Release };
 
+// Who an event was given to. Unrouted until the router has run (tests that drive one view
+// directly leave their events unrouted, and every taker reads those); Nobody for events that
+// belong to no one any more (the repeats of a key whose press went to a window since closed).
+enum class KeyTaker : uint8_t { Unrouted, Fields, Editor, Terminal, Nobody };
+
 struct InputEvent {
   enum class Kind : uint8_t { Key, Text } kind = Kind::Key;
   Key key = Key::None;
@@ -52,8 +58,11 @@ struct InputEvent {
   PhysicalMods physical;  // as pressed
   char32_t text = 0;      // for Kind::Text
   bool taken = false;     // removed from the frame's input
+  KeyTaker to = KeyTaker::Unrouted;
 
   bool is_key_down() const { return kind == Kind::Key && action != KeyAction::Release; }
+  // Waiting for `taker`: not taken, and routed to it (or not routed at all).
+  bool waits_for(KeyTaker taker) const { return !taken && (to == KeyTaker::Unrouted || to == taker); }
 };
 
 // A pointer event as the window system reported it: where (window points), when (seconds on
@@ -95,16 +104,18 @@ struct FrameInput {
   // The scale of the pinch steps since the last frame, multiplied together; 1 for none.
   float pinch = 1.0f;
 
-  // Removes every untaken key-down (press or repeat) matching the chord; true when any did.
+  // For the fields and windows (and the shortcuts, which run before anything is routed):
+  // removes every waiting key-down (press or repeat) matching the chord; true when any did.
   bool take_chord(const Chord& chord);
-  // True when an untaken key-down of `key` (any modifiers) is waiting; nothing is removed.
+  // True when a key-down of `key` (any modifiers) waits for the fields; nothing is removed.
   bool has_key_down(Key key) const;
-  // The untaken events in order (key downs and text), for the code editor.
-  template <class Fn>
-  void for_each_untaken(Fn&& fn) {
-    for (auto& e : events)
-      if (!e.taken) fn(e);
-  }
+  // True when a first press (not a repeat) of `key` (any modifiers) waits for the fields.
+  bool has_key_press(Key key) const;
+  // Removes every key-down of `key` (any modifiers) waiting for the fields; true when any did.
+  bool take_key_down(Key key);
+  // True when a key-down of `key` is left untaken by whoever it went to (the editor leaves
+  // Escape alone, so the settings window can still close on it).
+  bool has_untaken_key_down(Key key) const;
   void clear();
   // Drops what was handled; keeps pointer events no frame has shown yet, for the next one.
   void clear_keeping_pointer();
@@ -114,11 +125,14 @@ struct FrameInput {
 // right after. A frame runs its shortcuts over its whole queue before the widgets type, so a
 // burst that arrived while a frame was slow (text, then Ctrl+S) would save before the text went
 // in. Plain typing (a press without Ctrl, Alt or Super that brings its character) is taken in
-// runs; any other press is a frame of its own, so what it does (save, open the palette, move
-// the keyboard) has happened before the next key is read. Dropped paths and a close request go
-// with the batch that empties the queue. Pointer events keep their place among the keys: a
+// runs; any other press is a frame of its own, with no character after it (an ImGui field reads
+// a frame's characters before its keys), so what it does (save, open the palette, move the
+// keyboard, delete) has happened before the next key is read. Dropped paths and a close request
+// go with the batch that empties the queue. Pointer events keep their place among the keys: a
 // button event that came after keys waits for the next batch (a frame reads the pointer first).
-FrameInput take_frame_input(FrameInput& queue);
+// With `keys_wait` the batch takes no key or text event at all (a field is taking the keyboard
+// this frame and would drop them); they stay, in order, for the next one.
+FrameInput take_frame_input(FrameInput& queue, bool keys_wait = false);
 
 // Convenience for the host and for tests.
 InputEvent key_event(Key key, Mods mods = {}, KeyAction action = KeyAction::Press);

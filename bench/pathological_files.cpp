@@ -1,0 +1,165 @@
+// Files that once froze the window, in whole headless frames (run_frame, HeadlessUi), one case
+// per run so each starts from a fresh process:
+//   marks   a 2 MB line: one letter and 1,000,000 combining marks (U+0301)
+//   links   a 7 MB Markdown file of one million links, opened in Split mode
+//   search  project search over a folder holding a 2 GiB sparse file without line breaks
+// For each: frames until the editor asks for no further frame at once (the preview may fill in
+// over several), the first and the worst frame, the vertices of the last frame, the process's
+// CPU time and its peak resident memory. Goals: no frame near a second, idle afterwards, under
+// 5 s of CPU and 1 GiB. Run through bench/pathological_files.sh.
+//   build-*/bench/pathological_files <marks|links|search> [folder for the fixture]
+#include <fcntl.h>
+#include <imgui.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/headless.h"
+#include "window/background.h"
+#include "window/create_app.h"
+#include "window/open_path.h"
+#include "window/project_search_actions.h"
+#include "window/search_jobs.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double peak_rss_mib() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+fs::path make_marks(const fs::path& dir) {
+  fs::path p = dir / "marks.txt";
+  std::string text = "a";
+  text.reserve(2'000'002);
+  for (int i = 0; i < 1'000'000; ++i) text += "\u0301";
+  text += "\n";
+  std::ofstream(p, std::ios::binary) << text;
+  return p;
+}
+
+fs::path make_links(const fs::path& dir) {
+  fs::path p = dir / "links.md";
+  std::string text;
+  text.reserve(7'000'000);
+  for (int i = 0; i < 1'000'000; ++i) text += "[l](u)\n";
+  std::ofstream(p, std::ios::binary) << text;
+  return p;
+}
+
+fs::path make_search_folder(const fs::path& dir) {
+  fs::path root = dir / "project";
+  fs::create_directories(root / "src");
+  for (int i = 0; i < 200; ++i) {
+    std::ofstream f(root / "src" / ("f" + std::to_string(i) + ".c"));
+    for (int l = 0; l < 100; ++l) f << "int value_" << l << " = compute(" << i << ");\n";
+    if (i % 10 == 0) f << "needle here\n";
+  }
+  int fd = ::open((root / "disk.img.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    if (::ftruncate(fd, off_t{2} << 30) != 0) std::perror("ftruncate");
+    ::close(fd);
+  }
+  return root;
+}
+
+struct Figures {
+  size_t frames = 0;
+  bool idle = false;
+  double first_ms = 0, worst_ms = 0, cpu = 0, peak = 0;
+  int last_vertices = 0;
+};
+
+// True when the app asked for a frame sooner than a caret blink would.
+bool wants_frame_soon(GuiHandle& gui) {
+  auto deadline = gui.take_deadline();
+  return deadline && *deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(100);
+}
+
+Figures run(const std::string& which, const fs::path& dir) {
+  setenv("HOME", dir.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  fs::path fixture = which == "marks" ? make_marks(dir) : which == "links" ? make_links(dir) : make_search_folder(dir);
+  const double cpu0 = cpu_ms();
+  HeadlessUi ui(1100, 720);
+  AppState app;
+  app.exit_process = [](int) {};
+  SessionState session;
+  session.settings.auto_check_updates = false;
+  auto gui = std::make_shared<GuiHandle>();
+  create_app(app, gui, session, std::nullopt);
+  ui.attach(app);
+  app.terminal.visible = false;
+  ui.frame(app);
+  if (which == "search") {
+    app.root = fixture;
+    app.project_search.open = true;
+    app.project_search.query = "needle";
+    act_on_project_search(app, {true, false, std::nullopt});
+  } else {
+    open_path(app, fixture);
+  }
+  Figures f;
+  int quiet = 0;
+  using clock = std::chrono::steady_clock;
+  while (f.frames < 5000 && quiet < 3) {
+    auto t0 = clock::now();
+    ui.frame(app);
+    const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    if (f.frames == 0) f.first_ms = ms;
+    f.worst_ms = std::max(f.worst_ms, ms);
+    ++f.frames;
+    const bool busy = wants_frame_soon(*gui) || (which == "search" && app.project_search.running);
+    quiet = busy ? 0 : quiet + 1;
+    if (which == "search" && app.project_search.running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  f.idle = quiet >= 3;
+  f.frames -= static_cast<size_t>(quiet);
+  if (const ImDrawData* d = ImGui::GetDrawData()) f.last_vertices = d->TotalVtxCount;
+  f.cpu = cpu_ms() - cpu0;
+  f.peak = peak_rss_mib();
+  if (which == "search") std::fprintf(stderr, "search: %s\n", app.project_search.status.c_str());
+  stop_background_work(app);
+  return f;
+}
+
+}  // namespace
+}  // namespace tarn
+
+int main(int argc, char** argv) {
+  using namespace tarn;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <marks|links|search> [folder]\n", argv[0]);
+    return 2;
+  }
+  const std::string which = argv[1];
+  if (which != "marks" && which != "links" && which != "search") return 2;
+  char tmpl[] = "/tmp/tarn-pathological-XXXXXX";
+  const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::path(mkdtemp(tmpl));
+  Figures f = run(which, dir);
+  if (argc <= 2) fs::remove_all(dir);
+  std::printf("%-8s %8s %6s %10s %10s %10s %10s %12s\n", "case", "frames", "idle", "first ms", "worst ms", "CPU ms",
+              "peak MiB", "last vertices");
+  std::printf("%-8s %8zu %6s %10.1f %10.1f %10.0f %10.0f %12d\n", which.c_str(), f.frames, f.idle ? "yes" : "no",
+              f.first_ms, f.worst_ms, f.cpu, f.peak, f.last_vertices);
+  return 0;
+}
