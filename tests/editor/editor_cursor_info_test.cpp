@@ -34,7 +34,9 @@ TEST(EditorCursorInfo, LineColumnAndBracketCases) {
     EXPECT_EQ(info.line, c.line) << c.text;
     EXPECT_EQ(info.column, c.column) << c.text;
     EXPECT_EQ(info.bracket_match, c.match) << c.text;
-    if (c.match) EXPECT_EQ(info.bracket_pos, c.partner) << c.text;
+    if (c.match) {
+      EXPECT_EQ(info.bracket_pos, c.partner) << c.text;
+    }
     EXPECT_EQ(cache.bracket_bytes.has_value(), c.match) << c.text;
   }
   // The byte offsets of both brackets are kept for the widget to outline.

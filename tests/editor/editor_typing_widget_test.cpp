@@ -96,7 +96,9 @@ TEST(EditorTypingWidget, MacOSKeysMoveByWordsAndLineEnds) {
     h.frame();
     h.key(c.key, c.mods);
     EXPECT_EQ(h.state().cursor, c.caret_after) << static_cast<int>(c.key);
-    if (c.text_after) EXPECT_EQ(h.doc().text, c.text_after) << static_cast<int>(c.key);
+    if (c.text_after) {
+      EXPECT_EQ(h.doc().text, c.text_after) << static_cast<int>(c.key);
+    }
   }
 }
 

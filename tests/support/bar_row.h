@@ -45,7 +45,9 @@ inline ImGuiID item_id(const char* window_name, std::string_view label) {
 inline void click_with(HeadlessUi& ui, const std::function<void()>& frame, ImVec2 pos, ImGuiID expected = 0) {
   ui.mouse_move(pos.x, pos.y);
   frame();
-  if (expected) EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, expected) << "at " << pos.x << "," << pos.y;
+  if (expected) {
+    EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, expected) << "at " << pos.x << "," << pos.y;
+  }
   ui.mouse_button(0, true);
   frame();
   ui.mouse_button(0, false);

@@ -278,7 +278,9 @@ TEST(UpdateRowLayout, ALongErrorIsCutAndRetryStaysVisible) {
   for (const DrawnGlyph& g : all) {
     const bool same_row = g.min.y < retry.front().max.y && g.max.y > retry.front().min.y;
     const bool in_retry = g.min.x >= retry.front().min.x && g.max.x <= retry.back().max.x;
-    if (same_row && !in_retry) EXPECT_LE(g.max.x, retry.front().min.x) << "a glyph " << g.id << " under Retry";
+    if (same_row && !in_retry) {
+      EXPECT_LE(g.max.x, retry.front().min.x) << "a glyph " << g.id << " under Retry";
+    }
   }
 
   // Hovering the text shows it whole.

@@ -42,18 +42,6 @@ void wait_for_renderers() {
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
-// Takes pages from the channel (without textures) until every page arrived or the thread
-// failed; bounded so a broken renderer fails the test instead of hanging it.
-void drain_until_done(PdfView& view) {
-  TextureUpload none = [](const RgbaImage&, const std::string&) { return TextureRef(); };
-  test::eventually(
-      [&] {
-        drain_pdf_channel(view, none);
-        return view.rendered >= view.pages.size() || view.error;
-      },
-      120s);
-}
-
 struct OpenPath : ::testing::Test {
   TempDir home;
   ScopedHome scoped_home{home.path()};

@@ -324,7 +324,9 @@ TEST_P(ShortcutsTest, GoToLineAndFindNext) {
     EXPECT_FALSE(app.pending_jump);
   } else {
     EXPECT_FALSE(app.windows.goto_line_open);
-    if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 2u);
+    if (app.pending_jump) {
+      EXPECT_EQ(app.pending_jump->offset, 2u);
+    }
   }
 }
 
@@ -341,12 +343,14 @@ TEST_P(ShortcutsTest, FunctionKeyThreeFindsOnLinuxOnly) {
   }
   EXPECT_TRUE(taken);
   EXPECT_FALSE(app.windows.goto_line_open);
-  if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 2u);
+  ASSERT_TRUE(app.pending_jump);
+  EXPECT_EQ(app.pending_jump->offset, 2u);
   app.pending_jump.reset();
   input.clear();
   chord(Key::F3, {.shift = true});
   EXPECT_TRUE(run());
-  if (app.pending_jump) EXPECT_EQ(app.pending_jump->offset, 4u) << "backwards from the start wraps to the last match";
+  ASSERT_TRUE(app.pending_jump);
+  EXPECT_EQ(app.pending_jump->offset, 4u) << "backwards from the start wraps to the last match";
 }
 
 TEST_P(ShortcutsTest, TheFocusedTerminalKeepsControlLetters) {
