@@ -10,6 +10,7 @@
 #include "git/git_branches.h"
 #include "git/diff_file.h"
 #include "git/git_marks.h"
+#include "git/git_operation.h"
 #include "git/git_ops.h"
 #include "window/project.h"
 #include "window/app_state.h"
@@ -23,47 +24,6 @@ bool same_root(const std::optional<std::filesystem::path>& current, const std::f
 }
 
 std::string seconds_text(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
-
-const char* operation_name(GitOperation op) {
-  switch (op) {
-    case GitOperation::StageAll: return "staging";
-    case GitOperation::UnstageAll: return "unstaging";
-    case GitOperation::Commit: return "the commit";
-    case GitOperation::Push: return "the push";
-    case GitOperation::Pull: return "the pull";
-    case GitOperation::CreateBranch:
-    case GitOperation::SwitchBranch: return "the branch change";
-    case GitOperation::StageFile: return "staging";
-    case GitOperation::UnstageFile: return "unstaging";
-    case GitOperation::Discard: return "the discard";
-  }
-  return "git";
-}
-
-// The job body: plain git calls on values the job owns.
-Result<std::string> run_operation(GitOperation op, const std::filesystem::path& root, const std::string& argument) {
-  switch (op) {
-    case GitOperation::StageAll:
-      if (Status s = git_stage_all(root); !s) return make_error(s.error());
-      return std::string();
-    case GitOperation::UnstageAll: return git_unstage_all(root);
-    case GitOperation::StageFile:
-      if (Status s = git_stage_file(root, argument); !s) return make_error(s.error());
-      return argument;
-    case GitOperation::UnstageFile:
-      if (Status s = git_unstage_file(root, argument); !s) return make_error(s.error());
-      return argument;
-    case GitOperation::Discard: return make_error("discard needs its entry");
-    case GitOperation::Commit: return git_commit(root, argument);
-    case GitOperation::Push: return git_push(root);
-    case GitOperation::Pull: return git_pull(root);
-    case GitOperation::CreateBranch: return git_create_branch(root, argument);
-    case GitOperation::SwitchBranch:
-      if (Status s = git_switch_branch(root, argument); !s) return make_error(s.error());
-      return argument;
-  }
-  return make_error("unknown git operation");
-}
 
 }  // namespace
 
@@ -159,7 +119,7 @@ namespace {
 bool may_start(AppState& app) {
   if (!app.root) return false;
   if (app.background.git_operation) {
-    app.status_message = std::string("Git is busy: ") + operation_name(*app.background.git_operation) +
+    app.status_message = std::string("Git is busy: ") + git_operation_name(*app.background.git_operation) +
                          " has not finished yet";
     return false;
   }
@@ -220,7 +180,7 @@ bool start_git_operation(AppState& app, GitOperation operation, std::string argu
   if (!may_start(app)) return false;
   if (auto text = start_text(operation, argument)) app.status_message = *text;
   run_operation_job(app, operation, caller, [operation, argument = std::move(argument)](const std::filesystem::path& root) {
-    return run_operation(operation, root, argument);
+    return run_git_operation(operation, root, argument);
   });
   return true;
 }
@@ -295,7 +255,7 @@ void apply_git_result(AppState& app, GitOperationDone done, bool) {
   if (done.cancelled) {
     // Whatever git had done when it was stopped shows in a fresh status and tree.
     append_log(app, LogLevel::Warning,
-               std::string("Cancelled ") + operation_name(done.operation) + ": git and what it started were stopped");
+               std::string("Cancelled ") + git_operation_name(done.operation) + ": git and what it started were stopped");
     if (current) {
       clear_tree_cache(app);
       request_git_status(app);

@@ -1,0 +1,20 @@
+// The user's git operations as plain calls: what each is called in a message, and the job body
+// that runs one in a project folder on values the job owns. No ImGui here.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "core/result.h"
+#include "git/git_messages.h"
+
+namespace tarn {
+
+// "staging", "the commit", "the push"... as a status message names the operation.
+const char* git_operation_name(GitOperation op);
+
+// Runs `op` in `root` (`argument`: the commit message, the branch name, or the rel_path of
+// StageFile and UnstageFile); what to report, or git's text on failure. Discard is refused here:
+// it needs its whole entry.
+Result<std::string> run_git_operation(GitOperation op, const std::filesystem::path& root, const std::string& argument);
+
+}  // namespace tarn
