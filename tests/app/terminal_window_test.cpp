@@ -104,13 +104,20 @@ TEST(TerminalWindow, ProgramsRunInTheDrawersTerminalAsInAnyOther) {
   ASSERT_TRUE(run("top"));
   ASSERT_TRUE(wait_until([&] { return read_file(screen).find("load average") != std::string::npos; }))
       << read_file(screen);
+  // A full-screen program may read keys typed after its "q" before it ends: type on once it left
+  // its screen.
+  const auto gone = [&](const std::string& text) {
+    return wait_until([&] { return read_file(screen).find(text) == std::string::npos; });
+  };
   ASSERT_TRUE(xdotool_key(x.display(), *win, "q"));
+  ASSERT_TRUE(gone("load average")) << read_file(screen);
   ASSERT_TRUE(run("echo top=$?"));
   EXPECT_TRUE(shows("top=0")) << read_file(screen);
   ASSERT_TRUE(run("less notes.txt"));
   ASSERT_TRUE(shows("a line only less shows")) << read_file(screen);
   EXPECT_EQ(read_file(screen).find("not fully functional"), std::string::npos) << read_file(screen);
   ASSERT_TRUE(xdotool_key(x.display(), *win, "q"));
+  ASSERT_TRUE(gone("a line only less shows")) << read_file(screen);
   ASSERT_TRUE(run("echo less=$?"));
   EXPECT_TRUE(shows("less=0")) << read_file(screen);
 
