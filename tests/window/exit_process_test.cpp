@@ -2,6 +2,11 @@
 // before LeakSanitizer has looked: a leak of ours fails the run with LEAKS_FOUND_STATUS, which
 // the real-window tests see as the editor's exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -55,6 +60,37 @@ TEST(ExitProcess, ALeakFailsTheExit) {
         exit_process_now(0);
       },
       testing::ExitedWithCode(LEAKS_FOUND_STATUS), "LeakSanitizer");
+}
+
+// Makes another process this one's tracer: LeakSanitizer then cannot stop our threads to look,
+// as when its own tracer fails. The tracer forwards signals and ends with us.
+void be_traced() {
+  ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+  const pid_t traced = ::getpid();
+  int ready[2];
+  if (::pipe(ready) != 0) return;
+  if (::fork() == 0) {
+    if (::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) != 0) ::_exit(1);
+    char go = 1;
+    [[maybe_unused]] ssize_t n = ::write(ready[1], &go, 1);
+    for (int status = 0;;) {
+      if (::waitpid(traced, &status, __WALL) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+      if (WIFSTOPPED(status)) ::ptrace(PTRACE_CONT, traced, nullptr, status >> 16 ? 0 : WSTOPSIG(status));
+    }
+  }
+  char go = 0;
+  [[maybe_unused]] ssize_t n = ::read(ready[0], &go, 1);
+}
+
+TEST(ExitProcess, ALeakCheckThatCannotRunStillEndsWithTheStatus) {
+  if (!leaks_are_checked()) GTEST_SKIP() << "a build without leak checking";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        be_traced();
+        exit_process_now(3);
+      },
+      testing::ExitedWithCode(3), "the leak check could not run");
 }
 
 }  // namespace
