@@ -289,9 +289,12 @@ void TerminalScreen::feed(std::string_view bytes) {
       break;
     }
     if (k < length) length = 1;
-    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(in[i + 1]) < 0xA0) {
-      // A C1 control written as UTF-8 (U+0080 to U+009F): libvterm puts it in a cell of
-      // negative width and later erases past the row. It shows as a replacement character.
+    // A C1 control written as UTF-8 (U+0080 to U+009F): libvterm puts it in a cell of negative
+    // width and later erases past the row. A byte that begins no whole character is no better:
+    // handed over raw, a lead byte pairs with a continuation byte that comes after a control
+    // and makes that same C1 control. Both show as a replacement character.
+    const bool c1_control = length == 2 && c == 0xC2 && static_cast<unsigned char>(in[i + 1]) < 0xA0;
+    if (c1_control || (length == 1 && c >= 0x80)) {
       im.last_glyph = "\xEF\xBF\xBD";
       out += im.last_glyph;
       i += length;

@@ -133,7 +133,7 @@ TEST(TerminalScreen, RepeatIsExpandedBeforeLibvterm) {
 }
 
 // Sequences libvterm mishandles never reach it: an escape whose intermediates run into "[",
-// a repeat hidden behind a DEL, C1 controls written as UTF-8,
+// a repeat hidden behind a DEL, C1 controls written as UTF-8 (also split by a control),
 // numbers past 65535, more than 16 parameters, and a sequence cut short by another escape
 // (which must not leave libvterm inside a sequence that later bytes would finish).
 TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
@@ -150,6 +150,8 @@ TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
       {{"x\x1B\x7F[2b"}, "xxx"},
       {{"\x1B\n\x1B[\x11;0b[1;2b"}, "\n[1;2b"},
       {{"a\xC2\x81\xC2\x9F\x1B[Jb"}, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      // A lead byte whose continuation comes after a control makes the same C1 control.
+      {{"a\xC2\x1A\x81\x1B[", "Jb"}, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
       {{"\x1B(\rB", "x"}, "x"},
       {{"\x1B[1" + nines + "Cx"}, std::string(79, ' ') + "x"},
       {{"\x1B[1" + nines, nines + "\x1B#[1" + nines + "A;2:4" + many_colons + "b"}, "1" + nines.substr(0, 8)},
@@ -162,6 +164,11 @@ TEST(TerminalScreen, SequencesLibvtermMishandlesAreFilteredOut) {
     EXPECT_EQ(screen_text(s).substr(0, c.text.size()), c.text) << c.pieces[0].substr(1, 20);
     EXPECT_TRUE(s.cursor_row >= 0 && s.cursor_row < 3 && s.cursor_col >= 0 && s.cursor_col < 80);
   }
+  // On a narrow screen the erase after such a cell wrote outside the row.
+  TerminalScreen narrow(4, 4, 0);
+  narrow.feed("\xC2\x1A\x81\x1B[");
+  narrow.feed("J");
+  EXPECT_EQ(screen_text(narrow.snapshot()), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 // Rows saved at a wider size come back into a narrower screen: a wide character the new edge
