@@ -7,17 +7,14 @@
 #include <string>
 
 #include "support/frame_driver.h"
+#include "support/ui_test_frame.h"
 #include "window/background.h"
 #include "window/project_search_actions.h"
 
 namespace tarn::test {
 namespace {
 
-ImGuiWindow* results_list() {
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::string(w->Name).find("##project_search_results") != std::string::npos && w->Active) return w;
-  return nullptr;
-}
+ImGuiWindow* results_list() { return drawn_window("##project_search_results"); }
 
 TEST(ProjectSearchFrame, AClickedHitPutsTheCaretAtTheStartOfItsLine) {
   TempDir home;

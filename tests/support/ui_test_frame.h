@@ -2,8 +2,10 @@
 // way the hosts run it (atlas rebuilt between frames, our input fed to ImGui first).
 #pragma once
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "app/headless.h"
@@ -12,6 +14,14 @@
 #include "ui/imgui_input.h"
 
 namespace tarn::test {
+
+// The window drawn in the last frame whose name holds `part` (child windows are named
+// "parent/child_hash"); none when no such window was drawn.
+inline ImGuiWindow* drawn_window(const char* part) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && std::strstr(w->Name, part)) return w;
+  return nullptr;
+}
 
 inline void rebuild_atlas(HeadlessUi& ui) {
   ImGuiIO& io = ImGui::GetIO();

@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/picture_bytes.h"
 #include "support/temp_dir.h"
+#include "support/ui_test_frame.h"
 #include "viewers/pdf_render.h"
 #include "window/open_path.h"
 
@@ -19,12 +20,6 @@ namespace tarn::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-ImGuiWindow* drawn_window(const char* part) {
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (w->Active && std::strstr(w->Name, part)) return w;
-  return nullptr;
-}
 
 // The textures the last frame drew with.
 std::set<uint64_t> drawn_textures() {

@@ -29,11 +29,7 @@ std::string read_fixture(const char* name) {
   return ss.str();
 }
 
-ImGuiWindow* preview_window() {
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::strstr(w->Name, "markdown_preview_scroll") && w->Active) return w;
-  return nullptr;
-}
+ImGuiWindow* preview_window() { return drawn_window("markdown_preview_scroll"); }
 
 size_t vertices_drawn() {
   ImDrawData* data = ImGui::GetDrawData();

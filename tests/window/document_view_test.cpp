@@ -50,14 +50,6 @@ void wait_for_renderers() {
   EXPECT_EQ(running_pdf_renderers(), 0u);
 }
 
-// The window drawn in the last frame whose name holds `part` (child windows are named
-// "parent/child_hash").
-ImGuiWindow* drawn_window(const char* part) {
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (w->Active && std::strstr(w->Name, part)) return w;
-  return nullptr;
-}
-
 struct DiffRepo : ::testing::Test {
   TempDir home;
   ScopedHome scoped_home{home.path()};

@@ -6,6 +6,7 @@
 
 #include "core/path_key.h"
 #include "support/frame_driver.h"
+#include "support/ui_test_frame.h"
 #include "window/project.h"
 
 namespace tarn::test {
@@ -13,11 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ImGuiWindow* tree_window() {
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::string(w->Name).find("##file_tree") != std::string::npos && w->Active) return w;
-  return nullptr;
-}
+ImGuiWindow* tree_window() { return drawn_window("##file_tree"); }
 
 float row_step() { return ImGui::GetTextLineHeight() + 6.0f + ImGui::GetStyle().ItemSpacing.y; }
 
