@@ -140,7 +140,7 @@ std::string to_git_line_endings(std::string_view worktree, LineEndingConversion 
 
 LineEndingConversion read_line_ending_conversion(const std::filesystem::path& root,
                                                  const std::filesystem::path& relative) {
-  // check-attr takes a path name, not a path spec: no character of it is a pattern.
+  // check-attr reads its argument as a plain path name: no character of it works as a pattern.
   auto attrs = run_git(root, {"check-attr", "-z", "text", "crlf", "eol", "--", relative.native()}, GitMode::Background);
   if (!attrs) return LineEndingConversion::None;
   const LineEndingAttributes a = parse_line_ending_attributes(attrs->out);
