@@ -10,6 +10,7 @@
 
 #include "app/headless.h"
 #include "support/fixtures.h"
+#include "support/pane_frames.h"
 #include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 #include "support/ui_test_frame.h"
@@ -31,17 +32,7 @@ std::set<uint64_t> drawn_textures() {
   return ids;
 }
 
-struct ImagePane : ::testing::Test {
-  TempDir home;
-  ScopedHome scoped_home{home.path()};
-  TempDir dir;
-  AppState app = make_test_app();
-  HeadlessUi ui;
-  void SetUp() override { ui.attach(app); }
-  void TearDown() override {
-    app.documents.clear();
-    eventually([] { return running_pdf_renderers() == 0; }, 120s);
-  }
+struct ImagePane : PaneFramesFixture {
   ImageView& open_picture(const char* name, int w, int h) {
     open_path(app, dir.write(name, encode_picture("png", w, h)));
     finish_picture_loads(app);

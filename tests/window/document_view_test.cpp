@@ -29,6 +29,7 @@
 #include "ui/widgets.h"
 #include "support/picture_bytes.h"
 #include "support/fixtures.h"
+#include "support/pane_frames.h"
 #include "support/glyph_quads.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/textures.h"
@@ -44,11 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void wait_for_renderers() {
-  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
-  EXPECT_EQ(running_pdf_renderers(), 0u);
-}
 
 struct DiffRepo : ::testing::Test {
   TempDir home;
@@ -131,18 +127,7 @@ TEST(DiffParse, RowsWithTheirLineNumbers) {
 
 // ---- whole frames ------------------------------------------------------------------------------
 
-struct PaneFrames : ::testing::Test {
-  TempDir home;
-  ScopedHome scoped_home{home.path()};
-  TempDir dir;
-  AppState app = make_test_app();
-  HeadlessUi ui;
-  void SetUp() override { ui.attach(app); }
-  void TearDown() override {
-    app.documents.clear();
-    wait_for_renderers();
-  }
-};
+using PaneFrames = PaneFramesFixture;
 
 TEST_F(PaneFrames, ChangeByAnotherProcessShowsTheBarWithinOneFrame) {
   fs::path file = dir.write("shared.txt", "ours\n");

@@ -24,6 +24,7 @@
 #include "window/session.h"
 #include "support/picture_bytes.h"
 #include "support/fixtures.h"
+#include "support/pane_frames.h"
 #include "viewers/pdf_render.h"
 #include "folding/folding.h"
 #include "editor/editor_edit.h"
@@ -35,12 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Waits (bounded) until every PDF render thread of the test has ended, so none outlives it.
-void wait_for_renderers() {
-  test::eventually([] { return running_pdf_renderers() == 0; }, 120s);
-  EXPECT_EQ(running_pdf_renderers(), 0u);
-}
 
 struct OpenPath : ::testing::Test {
   TempDir home;
