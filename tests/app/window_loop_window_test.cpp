@@ -83,7 +83,6 @@ TEST_F(WindowLoop, ResizedAHundredTimesItStaysAliveAndDrawsTheRightPixels) {
     ASSERT_TRUE(xdotool(display(), {"windowsize", "--sync", id, std::to_string(w), std::to_string(h)}));
     ASSERT_TRUE(wait_until([&] { return has_frame_of_size(frame_verdicts(log), before, w, h) || !tarn->running(); }));
     ASSERT_TRUE(tarn->running()) << "Tarn ended at " << w << "x" << h << "\n" << tarn->stderr_text();
-    if (tarn->stderr_text().find("X error") != std::string::npos) { fprintf(stderr, "DBG errors by step %d %dx%d\n", step, w, h); }
     if (step % 25 == 24) {
       const std::optional<size_t> differ = window_differs_from_last_frame(display(), *win, log);
       ASSERT_TRUE(differ) << "no quiet moment to compare the window with the last frame";

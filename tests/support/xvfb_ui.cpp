@@ -465,6 +465,13 @@ std::optional<size_t> window_differs_from_last_frame(const std::string& display,
       for (size_t c = 0; c < 3; ++c) same = same && static_cast<uint8_t>(frame[i + c]) == shot->pixels[i + c];
       count += !same;
     }
+    // The same pixels as the last full frame prove the window shows it, whatever comes next;
+    // only a difference needs a quiet moment after the capture to be believed (on a busy
+    // machine the caret's blink may leave no such moment for a long time).
+    if (count == 0) {
+      differ = 0;
+      return true;
+    }
     candidate = count;
     captured = now;
     return false;
