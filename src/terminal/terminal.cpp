@@ -13,6 +13,7 @@
 #include "core/shell_word.h"
 #include "core/utf8.h"
 #include "platform/pty/pty.h"
+#include "platform/threads/threads.h"
 
 namespace tarn {
 namespace {
@@ -112,13 +113,21 @@ void terminal_resize(TerminalSession& session, int rows, int cols) {
   session.rows = r;
   session.cols = c;
   resize_pty(session.master, r, c);  // an error only leaves the old size
-  std::lock_guard lock(session.screen->mutex);
+  std::lock_guard lock(session.screen->lock);
   session.screen->screen.resize(r, c);
+  session.shown_fed.reset();
 }
 
-ScreenSnapshot terminal_snapshot(TerminalSession& session) {
-  std::lock_guard lock(session.screen->mutex);
-  return session.screen->screen.snapshot();
+const ScreenSnapshot& terminal_snapshot(TerminalSession& session) {
+  SharedScreen& shared = *session.screen;
+  // Cleared before looking: output fed after this wakes the loop again.
+  shared.wake_pending.store(false);
+  if (session.shown_fed != shared.fed.load()) {
+    std::lock_guard lock(shared.lock);
+    session.shown = shared.screen.snapshot();
+    session.shown_fed = shared.screen.bytes_fed();
+  }
+  return session.shown;
 }
 
 std::string run_line(std::string_view command, const std::optional<std::filesystem::path>& folder) {
@@ -135,20 +144,29 @@ void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::
   if (panel.session) terminal_write(*panel.session, run_line(command, folder));
 }
 
-void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake) {
+void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> shared, GuiContextRef wake) {
+  name_current_thread(TERMINAL_READER_THREAD_NAME);
   char buf[TERMINAL_READ_CHUNK];
   for (;;) {
-    ssize_t n = ::read(reader, buf, sizeof buf);
+    const ssize_t n = ::read(reader, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the shell's side closed (EIO on Linux) or end of data
     std::string replies;
-    {
-      std::lock_guard lock(screen->mutex);
-      screen->screen.feed(std::string_view(buf, static_cast<size_t>(n)));
-      replies = screen->screen.take_replies();
+    bool queued = false, left = true;
+    while (left) {
+      {
+        std::lock_guard hold(shared->lock);
+        if (!queued) shared->screen.queue(std::string_view(buf, static_cast<size_t>(n)));
+        queued = true;
+        // A piece at a time, until the read is fed or a frame waits for the screen.
+        do left = shared->screen.advance(SCREEN_PIECE_BYTES);
+        while (left && !shared->lock.others_waiting());
+        shared->fed.store(shared->screen.bytes_fed());
+        replies += shared->screen.take_replies();
+      }
+      if (wake && !shared->wake_pending.exchange(true)) wake->request_repaint();
     }
     if (!replies.empty()) write_all(reader, replies);
-    if (wake) wake->request_repaint();
   }
   ::close(reader);
 }

@@ -9,7 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +200,44 @@ TEST_F(Shell, ExitIsSeenOnceAndANewShellReplacesTheFinishedOne) {
   EXPECT_NE(panel_.session->child.pid, first);
   EXPECT_TRUE(shows("fake shell ready"));
   EXPECT_EQ(screen_text(terminal_snapshot(*panel_.session)).find("quit"), std::string::npos);
+}
+
+// `yes` writes faster than the screen takes it, on a grid large enough that feeding is costly.
+// A frame (this thread) asking for the screen gets it once the piece the reader is feeding is
+// done: it waits for at most a piece of output, never for a whole read (4096 bytes) or for
+// however many the reader takes first. 100 frames, a few milliseconds apart as frames come;
+// should the frame be shut out, the shell is killed after a minute so the test ends (and fails).
+TEST_F(Shell, AFrameWaitsForAtMostOnePieceOfAFloodingReader) {
+  TerminalSession& s = start(std::nullopt, 40, 300);
+  SharedScreen& shared = *s.screen;
+  terminal_write(s, "exec yes\n");
+  ASSERT_TRUE(test::eventually([&] { return shared.fed.load() > 4 * TERMINAL_READ_CHUNK; }));
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!done) ::kill(s.child.pid, SIGKILL);
+  });
+  std::vector<uint64_t> waited;  // bytes the screen was fed while the frame waited
+  for (int frame = 0; frame < 100 && terminal_is_running(s); ++frame) {
+    {
+      const uint64_t before = shared.fed.load();
+      std::lock_guard lock(shared.lock);
+      waited.push_back(shared.screen.bytes_fed() - before);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the rest of a frame
+  }
+  done = true;
+  watchdog.join();
+  ASSERT_EQ(waited.size(), 100u) << "the frame was shut out of the screen until the shell was killed";
+  std::sort(waited.begin(), waited.end());
+  std::printf("bytes fed while a frame waited: median %llu, 90%% %llu, most %llu\n",
+              static_cast<unsigned long long>(waited[waited.size() / 2]),
+              static_cast<unsigned long long>(waited[waited.size() * 9 / 10]),
+              static_cast<unsigned long long>(waited.back()));
+  // A piece ends where a character ends: at most a few bytes past SCREEN_PIECE_BYTES. A frame
+  // put off the processor between reading the count and asking for the lock may see more.
+  EXPECT_LE(waited[waited.size() * 9 / 10], SCREEN_PIECE_BYTES + 8);
 }
 
 // The children of this process that are zombies (ended, never waited for).
