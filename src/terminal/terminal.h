@@ -1,7 +1,8 @@
 // The drawer's shell: one login shell on a pseudo-terminal, its reader thread and its screen.
 // Everything but the reader runs on the interface thread. Three locks per session (writer,
 // screen, child); no operation holds two, and typing into the shell never waits for the screen.
-// No ImGui here.
+// A dropped session closes the pseudo-terminal whole (the reader's copy included), so the system
+// hangs up its shell. No ImGui here.
 #pragma once
 #include <sys/types.h>
 
@@ -25,8 +26,10 @@ namespace tarn {
 
 inline constexpr size_t TERMINAL_SCROLLBACK_ROWS = 1000;
 inline constexpr size_t TERMINAL_READ_CHUNK = 4096;
-// The name the session's reader thread carries (/proc, top -H).
+// The names the session's threads carry (/proc, top -H): the reader, and the thread that
+// collects a dropped session's shell once it ends.
 inline constexpr const char* TERMINAL_READER_THREAD_NAME = "tarn-pty-reader";
+inline constexpr const char* SHELL_REAPER_THREAD_NAME = "tarn-shell-reap";
 
 // What the shell is told about its terminal, whatever Tarn itself was started with (a desktop
 // gives no TERM at all): the screen is libvterm's xterm with 256 colours and 24-bit colour.
@@ -65,6 +68,9 @@ struct TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   int master = -1;  // owned, close-on-exec
+  // The write end of a pipe the reader thread watches (owned): closing it ends the reader,
+  // which then closes its own copy of the master.
+  int reader_stop = -1;
   std::mutex writer;
   std::shared_ptr<SharedScreen> screen;
   std::mutex child_mutex;
@@ -102,8 +108,9 @@ std::string run_line(std::string_view command, const std::optional<std::filesyst
 void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::optional<std::filesystem::path>& folder);
 
 // Body of a session's reader thread: reads the shell's output 4096 bytes at a time and feeds
-// it to the screen a piece at a time, letting a waiting frame in between, until the read ends.
-// Replies the screen owes the program go back on `reader`.
-void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
+// it to the screen a piece at a time, letting a waiting frame in between, until the read ends
+// or `stop` (the read end of the session's pipe) reports the session gone; then closes both
+// descriptors. Replies the screen owes the program go back on `reader`.
+void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
 
 }  // namespace tarn

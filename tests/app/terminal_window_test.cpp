@@ -3,9 +3,11 @@
 // (`tput colors` says 256 although Tarn itself was started with TERM=dumb), `top` and `less`
 // run full-screen and quit cleanly, and box-drawing lines printed by `printf` join in the
 // screenshot. A program that writes without pause leaves the keys and the close request
-// working. The screen's text is read through the test hook
+// working, and Reset leaves one shell. The screen's text is read through the test hook
 // (TARN_TERMINAL_SCREEN_FILE), which the editor rewrites whenever the screen changes.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +16,13 @@
 #include <set>
 
 #include "support/fixtures.h"
+#include "support/frame_driver.h"
+#include "support/proc_table.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_ui.h"
+#include "terminal/terminal.h"
+#include "ui/glyphs/glyphs.h"
+#include "window/run_command.h"
 
 namespace tarn::test {
 namespace {
@@ -182,6 +189,84 @@ TEST_F(TerminalWindow, AProgramThatWritesWithoutPauseLeavesTheKeysAndTheCloseReq
   ASSERT_TRUE(send_close_request(x.display(), win));
   EXPECT_EQ(tarn->wait_exit(), std::optional<int>(0)) << tarn->stderr_text();
   std::printf("Close request under `yes`: the editor ended after %lld ms\n", ms_since(asked));
+}
+
+// Where "⟳ Reset" is in a window of this size with the drawer open: the same frames drawn
+// headless, the pointer moved along the drawer's header row from its right end until the
+// button is under it.
+std::optional<ImVec2> reset_button_center(int width, int height) {
+  TempDir twin_home, bin;
+  ScopedHome scoped(twin_home.path());
+  // The twin needs the drawer, not a shell: this one only waits.
+  ScopedEnv shell("SHELL", write_script(bin / "waiting-shell", "exec cat\n").string());
+  AppState app = make_test_app();
+  HeadlessUi ui(width, height);
+  ui.attach(app);
+  run_command(app, "view.toggle_terminal");
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  std::optional<ImVec2> found;
+  if (ImGuiWindow* w = find_window("drawer##panel")) {
+    const ImGuiID id = w->GetID(display("\u27F3 Reset").c_str());
+    const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2;
+    float left = -1, right = -1;
+    for (float px = w->InnerRect.Max.x - 1; px > w->InnerRect.Min.x; px -= 2) {
+      ui.mouse_move(px, y);
+      ui.frame(app);
+      const bool on = ImGui::GetCurrentContext()->HoveredId == id;
+      if (on && right < 0) right = px;
+      if (on) left = px;
+      if (!on && right >= 0) break;
+    }
+    if (right >= 0) found = ImVec2((left + right) / 2, y);
+  }
+  if (app.terminal.session) ::kill(app.terminal.session->child.pid, SIGKILL);
+  return found;
+}
+
+// Reset drops the session without a signal from the editor: the old pseudo-terminal is then
+// closed whole, so the system hangs up the old shell, as closing any terminal window does, and
+// its reader thread ends. Three Resets leave one shell, one reader and no thread waiting for
+// a shell. (Before, the reader kept a copy of the master open: every Reset left a shell and
+// two threads behind.)
+TEST_F(TerminalWindow, ResetThreeTimesLeavesOneShell) {
+  const auto size = window_size(x.display(), win);
+  ASSERT_TRUE(size);
+  const std::optional<ImVec2> reset = reset_button_center(size->first, size->second);
+  ASSERT_TRUE(reset) << "no Reset button in the headless twin";
+  const pid_t editor = tarn->pid();
+  const auto shells = [&] {
+    int n = 0;
+    for (const ProcEntry& e : children_of(editor)) n += e.comm == "sh";
+    return n;
+  };
+  const auto threads_named = [&](std::string_view name) {
+    const std::vector<std::string> names = thread_names(editor);
+    return std::count(names.begin(), names.end(), name);
+  };
+  const auto one_shell = [&] {
+    return shells() == 1 && threads_named(TERMINAL_READER_THREAD_NAME) == 1 &&
+           threads_named(SHELL_REAPER_THREAD_NAME) == 0;
+  };
+  const auto counts = [&] {
+    return "shells " + std::to_string(shells()) + ", readers " +
+           std::to_string(threads_named(TERMINAL_READER_THREAD_NAME)) + ", reapers " +
+           std::to_string(threads_named(SHELL_REAPER_THREAD_NAME));
+  };
+  ASSERT_TRUE(wait_until(one_shell)) << counts();
+  for (int i = 0; i < 3; ++i) {
+    const std::string mark = "before-reset-" + std::to_string(i);
+    ASSERT_TRUE(run("echo " + mark));
+    ASSERT_TRUE(shows(mark)) << text();
+    ASSERT_TRUE(xdotool_click(x.display(), win, static_cast<int>(reset->x), static_cast<int>(reset->y)));
+    // The new shell's screen starts empty and shows its prompt.
+    ASSERT_TRUE(wait_until([&] { const std::string t = text(); return !t.empty() && t.find(mark) == std::string::npos; }))
+        << text();
+  }
+  EXPECT_TRUE(wait_until(one_shell)) << counts();
+  ASSERT_TRUE(run("echo alive-$((2*3))"));
+  EXPECT_TRUE(shows("alive-6")) << text();
+  ASSERT_TRUE(send_close_request(x.display(), win));
+  EXPECT_EQ(tarn->wait_exit(), std::optional<int>(0)) << tarn->stderr_text();
 }
 
 }  // namespace

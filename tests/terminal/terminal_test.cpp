@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pty/pty.h"
+#include "support/proc_table.h"
 #include "support/temp_dir.h"
 #include "terminal/terminal_keys.h"
 
@@ -238,6 +239,40 @@ TEST_F(Shell, AFrameWaitsForAtMostOnePieceOfAFloodingReader) {
   // A piece ends where a character ends: at most a few bytes past SCREEN_PIECE_BYTES. A frame
   // put off the processor between reading the count and asking for the lock may see more.
   EXPECT_LE(waited[waited.size() * 9 / 10], SCREEN_PIECE_BYTES + 8);
+}
+
+// Descriptors this process has open.
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+size_t threads_named(const char* name) {
+  const std::vector<std::string> names = test::thread_names(::getpid());
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// Dropping a session sends the shell no signal, but closes the pseudo-terminal whole: the
+// reader's copy of the master goes with its thread, so the system hangs up the shell (SIGHUP),
+// the reader thread ends, the shell's status is collected and no descriptor is left open.
+TEST_F(Shell, ADroppedSessionHangsUpItsShellAndLeavesNothingOpen) {
+  const size_t descriptors = open_descriptors();
+  const size_t readers = threads_named(TERMINAL_READER_THREAD_NAME);
+  TerminalSession& s = start();
+  terminal_write(s, "trap 'echo hangup > \"$TARN_FAKE_REC/hup\"; exit 0' HUP; echo trap set\n");
+  ASSERT_TRUE(shows("trap set"));
+  EXPECT_EQ(threads_named(TERMINAL_READER_THREAD_NAME), readers + 1);
+  const pid_t shell = s.child.pid;
+  panel_.session.reset();
+  EXPECT_EQ(recorded("hup"), "hangup\n");
+  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
+      << "the shell was never collected";
+  EXPECT_TRUE(test::eventually([&] {
+    return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
+  })) << "a reader or a thread waiting for the shell is left";
+  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }))
+      << open_descriptors() << " descriptors open, " << descriptors << " before";
 }
 
 // The children of this process that are zombies (ended, never waited for).
