@@ -1,9 +1,9 @@
 // The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
 // it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
-// its status, failed starts, and task lines typed with the right folder.
+// its status, failed starts, task lines typed with the right folder, how long a frame waits for
+// the screen while a program floods it, and the hang-up of a dropped session's shell.
 #include "terminal/terminal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -278,19 +277,7 @@ TEST_F(Shell, ADroppedSessionHangsUpItsShellAndLeavesNothingOpen) {
 // The children of this process that are zombies (ended, never waited for).
 int zombie_children() {
   int count = 0;
-  DIR* d = ::opendir("/proc");
-  while (dirent* e = d ? ::readdir(d) : nullptr) {
-    std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(f, line)) continue;
-    size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid() && state == 'Z')
-      ++count;
-  }
-  if (d) ::closedir(d);
+  for (const test::ProcEntry& e : test::children_of(::getpid())) count += e.state == 'Z';
   return count;
 }
 
