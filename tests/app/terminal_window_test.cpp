@@ -171,9 +171,10 @@ TEST_F(TerminalWindow, ProgramsRunInTheDrawersTerminalAsInAnyOther) {
 
 // `yes` writes as fast as the screen takes it. The window still takes keys: Ctrl+C reaches the
 // shell, which runs the next command; and with `yes` running again, a close request ends the
-// editor. (Before, the reader thread took the screen back before every frame could, and the
-// window answered nothing until `yes` was killed from outside.) The times are printed; the
-// waits only fail past the one-minute deadline.
+// editor. (Before, the reader held the screen for whole reads and could take it back before the
+// frame thread woke; whether it did depended on the machine's timing, and then the window
+// answered nothing until `yes` was killed from outside. Terminal tests in tests/terminal show
+// the wait itself.) The times are printed; the waits only fail past the one-minute deadline.
 TEST_F(TerminalWindow, AProgramThatWritesWithoutPauseLeavesTheKeysAndTheCloseRequestWorking) {
   ASSERT_TRUE(run("yes"));
   ASSERT_TRUE(shows("y")) << text();
