@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "core/shell_word.h"
 #include "core/utf8.h"
 #include "platform/pty/pty.h"
+#include "platform/threads/threads.h"
 
 namespace tarn {
 namespace {
@@ -26,9 +28,34 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
+// Waits until `fd` is ready for `events` (or reports an error or hang-up, which the read or
+// write after tells) or `stop` is closed; false for `stop`.
+bool wait_ready(int fd, short events, int stop) {
+  pollfd fds[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
+  for (;;) {
+    const int n = ::poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 && fds[1].revents == 0;
+  }
+}
+
+// Sends the replies the screen owes the program; gives up when the session goes, so a shell
+// that stopped reading cannot keep the reader (and the master) alive.
+void send_replies(int fd, int stop, std::string_view bytes) {
+  while (!bytes.empty() && wait_ready(fd, POLLOUT, stop)) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 TerminalSession::~TerminalSession() {
+  // The reader ends and closes its copy of the master: with both closed, the system hangs up
+  // the shell as closing any terminal window does. No signal is sent from here.
+  if (reader_stop >= 0) ::close(reader_stop);
   if (master >= 0) ::close(master);
   std::lock_guard lock(child_mutex);
   if (child.pid > 0 && !child.exit_status) {
@@ -36,6 +63,7 @@ TerminalSession::~TerminalSession() {
     // never lingers as a zombie.
     pid_t pid = child.pid;
     std::thread([pid] {
+      name_current_thread(SHELL_REAPER_THREAD_NAME);
       int status;
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
@@ -72,12 +100,20 @@ std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optio
   session->cols = c;
   int reader = ::fcntl(proc->master, F_DUPFD_CLOEXEC, 3);
   if (reader < 0) return "Failed to clone PTY reader: " + system_error_text(errno);
+  int stop[2];
+  if (::pipe2(stop, O_CLOEXEC) != 0) {
+    const int err = errno;
+    ::close(reader);
+    return "Failed to clone PTY reader: " + system_error_text(err);
+  }
+  session->reader_stop = stop[1];
   session->screen = std::make_shared<SharedScreen>(r, c);
   try {
-    std::thread(pty_reader_loop, reader, session->screen, panel.wake).detach();
+    std::thread(pty_reader_loop, reader, stop[0], session->screen, panel.wake).detach();
   } catch (const std::system_error& e) {
     // A session is never kept without its reader.
     ::close(reader);
+    ::close(stop[0]);
     return std::string("Failed to start the PTY reader: ") + e.what();
   }
   panel.session = std::move(session);
@@ -112,13 +148,21 @@ void terminal_resize(TerminalSession& session, int rows, int cols) {
   session.rows = r;
   session.cols = c;
   resize_pty(session.master, r, c);  // an error only leaves the old size
-  std::lock_guard lock(session.screen->mutex);
+  std::lock_guard lock(session.screen->lock);
   session.screen->screen.resize(r, c);
+  session.shown_fed.reset();
 }
 
-ScreenSnapshot terminal_snapshot(TerminalSession& session) {
-  std::lock_guard lock(session.screen->mutex);
-  return session.screen->screen.snapshot();
+const ScreenSnapshot& terminal_snapshot(TerminalSession& session) {
+  SharedScreen& shared = *session.screen;
+  // Cleared before looking: output fed after this wakes the loop again.
+  shared.wake_pending.store(false);
+  if (session.shown_fed != shared.fed.load()) {
+    std::lock_guard lock(shared.lock);
+    session.shown = shared.screen.snapshot();
+    session.shown_fed = shared.screen.bytes_fed();
+  }
+  return session.shown;
 }
 
 std::string run_line(std::string_view command, const std::optional<std::filesystem::path>& folder) {
@@ -135,22 +179,32 @@ void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::
   if (panel.session) terminal_write(*panel.session, run_line(command, folder));
 }
 
-void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake) {
+void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> shared, GuiContextRef wake) {
+  name_current_thread(TERMINAL_READER_THREAD_NAME);
   char buf[TERMINAL_READ_CHUNK];
-  for (;;) {
-    ssize_t n = ::read(reader, buf, sizeof buf);
+  while (wait_ready(reader, POLLIN, stop)) {
+    const ssize_t n = ::read(reader, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the shell's side closed (EIO on Linux) or end of data
     std::string replies;
-    {
-      std::lock_guard lock(screen->mutex);
-      screen->screen.feed(std::string_view(buf, static_cast<size_t>(n)));
-      replies = screen->screen.take_replies();
+    bool queued = false, left = true;
+    while (left) {
+      {
+        std::lock_guard hold(shared->lock);
+        if (!queued) shared->screen.queue(std::string_view(buf, static_cast<size_t>(n)));
+        queued = true;
+        // A piece at a time, until the read is fed or a frame waits for the screen.
+        do left = shared->screen.advance(SCREEN_PIECE_BYTES);
+        while (left && !shared->lock.others_waiting());
+        shared->fed.store(shared->screen.bytes_fed());
+        replies += shared->screen.take_replies();
+      }
+      if (wake && !shared->wake_pending.exchange(true)) wake->request_repaint();
     }
-    if (!replies.empty()) write_all(reader, replies);
-    if (wake) wake->request_repaint();
+    send_replies(reader, stop, replies);
   }
   ::close(reader);
+  ::close(stop);
 }
 
 }  // namespace tarn

@@ -1,9 +1,12 @@
 // The drawer's shell: one login shell on a pseudo-terminal, its reader thread and its screen.
 // Everything but the reader runs on the interface thread. Three locks per session (writer,
-// screen, child); no operation holds two. No ImGui here.
+// screen, child); no operation holds two, and typing into the shell never waits for the screen.
+// A dropped session closes the pseudo-terminal whole (the reader's copy included), so the system
+// hangs up its shell. No ImGui here.
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,11 +20,16 @@
 
 #include "terminal/terminal_panel.h"
 #include "terminal/terminal_screen.h"
+#include "terminal/turn_lock.h"
 
 namespace tarn {
 
 inline constexpr size_t TERMINAL_SCROLLBACK_ROWS = 1000;
 inline constexpr size_t TERMINAL_READ_CHUNK = 4096;
+// The names the session's threads carry (/proc, top -H): the reader, and the thread that
+// collects a dropped session's shell once it ends.
+inline constexpr const char* TERMINAL_READER_THREAD_NAME = "tarn-pty-reader";
+inline constexpr const char* SHELL_REAPER_THREAD_NAME = "tarn-shell-reap";
 
 // What the shell is told about its terminal, whatever Tarn itself was started with (a desktop
 // gives no TERM at all): the screen is libvterm's xterm with 256 colours and 24-bit colour.
@@ -31,11 +39,19 @@ inline const std::vector<std::pair<std::string, std::string>> TERMINAL_ENVIRONME
     {"COLORTERM", "truecolor"},
 };
 
-// The screen and its lock, shared by the session and its reader thread.
+// The screen and its lock, shared by the session and its reader thread. The reader holds the
+// lock a piece of output at a time and lets a waiting frame in before its next piece, so no
+// output rate keeps the frame from the screen.
 struct SharedScreen {
   SharedScreen(int rows, int cols) : screen(rows, cols, TERMINAL_SCROLLBACK_ROWS) {}
-  std::mutex mutex;
+  TurnLock lock;
   TerminalScreen screen;
+  // The screen's bytes_fed as the reader left it after its last hold: read without the lock,
+  // it tells whether the screen changed since a snapshot.
+  std::atomic<uint64_t> fed{0};
+  // Set when the reader woke the loop for new output, cleared when a frame takes a snapshot:
+  // one wake-up per frame however fast the output comes, none while the screen is not shown.
+  std::atomic<bool> wake_pending{false};
 };
 
 // The shell process. Its exit status is collected once, here; a shell still running when its
@@ -52,12 +68,18 @@ struct TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   int master = -1;  // owned, close-on-exec
+  // The write end of a pipe the reader thread watches (owned): closing it ends the reader,
+  // which then closes its own copy of the master.
+  int reader_stop = -1;
   std::mutex writer;
   std::shared_ptr<SharedScreen> screen;
   std::mutex child_mutex;
   ShellChild child;
   uint16_t rows = 0;
   uint16_t cols = 0;
+  // The last snapshot taken and the screen's bytes_fed then (none: take a new one).
+  ScreenSnapshot shown;
+  std::optional<uint64_t> shown_fed;
 };
 
 // The shell to start: SHELL when it is set, valid UTF-8 and names a program that exists, else
@@ -75,8 +97,9 @@ void terminal_write(TerminalSession& session, std::string_view bytes);
 bool terminal_is_running(TerminalSession& session);
 // Resizes the pseudo-terminal and the screen when the grid changed.
 void terminal_resize(TerminalSession& session, int rows, int cols);
-// The screen as it is now (taken under its lock).
-ScreenSnapshot terminal_snapshot(TerminalSession& session);
+// The screen as it is now: taken under its lock when output came since the last one (waiting
+// for at most the piece the reader is feeding), else the last one again.
+const ScreenSnapshot& terminal_snapshot(TerminalSession& session);
 
 // The line a task types: "cd <quoted folder> && <command>\n", or "<command>\n" without a
 // folder. The folder is quoted so the shell reads it as exactly one word.
@@ -84,8 +107,10 @@ std::string run_line(std::string_view command, const std::optional<std::filesyst
 // Shows the drawer, starts a shell when none runs and types the command in `folder`.
 void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::optional<std::filesystem::path>& folder);
 
-// Body of a session's reader thread: feeds the screen in chunks of at most 4096 bytes until
-// the read ends; replies the screen owes the program go back on the same descriptor.
-void pty_reader_loop(int reader, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
+// Body of a session's reader thread: reads the shell's output 4096 bytes at a time and feeds
+// it to the screen a piece at a time, letting a waiting frame in between, until the read ends
+// or `stop` (the read end of the session's pipe) reports the session gone; then closes both
+// descriptors. Replies the screen owes the program go back on `reader`.
+void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
 
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -26,6 +27,14 @@ struct TerminalScreen::Impl {
   // unfinished tail of a feed (an escape sequence or a character cut in two).
   std::string last_glyph;
   std::string carry;
+  // Checked output waiting for libvterm, oldest first: runs of bytes that each end where a
+  // character or sequence ends, and repeats (a character and its count).
+  struct Piece {
+    std::string bytes;
+    size_t repeat = 1;
+  };
+  std::deque<Piece> pending;
+  uint64_t fed = 0;
 };
 
 namespace {
@@ -166,15 +175,21 @@ TerminalScreen::TerminalScreen(int rows, int cols, size_t scrollback_rows) : imp
 
 TerminalScreen::~TerminalScreen() { vterm_free(impl_->vt); }
 
-void TerminalScreen::feed(std::string_view bytes) {
+void TerminalScreen::queue(std::string_view bytes) {
   Impl& im = *impl_;
   std::string in = std::move(im.carry) + std::string(bytes);
   im.carry.clear();
   std::string out;
-  out.reserve(in.size());
+  // Every turn of the loop below starts where a character or sequence starts: a piece ends there.
+  const auto end_piece = [&im, &out] {
+    if (out.empty()) return;
+    im.pending.push_back({std::move(out)});
+    out.clear();
+  };
   size_t i = 0;
   const size_t max_repeat = static_cast<size_t>(im.rows) * static_cast<size_t>(im.cols);
   while (i < in.size()) {
+    if (out.size() >= SCREEN_PIECE_BYTES) end_piece();
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c == 0x1B) {
       // libvterm carries out C0 controls met inside a sequence and goes on with it (and skips
@@ -269,7 +284,10 @@ void TerminalScreen::feed(std::string_view bytes) {
         for (size_t d = 0; d < params.size() && params[d] >= '0' && params[d] <= '9'; ++d)
           n = std::min<size_t>(n * 10 + static_cast<size_t>(params[d] - '0'), max_repeat);
         n = std::clamp<size_t>(n, 1, max_repeat);
-        for (size_t r = 0; r < n && !im.last_glyph.empty(); ++r) out += im.last_glyph;
+        if (!im.last_glyph.empty()) {
+          end_piece();
+          im.pending.push_back({im.last_glyph, n});
+        }
       } else {
         append_clamped_numbers(out, std::string_view(in).substr(i, k + 1 - i));
       }
@@ -304,8 +322,37 @@ void TerminalScreen::feed(std::string_view bytes) {
     out.append(in, i, length);
     i += length;
   }
-  if (!out.empty()) vterm_input_write(im.vt, out.data(), out.size());
+  end_piece();
 }
+
+bool TerminalScreen::advance(size_t max_bytes) {
+  Impl& im = *impl_;
+  size_t given = 0;
+  std::string run;
+  while (!im.pending.empty()) {
+    Impl::Piece& piece = im.pending.front();
+    // What fits in the room left; the first piece goes whatever its size.
+    size_t copies = std::min((given < max_bytes ? max_bytes - given : 0) / piece.bytes.size(), piece.repeat);
+    if (copies == 0 && given > 0) break;
+    copies = std::max<size_t>(copies, 1);
+    run.clear();
+    for (size_t k = 0; k < copies; ++k) run += piece.bytes;
+    vterm_input_write(im.vt, run.data(), run.size());
+    given += run.size();
+    piece.repeat -= copies;
+    if (piece.repeat == 0) im.pending.pop_front();
+  }
+  im.fed += given;
+  return !im.pending.empty();
+}
+
+void TerminalScreen::feed(std::string_view bytes) {
+  queue(bytes);
+  while (advance(SIZE_MAX)) {
+  }
+}
+
+uint64_t TerminalScreen::bytes_fed() const { return impl_->fed; }
 
 void TerminalScreen::resize(int rows, int cols) {
   rows = std::max(rows, 1);

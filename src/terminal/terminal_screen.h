@@ -9,6 +9,11 @@
 
 namespace tarn {
 
+// The size of the pieces queued output reaches the screen in: the unit of work the reader hands
+// over between two frames. Small enough that a piece of the most costly output (each byte
+// scrolling or erasing a large grid) costs a few milliseconds.
+inline constexpr size_t SCREEN_PIECE_BYTES = 256;
+
 // A cell colour as the screen keeps it.
 struct CellColor {
   enum class Kind : uint8_t { Default, Indexed, Rgb } kind = Kind::Default;
@@ -48,11 +53,22 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Feeds the shell's output. Replies the terminal owes the program (cursor position and
-  // device reports) collect in `replies`; the reader sends them back.
+  // Takes the shell's output in: it is checked and kept (a linear pass, a repeat kept as its
+  // character and count), and reaches the screen through `advance`.
+  void queue(std::string_view bytes);
+  // Hands at least one piece of the queued output to the screen, and more while fewer than
+  // `max_bytes` were handed over (a repeat is handed over a part at a time). Pieces end where a
+  // character or sequence ends, so a resize between two calls never lands inside one. True
+  // while output is left.
+  bool advance(size_t max_bytes);
+  // `queue` and `advance` until nothing is left. Replies the terminal owes the program (cursor
+  // position and device reports) collect in `replies`; the reader sends them back.
   void feed(std::string_view bytes);
   void resize(int rows, int cols);
   std::string take_replies();
+  // How many bytes of output the screen has been handed so far: it changes whenever what the
+  // screen shows may have changed (a resize aside).
+  uint64_t bytes_fed() const;
 
   int rows() const;
   int cols() const;

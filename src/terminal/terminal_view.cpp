@@ -151,7 +151,7 @@ std::optional<size_t> terminal_view(const TerminalViewFrame& fr) {
                 ui::to_imu32(PLACEHOLDER), text.c_str());
     return run;
   }
-  const ScreenSnapshot snap = terminal_snapshot(*panel.session);
+  const ScreenSnapshot& snap = terminal_snapshot(*panel.session);
   dl->PushClipRect(area.Min, area.Max, true);
   paint_screen(dl, font, area, g, snap);
   paint_cursor(dl, area, g, snap, panel);

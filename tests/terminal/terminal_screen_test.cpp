@@ -14,6 +14,12 @@ namespace {
 
 using Kind = CellColor::Kind;
 
+std::string repeat_text(const std::string& s, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 TEST(TerminalScreen, Utf8TextAndCursor) {
   TerminalScreen screen(4, 20, 1000);
   screen.feed("h\xC3\xA9llo\r\n\xE4\xB8\xAD!");
@@ -179,6 +185,55 @@ TEST(TerminalScreen, WideCharacterCutByANarrowerScreenComesBackBlank) {
   screen.resize(2, 4);
   screen.resize(6, 4);
   EXPECT_EQ(screen_text(screen.snapshot()), "abc\n1\n2\n3");
+}
+
+// Output queued and handed over a piece at a time shows what it shows fed whole; each piece
+// is about SCREEN_PIECE_BYTES (a repeat too: its copies go a part at a time), and a resize
+// between two pieces never lands inside a character or a sequence.
+TEST(TerminalScreen, QueuedOutputReachesTheScreenInBoundedPieces) {
+  const std::string long_line(1000, 'x');
+  const std::vector<std::string> outputs = {
+      repeat_text("y\r\n", 2000),
+      "a\x1B[9999b\r\n" + long_line + "\x1B[31mred\x1B[0m\r\n\xE6\x97\xA5\x1B[300b",
+      repeat_text("\x1B[2J\x1B[H\xC3\xA9t\xC3\xA9\x1B[5;5H\x1B[1;2r\x1B" "D", 300),
+  };
+  for (const std::string& out : outputs) {
+    TerminalScreen whole(20, 50, 100), pieces(20, 50, 100);
+    whole.feed(out);
+    pieces.queue(out);
+    uint64_t before = 0;
+    size_t turns = 0;
+    bool left = true;
+    while (left) {
+      left = pieces.advance(SCREEN_PIECE_BYTES);
+      const uint64_t given = pieces.bytes_fed() - before;
+      before = pieces.bytes_fed();
+      EXPECT_GT(given, 0u);
+      EXPECT_LE(given, SCREEN_PIECE_BYTES + 16) << "turn " << turns;
+      ++turns;
+    }
+    EXPECT_GE(turns, out.size() / (SCREEN_PIECE_BYTES + 16));
+    EXPECT_EQ(pieces.bytes_fed(), whole.bytes_fed());
+    EXPECT_EQ(screen_text(pieces.snapshot()), screen_text(whole.snapshot()));
+    EXPECT_EQ(pieces.snapshot().cursor_row, whole.snapshot().cursor_row);
+    EXPECT_EQ(pieces.snapshot().cursor_col, whole.snapshot().cursor_col);
+  }
+
+  // A sequence and a character that cross the piece size stay whole in the first piece.
+  TerminalScreen screen(3, 300, 0);
+  screen.queue(std::string(SCREEN_PIECE_BYTES - 2, 'a') + "\x1B[31m\xC3\xA9" + std::string(SCREEN_PIECE_BYTES, 'b') +
+               "\xE6\x97\xA5z");
+  EXPECT_TRUE(screen.advance(1));
+  screen.resize(2, 280);
+  EXPECT_TRUE(screen.advance(1));
+  screen.resize(3, 290);
+  EXPECT_FALSE(screen.advance(1));
+  const ScreenSnapshot s = screen.snapshot();
+  EXPECT_EQ(s.cell(0, SCREEN_PIECE_BYTES - 2)->text, "\xC3\xA9");
+  EXPECT_EQ(s.cell(0, SCREEN_PIECE_BYTES - 2)->fg, (CellColor{Kind::Indexed, 1}));
+  EXPECT_EQ(s.cell(0, 279)->text, "b");
+  EXPECT_EQ(s.cell(1, 2 * SCREEN_PIECE_BYTES - 1 - 280)->text, "\xE6\x97\xA5");
+  EXPECT_EQ(s.cell(1, 2 * SCREEN_PIECE_BYTES + 1 - 280)->text, "z");
 }
 
 TEST(TerminalScreen, ReportsOwedToTheProgramAreCollected) {

@@ -1,19 +1,26 @@
 // The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
 // it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
-// its status, failed starts, and task lines typed with the right folder.
+// its status, failed starts, task lines typed with the right folder, how long a frame waits for
+// the screen while a program floods it, and the hang-up of a dropped session's shell.
 #include "terminal/terminal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/pty/pty.h"
+#include "support/proc_table.h"
 #include "support/temp_dir.h"
 #include "terminal/terminal_keys.h"
 
@@ -195,22 +202,82 @@ TEST_F(Shell, ExitIsSeenOnceAndANewShellReplacesTheFinishedOne) {
   EXPECT_EQ(screen_text(terminal_snapshot(*panel_.session)).find("quit"), std::string::npos);
 }
 
+// `yes` writes faster than the screen takes it, on a grid large enough that feeding is costly.
+// A frame (this thread) asking for the screen gets it once the piece the reader is feeding is
+// done: it waits for at most a piece of output, never for a whole read (4096 bytes) or for
+// however many the reader takes first. 100 frames, a few milliseconds apart as frames come;
+// should the frame be shut out, the shell is killed after a minute so the test ends (and fails).
+TEST_F(Shell, AFrameWaitsForAtMostOnePieceOfAFloodingReader) {
+  TerminalSession& s = start(std::nullopt, 40, 300);
+  SharedScreen& shared = *s.screen;
+  terminal_write(s, "exec yes\n");
+  ASSERT_TRUE(test::eventually([&] { return shared.fed.load() > 4 * TERMINAL_READ_CHUNK; }));
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!done) ::kill(s.child.pid, SIGKILL);
+  });
+  std::vector<uint64_t> waited;  // bytes the screen was fed while the frame waited
+  for (int frame = 0; frame < 100 && terminal_is_running(s); ++frame) {
+    {
+      const uint64_t before = shared.fed.load();
+      std::lock_guard lock(shared.lock);
+      waited.push_back(shared.screen.bytes_fed() - before);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the rest of a frame
+  }
+  done = true;
+  watchdog.join();
+  ASSERT_EQ(waited.size(), 100u) << "the frame was shut out of the screen until the shell was killed";
+  std::sort(waited.begin(), waited.end());
+  std::printf("bytes fed while a frame waited: median %llu, 90%% %llu, most %llu\n",
+              static_cast<unsigned long long>(waited[waited.size() / 2]),
+              static_cast<unsigned long long>(waited[waited.size() * 9 / 10]),
+              static_cast<unsigned long long>(waited.back()));
+  // A piece ends where a character ends: at most a few bytes past SCREEN_PIECE_BYTES. A frame
+  // put off the processor between reading the count and asking for the lock may see more.
+  EXPECT_LE(waited[waited.size() * 9 / 10], SCREEN_PIECE_BYTES + 8);
+}
+
+// Descriptors this process has open.
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+size_t threads_named(const char* name) {
+  const std::vector<std::string> names = test::thread_names(::getpid());
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// Dropping a session sends the shell no signal, but closes the pseudo-terminal whole: the
+// reader's copy of the master goes with its thread, so the system hangs up the shell (SIGHUP),
+// the reader thread ends, the shell's status is collected and no descriptor is left open.
+TEST_F(Shell, ADroppedSessionHangsUpItsShellAndLeavesNothingOpen) {
+  const size_t descriptors = open_descriptors();
+  const size_t readers = threads_named(TERMINAL_READER_THREAD_NAME);
+  TerminalSession& s = start();
+  terminal_write(s, "trap 'echo hangup > \"$TARN_FAKE_REC/hup\"; exit 0' HUP; echo trap set\n");
+  ASSERT_TRUE(shows("trap set"));
+  EXPECT_EQ(threads_named(TERMINAL_READER_THREAD_NAME), readers + 1);
+  const pid_t shell = s.child.pid;
+  panel_.session.reset();
+  EXPECT_EQ(recorded("hup"), "hangup\n");
+  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
+      << "the shell was never collected";
+  EXPECT_TRUE(test::eventually([&] {
+    return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
+  })) << "a reader or a thread waiting for the shell is left";
+  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }))
+      << open_descriptors() << " descriptors open, " << descriptors << " before";
+}
+
 // The children of this process that are zombies (ended, never waited for).
 int zombie_children() {
   int count = 0;
-  DIR* d = ::opendir("/proc");
-  while (dirent* e = d ? ::readdir(d) : nullptr) {
-    std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(f, line)) continue;
-    size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid() && state == 'Z')
-      ++count;
-  }
-  if (d) ::closedir(d);
+  for (const test::ProcEntry& e : test::children_of(::getpid())) count += e.state == 'Z';
   return count;
 }
 
