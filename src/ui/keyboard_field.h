@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn::ui {
 
