@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "platform/gesture/gesture.h"
 #include "platform/keys/keys.h"
+#include "ui/input/key_map.h"
 #include "platform/memory/memory.h"
 #include "platform/window_errors/window_errors.h"
 #include "platform/window_idle/window_idle.h"
@@ -194,7 +195,8 @@ void GlfwHost::on_key(GLFWwindow* w, int key, int, int action, int mods) {
   InputEvent e;
   e.kind = InputEvent::Kind::Key;
   e.key = key_from_glfw(key);
-  e.physical = mods_from_glfw(mods);
+  const int other = other_side_of_modifier(key);
+  e.physical = mods_after_key(key, action, mods, other >= 0 && glfwGetKey(w, other) == GLFW_PRESS);
   e.mods = logical_mods(native_key_map(), e.physical);
   e.action = action == GLFW_PRESS ? KeyAction::Press : action == GLFW_REPEAT ? KeyAction::Repeat : KeyAction::Release;
   h->pending_.events.push_back(e);

@@ -16,7 +16,7 @@
 #include "core/result.h"
 #include "core/rgba_image.h"
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 struct GLFWwindow;
 

@@ -48,4 +48,31 @@ PhysicalMods mods_from_glfw(int m) {
   return p;
 }
 
+int other_side_of_modifier(int k) {
+  switch (k) {
+    case GLFW_KEY_LEFT_CONTROL: return GLFW_KEY_RIGHT_CONTROL;
+    case GLFW_KEY_RIGHT_CONTROL: return GLFW_KEY_LEFT_CONTROL;
+    case GLFW_KEY_LEFT_SHIFT: return GLFW_KEY_RIGHT_SHIFT;
+    case GLFW_KEY_RIGHT_SHIFT: return GLFW_KEY_LEFT_SHIFT;
+    case GLFW_KEY_LEFT_ALT: return GLFW_KEY_RIGHT_ALT;
+    case GLFW_KEY_RIGHT_ALT: return GLFW_KEY_LEFT_ALT;
+    case GLFW_KEY_LEFT_SUPER: return GLFW_KEY_RIGHT_SUPER;
+    case GLFW_KEY_RIGHT_SUPER: return GLFW_KEY_LEFT_SUPER;
+    default: return -1;
+  }
+}
+
+PhysicalMods mods_after_key(int k, int action, int m, bool other_side_down) {
+  PhysicalMods p = mods_from_glfw(m);
+  const bool down = action != GLFW_RELEASE || other_side_down;
+  switch (k) {
+    case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: p.ctrl = down; break;
+    case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: p.shift = down; break;
+    case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: p.alt = down; break;
+    case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: p.super = down; break;
+    default: break;
+  }
+  return p;
+}
+
 }  // namespace tarn

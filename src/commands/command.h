@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "platform/keys/keys.h"
 
 namespace tarn {

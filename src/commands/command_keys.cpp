@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/input/key_map.h"
+
 namespace tarn {
 namespace {
 

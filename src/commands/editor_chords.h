@@ -1,7 +1,7 @@
 // The keys of the editor's line commands. The command rows list them and the editor keys match
 // them, so each is written once here. Taken only while the active editor has the keyboard.
 #pragma once
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

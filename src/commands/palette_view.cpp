@@ -27,20 +27,21 @@ void palette_input(const AppState& app, PaletteState& palette, CommandRows rows,
   ImGui::TextUnformatted(display("⚡").c_str());
   ImGui::SameLine();
   // The query keeps the keyboard while the palette is open (ui/keyboard_field.h); the palette
-  // reads its own keys.
+  // takes its own keys, so the Enter that picks a row reaches nothing else, the window the row
+  // opens included.
   ui::KeyboardField field;
   field.hint = "Type a command or action (e.g. split, wrap, theme, git)…";
   field.width = INPUT_WIDTH;
   field.window_keys = {Key::ArrowDown, Key::ArrowUp, Key::Enter, Key::Escape};
   if (ui::keyboard_field("##palette_query", palette.query, field)) filter_commands(palette, rows);
   size_t count = palette.results.size();
-  if (input.has_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
-  if (input.has_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;
-  if (input.has_key_down(Key::Enter) && palette.selected < count) {
+  if (input.take_key_down(Key::ArrowDown) && palette.selected + 1 < count) ++palette.selected;
+  if (input.take_key_down(Key::ArrowUp) && palette.selected > 0) --palette.selected;
+  if (input.take_key_down(Key::Enter) && palette.selected < count) {
     const Command& chosen = *palette.results[palette.selected].command;
     if (chosen.is_enabled(app)) picked = std::string(chosen.id);
   }
-  if (input.has_key_down(Key::Escape)) close = true;
+  if (input.take_key_down(Key::Escape)) close = true;
 }
 
 void palette_row(const AppState& app, CommandRows rows, const ScoredCommand& row, bool selected, KeyMapKind key_map,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/palette.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

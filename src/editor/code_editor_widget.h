@@ -2,7 +2,7 @@
 // widget over Document.text, drawn into the current region.
 #pragma once
 #include "editor/editor_context.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -15,7 +15,7 @@
 #include "editor/editor_viewport.h"
 #include "syntax/highlighting.h"
 #include "editor/editor_context.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -2,18 +2,18 @@
 // indentation, auto-closed pairs, type-over, Backspace between a pair), one event at a time.
 //
 // Order matters: "ab" then Enter must give "ab⏎" whatever the frame rate. So the code editor
-// widget, which walks its frame's events in arrival order, offers each event here first; only
-// when the editor widget does not hold focus does handle_editor_keys walk the events itself.
+// widget, which walks the events routed to it in arrival order, offers each event here first;
+// there is no other way in.
 #pragma once
 #include "editor/active_edit.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 
 // Applies one event if it is an editor key or a typed pair character for the target (the active
 // document); marks it taken and returns true then. Uses and updates the editor's stored
-// selection; does nothing while the editor has no stored state. When the keys may act at all
-// is the window's call (editor_keys_gate in window/editor_actions.h).
+// selection; does nothing while the editor has no stored state. Whether the editor has the
+// keyboard at all is the router's call (ui/input/key_routing.h).
 bool apply_editor_key(const EditTarget& t, InputEvent& event);
 
 // Tab and Shift+Tab, wherever they reach the editor: Tab with nothing selected inserts

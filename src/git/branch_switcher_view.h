@@ -4,7 +4,7 @@
 #include <string>
 
 #include "git/git_panel_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -11,6 +11,7 @@
 #include "git/git_panel_state.h"
 #include "git/git_status.h"
 #include "platform/keys/keys.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 // become GitPanelRequests, which the caller carries out after the panel is drawn.
 #pragma once
 #include "git/git_panel_requests.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
 // The find and replace bar, drawn over the find record and the active document's text.
 #pragma once
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "search/find_bar.h"
 
 namespace tarn {

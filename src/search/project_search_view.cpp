@@ -36,7 +36,7 @@ void project_search_bar(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput&
   ui::keyboard_field("##project_search_query", ps.query, field);
   // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
   ImGui::SetItemAllowOverlap();
-  if (input.has_key_down(Key::Enter)) r.search = true;
+  if (input.take_key_down(Key::Enter)) r.search = true;
   ImGui::SameLine();
   toggle_label("Aa", ps.case_sensitive);
   ImGui::SameLine();
@@ -46,7 +46,7 @@ void project_search_bar(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput&
   const float close_width = ui::text_size("Close").x + ImGui::GetStyle().FramePadding.x * 2;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
   if (ui::button("Close")) r.close = true;
-  if (input.has_key_down(Key::Escape)) r.close = true;
+  if (input.take_key_down(Key::Escape)) r.close = true;
 }
 
 void project_search_results(const std::vector<SearchMatch>& results, std::optional<SearchPick>& pick) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "search/project_search.h"
 #include "search/project_search_requests.h"
 

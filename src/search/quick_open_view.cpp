@@ -38,10 +38,10 @@ void quick_open_input(QuickOpen& qo, std::optional<std::filesystem::path>& picke
   // The field keeps the keyboard, but a click elsewhere (a toolbar button) still lands.
   ImGui::SetItemAllowOverlap();
   const size_t count = qo.matches.size();
-  if (input.has_key_down(Key::ArrowDown) && qo.selected + 1 < count) ++qo.selected;
-  if (input.has_key_down(Key::ArrowUp) && qo.selected > 0) --qo.selected;
-  if (input.has_key_down(Key::Enter) && qo.selected < count) picked = qo.matches[qo.selected].path;
-  if (input.has_key_down(Key::Escape)) close = true;
+  if (input.take_key_down(Key::ArrowDown) && qo.selected + 1 < count) ++qo.selected;
+  if (input.take_key_down(Key::ArrowUp) && qo.selected > 0) --qo.selected;
+  if (input.take_key_down(Key::Enter) && qo.selected < count) picked = qo.matches[qo.selected].path;
+  if (input.take_key_down(Key::Escape)) close = true;
 }
 
 void quick_open_results(const std::vector<QuickOpenMatch>& matches, size_t selected,

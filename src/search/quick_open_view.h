@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "search/quick_open.h"
 
 namespace tarn {

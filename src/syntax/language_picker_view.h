@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -23,9 +23,11 @@ void go_to_line_input_row(std::string& input_text, bool& submit, bool& close, Fr
   field.window_keys = {Key::Enter, Key::Escape};
   ui::keyboard_field(FIELD_ID, input_text, field);
   ImGui::SameLine();
-  // A first press, any modifiers; a repeat alone does not submit or close.
-  if (ui::button("Go") || input.has_key_press(Key::Enter)) submit = true;
-  if (input.has_key_press(Key::Escape)) close = true;
+  // A first press, any modifiers; a repeat alone does not submit or close (it is taken all the
+  // same: the window's keys reach nothing else).
+  const bool go = ui::button("Go");
+  if (input.take_key_press(Key::Enter) || go) submit = true;
+  if (input.take_key_press(Key::Escape)) close = true;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

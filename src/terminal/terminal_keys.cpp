@@ -6,17 +6,14 @@ namespace tarn {
 
 std::string terminal_key_bytes(Key key, Mods mods) {
   if (mods.ctrl || mods.cmd) {
+    // Every letter is its control character (^A 0x01 … ^Z 0x1A): a chord Tarn leaves to the
+    // shell never vanishes (^P recalls the last command, ^N the next, ^Q quotes a key).
+    if (key >= Key::A && key <= Key::Z)
+      return std::string(1, static_cast<char>(1 + static_cast<int>(key) - static_cast<int>(Key::A)));
     switch (key) {
-      case Key::A: return "\x01";
-      case Key::C: return "\x03";
-      case Key::D: return "\x04";
-      case Key::E: return "\x05";
-      case Key::K: return "\x0B";
-      case Key::L: return "\x0C";
-      case Key::R: return "\x12";
-      case Key::U: return "\x15";
-      case Key::W: return "\x17";
-      case Key::Z: return "\x1A";
+      case Key::OpenBracket: return "\x1B";
+      case Key::Backslash: return "\x1C";
+      case Key::CloseBracket: return "\x1D";
       default: return {};
     }
   }

@@ -3,12 +3,13 @@
 #pragma once
 #include <string>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 
 // The bytes one pressed key sends; empty when it sends nothing. Control and Command count
-// (either one); Option and Shift are ignored. Printable characters arrive as text events.
+// (either one): with a letter, [, \ or ] they send its control character. Option and Shift are
+// ignored. Printable characters arrive as text events.
 std::string terminal_key_bytes(Key key, Mods mods);
 
 // One frame's keyboard for the shell: every key press and text event routed to the terminal, in

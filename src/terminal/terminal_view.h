@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "navigator/task.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "terminal/terminal_panel.h"
 
 namespace tarn {

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -31,6 +31,9 @@ struct FieldState {
   int requested_frame = -1;
   bool select_all = false;
   int settle_streak = 0;
+  // The field whose keyboard a click on its own window's items (a button, a toggle) took: it
+  // takes the keyboard back once the click is over.
+  ImGuiID reclaiming = 0;
   // What each keyboard field's window reads itself, as registered in `keys_frame`.
   std::vector<WindowKeys> window_keys;
   int keys_frame = -1;
@@ -63,6 +66,12 @@ void place_caret(ImGuiID field, bool select_all) {
   }
 }
 
+// The root window under the pointer: the one a click lands in.
+ImGuiWindow* hovered_root() {
+  ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+  return hovered ? hovered->RootWindow : nullptr;
+}
+
 }  // namespace
 
 bool keyboard_field(const char* id, std::string& value, const KeyboardField& field) {
@@ -79,6 +88,19 @@ bool keyboard_field(const char* id, std::string& value, const KeyboardField& fie
   bool asks = asked_once;
   if (field.request) *field.request = false;
   if (field.keep) asks = !shown_before || (st.wanting == fid && st.wanting_frame == frame - 1);
+  if (st.reclaiming == fid) {
+    // Given up when the field was hidden, another text field took the keyboard, or a click
+    // went to another window; otherwise asked for until the field has it again.
+    const ImGuiID now_active = ImGui::GetActiveID();
+    const bool other_field = now_active != 0 && now_active != fid && ImGui::GetInputTextState(now_active);
+    const bool click_elsewhere =
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) && hovered_root() != ImGui::GetCurrentWindow()->RootWindow;
+    if (!shown_before || active || other_field || click_elsewhere) st.reclaiming = 0;
+    else asks = true;
+  }
+  // Asked again while it has the keyboard (⌘F in the find field): its text is selected, so
+  // typing replaces it.
+  if (asked_once && active) place_caret(fid, true);
   // A request made last frame lands in this frame's drawing of the field: asking again would
   // land next frame too, and take the keyboard back from a click made in between.
   const bool landing = st.requested == fid && st.requested_frame == frame - 1;
@@ -99,6 +121,14 @@ bool keyboard_field(const char* id, std::string& value, const KeyboardField& fie
   if (!field.window_keys.empty()) st.window_keys.push_back(WindowKeys{fid, field.window_keys});
 
   const bool changed = input_text(id, value, field.hint, field.width);
+  // A click in its own window, not on the field, made it let go: the click is for a button or
+  // a toggle of the same window, and the keyboard comes back to the field once it is over.
+  if (active && !ImGui::IsItemActive() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsItemHovered() &&
+      hovered_root() == ImGui::GetCurrentWindow()->RootWindow) {
+    st.reclaiming = fid;
+    st.wanting = fid;
+    st.wanting_frame = frame;
+  }
   if (ImGui::IsItemActive()) {
     // Activated by our request (a click places the caret itself).
     const bool requested = ImGui::GetCurrentContext()->ActiveIdIsJustActivated &&

@@ -9,16 +9,18 @@
 //    nothing typed right after the window opened is lost;
 //  - the keys its window reads itself (Enter, Escape, the arrows of a list) are never given to
 //    the field, which would otherwise let go of the keyboard on them (or undo the edit);
-//  - taking the keyboard when its window has just opened or when asked (⌘F), it selects its
-//    text (typing replaces it, as in a rename); taking it back after a click elsewhere in its
-//    window, the caret goes to the end.
+//  - a click on its own window's items (the find bar's buttons and toggles) leaves the keyboard
+//    with it: it asks again once the click is over, and the keys typed meanwhile wait for it;
+//  - taking the keyboard when its window has just opened or when asked (⌘F, also while it has
+//    the keyboard already), it selects its text (typing replaces it, as in a rename); taking it
+//    back after a click elsewhere in its window, the caret goes to the end.
 // Main thread, inside a frame.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn::ui {
 

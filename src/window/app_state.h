@@ -26,7 +26,7 @@
 #include "navigator/tree_loading.h"
 #include "navigator/tree_rows.h"
 #include "navigator/task.h"
-#include "platform/input/key_routing.h"
+#include "ui/input/key_routing.h"
 #include "platform/keys/keys.h"
 #include "search/find_state.h"
 #include "search/project_search.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "window/app_state.h"
 
 namespace tarn {

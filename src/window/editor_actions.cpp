@@ -1,7 +1,6 @@
 #include "window/editor_actions.h"
 
 #include "core/utf8.h"
-#include "editor/editor_keys.h"
 #include "terminal/terminal_panel.h"
 #include "window/frame_logic.h"
 
@@ -9,18 +8,6 @@ namespace tarn {
 
 EditTarget active_edit_target(AppState& app) {
   return EditTarget{app.active(), active_editor_state(app), app.settings};
-}
-
-bool editor_keys_gate(const AppState& app) {
-  if (app.documents.empty() || app.terminal.focused) return false;
-  EditorId id = editor_id(app);
-  bool has_keyboard = app.ui.focused_widget == id || (app.ui.focused_widget == 0 && !app.terminal.visible);
-  return has_keyboard && app.editors.count(app.active().id) != 0;
-}
-
-bool apply_editor_key(AppState& app, InputEvent& event) {
-  if (event.taken || app.documents.empty()) return false;
-  return apply_editor_key(active_edit_target(app), event);
 }
 
 void run_line_command(AppState& app, LineCommand command, EditPath path) {

@@ -7,7 +7,6 @@
 #include "editor/active_edit.h"
 #include "editor/editor_context.h"
 #include "editor/line_commands.h"
-#include "platform/input/input.h"
 #include "window/app_state.h"
 
 namespace tarn {
@@ -16,11 +15,6 @@ namespace tarn {
 // must have a document open.
 EditTarget active_edit_target(AppState& app);
 
-// True when the editor keys may act (terminal not focused; the active editor focused, or
-// nothing focused and the drawer hidden; the active editor has stored state).
-bool editor_keys_gate(const AppState& app);
-// apply_editor_key (editor/editor_keys.h) on the active document; false with no document open.
-bool apply_editor_key(AppState& app, InputEvent& event);
 // run_line_command (editor/line_commands.h) on the active document, when there is one.
 void run_line_command(AppState& app, LineCommand command, EditPath path);
 

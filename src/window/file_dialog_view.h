@@ -5,7 +5,7 @@
 #include <string>
 
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -101,14 +101,10 @@ bool terminal_has_keyboard(const AppState& app) {
 
 namespace {
 
-// Owners of the keyboard, one number space for every kind: a key held while the owner changes
-// stops being delivered (key_routing.h).
-enum class KeyboardWindow : uint64_t {
-  QuickOpen = 1, Palette, GoToLine, ProjectSearch, BranchSwitcher, NativeDialog, FileDialog, Prompt
-};
-
-KeyboardHolder window_holder(KeyboardWindow window) {
-  return KeyboardHolder{KeyTaker::Fields, (uint64_t{1} << 40) | static_cast<uint64_t>(window)};
+// An editor drawn before (in either pane), or the active one, which may not have drawn yet.
+bool editor_has_focus(const AppState& app, uint32_t widget) {
+  if (widget == 0 || app.documents.empty()) return false;
+  return is_editor_widget(app.editors, widget) || (app.active().is_text() && widget == editor_id(app));
 }
 
 std::optional<KeyboardWindow> topmost_keyboard_window(const AppState& app) {
@@ -126,17 +122,13 @@ std::optional<KeyboardWindow> topmost_keyboard_window(const AppState& app) {
 
 }  // namespace
 
-KeyboardHolder keyboard_holder(const AppState& app, uint32_t active_field) {
-  if (auto window = topmost_keyboard_window(app)) return window_holder(*window);
-  if (active_field) return KeyboardHolder{KeyTaker::Fields, (uint64_t{2} << 40) | active_field};
-  if (terminal_has_keyboard(app)) return KeyboardHolder{KeyTaker::Terminal, (uint64_t{3} << 40) | TERMINAL_AREA_ID};
-  const uint32_t focused = app.ui.focused_widget;
-  // The focused editor, in either pane of a split; else the active one when nothing has focus.
-  if (!app.documents.empty() && !app.terminal.focused && is_editor_widget(app.editors, focused))
-    return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | focused};
-  if (!app.documents.empty() && !app.terminal.focused && focused == 0 && !app.terminal.visible)
-    return KeyboardHolder{KeyTaker::Editor, (uint64_t{4} << 40) | editor_id(app)};
-  return KeyboardHolder{KeyTaker::Fields, 0};
+KeyboardScene keyboard_scene(const AppState& app, uint32_t active_field) {
+  KeyboardScene scene;
+  scene.window = topmost_keyboard_window(app);
+  scene.active_field = active_field;
+  scene.terminal = terminal_has_keyboard(app);
+  if (!app.terminal.focused && editor_has_focus(app, app.ui.focused_widget)) scene.editor = app.ui.focused_widget;
+  return scene;
 }
 
 void settle_keyboard_focus(AppState& app, uint32_t active_field) {
@@ -145,10 +137,28 @@ void settle_keyboard_focus(AppState& app, uint32_t active_field) {
     focused = active_field;
     return;
   }
-  if (focused == 0 || focused == TERMINAL_AREA_ID || is_editor_widget(app.editors, focused)) return;
+  if (editor_has_focus(app, focused)) return;
+  if (focused == TERMINAL_AREA_ID && app.terminal.visible) return;
+  // Nothing focused while the drawer is shown: a click says where the keys go. While a window
+  // that takes the keyboard is open, or the find field is about to take it, nothing changes.
+  if (focused == 0 && (app.terminal.visible || blocking_window_open(app) || app.find.focus_request)) return;
   if (app.terminal.focused && app.terminal.visible) focused = TERMINAL_AREA_ID;
-  else if (!app.documents.empty() && app.active().is_text()) focused = editor_id(app);
+  else if (!app.documents.empty() && app.active().is_text() && !app.terminal.focused) focused = editor_id(app);
   else focused = 0;
+}
+
+WindowsAtRouting windows_at_routing(const AppState& app) {
+  WindowsAtRouting open;
+  open.quick_open = app.quick_open.open;
+  open.palette = app.palette.open;
+  open.go_to_line = app.windows.goto_line_open;
+  open.project_search = app.project_search.open;
+  open.branch_switcher = app.git_panel.branch_switcher_open;
+  open.settings = app.windows.settings_open;
+  open.about = app.windows.about_open;
+  open.file_dialog = app.windows.file_dialog.has_value();
+  open.prompt = prompt_pending(app.windows.pending_prompt);
+  return open;
 }
 
 void drop_jump_for_inactive_document(AppState& app) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/key_routing.h"
 #include "tabs/tab_requests.h"
+#include "ui/input/key_routing.h"
 #include "window/tab_actions.h"
 #include "window/app_state.h"
 
@@ -38,17 +38,33 @@ bool modal_dialog_open(const AppState& app);
 // keys and no window that takes them open.
 bool terminal_has_keyboard(const AppState& app);
 
-// Who holds the keyboard this frame, after the shortcuts (a window one of them opened counts):
-// the topmost window that takes the keyboard (a prompt, a file dialog, a native dialog's layer,
-// the branch switcher, project search, go to line, the palette, quick open), else an active
-// text field (`active_field`, the one ImGui drew last frame), else the terminal while it has
-// the keys, else the active document's editor when it has the focus (or nothing has and the
-// drawer is hidden); else the fields, where nothing takes a key.
-KeyboardHolder keyboard_holder(const AppState& app, uint32_t active_field);
+// What the keyboard's one decision (ui/input/key_routing.h: keyboard_holder) reads this frame,
+// after the shortcuts (a window one of them opened counts): the topmost window that takes the
+// keyboard (a prompt, a file dialog, a native dialog's layer, the branch switcher, project
+// search, go to line, the palette, quick open), the active text field (`active_field`, the one
+// ImGui drew last frame), whether the terminal has the keys, and the editor that has the focus
+// (in either pane of a split; none while the terminal is marked focused).
+KeyboardScene keyboard_scene(const AppState& app, uint32_t active_field);
 // Keeps UiState::focused_widget in step before a frame routes its keys: an active text field
 // has it; when the field that had it is gone (its window closed, a click went elsewhere, Escape
-// hid its bar) the keyboard goes back to the terminal when that had it, else to the editor.
+// hid its bar) the keyboard goes back to the terminal when that had it, else to the active
+// editor; with nothing focused and the drawer hidden the active editor has it.
 void settle_keyboard_focus(AppState& app, uint32_t active_field);
+
+// The floating windows and dialogs that were open when the frame's keys were routed: a window
+// opened later in the frame (by a palette row, a button) starts with no key of that frame in it.
+struct WindowsAtRouting {
+  bool quick_open = false;
+  bool palette = false;
+  bool go_to_line = false;
+  bool project_search = false;
+  bool branch_switcher = false;
+  bool settings = false;
+  bool about = false;
+  bool file_dialog = false;
+  bool prompt = false;
+};
+WindowsAtRouting windows_at_routing(const AppState& app);
 
 // The tab strip's hover texts, with the keys of the close-tab and new-file rows.
 TabStripHints tab_strip_hints(const AppState& app);

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -38,11 +38,13 @@ void run_frame(AppState& app, FrameInput& input) {
   if (!blocking_window_open(app)) handle_shortcuts(app, input);
   if (app.ui.window) app.ui.window->set_title(window_title(app));
 
-  // Every event the shortcuts left goes to the one holder of the keyboard (key_routing.h).
+  // Every event the shortcuts left goes to the one holder of the keyboard, decided once here
+  // (ui/input/key_routing.h). A window opened later in the frame gets none of its keys.
   if (app.ui.keyboard_window_open && !blocking_window_open(app)) ui::release_closed_window_field();
   const uint32_t active_field = active_text_field();
   settle_keyboard_focus(app, active_field);
-  route_keyboard(input, keyboard_holder(app, active_field), app.ui.held_keys);
+  route_keyboard(input, keyboard_holder(keyboard_scene(app, active_field)), app.ui.held_keys);
+  const WindowsAtRouting routed_to = windows_at_routing(app);
   // A window that takes the keyboard (the same ones that stop the shortcuts) leaves none for
   // the panels' fields; a modal dialog leaves none for the floating windows either.
   FrameInput nothing;
@@ -57,7 +59,7 @@ void run_frame(AppState& app, FrameInput& input) {
 
   drop_jump_for_inactive_document(app);
   draw_frame_panels(app, panel_input);
-  if (!draw_modal_windows(app, input, window_input)) return;  // the process is ending
+  if (!draw_modal_windows(app, input, window_input, routed_to)) return;  // the process is ending
   native_dialog_layer(app);
   // Commands ran in the shortcuts, the panels and the palette; their copy goes out once.
   flush_clipboard_request(app);

@@ -4,7 +4,7 @@
 // ends the frame (ImGui::Render). The host then renders the draw data.
 #pragma once
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -114,16 +114,19 @@ void about(AppState& app, FrameInput& input) {
 
 }  // namespace
 
-bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under) {
-  if (app.quick_open.open) quick_open(app, under);
-  if (app.palette.open) palette(app, under);
-  if (app.windows.goto_line_open) go_to_line(app, under);
-  if (app.project_search.open) project_search(app, under);
-  if (app.git_panel.branch_switcher_open) branch_switcher(app, under);
-  if (app.windows.settings_open) settings(app, under);
-  if (app.windows.about_open) about(app, under);
-  if (app.windows.file_dialog && !prompt_pending(app.windows.pending_prompt)) draw_file_dialog(app, input);
-  if (prompt_pending(app.windows.pending_prompt)) return draw_unsaved_prompt(app, input);
+bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under, const WindowsAtRouting& routed_to) {
+  FrameInput none;
+  auto keys = [&](bool was_open, FrameInput& given) -> FrameInput& { return was_open ? given : none; };
+  if (app.quick_open.open) quick_open(app, keys(routed_to.quick_open, under));
+  if (app.palette.open) palette(app, keys(routed_to.palette, under));
+  if (app.windows.goto_line_open) go_to_line(app, keys(routed_to.go_to_line, under));
+  if (app.project_search.open) project_search(app, keys(routed_to.project_search, under));
+  if (app.git_panel.branch_switcher_open) branch_switcher(app, keys(routed_to.branch_switcher, under));
+  if (app.windows.settings_open) settings(app, keys(routed_to.settings, under));
+  if (app.windows.about_open) about(app, keys(routed_to.about, under));
+  if (app.windows.file_dialog && !prompt_pending(app.windows.pending_prompt))
+    draw_file_dialog(app, keys(routed_to.file_dialog, input));
+  if (prompt_pending(app.windows.pending_prompt)) return draw_unsaved_prompt(app, keys(routed_to.prompt, input));
   return true;
 }
 

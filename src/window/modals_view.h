@@ -5,15 +5,18 @@
 #include <optional>
 
 #include "window/app_state.h"
+#include "window/frame_logic.h"
 #include "window/prompt.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 
 // `input` is the frame's input; `under` is what the windows below a modal dialog receive (an
-// empty input while one is open, so a key meant for the dialog never reaches them).
+// empty input while one is open, so a key meant for the dialog never reaches them). A window
+// that was not open when the frame's keys were routed (`routed_to`: a palette row or a button
+// opened it since) gets no key of this frame: the Enter that picked its row is not its own.
 // False when the process was told to end: the frame must stop at once.
-bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under);
+bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under, const WindowsAtRouting& routed_to);
 
 // Closes a modal dialog that ImGui still holds open though its state is gone (an action that
 // cleared the file dialog without raising the close flag): a modal that is no longer drawn

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -1,7 +1,7 @@
 // The left sidebar's content (file tree or git view).
 #pragma once
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 // toggle and the error count on the right.
 #pragma once
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

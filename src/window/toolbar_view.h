@@ -2,7 +2,7 @@
 // right end, and empty areas whose double click maximises or restores the window.
 #pragma once
 #include "window/app_state.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 namespace tarn {
 

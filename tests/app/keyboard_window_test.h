@@ -45,7 +45,7 @@ class KeyboardWindowTest : public ::testing::Test {
   void start(const std::filesystem::path& path, const std::string& title) {
     ScopedEnv hook("TARN_FIELD_TEXT_FILE", field_file.string());
     ScopedEnv screen("TARN_TERMINAL_SCREEN_FILE", screen_file.string());
-    ScopedEnv shell("SHELL", std::string("/bin/sh"));
+    ScopedEnv shell("SHELL", shell_program);
     tarn = std::make_unique<TarnProcess>(x.display(), home.path(), std::vector<std::string>{path.string()});
     auto w = tarn->wait_for_window();
     ASSERT_TRUE(w) << tarn->stderr_text();
@@ -88,6 +88,7 @@ class KeyboardWindowTest : public ::testing::Test {
   }
 
   XvfbServer x;
+  std::string shell_program = "/bin/sh";  // the terminal's shell, set before start()
   TempDir home;
   std::filesystem::path field_file = home / "field.txt";
   std::filesystem::path screen_file = home / "screen.txt";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/fixtures.h"
+#include "ui/input/key_map.h"
 
 namespace tarn::test {
 namespace {

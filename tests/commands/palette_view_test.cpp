@@ -153,10 +153,15 @@ TEST_F(PaletteViewTest, NoMatchPicksNothingAndEscapeCloses) {
   EXPECT_TRUE(close);
 }
 
-TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
+// The keys that decide (the arrows, Enter, Escape) are the palette's own: taken, so the Enter
+// that picks a row reaches nothing drawn after it, the window that row opens included. Typing
+// is the field's.
+TEST_F(PaletteViewTest, TheKeysThatDecideAreTaken) {
   FrameInput in;
   in.events.push_back(key_event(Key::ArrowDown));
+  in.events.push_back(key_event(Key::Enter));
   in.events.push_back(key_event(Key::Escape));
+  in.events.push_back(text_event(U'x'));
   picked.reset();
   feed_imgui_input(in);
   ImGui::NewFrame();
@@ -165,7 +170,9 @@ TEST_F(PaletteViewTest, KeysAreReadNotTaken) {
   command_palette_window(app, app.palette, command_registry(), app.ui.key_map, picked, close, in);
   ImGui::End();
   ImGui::Render();
-  for (const auto& e : in.events) EXPECT_FALSE(e.taken);
+  EXPECT_TRUE(picked.has_value());
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(in.events[i].taken) << i;
+  EXPECT_FALSE(in.events[3].taken);
 }
 
 TEST_F(PaletteViewTest, CharactersBeyondTheBasicPlaneSurviveTheField) {

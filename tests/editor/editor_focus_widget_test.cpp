@@ -236,7 +236,10 @@ TEST(EditorFocusWidget, WaitingFoldRegionsAskForARepaint) {
   while (text.size() <= FOLD_DEFER_BYTES) text += "f() {\n}\n";
   EditorHarness h(text);
   ensure_fold_regions(h.doc());
-  h.app.ui.focused_widget = 0;  // no caret blink: its repaints would hide the one looked for
+  // No caret blink (its repaints would hide the one looked for): the keyboard is the terminal's,
+  // its drawer closed with its ×.
+  h.app.ui.focused_widget = 0;
+  h.app.terminal.focused = true;
   h.frame();
   ASSERT_EQ(h.app.ui.focused_widget, 0u);
   h.app.repaint_handle->take_deadline();

@@ -1,11 +1,11 @@
-// The editor keys and typing aids, one event at a time and as whole frames. Where a key is not
+// The editor keys and typing aids, one event at a time and in a frame's order. Where a key is not
 // an editor key, the test plays the editor widget: it types the character (or deletes one for
 // Backspace) at the stored caret, as the widget does with what apply_editor_key leaves.
 #include <gtest/gtest.h>
 
 #include "support/command_fixture.h"
 #include "window/editor_actions.h"
-#include "window/shortcuts.h"
+#include "editor/editor_keys.h"
 #include "core/utf8.h"
 #include "editor/editor_edit.h"
 #include "folding/fold_regions.h"
@@ -16,6 +16,9 @@ namespace {
 constexpr Mods CMD{.cmd = true};
 constexpr Mods SHIFT{.shift = true};
 constexpr Mods ALT{.alt = true};
+
+// The editor keys on the active document, as its editor widget offers them.
+bool apply_editor_key(AppState& app, InputEvent& e) { return tarn::apply_editor_key(active_edit_target(app), e); }
 
 // Linux presses: Ctrl is ⌘ (and ⌃).
 InputEvent key(Key k, Mods m = {}) {
@@ -69,71 +72,6 @@ class EditorKeysTest : public CommandFixture {
     return in.events;
   }
 };
-
-TEST_F(EditorKeysTest, Gate) {
-  struct Case {
-    const char* name;
-    bool terminal_focused;
-    bool focus_on_editor;
-    uint32_t other_focus;
-    bool drawer_visible;
-    bool stored;
-    bool open;
-  };
-  const Case cases[] = {
-      {"editor focused", false, true, 0, true, true, true},
-      {"nothing focused, drawer hidden", false, false, 0, false, true, true},
-      {"nothing focused, drawer shown", false, false, 0, true, true, false},
-      {"another widget focused", false, false, 42, false, true, false},
-      {"terminal focused", true, true, 0, false, true, false},
-      {"editor never drawn", false, false, 0, false, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    app.editors.clear();
-    if (c.stored) editor();
-    app.terminal.focused = c.terminal_focused;
-    app.terminal.visible = c.drawer_visible;
-    app.ui.focused_widget = c.focus_on_editor ? editor_id(app) : c.other_focus;
-    EXPECT_EQ(editor_keys_gate(app), c.open);
-  }
-}
-
-TEST_F(EditorKeysTest, HandleEditorKeysWalksTheFrameOnlyWhenNoWidgetHasFocus) {
-  start("a", 1);
-  FrameInput in;
-  in.events.push_back(key(Key::Tab));
-  handle_shortcuts(app, in);
-  EXPECT_TRUE(in.events[0].taken);
-  EXPECT_EQ(doc().text, "a    ");
-
-  // The focused editor widget offers its events itself, in order with its own typing.
-  start("a", 1);
-  app.ui.focused_widget = editor_id(app);
-  in.clear();
-  in.events.push_back(key(Key::Tab));
-  handle_shortcuts(app, in);
-  EXPECT_FALSE(in.events[0].taken);
-  EXPECT_EQ(doc().text, "a");
-
-  // The find bar's field has the keyboard: Tab and Enter reach it.
-  app.ui.focused_widget = 1234;
-  in.clear();
-  in.events.push_back(key(Key::Tab));
-  in.events.push_back(key(Key::Enter));
-  handle_shortcuts(app, in);
-  EXPECT_FALSE(in.events[0].taken);
-  EXPECT_FALSE(in.events[1].taken);
-
-  // Nothing focused but the drawer shown: not taken either.
-  app.ui.focused_widget = 0;
-  app.terminal.visible = true;
-  in.clear();
-  in.events.push_back(key(Key::Enter));
-  handle_shortcuts(app, in);
-  EXPECT_FALSE(in.events[0].taken);
-  EXPECT_EQ(doc().text, "a");
-}
 
 TEST_F(EditorKeysTest, EnterCarriesIndentation) {
   struct Case {
@@ -310,15 +248,6 @@ TEST_F(EditorKeysTest, EventsOfOneFrameActInArrivalOrder) {
   type({key(Key::Backspace), key(Key::Backspace)});
   EXPECT_EQ(doc().text, "");
 
-  // With nothing focused and the drawer hidden, one frame of pair keys and Enter.
-  start("", 0);
-  FrameInput in;
-  append_text_events(in, "((");
-  in.events.push_back(key(Key::Enter));
-  handle_editor_keys(app, in);
-  for (const auto& e : in.events) EXPECT_TRUE(e.taken);
-  EXPECT_EQ(doc().text, "((\n    ))");
-  EXPECT_EQ(caret(), 7u);
 }
 
 TEST_F(EditorKeysTest, MarkdownPreviewDoesNotEditTheHiddenSource) {

@@ -87,7 +87,9 @@ TEST(EditorScrollWidget, PageKeysMoveTheCaretAndTheViewTogether) {
 
 TEST(EditorScrollWidget, DraggingTheScrollBarThumbScrollsInRows) {
   EditorHarness h(numbered_lines(10000));
-  h.app.ui.focused_widget = 0;  // the editor took the keyboard at start-up; let go of it
+  // The editor took the keyboard at start-up; the terminal has it now (its drawer closed).
+  h.app.ui.focused_widget = 0;
+  h.app.terminal.focused = true;
   auto g = h.geometry(0);
   const float bar_x = g.max_x + ImGui::GetStyle().ScrollbarSize / 2;
   h.move(ImVec2(bar_x, g.min_y + 3), 0.5f);

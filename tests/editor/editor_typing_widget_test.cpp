@@ -12,7 +12,10 @@ namespace {
 TEST(EditorTypingWidget, TypedTextGoesInAtTheCaretOnlyWhileFocused) {
   EditorHarness h("world");
   EXPECT_EQ(h.app.ui.focused_widget, editor_id(h.app));  // the active editor has it from the start
-  h.app.ui.focused_widget = 0;  // as after a click on the file tree
+  // The terminal keeps the keyboard though its drawer was closed with its ×: nothing is typed
+  // into the editor.
+  h.app.ui.focused_widget = 0;
+  h.app.terminal.focused = true;
   h.type("x");
   EXPECT_EQ(h.doc().text, "world");  // no focus: the typing is not ours
   h.focus();

@@ -10,8 +10,9 @@
 #include "document/document_edit.h"
 #include "window/app_state.h"
 #include "window/session.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "platform/keys/keys.h"
+#include "ui/input/key_map.h"
 #include "support/fixtures.h"
 
 namespace tarn::test {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/headless.h"
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
 

@@ -139,7 +139,7 @@ TEST_F(Shell, TypedKeysReachTheShellAsTheirBytes) {
   input.events.push_back(key_event(Key::Enter, {}, KeyAction::Release));  // nothing
   input.events.push_back(key_event(Key::C, Mods{.cmd = true, .ctrl = true}));
   input.events.push_back(key_event(Key::D, Mods{.ctrl = true}));
-  input.events.push_back(key_event(Key::B, Mods{.ctrl = true}));  // nothing
+  input.events.push_back(key_event(Key::Num1, Mods{.ctrl = true}));  // nothing
   terminal_write(s, take_terminal_input(input));
   const std::string expected =
       "ls \xC3\xA9\r\x1B[A\x1B[B\x1B[C\x1B[D\x1B\t\x7F\x1B[H\x1B[F\x1B[5~\x1B[6~\x03\x04";

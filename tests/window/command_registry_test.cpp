@@ -15,8 +15,10 @@
 
 #include "commands/command_keys.h"
 #include "core/utf8.h"
+#include "editor/editor_keys.h"
 #include "support/command_fixture.h"
 #include "window/frame_logic.h"
+#include "window/editor_actions.h"
 #include "window/run_command.h"
 #include "window/shortcuts.h"
 #include "window/toolbar_actions.h"
@@ -183,8 +185,8 @@ TEST_F(CommandRegistryKeys, ADisabledRowLeavesItsKeyAlone) {
   EXPECT_FALSE(app.find.bar_visible);
 }
 
-// The editor rows' keys, through the real shortcut path with the editor holding the keyboard,
-// do what the row does from the palette, on the lines a selection touches.
+// The editor rows' keys, offered as the editor widget holding the keyboard offers them, do what
+// the row does from the palette, on the lines a selection touches.
 TEST_F(CommandRegistryKeys, EveryEditorKeyDoesItsRowsJob) {
   const std::string text = "fn a() {\n  one\n  two\n}\nlast\n";
   const size_t caret = text.find("two") + 1, anchor = text.find("one") + 1;
@@ -206,10 +208,9 @@ TEST_F(CommandRegistryKeys, EveryEditorKeyDoesItsRowsJob) {
         app.ui.key_map = map;
         set_text(text, "Rust");
         select(caret, anchor);
-        FrameInput input;
-        input.events.push_back(host_press(map, b.chord));
-        handle_shortcuts(app, input);
-        EXPECT_TRUE(input.events[0].taken);
+        InputEvent press = host_press(map, b.chord);
+        EXPECT_TRUE(apply_editor_key(active_edit_target(app), press));
+        EXPECT_TRUE(press.taken);
         EXPECT_EQ(doc().text, by_palette);
         ++checked;
       }

@@ -1,9 +1,12 @@
 // The logic steps of the per-frame method, without a frame: update messages, dropped paths,
-// the close request, the shortcut gate and the split pane's index correction.
+// the close request, the shortcut gate, who holds the keyboard and the split pane's index
+// correction.
 #include "window/frame_logic.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include "document/document_edit.h"
 #include "window/open_path.h"
 #include "support/fixtures.h"
+#include "terminal/terminal_panel.h"
 
 namespace tarn::test {
 namespace {
@@ -175,6 +179,107 @@ TEST(ShortcutGate, WindowsThatTakeTheKeyboard) {
     c.open(app);
     EXPECT_EQ(blocking_window_open(app), c.blocks) << c.name;
   }
+}
+
+// The one decision of who holds the keyboard, after the focus is settled, as a frame makes it.
+TEST(KeyboardHolderDecision, TopmostWindowThenFieldThenTerminalThenEditor) {
+  constexpr uint32_t FIELD = 4242;
+  struct Case {
+    const char* name;
+    void (*set)(AppState&);
+    uint32_t active_field;
+    std::function<KeyboardHolder(const AppState&)> holder;
+  };
+  auto editor = [](const AppState& a) -> KeyboardHolder { return EditorHolder{editor_id(a)}; };
+  auto none = [](const AppState&) -> KeyboardHolder { return NoHolder{}; };
+  const Case cases[] = {
+      {"nothing focused, the drawer hidden: the active editor", [](AppState& a) { a.ui.focused_widget = 0; }, 0, editor},
+      {"nothing focused, the drawer shown: no one",
+       [](AppState& a) {
+         a.ui.focused_widget = 0;
+         a.terminal.visible = true;
+       },
+       0, none},
+      {"the editor focused", [](AppState& a) { a.ui.focused_widget = editor_id(a); }, 0, editor},
+      {"the split pane's editor focused",
+       [](AppState& a) {
+         a.editors[a.documents[1].id];
+         a.ui.focused_widget = make_editor_id(a.documents[1].id);
+       },
+       0, [](const AppState& a) -> KeyboardHolder { return EditorHolder{make_editor_id(a.documents[1].id)}; }},
+      {"an active text field", [](AppState&) {}, FIELD, [](const AppState&) -> KeyboardHolder { return FieldHolder{FIELD}; }},
+      {"a field that let go: back to the editor", [](AppState& a) { a.ui.focused_widget = FIELD; }, 0, editor},
+      {"the terminal with the keys",
+       [](AppState& a) {
+         a.terminal.visible = a.terminal.focused = true;
+         a.ui.focused_widget = TERMINAL_AREA_ID;
+       },
+       0, [](const AppState&) -> KeyboardHolder { return TerminalHolder{}; }},
+      {"a field that let go while the terminal was focused: back to the terminal",
+       [](AppState& a) {
+         a.terminal.visible = a.terminal.focused = true;
+         a.ui.focused_widget = FIELD;
+       },
+       0, [](const AppState&) -> KeyboardHolder { return TerminalHolder{}; }},
+      {"the drawer closed by its toggle: the keys go back to the editor",
+       [](AppState& a) {
+         a.terminal.visible = a.terminal.focused = false;
+         a.ui.focused_widget = TERMINAL_AREA_ID;
+       },
+       0, editor},
+      {"the terminal marked focused: no editor takes the keys",
+       [](AppState& a) {
+         a.terminal.focused = true;
+         a.ui.focused_widget = editor_id(a);
+       },
+       0, none},
+      {"a window over the terminal",
+       [](AppState& a) {
+         a.terminal.visible = a.terminal.focused = true;
+         a.ui.focused_widget = TERMINAL_AREA_ID;
+         a.palette.open = true;
+       },
+       FIELD, [](const AppState&) -> KeyboardHolder { return WindowHolder{KeyboardWindow::Palette}; }},
+      {"the topmost of two windows",
+       [](AppState& a) {
+         a.windows.file_dialog = FileDialogDelete{"/tmp/x"};
+         a.windows.pending_prompt = PromptQuit{};
+       },
+       0, [](const AppState&) -> KeyboardHolder { return WindowHolder{KeyboardWindow::Prompt}; }},
+      {"a picture active, nothing focused: no one",
+       [](AppState& a) {
+         a.ui.focused_widget = 0;
+         a.documents[0].kind.emplace<ImageView>();
+       },
+       0, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppState app;
+    app.documents.push_back(new_untitled_document());
+    app.documents.push_back(new_untitled_document());
+    app.active_document = app.documents[0].id;
+    app.editors[app.documents[0].id];
+    c.set(app);
+    settle_keyboard_focus(app, c.active_field);
+    EXPECT_EQ(keyboard_holder(keyboard_scene(app, c.active_field)), c.holder(app));
+  }
+}
+
+// A window opened after the keys were routed (by a palette row, a button) is not among the
+// windows that read them.
+TEST(KeyboardHolderDecision, WindowsAtRoutingAreTheOnesOpenThen) {
+  AppState app;
+  app.documents.push_back(new_untitled_document());
+  app.palette.open = true;
+  app.windows.about_open = true;
+  const WindowsAtRouting routed = windows_at_routing(app);
+  app.windows.goto_line_open = true;
+  EXPECT_TRUE(routed.palette);
+  EXPECT_TRUE(routed.about);
+  EXPECT_FALSE(routed.go_to_line);
+  EXPECT_FALSE(routed.settings);
+  EXPECT_TRUE(windows_at_routing(app).go_to_line);
 }
 
 TEST(WindowTitle, MarkerAndTitle) {

@@ -139,6 +139,66 @@ TEST_F(KeyboardFrames, AKeyHeldWhileItsWindowClosesEndsWithIt) {
   EXPECT_FALSE(ImGui::GetIO().KeysDown[static_cast<int>(Key::Enter)]);
 }
 
+// Each palette row that opens a window, picked with Enter: the Enter is the palette's, and the
+// window it opened waits for the user (no jump, no search, no checkout, no file opened).
+TEST_F(KeyboardFrames, TheEnterThatPicksAPaletteRowStaysWithThePalette) {
+  app.root = dir.path();  // no repository: a checkout, were one asked for, could only fail
+  set_document_text(app.active(), "one\ntwo\n");
+  struct Case {
+    const char* query;
+    const char* row;
+    std::function<bool(const AppState&)> waits;
+  };
+  const Case cases[] = {
+      {"go to line", "navigate.goto_line", [](const AppState& a) { return a.windows.goto_line_open; }},
+      {"search in project", "find.in_project",
+       [](const AppState& a) { return a.project_search.open && a.project_search.counter == 0; }},
+      {"switch branch", "git.switch_branch", [](const AppState& a) { return a.git_panel.branch_switcher_open; }},
+      {"quick open", "find.quick_open", [](const AppState& a) { return a.quick_open.open; }},
+      {"open settings", "preferences.open", [](const AppState& a) { return a.windows.settings_open; }},
+      {"about", "help.about", [](const AppState& a) { return a.windows.about_open; }},
+  };
+  app.git_panel.branches = {BranchName{"main"}, BranchName{"feature"}};
+  app.project_search.query = "an old query";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const DocumentId active = app.active().id;
+    FrameInput queue;
+    press(queue, Key::P, CTRL_SHIFT);
+    type(queue, c.query);
+    read(queue);
+    ASSERT_TRUE(app.palette.open);
+    ASSERT_FALSE(app.palette.results.empty());
+    ASSERT_EQ(app.palette.results[0].command->id, c.row);
+    press(queue, Key::Enter);
+    read(queue);
+    ui.frame(app);
+    EXPECT_FALSE(app.palette.open);
+    EXPECT_TRUE(c.waits(app));
+    EXPECT_EQ(app.active().id, active);
+    EXPECT_EQ(app.active().text, "one\ntwo\n");
+    EXPECT_FALSE(app.pending_jump.has_value());
+    // Closed again for the next row.
+    app.windows.goto_line_open = app.project_search.open = app.git_panel.branch_switcher_open = false;
+    app.quick_open.open = app.windows.settings_open = app.windows.about_open = false;
+    ui.frame(app);
+    ui.frame(app);
+  }
+}
+
+// With nothing focused and the drawer hidden the active editor has the keyboard: a frame of
+// pair characters and Enter reaches it through its widget, in order, typing aids included.
+TEST_F(KeyboardFrames, NothingFocusedLeavesTheKeysToTheActiveEditor) {
+  set_document_text(app.active(), "");
+  ui.frame(app);
+  app.ui.focused_widget = 0;
+  FrameInput queue;
+  type(queue, "((");
+  press(queue, Key::Enter);
+  read(queue);
+  EXPECT_EQ(app.active().text, "((\n    ))");
+}
+
 TEST_F(KeyboardFrames, EnterInTheFindFieldFindsAndKeepsTheKeyboard) {
   set_document_text(app.active(), "one two three two");
   ui.frame(app);

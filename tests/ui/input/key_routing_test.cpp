@@ -1,6 +1,6 @@
 // The keyboard router: each event of a frame goes to the one holder of the keyboard, and a key
 // belongs to whoever its press went to, across frames and across a change of holder.
-#include "platform/input/key_routing.h"
+#include "ui/input/key_routing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 namespace tarn {
 namespace {
 
-const KeyboardHolder QUICK_OPEN{KeyTaker::Fields, 1};
-const KeyboardHolder PALETTE{KeyTaker::Fields, 2};
-const KeyboardHolder EDITOR{KeyTaker::Editor, 10};
-const KeyboardHolder OTHER_EDITOR{KeyTaker::Editor, 11};
-const KeyboardHolder TERMINAL{KeyTaker::Terminal, 20};
+const KeyboardHolder QUICK_OPEN = WindowHolder{KeyboardWindow::QuickOpen};
+const KeyboardHolder PALETTE = WindowHolder{KeyboardWindow::Palette};
+const KeyboardHolder EDITOR = EditorHolder{10};
+const KeyboardHolder OTHER_EDITOR = EditorHolder{11};
+const KeyboardHolder TERMINAL = TerminalHolder{};
 
 Key key_named(const std::string& name) {
   if (name == "Ret") return Key::Enter;
@@ -108,6 +108,12 @@ TEST(RouteKeyboardTest, EveryEventGoesToOneTakerAndAKeyStaysWithItsPress) {
        {{EDITOR, "+a", "E"}, {OTHER_EDITOR, "*a -a +b", "- - E"}}},
       {"a release whose press came before the window had the keyboard goes to the fields",
        {{EDITOR, "-Ret", "F"}}},
+      {"holders of different kinds are different holders, whatever their numbers",
+       {{EditorHolder{7}, "+a", "E"}, {FieldHolder{7}, "*a -a +b", "- - F"}}},
+      {"the Enter that picked a palette row: the window it opened sees none of it",
+       {{PALETTE, "+Ret", "F"}, {WindowHolder{KeyboardWindow::GoToLine}, "*Ret *Ret -Ret '3", "F - - - F"}}},
+      {"Ctrl+P left to the focused shell goes to it, with its release",
+       {{TERMINAL, "+p", "T"}, {TERMINAL, "-p", "T"}}},
       {"modifiers are not told apart, so they simply go to the holder",
        {{EDITOR, "+Shift", "E"}, {QUICK_OPEN, "-Shift", "F"}}},
   };
@@ -120,6 +126,31 @@ TEST(RouteKeyboardTest, EveryEventGoesToOneTakerAndAKeyStaysWithItsPress) {
       EXPECT_EQ(routes(in), step.routes) << step.events;
     }
   }
+}
+
+TEST(KeyboardHolderTest, OneDecisionInOrderOfPrecedence) {
+  struct Case {
+    const char* name;
+    KeyboardScene scene;
+    KeyboardHolder holder;
+  };
+  const Case cases[] = {
+      {"nothing", {}, NoHolder{}},
+      {"the focused editor", {.editor = 10}, EDITOR},
+      {"the terminal over the editor", {.terminal = true, .editor = 10}, TERMINAL},
+      {"an active field over the terminal", {.active_field = 5, .terminal = true, .editor = 10}, FieldHolder{5}},
+      {"a window over everything", {.window = KeyboardWindow::BranchSwitcher, .active_field = 5, .terminal = true},
+       WindowHolder{KeyboardWindow::BranchSwitcher}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keyboard_holder(c.scene), c.holder);
+  }
+  EXPECT_EQ(taker_of(NoHolder{}), KeyTaker::Fields);
+  EXPECT_EQ(taker_of(WindowHolder{KeyboardWindow::Prompt}), KeyTaker::Fields);
+  EXPECT_EQ(taker_of(FieldHolder{5}), KeyTaker::Fields);
+  EXPECT_EQ(taker_of(TERMINAL), KeyTaker::Terminal);
+  EXPECT_EQ(taker_of(EDITOR), KeyTaker::Editor);
 }
 
 TEST(RouteKeyboardTest, TheReleaseForTheFieldsNamesTheKeyAndComesFirst) {

@@ -109,10 +109,11 @@ struct FrameInput {
   bool take_chord(const Chord& chord);
   // True when a key-down of `key` (any modifiers) waits for the fields; nothing is removed.
   bool has_key_down(Key key) const;
-  // True when a first press (not a repeat) of `key` (any modifiers) waits for the fields.
-  bool has_key_press(Key key) const;
   // Removes every key-down of `key` (any modifiers) waiting for the fields; true when any did.
   bool take_key_down(Key key);
+  // The same, true only when a first press (not a repeat) was among them: a key that decides
+  // on its press, whose repeats must still reach nothing else.
+  bool take_key_press(Key key);
   // True when a key-down of `key` is left untaken by whoever it went to (the editor leaves
   // Escape alone, so the settings window can still close on it).
   bool has_untaken_key_down(Key key) const;

@@ -1,12 +1,9 @@
-#include "platform/input/key_routing.h"
+#include "ui/input/key_routing.h"
 
 #include <vector>
 
 namespace tarn {
 namespace {
-
-// The presses no holder owns: taken by a shortcut, or left behind by a holder that is gone.
-const KeyboardHolder NO_ONE{KeyTaker::Nobody, 0};
 
 void drop(InputEvent& e) {
   e.taken = true;
@@ -19,26 +16,41 @@ bool tracked(Key key) { return key != Key::None && key < Key::Count; }
 
 }  // namespace
 
+KeyTaker taker_of(const KeyboardHolder& holder) {
+  if (std::holds_alternative<TerminalHolder>(holder)) return KeyTaker::Terminal;
+  if (std::holds_alternative<EditorHolder>(holder)) return KeyTaker::Editor;
+  return KeyTaker::Fields;
+}
+
+KeyboardHolder keyboard_holder(const KeyboardScene& scene) {
+  if (scene.window) return WindowHolder{*scene.window};
+  if (scene.active_field) return FieldHolder{scene.active_field};
+  if (scene.terminal) return TerminalHolder{};
+  if (scene.editor) return EditorHolder{scene.editor};
+  return NoHolder{};
+}
+
 void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& held) {
-  // Keys held for an owner that no longer holds the keyboard: theirs no more.
+  const KeyTaker taker = taker_of(holder);
+  // Keys held for a holder that no longer holds the keyboard: theirs no more.
   std::vector<InputEvent> releases;
   for (size_t k = 0; k < held.keys.size(); ++k) {
     HeldKeys::Held& h = held.keys[k];
-    if (!h.down || h.holder == holder || h.holder == NO_ONE) continue;
-    if (h.holder.taker == KeyTaker::Fields) {
+    if (!h.down || !h.holder || *h.holder == holder) continue;
+    if (taker_of(*h.holder) == KeyTaker::Fields) {
       InputEvent release = key_event(static_cast<Key>(k), {}, KeyAction::Release);
       release.to = KeyTaker::Fields;
       releases.push_back(release);
     }
-    h.holder = NO_ONE;
+    h.holder.reset();
   }
 
-  KeyTaker last_down = holder.taker;  // where the latest key-down went, for its character
+  KeyTaker last_down = taker;  // where the latest key-down went, for its character
   bool after_down = false;
   for (InputEvent& e : input.events) {
     if (e.kind == InputEvent::Kind::Text) {
       if (!e.taken) {
-        const KeyTaker to = after_down ? last_down : holder.taker;
+        const KeyTaker to = after_down ? last_down : taker;
         if (to == KeyTaker::Nobody) drop(e);
         else e.to = to;
       }
@@ -52,7 +64,7 @@ void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& h
       case KeyAction::Repeat: {
         after_down = true;
         if (e.taken) {  // a shortcut's: its repeats and release are not anyone's
-          if (h && e.action == KeyAction::Press) *h = {true, NO_ONE};
+          if (h && e.action == KeyAction::Press) *h = {true, std::nullopt};
           last_down = KeyTaker::Nobody;
           break;
         }
@@ -63,8 +75,8 @@ void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& h
           break;
         }
         if (h) *h = {true, holder};
-        e.to = holder.taker;
-        last_down = holder.taker;
+        e.to = taker;
+        last_down = taker;
         break;
       }
       case KeyAction::Release: {
@@ -74,12 +86,12 @@ void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& h
           if (!e.taken) e.to = KeyTaker::Fields;
           break;
         }
-        const KeyboardHolder owner = h->holder;
+        const std::optional<KeyboardHolder> owner = h->holder;
         h->down = false;
-        h->holder = NO_ONE;
+        h->holder.reset();
         if (e.taken) break;
-        if (owner == NO_ONE) drop(e);
-        else e.to = owner.taker;
+        if (!owner) drop(e);
+        else e.to = taker_of(*owner);
         break;
       }
     }

@@ -1,4 +1,4 @@
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 #include <algorithm>
 
@@ -40,13 +40,6 @@ bool FrameInput::has_key_down(Key key) const {
   return false;
 }
 
-bool FrameInput::has_key_press(Key key) const {
-  for (const auto& e : events)
-    if (e.waits_for(KeyTaker::Fields) && e.kind == InputEvent::Kind::Key && e.action == KeyAction::Press && e.key == key)
-      return true;
-  return false;
-}
-
 bool FrameInput::take_key_down(Key key) {
   bool any = false;
   for (auto& e : events) {
@@ -56,6 +49,17 @@ bool FrameInput::take_key_down(Key key) {
     }
   }
   return any;
+}
+
+bool FrameInput::take_key_press(Key key) {
+  bool pressed = false;
+  for (auto& e : events) {
+    if (e.waits_for(KeyTaker::Fields) && e.is_key_down() && e.key == key) {
+      e.taken = true;
+      pressed = pressed || e.action == KeyAction::Press;
+    }
+  }
+  return pressed;
 }
 
 bool FrameInput::has_untaken_key_down(Key key) const {

@@ -1,11 +1,11 @@
 // The keyboard queue: which presses a shortcut chord matches, and taking them out.
-#include "platform/input/input.h"
+#include "ui/input/input.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/keys/keys.h"
+#include "ui/input/key_map.h"
 
 namespace tarn {
 namespace {
