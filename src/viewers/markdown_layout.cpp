@@ -5,10 +5,42 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/char_width.h"
 #include "core/utf8.h"
 
 namespace tarn {
 namespace {
+
+// `text` without the zero-width characters past MARKDOWN_MARKS_PER_CHARACTER on one character.
+// `marks` counts those on the last character so far and goes on across calls; `kept` holds the
+// text when something was left out (else `text` itself comes back).
+std::string_view thin_marks(std::string_view text, size_t& marks, std::string& kept) {
+  size_t copied = 0;  // bytes of `text` already in `kept`
+  bool thinned = false;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      marks = 0;
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    const char32_t cp = decode_utf8(text, i, &len);
+    if (char_columns(cp) != 0) {
+      marks = 0;
+    } else if (marks < MARKDOWN_MARKS_PER_CHARACTER) {
+      ++marks;
+    } else {
+      if (!thinned) kept.clear();
+      thinned = true;
+      kept.append(text.substr(copied, i - copied));
+      copied = i + len;
+    }
+    i += len;
+  }
+  if (!thinned) return text;
+  kept.append(text.substr(copied));
+  return kept;
+}
 
 // ---- inline wrapping ---------------------------------------------------------------------
 
@@ -24,6 +56,8 @@ struct Wrapper {
   PendingLine cur;
   float x = 0;
   bool piece_open = false;  // the last text of cur may be extended
+  size_t marks = 0;         // zero-width characters on the last character added
+  std::string thinned;      // scratch for thin_marks
 
   Wrapper(const MarkdownMeasure& m, std::string& arena, float width, TextFont base, ColorRole role)
       : m(m), arena(arena), width(width), base(base), base_role(role) {}
@@ -91,8 +125,9 @@ struct Wrapper {
   }
 
   // Code keeps the spaces that start a line (indentation); prose drops them.
-  void add_text(std::string_view text, TextFont font, uint8_t flags, ColorRole role, int32_t link,
+  void add_text(std::string_view whole, TextFont font, uint8_t flags, ColorRole role, int32_t link,
                 bool keep_spaces = false) {
+    const std::string_view text = thin_marks(whole, marks, thinned);
     size_t pos = 0;
     while (pos < text.size()) {
       size_t word_end = pos;
@@ -134,6 +169,7 @@ struct Wrapper {
     cur.h = std::max(cur.h, b.h);
     x += b.w;
     piece_open = false;
+    marks = 0;
   }
 
   void add_runs(const std::vector<InlineRun>& runs) {

@@ -18,6 +18,11 @@ namespace tarn {
 
 enum class TextFont : uint8_t { Body, Mono, H1, H2, H3, H4, H5, H6 };
 
+// Zero-width characters (combining marks, format characters) kept on one character: more
+// stacked on one letter add nothing a reader can see, and a letter under a million marks must
+// lay out and draw as one letter does. The rest are left out of the layout.
+inline constexpr size_t MARKDOWN_MARKS_PER_CHARACTER = 32;
+
 inline TextFont heading_font(int level) {
   return static_cast<TextFont>(static_cast<int>(TextFont::H1) + (level < 1 ? 0 : level > 6 ? 5 : level - 1));
 }

@@ -203,6 +203,32 @@ TEST(MarkdownLayout, PartsOfOneBlockAreDrawnAsOne) {
   }
 }
 
+// Marks stacked on one letter are kept up to MARKDOWN_MARKS_PER_CHARACTER, across the runs
+// of a paragraph, in prose, code and alternative texts; the next letter has its own.
+TEST(MarkdownLayout, ALetterKeepsAtMostItsShareOfMarks) {
+  const std::string mark = "\u0301", zwj = "\u200d";
+  const size_t share = MARKDOWN_MARKS_PER_CHARACTER;
+  struct Case {
+    std::string text;
+    std::string laid;  // the texts of the layout, joined
+  } cases[] = {
+      {"a" + repeated(mark, 1000) + " b" + repeated(mark, 5), "a" + repeated(mark, share) + " b" + repeated(mark, 5)},
+      {"a" + repeated(mark, 20) + "*" + repeated(mark, 20) + "*", "a" + repeated(mark, share)},
+      {"x" + repeated(zwj + mark, 100), "x" + repeated(zwj + mark, share / 2)},
+      {"```\na" + repeated(mark, 100) + "\n```", "a" + repeated(mark, share)},
+      {"![a" + repeated(mark, 100) + "](x.png)", "\U0001F5BC a" + repeated(mark, share)},
+  };
+  for (const Case& c : cases) {
+    const MarkdownLayout lay = layout_markdown(parse_markdown(c.text), 500, fake_measure());
+    std::string laid;
+    for (const LaidText& t : lay.texts) laid += laid_text(lay, t);
+    EXPECT_EQ(laid, c.laid) << c.text.substr(0, 40);
+  }
+  // A letter under a million marks lays out as the letter under its share.
+  const MarkdownLayout lay = layout_markdown(parse_markdown("a" + repeated(mark, 1'000'000)), 500, fake_measure());
+  EXPECT_LT(lay.arena.size(), 64u * 1024) << "the marks of every piece of the paragraph are kept";
+}
+
 TEST(MarkdownModel, RichFixtureHasEveryKindOfBlock) {
   MarkdownDoc doc = parse_markdown(read_fixture("rich.md"));
   int headings[7] = {};
