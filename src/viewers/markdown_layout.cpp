@@ -56,6 +56,7 @@ struct Wrapper {
   PendingLine cur;
   float x = 0;
   bool piece_open = false;  // the last text of cur may be extended
+  int32_t image = -1;       // the picture whose alternative text is being added
   size_t marks = 0;         // zero-width characters on the last character added
   std::string thinned;      // scratch for thin_marks
 
@@ -75,7 +76,7 @@ struct Wrapper {
     if (piece_open && !cur.texts.empty()) {
       LaidText& last = cur.texts.back();
       if (last.font == font && last.flags == flags && last.role == role && last.link == link &&
-          last.begin + last.size == arena.size()) {
+          last.image == image && last.begin + last.size == arena.size()) {
         arena += word;
         last.size += static_cast<uint32_t>(word.size());
         last.w += w;
@@ -93,6 +94,7 @@ struct Wrapper {
     t.flags = flags;
     t.role = role;
     t.link = link;
+    t.image = image;
     arena += word;
     cur.texts.push_back(t);
     cur.h = std::max(cur.h, t.h);
@@ -178,8 +180,13 @@ struct Wrapper {
         case RunKind::LineBreak: end_line(); break;
         case RunKind::Image: {
           std::optional<ImageSize> size = m.image_size ? m.image_size(r.image) : std::nullopt;
-          if (size && size->width > 0 && size->height > 0) add_image(r, *size);
-          else add_text("\U0001F5BC " + (r.text.empty() ? std::string("image") : r.text), base, r.flags, ColorRole::Weak, r.link);
+          if (size && size->width > 0 && size->height > 0) {
+            add_image(r, *size);
+          } else {
+            image = r.image;  // the view finds the pictures it shows through their texts
+            add_text("\U0001F5BC " + (r.text.empty() ? std::string("image") : r.text), base, r.flags, ColorRole::Weak, r.link);
+            image = -1;
+          }
           break;
         }
         case RunKind::Text: {

@@ -52,6 +52,7 @@ struct LaidText {
   ColorRole role = ColorRole::Text;
   Rgba color;                        // ColorRole::Given (highlighted code)
   int32_t link = -1;
+  int32_t image = -1;                // the alternative text of MarkdownDoc::images[image]
 };
 
 enum class BoxKind : uint8_t {

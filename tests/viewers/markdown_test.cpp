@@ -10,6 +10,8 @@
 #include "viewers/markdown_layout.h"
 #include "viewers/markdown_links.h"
 #include "viewers/markdown_model.h"
+#include "core/texture.h"
+#include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -227,6 +229,17 @@ TEST(MarkdownLayout, ALetterKeepsAtMostItsShareOfMarks) {
   // A letter under a million marks lays out as the letter under its share.
   const MarkdownLayout lay = layout_markdown(parse_markdown("a" + repeated(mark, 1'000'000)), 500, fake_measure());
   EXPECT_LT(lay.arena.size(), 64u * 1024) << "the marks of every piece of the paragraph are kept";
+}
+
+// The alternative text of a picture not shown yet names it, so the view knows which pictures
+// it shows.
+TEST(MarkdownLayout, AlternativeTextsNameTheirPicture) {
+  const MarkdownLayout lay = layout_markdown(parse_markdown("see ![one](a.png) and ![two](b.png)\n"), 500, fake_measure());
+  std::vector<std::pair<std::string, int32_t>> texts;
+  for (const LaidText& t : lay.texts) texts.emplace_back(std::string(laid_text(lay, t)), t.image);
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"see ", -1}, {"\U0001F5BC one", 0}, {" and ", -1}, {"\U0001F5BC two", 1}};
+  EXPECT_EQ(texts, expected);
 }
 
 TEST(MarkdownModel, RichFixtureHasEveryKindOfBlock) {
@@ -522,6 +535,94 @@ TEST(MarkdownCacheTest, ALargePageFillsInOverFrames) {
   frame(wider);
   EXPECT_EQ(cache.layouts, 3u);
   EXPECT_FALSE(markdown_complete(cache));
+}
+
+// A failed picture stands while its file stays as it was when it failed: frames and edits
+// look at the file again and do not try it; once the file appears or is written again it is
+// tried once more and shows. A file that is missing or not a regular file needs no helper.
+TEST(MarkdownCacheTest, AFailedPictureIsTriedAgainOnlyWhenItsFileChanges) {
+  using namespace std::chrono_literals;
+  test::TempDir dir;
+  dir.write("b.png", "not a picture");
+  std::filesystem::create_directories(dir.path() / "c.png");
+  Document doc = new_untitled_document();
+  set_document_text(doc, "![a](a.png) ![b](b.png) ![c](c.png)\n");
+  doc.path = dir.path() / "doc.md";
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  const std::vector<int32_t> all{0, 1, 2};
+  auto img = [&](int32_t i) { return *markdown_image(cache, i); };
+  auto upload = [](const RgbaImage&, const std::string&) { return std::make_shared<GpuTexture>(); };
+  auto settled = [&] {
+    settle_markdown_images(cache, upload);
+    return cache.loading.empty();
+  };
+
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_TRUE(img(0).error && !img(0).loading) << "a missing file fails at once";
+  EXPECT_TRUE(img(1).loading) << "a file goes to the helper";
+  EXPECT_EQ(img(2).error, std::optional<std::string>("not a regular file"));
+  ASSERT_TRUE(test::eventually(settled, 60s));
+  EXPECT_TRUE(img(1).error) << "the helper refuses what is not a picture";
+
+  // Frames a second apart, and an edit of the text: the files are as they were.
+  for (int i = 0; i < 4; ++i) start_markdown_images(cache, all, nullptr, t0 + i * 1s);
+  edit_document_text(doc, doc.text.size(), 0, "more\n");
+  refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, all, nullptr, t0 + 4s);
+  EXPECT_EQ(img(1).looked_revision, cache.revision) << "an edit has the files looked at again";
+  for (int32_t i : all) EXPECT_EQ(img(i).tries, 1u) << i;
+  EXPECT_TRUE(cache.loading.empty());
+
+  // The missing file appears and the refused one is written again: each is tried once more
+  // (a second after the last look), one helper at a time, and both show.
+  dir.write("a.png", test::encode_picture("png", 4, 3));
+  dir.write("b.png", test::encode_picture("png", 5, 2));
+  start_markdown_images(cache, all, nullptr, t0 + 4500ms);
+  EXPECT_EQ(img(0).tries, 1u) << "looked at less than a second ago";
+  ASSERT_TRUE(test::eventually([&] {
+    start_markdown_images(cache, all, nullptr, t0 + 5s);
+    return settled() && img(0).texture && img(1).texture;
+  }, 60s));
+  EXPECT_EQ(img(0).tries, 2u);
+  EXPECT_EQ(img(1).tries, 2u);
+  EXPECT_EQ(img(2).tries, 1u);
+  EXPECT_FLOAT_EQ(img(1).width, 5.0f);
+  EXPECT_EQ(cache.images_ready, 2u);
+  EXPECT_FALSE(markdown_images_pending(cache));
+}
+
+// Many failed pictures in view are looked at again a few per frame, each in its turn.
+TEST(MarkdownCacheTest, FailedPicturesAreLookedAtAgainAFewPerFrame) {
+  test::TempDir dir;
+  Document doc = new_untitled_document();
+  std::string text;
+  std::vector<int32_t> all;
+  const size_t count = MARKDOWN_PICTURE_LOOKS_PER_FRAME + 8;
+  for (size_t i = 0; i < count; ++i) {
+    text += "![x](x" + std::to_string(i) + ".png)\n";
+    all.push_back(static_cast<int32_t>(i));
+  }
+  set_document_text(doc, text);
+  doc.path = dir.path() / "doc.md";
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  start_markdown_images(cache, all, nullptr, t0);
+  auto looked = [&] {
+    size_t n = 0;
+    for (int32_t i : all) n += markdown_image(cache, i)->looked_revision == cache.revision;
+    return n;
+  };
+  EXPECT_EQ(looked(), count) << "each was tried in the first frame";
+  edit_document_text(doc, 0, 0, "# t\n\n");
+  refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_EQ(looked(), MARKDOWN_PICTURE_LOOKS_PER_FRAME);
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_EQ(looked(), count);
+  for (int32_t i : all) EXPECT_EQ(markdown_image(cache, i)->tries, 1u);
 }
 
 TEST(MarkdownCacheTest, CodeFencesNameLanguages) {
