@@ -68,29 +68,16 @@ bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc, size_t* bud
   ++cache.work_steps;
   size_t unbounded = SIZE_MAX;
   parse_markdown_step(doc.text, cache.parse, cache.doc, budget ? *budget : unbounded);
-  // The images of the blocks parsed now; pictures of the last parse already loading or loaded
-  // are taken over when the new text still shows them.
-  std::map<std::string, PreviewImage>& kept = cache.earlier_images;
-  if (started) {
-    for (auto& [key, img] : cache.images) kept.insert_or_assign(key, std::move(img));
-    cache.images.clear();
-  }
+  // The keys of the pictures parsed now. A picture tried before (loaded, loading or failed)
+  // that the new text still shows is kept; the others go once the parse is done.
   for (size_t i = cache.image_keys.size(); i < cache.doc.images.size(); ++i) {
     auto file = resolve_image(cache.doc.images[i], folder);
     std::string key = file ? file->string() : std::string();
-    cache.image_keys.push_back(key);
-    if (key.empty() || cache.images.count(key)) continue;
-    auto old = kept.find(key);
-    if (old != kept.end()) {
-      cache.images.emplace(key, std::move(old->second));
-      kept.erase(old);
-    } else {
-      PreviewImage img;
-      img.file = *file;
-      cache.images.emplace(key, std::move(img));
-    }
+    if (!key.empty())
+      if (auto it = cache.images.find(key); it != cache.images.end()) it->second.parse = cache.parses;
+    cache.image_keys.push_back(std::move(key));
   }
-  if (cache.parse.done) kept.clear();
+  if (cache.parse.done) std::erase_if(cache.images, [&](const auto& entry) { return entry.second.parse != cache.parses; });
   return started;
 }
 
@@ -210,9 +197,7 @@ namespace {
 
 PreviewImage* image_of_key(MarkdownCache& cache, const std::string& key) {
   auto it = cache.images.find(key);
-  if (it != cache.images.end()) return &it->second;
-  it = cache.earlier_images.find(key);  // a new parse has not reached it yet
-  return it == cache.earlier_images.end() ? nullptr : &it->second;
+  return it == cache.images.end() ? nullptr : &it->second;
 }
 
 // The picture's file now, and why it cannot be decoded when that is already clear.
@@ -238,9 +223,13 @@ void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wan
   for (int32_t index : wanted) {
     if (index < 0 || static_cast<size_t>(index) >= cache.image_keys.size()) continue;
     const std::string& key = cache.image_keys[static_cast<size_t>(index)];
-    auto it = cache.images.find(key);
-    if (it == cache.images.end()) continue;
+    if (key.empty()) continue;  // not a local file
+    auto [it, added] = cache.images.try_emplace(key);
     PreviewImage& img = it->second;
+    if (added) {
+      img.file = key;
+      img.parse = cache.parses;
+    }
     if (img.loading || img.texture) continue;
     const bool failed = img.tries > 0;
     if (failed && ((img.looked_revision == cache.revision && now - img.looked_at < MARKDOWN_PICTURE_LOOK_AGAIN) ||

@@ -47,6 +47,7 @@ struct PreviewImage {
   // When its file was last looked at again after a failure: the text's revision and the time.
   uint64_t looked_revision = 0;
   std::chrono::steady_clock::time_point looked_at{};
+  uint64_t parse = 0;  // the last parse (MarkdownCache::parses) whose text shows it
 };
 
 struct MarkdownLayoutKey {
@@ -65,10 +66,11 @@ struct MarkdownCache {
   MarkdownDoc doc;
   MarkdownParse parse;
   std::optional<std::filesystem::path> folder;  // the document's folder when it was parsed
-  // Per image of `doc`: its key in `images`, empty when it is not a local file.
+  // Per image of `doc`: its key in `images` (the file's path), empty when it is not a local file.
   std::vector<std::string> image_keys;
+  // The pictures tried so far, by key: made when a view first wants one, kept while the text
+  // shows it.
   std::map<std::string, PreviewImage> images;
-  std::map<std::string, PreviewImage> earlier_images;  // of the last parse, while a new one runs
   std::vector<std::string> loading;  // keys of the pictures the helper decodes
   std::vector<int32_t> wanted_images;  // the pictures the last frame showed or neared
   uint64_t images_ready = 0;  // bumped whenever an image's size becomes known
@@ -175,7 +177,7 @@ bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload
 // True while a picture is being decoded, or one the last frame wanted has not been tried yet.
 bool markdown_images_pending(const MarkdownCache& cache);
 
-// The image of doc.images[index]; null when it is not a local file.
+// The image of doc.images[index]; null when it is not a local file or was never tried.
 const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index);
 
 }  // namespace tarn

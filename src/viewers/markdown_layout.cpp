@@ -555,13 +555,16 @@ float heading_scale(int level) {
 
 namespace {
 
-// The bytes of text a block holds: what laying it out costs, roughly.
+// The bytes of text a block holds, and what its runs and pictures add: what laying it out
+// costs, roughly.
+size_t run_weight(const InlineRun& r) { return r.text.size() + 8 + (r.kind == RunKind::Image ? MARKDOWN_PICTURE_WORK : 0); }
+
 size_t block_weight(const Block& b) {
   size_t n = 64 + b.code.size();
-  for (const InlineRun& r : b.runs) n += r.text.size();
+  for (const InlineRun& r : b.runs) n += run_weight(r);
   for (const TableRow& row : b.rows)
     for (const TableCell& cell : row.cells)
-      for (const InlineRun& r : cell.runs) n += r.text.size() + 8;
+      for (const InlineRun& r : cell.runs) n += run_weight(r);
   return n;
 }
 

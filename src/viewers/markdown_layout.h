@@ -121,8 +121,9 @@ struct MarkdownLayoutRun {
   bool done = false;
 };
 
-// Places further blocks of `doc` into `out` until `budget` (bytes of their text) is spent (at
-// least one block unless `budget` is 0) or every block is placed; takes what it used from `budget`. A block's space
+// Places further blocks of `doc` into `out` until `budget` (bytes of their text; a picture
+// counts MARKDOWN_PICTURE_WORK) is spent (at least one block unless `budget` is 0) or every
+// block is placed; takes what it used from `budget`. A block's space
 // below depends on the block after it, so while `doc` is still being parsed (`doc_complete`
 // false) its last block waits. Every step of one run is given the same width and measure.
 void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width, const MarkdownMeasure& measure,

@@ -177,6 +177,38 @@ TEST(MarkdownLayout, StepsOfBoundedWorkEndWithTheWholePage) {
   expect_sound_layout(lay, 500);
 }
 
+// A page dense with pictures is parsed and laid out a bounded number of pictures a step: each
+// counts MARKDOWN_PICTURE_WORK against the budget, far more than its few bytes.
+TEST(MarkdownLayout, PicturesCountInTheBudgetOfEachStep) {
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) text += "![i" + std::to_string(i) + "](x" + std::to_string(i) + ".png)\n";
+  const MarkdownMeasure m = fake_measure();
+  constexpr size_t BUDGET = MARKDOWN_FRAME_WORK / 2;
+  MarkdownDoc doc;
+  MarkdownParse parse;
+  MarkdownLayout lay;
+  MarkdownLayoutRun run;
+  size_t steps = 0, most_parsed = 0, most_laid = 0;
+  while (!(parse.done && run.done)) {
+    ASSERT_LT(++steps, 10'000u);
+    const size_t images = doc.images.size(), texts = lay.texts.size();
+    size_t budget = BUDGET;
+    if (!parse.done) parse_markdown_step(text, parse, doc, budget);
+    most_parsed = std::max(most_parsed, doc.images.size() - images);
+    budget = BUDGET;
+    layout_markdown_step(doc, parse.done, 500, m, lay, run, budget);
+    size_t laid = 0;
+    for (size_t i = texts; i < lay.texts.size(); ++i) laid += lay.texts[i].image >= 0;
+    most_laid = std::max(most_laid, laid);
+  }
+  EXPECT_EQ(doc.images.size(), 20'000u);
+  // What the budget pays for, and one piece or block more: the pictures of a paragraph are
+  // parsed and laid out a piece (MARKDOWN_RUN_BYTES, 15 bytes a picture at least) at a time.
+  const size_t bound = BUDGET / MARKDOWN_PICTURE_WORK + MARKDOWN_RUN_BYTES / 15 + 1;
+  EXPECT_LE(most_parsed, bound);
+  EXPECT_LE(most_laid, bound);
+}
+
 // The text of each row, in order.
 std::vector<std::string> row_texts(const MarkdownLayout& lay) {
   std::vector<std::string> out;
@@ -429,12 +461,14 @@ TEST(MarkdownCacheTest, ParsesOncePerRevisionAndLaysOutOncePerKey) {
   EXPECT_TRUE(refresh_markdown_layout(cache, key, fake_measure(), 200));
   EXPECT_EQ(cache.layouts, 3u);
 
-  // A document saved under a path resolves its images anew.
+  // A document saved under a path resolves its images anew (a view wants the image).
   set_document_text(doc, "![x](x.png)");
   refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, {0}, nullptr, std::chrono::steady_clock::now());
   EXPECT_EQ(markdown_image(cache, 0), nullptr);
   doc.path = "/tmp/somewhere/doc.md";
   EXPECT_TRUE(refresh_markdown_doc(cache, doc));
+  start_markdown_images(cache, {0}, nullptr, std::chrono::steady_clock::now());
   ASSERT_NE(markdown_image(cache, 0), nullptr);
   EXPECT_EQ(markdown_image(cache, 0)->file, std::filesystem::path("/tmp/somewhere/x.png"));
 }
