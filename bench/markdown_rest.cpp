@@ -6,7 +6,7 @@
 // for no further frame at once (the preview lays out over several), the first and the worst
 // frame (a close request waits for at most one), the CPU and peak memory of the process by
 // then; then 100 frames at rest, as the caret's blinks would run them: their CPU per frame,
-// the vertices of the last, and the frames they asked for (goal: none). Run through
+// the vertices of the last, and how many asked for another frame at once (goal: none). Run through
 // bench/markdown_rest.sh.
 //   build-*/bench/markdown_rest <marks|pictures> [folder for the fixture]
 #include <imgui.h>
@@ -68,7 +68,7 @@ struct Figures {
   double first_ms = 0, worst_ms = 0, cpu = 0, peak = 0;
   double rest_cpu_per_frame = 0;
   int rest_vertices = 0;
-  uint64_t rest_requests = 0;
+  int rest_asked = 0;  // frames at rest that asked for another at once
 };
 
 Figures run(const std::string& which, const fs::path& dir) {
@@ -105,11 +105,15 @@ Figures run(const std::string& which, const fs::path& dir) {
   f.peak = peak_rss_mib();
 
   constexpr int REST_FRAMES = 100;
-  const uint64_t requests = gui->repaint_requests();
   const double rest0 = cpu_ms();
-  for (int i = 0; i < REST_FRAMES; ++i) ui.frame(app);
+  for (int i = 0; i < REST_FRAMES; ++i) {
+    ui.frame(app);
+    // A frame asked for at once (more layout, a picture's outcome) is due before the next
+    // frame starts; the caret's blink asks for a later one.
+    const auto due = gui->take_deadline();
+    f.rest_asked += due && *due <= std::chrono::steady_clock::now() ? 1 : 0;
+  }
   f.rest_cpu_per_frame = (cpu_ms() - rest0) / REST_FRAMES;
-  f.rest_requests = gui->repaint_requests() - requests;
   if (const ImDrawData* d = ImGui::GetDrawData()) f.rest_vertices = d->TotalVtxCount;
   stop_background_work(app);
   return f;
@@ -129,10 +133,10 @@ int main(int argc, char** argv) {
   const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::path(mkdtemp(tmpl));
   Figures f = run(which, dir);
   if (argc <= 2) fs::remove_all(dir);
-  std::printf("%-9s %7s %5s %9s %9s %8s %9s %15s %14s %14s\n", "case", "frames", "idle", "first ms", "worst ms",
-              "CPU ms", "peak MiB", "rest CPU/frame", "rest vertices", "rest requests");
-  std::printf("%-9s %7zu %5s %9.1f %9.1f %8.0f %9.0f %15.2f %14d %14llu\n", which.c_str(), f.frames,
+  std::printf("%-9s %7s %5s %9s %9s %8s %9s %15s %14s %11s\n", "case", "frames", "idle", "first ms", "worst ms",
+              "CPU ms", "peak MiB", "rest CPU/frame", "rest vertices", "rest asked");
+  std::printf("%-9s %7zu %5s %9.1f %9.1f %8.0f %9.0f %15.2f %14d %11d\n", which.c_str(), f.frames,
               f.idle ? "yes" : "no", f.first_ms, f.worst_ms, f.cpu, f.peak, f.rest_cpu_per_frame, f.rest_vertices,
-              static_cast<unsigned long long>(f.rest_requests));
+              f.rest_asked);
   return 0;
 }
