@@ -1,6 +1,6 @@
 // The Markdown preview's state per document, kept in Document::markdown_cache: the parsed
 // model of the text's revision, the layout for the width, fonts and images it was made with,
-// the images the document shows (decoded by the picture helper, never on the frame) and the
+// the pictures its view has wanted (decoded by the picture helper, never on the frame) and the
 // colours of its code blocks. A large text is parsed and laid out a bounded amount per frame,
 // the preview showing what is done so far. No ImGui here; textures come through the uploader
 // passed in. Main thread only.

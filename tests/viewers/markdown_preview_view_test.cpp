@@ -59,7 +59,7 @@ TEST(MarkdownPreviewView, RichFixtureDrawsWithItsPictureAndScrollsToTheEnd) {
   for (const LaidBox& b : cache.layout.boxes) shown = shown || (b.kind == BoxKind::Image && b.image == 0);
   EXPECT_TRUE(shown);
   EXPECT_FLOAT_EQ(markdown_image(cache, 0)->width, 120.0f);
-  // The missing picture fails in the helper and stays alternative text.
+  // The missing picture fails (no helper is started for it) and stays alternative text.
   ASSERT_TRUE(eventually([&] {
     ui_frame(ui, draw);
     const PreviewImage* img = markdown_image(cache, 1);
