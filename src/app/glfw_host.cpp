@@ -327,7 +327,12 @@ void GlfwHost::wait_for_work(std::optional<clock::time_point>& deadline) {
     const clock::time_point now = clock::now();
     clock::time_point until = now + IDLE_TICK;
     if (deadline) until = std::min(until, *deadline);
-    if (until <= now) return;
+    if (until <= now) {
+      // A frame is due now: what arrived meanwhile goes into it, so input and a close request
+      // are never held back by work that asks for frame after frame (a long page laying out).
+      glfwPollEvents();
+      return;
+    }
     glfwWaitEventsTimeout(std::chrono::duration<double>(until - now).count());
     ++wakeups_;
     // Input and window changes come through the callbacks, a repaint request as a deadline

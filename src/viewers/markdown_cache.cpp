@@ -65,31 +65,19 @@ bool refresh_markdown_doc(MarkdownCache& cache, const Document& doc, size_t* bud
     started = true;
   }
   if (cache.parse.done) return started;
+  ++cache.work_steps;
   size_t unbounded = SIZE_MAX;
   parse_markdown_step(doc.text, cache.parse, cache.doc, budget ? *budget : unbounded);
-  // The images of the blocks parsed now; pictures of the last parse already loading or loaded
-  // are taken over when the new text still shows them.
-  std::map<std::string, PreviewImage>& kept = cache.earlier_images;
-  if (started) {
-    for (auto& [key, img] : cache.images) kept.insert_or_assign(key, std::move(img));
-    cache.images.clear();
-  }
+  // The keys of the pictures parsed now. A picture tried before (loaded, loading or failed)
+  // that the new text still shows is kept; the others go once the parse is done.
   for (size_t i = cache.image_keys.size(); i < cache.doc.images.size(); ++i) {
     auto file = resolve_image(cache.doc.images[i], folder);
     std::string key = file ? file->string() : std::string();
-    cache.image_keys.push_back(key);
-    if (key.empty() || cache.images.count(key)) continue;
-    auto old = kept.find(key);
-    if (old != kept.end()) {
-      cache.images.emplace(key, std::move(old->second));
-      kept.erase(old);
-    } else {
-      PreviewImage img;
-      img.file = *file;
-      cache.images.emplace(key, std::move(img));
-    }
+    if (!key.empty())
+      if (auto it = cache.images.find(key); it != cache.images.end()) it->second.parse = cache.parses;
+    cache.image_keys.push_back(std::move(key));
   }
-  if (cache.parse.done) kept.clear();
+  if (cache.parse.done) std::erase_if(cache.images, [&](const auto& entry) { return entry.second.parse != cache.parses; });
   return started;
 }
 
@@ -153,6 +141,7 @@ bool refresh_markdown_layout(MarkdownCache& cache, const MarkdownLayoutKey& key,
     }
   }
   if (cache.layout_run.done) return started;
+  ++cache.work_steps;
   measure.image_size = [&cache, max_image_width](int32_t index) -> std::optional<ImageSize> {
     const PreviewImage* img = markdown_image(cache, index);
     if (!img || !img->texture || img->width <= 0 || img->height <= 0) return std::nullopt;
@@ -204,17 +193,64 @@ const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index) {
   return it == cache.images.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+PreviewImage* image_of_key(MarkdownCache& cache, const std::string& key) {
+  auto it = cache.images.find(key);
+  return it == cache.images.end() ? nullptr : &it->second;
+}
+
+// The picture's file now, and why it cannot be decoded when that is already clear.
+PictureFileState file_state_of(const std::filesystem::path& file, std::optional<std::string>& refused) {
+  Result<FileInfo> info = file_info(file);
+  if (!info) {
+    refused = info.error();
+    return {};
+  }
+  if (!info->is_regular) refused = "not a regular file";
+  return PictureFileState{info->exists, info->size, info->modified};
+}
+
+}  // namespace
+
 void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,
-                           size_t max_running) {
-  size_t running = 0;
-  for (const auto& [key, img] : cache.images) running += img.loading ? 1 : 0;
+                           std::chrono::steady_clock::time_point now, size_t max_running) {
+  std::erase_if(cache.loading, [&](const std::string& key) {
+    const PreviewImage* img = image_of_key(cache, key);
+    return !img || !img->loading;
+  });
+  size_t looks = 0;  // failed pictures looked at again
   for (int32_t index : wanted) {
-    if (running >= max_running) return;
     if (index < 0 || static_cast<size_t>(index) >= cache.image_keys.size()) continue;
-    auto it = cache.images.find(cache.image_keys[static_cast<size_t>(index)]);
-    if (it == cache.images.end() || it->second.started) continue;
+    const std::string& key = cache.image_keys[static_cast<size_t>(index)];
+    if (key.empty()) continue;  // not a local file
+    auto [it, added] = cache.images.try_emplace(key);
     PreviewImage& img = it->second;
-    img.started = true;
+    if (added) {
+      img.file = key;
+      img.parse = cache.parses;
+    }
+    if (img.loading || img.texture) continue;
+    const bool failed = img.tries > 0;
+    if (failed && ((img.looked_revision == cache.revision && now - img.looked_at < MARKDOWN_PICTURE_LOOK_AGAIN) ||
+                   looks >= MARKDOWN_PICTURE_LOOKS_PER_FRAME))
+      continue;
+    looks += failed ? 1 : 0;
+    std::optional<std::string> refused;
+    const PictureFileState file = file_state_of(img.file, refused);
+    if (failed && file == img.tried_file) {
+      img.looked_revision = cache.revision;
+      img.looked_at = now;
+      continue;
+    }
+    // Waits for the helper to be free (looked at again on the next frame that wants it).
+    if (!refused && cache.loading.size() >= max_running) continue;
+    ++img.tries;
+    img.tried_file = file;
+    img.looked_revision = cache.revision;
+    img.looked_at = now;
+    img.error = refused;
+    if (refused) continue;
     PictureLoadRequest request;
     // The helper scales a large picture down to what a preview shows: the full one never
     // crosses into the editor.
@@ -228,25 +264,27 @@ void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wan
       continue;
     }
     img.loading = std::move(load).value();
-    ++running;
+    cache.loading.push_back(key);
   }
 }
 
 bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload) {
   bool sized = false;
-  for (auto& [key, img] : cache.images) {
-    if (!img.loading) continue;
+  std::erase_if(cache.loading, [&](const std::string& key) {
+    PreviewImage* found = image_of_key(cache, key);
+    if (!found || !found->loading) return true;
+    PreviewImage& img = *found;
     auto outcome = img.loading->try_take();
-    if (!outcome) continue;
+    if (!outcome) return false;
     img.loading.reset();
     if (!*outcome) {
       img.error = outcome->error();
-      continue;
+      return true;
     }
     DecodedPicture& pic = outcome->value();
     if (pic.frames.empty()) {
       img.error = "empty picture";
-      continue;
+      return true;
     }
     const RgbaImage& frame = pic.frames.front().image;
     img.texture = upload ? upload(frame, "md_" + img.file.filename().string()) : nullptr;
@@ -254,9 +292,22 @@ bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload
     img.height = static_cast<float>(pic.height);
     if (!img.texture) img.error = "cannot upload the picture";
     else sized = true;
-  }
+    return true;
+  });
   if (sized) ++cache.images_ready;
   return sized;
+}
+
+bool markdown_images_pending(const MarkdownCache& cache) {
+  for (const std::string& key : cache.loading) {
+    auto it = cache.images.find(key);
+    if (it != cache.images.end() && it->second.loading) return true;
+  }
+  for (int32_t index : cache.wanted_images) {
+    const PreviewImage* img = markdown_image(cache, index);
+    if (img && img->tries == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace tarn

@@ -1,6 +1,6 @@
 // The Markdown preview's state per document, kept in Document::markdown_cache: the parsed
 // model of the text's revision, the layout for the width, fonts and images it was made with,
-// the images the document shows (decoded by the picture helper, never on the frame) and the
+// the pictures its view has wanted (decoded by the picture helper, never on the frame) and the
 // colours of its code blocks. A large text is parsed and laid out a bounded amount per frame,
 // the preview showing what is done so far. No ImGui here; textures come through the uploader
 // passed in. Main thread only.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/gui_handle.h"
 #include "core/rgba_image.h"
 #include "core/texture.h"
@@ -25,14 +26,28 @@
 
 namespace tarn {
 
+// A picture's file as it was when the picture was last tried: a failure stands while the file
+// stays so.
+struct PictureFileState {
+  bool exists = false;
+  uint64_t size = 0;
+  std::optional<FileTime> modified;
+  friend bool operator==(const PictureFileState&, const PictureFileState&) = default;
+};
+
 struct PreviewImage {
   std::filesystem::path file;
   std::shared_ptr<PictureLoad> loading;  // while the helper decodes it
-  bool started = false;
   TextureRef texture;
   float width = 0;   // pixels of the decoded picture
   float height = 0;
   std::optional<std::string> error;
+  uint32_t tries = 0;            // times it was tried (a file found missing counts)
+  PictureFileState tried_file;   // its file when it was last tried
+  // When its file was last looked at again after a failure: the text's revision and the time.
+  uint64_t looked_revision = 0;
+  std::chrono::steady_clock::time_point looked_at{};
+  uint64_t parse = 0;  // the last parse (MarkdownCache::parses) whose text shows it
 };
 
 struct MarkdownLayoutKey {
@@ -51,10 +66,13 @@ struct MarkdownCache {
   MarkdownDoc doc;
   MarkdownParse parse;
   std::optional<std::filesystem::path> folder;  // the document's folder when it was parsed
-  // Per image of `doc`: its key in `images`, empty when it is not a local file.
+  // Per image of `doc`: its key in `images` (the file's path), empty when it is not a local file.
   std::vector<std::string> image_keys;
+  // The pictures tried so far, by key: made when a view first wants one, kept while the text
+  // shows it.
   std::map<std::string, PreviewImage> images;
-  std::map<std::string, PreviewImage> earlier_images;  // of the last parse, while a new one runs
+  std::vector<std::string> loading;  // keys of the pictures the helper decodes
+  std::vector<int32_t> wanted_images;  // the pictures the last frame showed or neared
   uint64_t images_ready = 0;  // bumped whenever an image's size becomes known
   std::optional<MarkdownLayoutKey> layout_key;  // of the layout made (or being made)
   MarkdownLayout layout;
@@ -73,6 +91,7 @@ struct MarkdownCache {
   std::chrono::steady_clock::time_point width_seen_at{};
   uint64_t parses = 0;
   uint64_t layouts = 0;
+  uint64_t work_steps = 0;  // calls that parsed or laid something out
 };
 
 // The document's cache, made on first use.
@@ -128,19 +147,37 @@ std::optional<std::string> code_fence_language(std::string_view info);
 // The longest side of a preview's picture: larger ones are scaled down by the picture helper.
 inline constexpr uint32_t PREVIEW_IMAGE_SIDE = 4096;
 
-// Starts decoding the images among `wanted` (indexes into doc.images) that have not started,
-// at most `max_running` at once. One at a time by default: each helper may hold a picture at
-// the pixel budget (and a drawing refused there may have taken that much before it is), so a
-// page of large or hostile pictures costs the memory of one, not of several.
+// How often a failed picture's file is looked at again while the view shows it, and how many
+// such looks one frame takes at most (the others wait for later frames).
+inline constexpr std::chrono::seconds MARKDOWN_PICTURE_LOOK_AGAIN{1};
+inline constexpr size_t MARKDOWN_PICTURE_LOOKS_PER_FRAME = 32;
+
+// Tries the pictures among `wanted` (indexes into doc.images: those the view shows or nears)
+// that are neither shown nor being decoded; the caller passes only those, so a page's pictures
+// cost what is looked at, not what the page holds. A file that is missing or not a regular
+// file fails at once; the others go to the picture helper, at most `max_running` at once. One
+// at a time by default: each helper may hold a picture at the pixel budget (and a drawing
+// refused there may have taken that much before it is), so a page of large or hostile pictures
+// costs the memory of one, not of several.
+// A failure is remembered for the picture's path with the state of its file (missing, or its
+// size and time). A failed picture that is wanted has its file looked at again (one metadata
+// call) once the text has changed since the last look, or MARKDOWN_PICTURE_LOOK_AGAIN after it,
+// on a frame that runs anyway (MARKDOWN_PICTURE_LOOKS_PER_FRAME at most); it is tried again
+// only when the file differs from when it failed: it appeared, or was written since. So a page
+// of missing pictures costs one look each and asks for no frame, and a picture saved later
+// shows.
 void start_markdown_images(MarkdownCache& cache, const std::vector<int32_t>& wanted, const GuiContextRef& ctx,
-                           size_t max_running = 1);
+                           std::chrono::steady_clock::time_point now, size_t max_running = 1);
 
 using MarkdownUploader = std::function<TextureRef(const RgbaImage& image, const std::string& name)>;
 // Takes finished decodes: uploads their first frame, records errors. True when an image's size
-// became known (the layout must be made again).
+// became known (the layout must be made again). Costs the decodes under way, not the page.
 bool settle_markdown_images(MarkdownCache& cache, const MarkdownUploader& upload);
 
-// The image of doc.images[index]; null when it is not a local file.
+// True while a picture is being decoded, or one the last frame wanted has not been tried yet.
+bool markdown_images_pending(const MarkdownCache& cache);
+
+// The image of doc.images[index]; null when it is not a local file or was never tried.
 const PreviewImage* markdown_image(const MarkdownCache& cache, int32_t index);
 
 }  // namespace tarn

@@ -5,10 +5,42 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/char_width.h"
 #include "core/utf8.h"
 
 namespace tarn {
 namespace {
+
+// `text` without the zero-width characters past MARKDOWN_MARKS_PER_CHARACTER on one character.
+// `marks` counts those on the last character so far and goes on across calls; `kept` holds the
+// text when something was left out (else `text` itself comes back).
+std::string_view thin_marks(std::string_view text, size_t& marks, std::string& kept) {
+  size_t copied = 0;  // bytes of `text` already in `kept`
+  bool thinned = false;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      marks = 0;
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    const char32_t cp = decode_utf8(text, i, &len);
+    if (char_columns(cp) != 0) {
+      marks = 0;
+    } else if (marks < MARKDOWN_MARKS_PER_CHARACTER) {
+      ++marks;
+    } else {
+      if (!thinned) kept.clear();
+      thinned = true;
+      kept.append(text.substr(copied, i - copied));
+      copied = i + len;
+    }
+    i += len;
+  }
+  if (!thinned) return text;
+  kept.append(text.substr(copied));
+  return kept;
+}
 
 // ---- inline wrapping ---------------------------------------------------------------------
 
@@ -24,6 +56,9 @@ struct Wrapper {
   PendingLine cur;
   float x = 0;
   bool piece_open = false;  // the last text of cur may be extended
+  int32_t image = -1;       // the picture whose alternative text is being added
+  size_t marks = 0;         // zero-width characters on the last character added
+  std::string thinned;      // scratch for thin_marks
 
   Wrapper(const MarkdownMeasure& m, std::string& arena, float width, TextFont base, ColorRole role)
       : m(m), arena(arena), width(width), base(base), base_role(role) {}
@@ -41,7 +76,7 @@ struct Wrapper {
     if (piece_open && !cur.texts.empty()) {
       LaidText& last = cur.texts.back();
       if (last.font == font && last.flags == flags && last.role == role && last.link == link &&
-          last.begin + last.size == arena.size()) {
+          last.image == image && last.begin + last.size == arena.size()) {
         arena += word;
         last.size += static_cast<uint32_t>(word.size());
         last.w += w;
@@ -59,6 +94,7 @@ struct Wrapper {
     t.flags = flags;
     t.role = role;
     t.link = link;
+    t.image = image;
     arena += word;
     cur.texts.push_back(t);
     cur.h = std::max(cur.h, t.h);
@@ -91,8 +127,9 @@ struct Wrapper {
   }
 
   // Code keeps the spaces that start a line (indentation); prose drops them.
-  void add_text(std::string_view text, TextFont font, uint8_t flags, ColorRole role, int32_t link,
+  void add_text(std::string_view whole, TextFont font, uint8_t flags, ColorRole role, int32_t link,
                 bool keep_spaces = false) {
+    const std::string_view text = thin_marks(whole, marks, thinned);
     size_t pos = 0;
     while (pos < text.size()) {
       size_t word_end = pos;
@@ -134,6 +171,7 @@ struct Wrapper {
     cur.h = std::max(cur.h, b.h);
     x += b.w;
     piece_open = false;
+    marks = 0;
   }
 
   void add_runs(const std::vector<InlineRun>& runs) {
@@ -142,8 +180,13 @@ struct Wrapper {
         case RunKind::LineBreak: end_line(); break;
         case RunKind::Image: {
           std::optional<ImageSize> size = m.image_size ? m.image_size(r.image) : std::nullopt;
-          if (size && size->width > 0 && size->height > 0) add_image(r, *size);
-          else add_text("\U0001F5BC " + (r.text.empty() ? std::string("image") : r.text), base, r.flags, ColorRole::Weak, r.link);
+          if (size && size->width > 0 && size->height > 0) {
+            add_image(r, *size);
+          } else {
+            image = r.image;  // the view finds the pictures it shows through their texts
+            add_text("\U0001F5BC " + (r.text.empty() ? std::string("image") : r.text), base, r.flags, ColorRole::Weak, r.link);
+            image = -1;
+          }
           break;
         }
         case RunKind::Text: {
@@ -512,13 +555,16 @@ float heading_scale(int level) {
 
 namespace {
 
-// The bytes of text a block holds: what laying it out costs, roughly.
+// The bytes of text a block holds, and what its runs and pictures add: what laying it out
+// costs, roughly.
+size_t run_weight(const InlineRun& r) { return r.text.size() + 8 + (r.kind == RunKind::Image ? MARKDOWN_PICTURE_WORK : 0); }
+
 size_t block_weight(const Block& b) {
   size_t n = 64 + b.code.size();
-  for (const InlineRun& r : b.runs) n += r.text.size();
+  for (const InlineRun& r : b.runs) n += run_weight(r);
   for (const TableRow& row : b.rows)
     for (const TableCell& cell : row.cells)
-      for (const InlineRun& r : cell.runs) n += r.text.size() + 8;
+      for (const InlineRun& r : cell.runs) n += run_weight(r);
   return n;
 }
 

@@ -18,6 +18,11 @@ namespace tarn {
 
 enum class TextFont : uint8_t { Body, Mono, H1, H2, H3, H4, H5, H6 };
 
+// Zero-width characters (combining marks, format characters) kept on one character: more
+// stacked on one letter add nothing a reader can see, and a letter under a million marks must
+// lay out and draw as one letter does. The rest are left out of the layout.
+inline constexpr size_t MARKDOWN_MARKS_PER_CHARACTER = 32;
+
 inline TextFont heading_font(int level) {
   return static_cast<TextFont>(static_cast<int>(TextFont::H1) + (level < 1 ? 0 : level > 6 ? 5 : level - 1));
 }
@@ -47,6 +52,7 @@ struct LaidText {
   ColorRole role = ColorRole::Text;
   Rgba color;                        // ColorRole::Given (highlighted code)
   int32_t link = -1;
+  int32_t image = -1;                // the alternative text of MarkdownDoc::images[image]
 };
 
 enum class BoxKind : uint8_t {
@@ -115,8 +121,9 @@ struct MarkdownLayoutRun {
   bool done = false;
 };
 
-// Places further blocks of `doc` into `out` until `budget` (bytes of their text) is spent (at
-// least one block unless `budget` is 0) or every block is placed; takes what it used from `budget`. A block's space
+// Places further blocks of `doc` into `out` until `budget` (bytes of their text; a picture
+// counts MARKDOWN_PICTURE_WORK) is spent (at least one block unless `budget` is 0) or every
+// block is placed; takes what it used from `budget`. A block's space
 // below depends on the block after it, so while `doc` is still being parsed (`doc_complete`
 // false) its last block waits. Every step of one run is given the same width and measure.
 void layout_markdown_step(const MarkdownDoc& doc, bool doc_complete, float width, const MarkdownMeasure& measure,

@@ -403,7 +403,7 @@ void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDo
     first = false;
     const MarkdownPiece piece = parse.splitter.next(text);
     std::string_view body = text.substr(piece.begin, piece.end - piece.begin);
-    const size_t blocks_before = doc.blocks.size();
+    const size_t blocks_before = doc.blocks.size(), images_before = doc.images.size();
     if (piece.begin == 0 && piece.end == text.size() && piece.opening.empty()) {
       parse_into(body, doc);  // the whole text in one piece, as it is
     } else {
@@ -436,7 +436,7 @@ void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDo
       }
     }
     parse.parsed = piece.end;
-    budget -= std::min(budget, piece.end - piece.begin);
+    budget -= std::min(budget, piece.end - piece.begin + (doc.images.size() - images_before) * MARKDOWN_PICTURE_WORK);
     parse.done = parse.splitter.done(text);
   }
 }

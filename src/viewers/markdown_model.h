@@ -79,6 +79,11 @@ MarkdownDoc parse_markdown(std::string_view text);
 // in pieces is compared with.
 MarkdownDoc parse_markdown_at_once(std::string_view text);
 
+// What one picture costs parsing and laying out, counted as bytes of text: its address is
+// resolved to a file and its alternative text laid out as a text of its own, far more work than
+// its few bytes. The budgets of parse and layout steps count it so.
+inline constexpr size_t MARKDOWN_PICTURE_WORK = 256;
+
 // A parse in progress: the text is parsed a piece at a time (markdown_pieces.h), each piece's
 // blocks appended to the document as it is done.
 struct MarkdownParse {
@@ -90,8 +95,8 @@ struct MarkdownParse {
 };
 
 // Parses pieces of `text` into `doc` until `budget` bytes have been parsed (at least one piece
-// unless `budget` is 0) or the text has been parsed whole; takes what it used from `budget`. Every step of one parse
-// is given the same text.
+// unless `budget` is 0; a picture counts MARKDOWN_PICTURE_WORK) or the text has been parsed
+// whole; takes what it used from `budget`. Every step of one parse is given the same text.
 void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDoc& doc, size_t& budget);
 
 // The text an HTML entity ("&amp;", "&#x1F600;") stands for; the entity itself when unknown.

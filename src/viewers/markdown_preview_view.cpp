@@ -164,6 +164,18 @@ int32_t link_at(const MarkdownLayout& lay, ImVec2 p, size_t first, size_t last) 
   return -1;
 }
 
+// The pictures of rows [first, last), shown or as their alternative text, in order.
+void pictures_in_rows(const MarkdownLayout& lay, size_t first, size_t last, std::vector<int32_t>& out) {
+  out.clear();
+  for (size_t r = first; r < last; ++r) {
+    const LaidRow& row = lay.rows[r];
+    for (uint32_t i = row.text_begin; i < row.text_end; ++i)
+      if (lay.texts[i].image >= 0 && (out.empty() || out.back() != lay.texts[i].image)) out.push_back(lay.texts[i].image);
+    for (uint32_t i = row.box_begin; i < row.box_end; ++i)
+      if (lay.boxes[i].kind == BoxKind::Image) out.push_back(lay.boxes[i].image);
+  }
+}
+
 std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx, size_t work) {
   MarkdownCache& cache = markdown_cache_of(doc);
   // A large page fills in over several frames: half the work for parsing, the rest for layout.
@@ -177,14 +189,9 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
   budget += work - work / 2;
   const UiStyle& s = ui::style();
 
-  if (!cache.doc.images.empty()) {
-    std::vector<int32_t> wanted(cache.doc.images.size());
-    for (size_t i = 0; i < wanted.size(); ++i) wanted[i] = static_cast<int32_t>(i);
-    start_markdown_images(cache, wanted, ctx);
-    settle_markdown_images(cache, [](const RgbaImage& image, const std::string& name) {
-      return upload_texture(image, name);
-    });
-  }
+  settle_markdown_images(cache, [](const RgbaImage& image, const std::string& name) {
+    return upload_texture(image, name);
+  });
 
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   MarkdownLayoutKey key;
@@ -218,6 +225,11 @@ std::optional<std::string> markdown_body(Document& doc, const GuiContextRef& ctx
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float win_top = ImGui::GetWindowPos().y, win_bottom = win_top + ImGui::GetWindowHeight();
   auto [first, last] = visible_rows(lay, win_top - origin.y, win_bottom - origin.y);
+  // The pictures in view are tried, and those a view's height above and below it.
+  const float view = win_bottom - win_top;
+  auto [near_first, near_last] = visible_rows(lay, win_top - origin.y - view, win_bottom - origin.y + view);
+  pictures_in_rows(lay, near_first, near_last, cache.wanted_images);
+  if (!cache.wanted_images.empty()) start_markdown_images(cache, cache.wanted_images, ctx, now);
 
   std::optional<std::string> clicked;
   int32_t hovered = -1;

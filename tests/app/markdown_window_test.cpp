@@ -4,6 +4,7 @@
 // look by eye; the test waits until the picture the helper decodes is on screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,32 @@ size_t red_pixels(const RgbaImage& img) {
   for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
     n += std::abs(img.pixels[i] - 200) < 12 && std::abs(img.pixels[i + 1] - 40) < 12 && std::abs(img.pixels[i + 2] - 40) < 12;
   return n;
+}
+
+// A session that opens `file` in `project`, at 1100 x 720.
+void write_session(const TempDir& home, const TempDir& project, const std::filesystem::path& file) {
+  SessionState session;
+  session.settings.auto_check_updates = false;
+  session.window_size = {1100.0f, 720.0f};
+  session.root = project.path();
+  session.open_files = {file};
+  session.active_file = file;
+  home.write(".config/tarn/session.json", session_to_json(session));
+}
+
+// Waits until the loop rests: four idle marks in a row each followed by a sleep that ended (a
+// wake-up). While a page is laid out, frames follow each other without one.
+bool wait_for_rest(const std::string& display, unsigned long window) {
+  std::optional<IdleCounts> from = idle_counts(display, window);
+  return wait_until([&] {
+    const std::optional<IdleCounts> now = idle_counts(display, window);
+    if (!now || !from) return false;
+    if (now->idle < from->idle + 4) return false;
+    // The last mark's sleep may not have ended yet.
+    const bool rested = now->wakeups - from->wakeups + 1 >= now->idle - from->idle;
+    from = now;
+    return rested;
+  });
 }
 
 class MarkdownWindow : public SharedXvfbTest {};
@@ -89,6 +116,79 @@ TEST_F(MarkdownWindow, SplitAndPreviewInADarkAndALightTheme) {
     lower = idle_picture(display(), *win);
     ASSERT_TRUE(lower);
     EXPECT_TRUE(write_png(screenshot_dir() / (std::string("markdown-preview-lower-") + c.name + ".png"), *lower));
+
+    ASSERT_TRUE(send_close_request(display(), *win));
+    EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+  }
+}
+
+// Pages that once kept the editor busy for as long as they were open: a letter under a million
+// combining marks, and 100,000 pictures whose files are missing (each opens in Split mode). A
+// close request sent while the preview lays the page out is answered, and keys are taken at
+// once; once laid out, the loop rests and wakes only for the caret's blink.
+TEST_F(MarkdownWindow, PathologicalPagesComeToRestAndAnswerAClose) {
+  std::string marks = "# t\n\na", pictures;
+  for (int i = 0; i < 1'000'000; ++i) marks += "\u0301";
+  for (int i = 0; i < 100'000; ++i) pictures += "![i" + std::to_string(i) + "](x" + std::to_string(i) + ".png)\n";
+  struct Case {
+    const char* name;
+    const std::string* text;
+    bool many_frames;  // its layout takes over a hundred frames
+  } cases[] = {{"m.md", &marks, false}, {"pictures.md", &pictures, true}};
+  for (const auto& [name, text, many_frames] : cases) {
+    SCOPED_TRACE(name);
+    TempDir home;
+    TempDir project;
+    write_session(home, project, project.write(name, *text));
+    const std::string title = std::string(name) + " \u2014 Tarn";
+    {
+      // At once, while the preview lays the page out.
+      TarnProcess tarn(display(), home.path());
+      auto win = tarn.wait_for_window();
+      ASSERT_TRUE(win) << tarn.stderr_text();
+      ASSERT_EQ(wait_for_title(display(), *win, title), title);
+      ASSERT_TRUE(send_close_request(display(), *win));
+      EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+    }
+    TarnProcess tarn(display(), home.path());
+    auto win = tarn.wait_for_window();
+    ASSERT_TRUE(win) << tarn.stderr_text();
+    ASSERT_EQ(wait_for_title(display(), *win, title), title);
+    if (many_frames) {
+      // Keys are read while the page is laid out, a few frames after they come, not once the
+      // layout's frames are done: a new tab opens (and closes again), its title shows.
+      std::optional<IdleCounts> before_key;
+      ASSERT_TRUE(wait_until([&] {
+        before_key = idle_counts(display(), *win);
+        return before_key && before_key->frames >= 20;
+      }));
+      ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+n"));
+      ASSERT_EQ(wait_for_title(display(), *win, "untitled \u2014 Tarn"), "untitled \u2014 Tarn");
+      const std::optional<IdleCounts> after_key = idle_counts(display(), *win);
+      ASSERT_TRUE(after_key);
+      EXPECT_LE(after_key->frames - before_key->frames, 16u) << "the key waited for the page's layout";
+      ASSERT_TRUE(xdotool_key(display(), *win, "ctrl+w"));
+      ASSERT_EQ(wait_for_title(display(), *win, title), title);
+    }
+    // A click in the source: the editor holds the keyboard and its caret blinks.
+    ASSERT_TRUE(xdotool_click(display(), *win, 400, 300));
+    ASSERT_TRUE(wait_for_rest(display(), *win)) << "the page never came to rest";
+
+    // Six blinks' worth of marks. Counts, not times: on a loaded machine fewer blinks come in
+    // that time, never more wake-ups per blink.
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<IdleCounts> first = idle_counts(display(), *win);
+    ASSERT_TRUE(first);
+    std::optional<IdleCounts> last;
+    ASSERT_TRUE(wait_until([&] {
+      last = idle_counts(display(), *win);
+      return last && last->idle >= first->idle + 6;
+    }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The caret changes twice a second; allow three times that, and a little for the start.
+    const double allowed = 3.0 * (seconds / 0.5 + 2.0);
+    EXPECT_LE(double(last->wakeups - first->wakeups), allowed) << "in " << seconds << " s";
+    EXPECT_LE(double(last->frames - first->frames), allowed) << "in " << seconds << " s";
 
     ASSERT_TRUE(send_close_request(display(), *win));
     EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();

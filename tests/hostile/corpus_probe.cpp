@@ -76,8 +76,10 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
   }
   size_t pictures = 0, refused = 0;
   if (doc.markdown_mode != MarkdownMode::Source && doc.markdown_cache) {
+    // The page is still being laid out, or the pictures in view are still to be decoded.
+    if (!markdown_complete(*doc.markdown_cache) || markdown_images_pending(*doc.markdown_cache)) return {};
     for (const auto& [key, img] : doc.markdown_cache->images) {
-      if (img.loading || !img.started) return {};  // its pictures are still to be decoded
+      if (img.tries == 0) continue;  // never in view
       ++pictures;
       refused += img.error ? 1 : 0;
     }
@@ -94,10 +96,7 @@ bool picture_loading(const AppState& app) {
   if (app.documents.empty()) return false;
   const Document& doc = app.active();
   if (const auto* image = std::get_if<ImageView>(&doc.kind)) return image->loading != nullptr;
-  if (doc.markdown_cache)
-    for (const auto& [key, img] : doc.markdown_cache->images)
-      if (img.loading || !img.started) return true;
-  return false;
+  return doc.markdown_cache && markdown_images_pending(*doc.markdown_cache);
 }
 
 int probe(const std::filesystem::path& path, std::chrono::seconds limit, bool close_while_loading) {

@@ -18,6 +18,7 @@
 #include "support/picture_bytes.h"
 #include "support/ui_test_frame.h"
 #include "viewers/markdown_cache.h"
+#include "viewers/picture_load.h"
 
 namespace tarn::test {
 namespace {
@@ -58,7 +59,7 @@ TEST(MarkdownPreviewView, RichFixtureDrawsWithItsPictureAndScrollsToTheEnd) {
   for (const LaidBox& b : cache.layout.boxes) shown = shown || (b.kind == BoxKind::Image && b.image == 0);
   EXPECT_TRUE(shown);
   EXPECT_FLOAT_EQ(markdown_image(cache, 0)->width, 120.0f);
-  // The missing picture fails in the helper and stays alternative text.
+  // The missing picture fails (no helper is started for it) and stays alternative text.
   ASSERT_TRUE(eventually([&] {
     ui_frame(ui, draw);
     const PreviewImage* img = markdown_image(cache, 1);
@@ -104,6 +105,68 @@ TEST(MarkdownPreviewView, ALargeFileDrawsOnlyWhatIsVisible) {
   EXPECT_LT(large_vertices, std::max<size_t>(small_vertices, 1000) * 20) << small_vertices;
   EXPECT_EQ(markdown_cache_of(large).layouts, layouts) << "scrolling lays nothing out again";
   EXPECT_EQ(markdown_cache_of(large).parses, 1u);
+}
+
+// Pages that once kept the window busy for as long as they were open: a letter under a
+// million combining marks, and a hundred thousand pictures whose files are missing.
+std::string letter_under_marks() {
+  std::string text = "# t\n\na";
+  text.reserve(2'000'010);
+  for (int i = 0; i < 1'000'000; ++i) text += "\u0301";
+  return text;
+}
+
+std::string missing_pictures() {
+  std::string text;
+  for (int i = 0; i < 100'000; ++i) text += "![i" + std::to_string(i) + "](x" + std::to_string(i) + ".png)\n";
+  return text;
+}
+
+TEST(MarkdownPreviewView, ALaidOutPageCostsNothingAtRest) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {{"marks", letter_under_marks()}, {"missing pictures", missing_pictures()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Document doc = document_with_text(c.text);
+    doc.path = dir.write("m.md", c.text);
+    HeadlessUi ui(1100, 720);
+    auto ctx = std::make_shared<GuiHandle>();
+    auto draw = [&] { markdown_preview(doc, ctx); };
+    MarkdownCache& cache = markdown_cache_of(doc);
+    // Laid out over a few frames, once more when the atlas has gained the page's glyphs: done
+    // when a frame of a complete page asks for no further frame.
+    bool settled = false;
+    for (int frame = 0; frame < 300 && !settled; ++frame) {
+      const uint64_t requests = ctx->repaint_requests();
+      ui_frame(ui, draw);
+      settled = markdown_complete(cache) && ctx->repaint_requests() == requests && !ctx->take_deadline();
+    }
+    ASSERT_TRUE(settled) << "the page never came to rest";
+
+    const uint64_t requests = ctx->repaint_requests(), parses = cache.parses, layouts = cache.layouts;
+    const uint64_t steps = cache.work_steps;
+    for (int frame = 0; frame < 5; ++frame) {
+      ui_frame(ui, draw);
+      // What a frame draws is what is visible, not the page.
+      EXPECT_LT(vertices_drawn(), 40000u) << "frame " << frame;
+    }
+    EXPECT_EQ(ctx->repaint_requests(), requests) << "a page at rest asks for frames";
+    EXPECT_FALSE(ctx->take_deadline()) << "a page at rest asks for a later frame";
+    EXPECT_EQ(cache.parses, parses);
+    EXPECT_EQ(cache.layouts, layouts);
+    EXPECT_EQ(cache.work_steps, steps) << "frames at rest parse or lay out";
+    // Each picture in or near the view was looked for once; the rest of the page's were not.
+    size_t tried = 0;
+    for (const auto& [key, img] : cache.images) {
+      EXPECT_LE(img.tries, 1u) << key;
+      tried += img.tries;
+    }
+    EXPECT_LT(tried, 5000u);
+    EXPECT_TRUE(eventually([] { return running_picture_loads() == 0; }, std::chrono::seconds(60)));
+  }
 }
 
 TEST(MarkdownPreviewView, AClickedLinkIsHandedBack) {

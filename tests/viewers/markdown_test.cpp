@@ -10,6 +10,8 @@
 #include "viewers/markdown_layout.h"
 #include "viewers/markdown_links.h"
 #include "viewers/markdown_model.h"
+#include "core/texture.h"
+#include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -175,6 +177,38 @@ TEST(MarkdownLayout, StepsOfBoundedWorkEndWithTheWholePage) {
   expect_sound_layout(lay, 500);
 }
 
+// A page dense with pictures is parsed and laid out a bounded number of pictures a step: each
+// counts MARKDOWN_PICTURE_WORK against the budget, far more than its few bytes.
+TEST(MarkdownLayout, PicturesCountInTheBudgetOfEachStep) {
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) text += "![i" + std::to_string(i) + "](x" + std::to_string(i) + ".png)\n";
+  const MarkdownMeasure m = fake_measure();
+  constexpr size_t BUDGET = MARKDOWN_FRAME_WORK / 2;
+  MarkdownDoc doc;
+  MarkdownParse parse;
+  MarkdownLayout lay;
+  MarkdownLayoutRun run;
+  size_t steps = 0, most_parsed = 0, most_laid = 0;
+  while (!(parse.done && run.done)) {
+    ASSERT_LT(++steps, 10'000u);
+    const size_t images = doc.images.size(), texts = lay.texts.size();
+    size_t budget = BUDGET;
+    if (!parse.done) parse_markdown_step(text, parse, doc, budget);
+    most_parsed = std::max(most_parsed, doc.images.size() - images);
+    budget = BUDGET;
+    layout_markdown_step(doc, parse.done, 500, m, lay, run, budget);
+    size_t laid = 0;
+    for (size_t i = texts; i < lay.texts.size(); ++i) laid += lay.texts[i].image >= 0;
+    most_laid = std::max(most_laid, laid);
+  }
+  EXPECT_EQ(doc.images.size(), 20'000u);
+  // What the budget pays for, and one piece or block more: the pictures of a paragraph are
+  // parsed and laid out a piece (MARKDOWN_RUN_BYTES, 15 bytes a picture at least) at a time.
+  const size_t bound = BUDGET / MARKDOWN_PICTURE_WORK + MARKDOWN_RUN_BYTES / 15 + 1;
+  EXPECT_LE(most_parsed, bound);
+  EXPECT_LE(most_laid, bound);
+}
+
 // The text of each row, in order.
 std::vector<std::string> row_texts(const MarkdownLayout& lay) {
   std::vector<std::string> out;
@@ -201,6 +235,43 @@ TEST(MarkdownLayout, PartsOfOneBlockAreDrawnAsOne) {
     for (size_t r = 0; r < a.size(); ++r) ASSERT_EQ(a[r], b[r]) << "row " << r;
     for (size_t r = 0; r < lay.rows.size(); ++r) ASSERT_FLOAT_EQ(lay.rows[r].y, whole.rows[r].y) << "row " << r;
   }
+}
+
+// Marks stacked on one letter are kept up to MARKDOWN_MARKS_PER_CHARACTER, across the runs
+// of a paragraph, in prose, code and alternative texts; the next letter has its own.
+TEST(MarkdownLayout, ALetterKeepsAtMostItsShareOfMarks) {
+  const std::string mark = "\u0301", zwj = "\u200d";
+  const size_t share = MARKDOWN_MARKS_PER_CHARACTER;
+  struct Case {
+    std::string text;
+    std::string laid;  // the texts of the layout, joined
+  } cases[] = {
+      {"a" + repeated(mark, 1000) + " b" + repeated(mark, 5), "a" + repeated(mark, share) + " b" + repeated(mark, 5)},
+      {"a" + repeated(mark, 20) + "*" + repeated(mark, 20) + "*", "a" + repeated(mark, share)},
+      {"x" + repeated(zwj + mark, 100), "x" + repeated(zwj + mark, share / 2)},
+      {"```\na" + repeated(mark, 100) + "\n```", "a" + repeated(mark, share)},
+      {"![a" + repeated(mark, 100) + "](x.png)", "\U0001F5BC a" + repeated(mark, share)},
+  };
+  for (const Case& c : cases) {
+    const MarkdownLayout lay = layout_markdown(parse_markdown(c.text), 500, fake_measure());
+    std::string laid;
+    for (const LaidText& t : lay.texts) laid += laid_text(lay, t);
+    EXPECT_EQ(laid, c.laid) << c.text.substr(0, 40);
+  }
+  // A letter under a million marks lays out as the letter under its share.
+  const MarkdownLayout lay = layout_markdown(parse_markdown("a" + repeated(mark, 1'000'000)), 500, fake_measure());
+  EXPECT_LT(lay.arena.size(), 64u * 1024) << "the marks of every piece of the paragraph are kept";
+}
+
+// The alternative text of a picture not shown yet names it, so the view knows which pictures
+// it shows.
+TEST(MarkdownLayout, AlternativeTextsNameTheirPicture) {
+  const MarkdownLayout lay = layout_markdown(parse_markdown("see ![one](a.png) and ![two](b.png)\n"), 500, fake_measure());
+  std::vector<std::pair<std::string, int32_t>> texts;
+  for (const LaidText& t : lay.texts) texts.emplace_back(std::string(laid_text(lay, t)), t.image);
+  const std::vector<std::pair<std::string, int32_t>> expected{
+      {"see ", -1}, {"\U0001F5BC one", 0}, {" and ", -1}, {"\U0001F5BC two", 1}};
+  EXPECT_EQ(texts, expected);
 }
 
 TEST(MarkdownModel, RichFixtureHasEveryKindOfBlock) {
@@ -390,12 +461,14 @@ TEST(MarkdownCacheTest, ParsesOncePerRevisionAndLaysOutOncePerKey) {
   EXPECT_TRUE(refresh_markdown_layout(cache, key, fake_measure(), 200));
   EXPECT_EQ(cache.layouts, 3u);
 
-  // A document saved under a path resolves its images anew.
+  // A document saved under a path resolves its images anew (a view wants the image).
   set_document_text(doc, "![x](x.png)");
   refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, {0}, nullptr, std::chrono::steady_clock::now());
   EXPECT_EQ(markdown_image(cache, 0), nullptr);
   doc.path = "/tmp/somewhere/doc.md";
   EXPECT_TRUE(refresh_markdown_doc(cache, doc));
+  start_markdown_images(cache, {0}, nullptr, std::chrono::steady_clock::now());
   ASSERT_NE(markdown_image(cache, 0), nullptr);
   EXPECT_EQ(markdown_image(cache, 0)->file, std::filesystem::path("/tmp/somewhere/x.png"));
 }
@@ -496,6 +569,94 @@ TEST(MarkdownCacheTest, ALargePageFillsInOverFrames) {
   frame(wider);
   EXPECT_EQ(cache.layouts, 3u);
   EXPECT_FALSE(markdown_complete(cache));
+}
+
+// A failed picture stands while its file stays as it was when it failed: frames and edits
+// look at the file again and do not try it; once the file appears or is written again it is
+// tried once more and shows. A file that is missing or not a regular file needs no helper.
+TEST(MarkdownCacheTest, AFailedPictureIsTriedAgainOnlyWhenItsFileChanges) {
+  using namespace std::chrono_literals;
+  test::TempDir dir;
+  dir.write("b.png", "not a picture");
+  std::filesystem::create_directories(dir.path() / "c.png");
+  Document doc = new_untitled_document();
+  set_document_text(doc, "![a](a.png) ![b](b.png) ![c](c.png)\n");
+  doc.path = dir.path() / "doc.md";
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
+  const std::vector<int32_t> all{0, 1, 2};
+  auto img = [&](int32_t i) { return *markdown_image(cache, i); };
+  auto upload = [](const RgbaImage&, const std::string&) { return std::make_shared<GpuTexture>(); };
+  auto settled = [&] {
+    settle_markdown_images(cache, upload);
+    return cache.loading.empty();
+  };
+
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_TRUE(img(0).error && !img(0).loading) << "a missing file fails at once";
+  EXPECT_TRUE(img(1).loading) << "a file goes to the helper";
+  EXPECT_EQ(img(2).error, std::optional<std::string>("not a regular file"));
+  ASSERT_TRUE(test::eventually(settled, 60s));
+  EXPECT_TRUE(img(1).error) << "the helper refuses what is not a picture";
+
+  // Frames a second apart, and an edit of the text: the files are as they were.
+  for (int i = 0; i < 4; ++i) start_markdown_images(cache, all, nullptr, t0 + i * 1s);
+  edit_document_text(doc, doc.text.size(), 0, "more\n");
+  refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, all, nullptr, t0 + 4s);
+  EXPECT_EQ(img(1).looked_revision, cache.revision) << "an edit has the files looked at again";
+  for (int32_t i : all) EXPECT_EQ(img(i).tries, 1u) << i;
+  EXPECT_TRUE(cache.loading.empty());
+
+  // The missing file appears and the refused one is written again: each is tried once more
+  // (a second after the last look), one helper at a time, and both show.
+  dir.write("a.png", test::encode_picture("png", 4, 3));
+  dir.write("b.png", test::encode_picture("png", 5, 2));
+  start_markdown_images(cache, all, nullptr, t0 + 4500ms);
+  EXPECT_EQ(img(0).tries, 1u) << "looked at less than a second ago";
+  ASSERT_TRUE(test::eventually([&] {
+    start_markdown_images(cache, all, nullptr, t0 + 5s);
+    return settled() && img(0).texture && img(1).texture;
+  }, 60s));
+  EXPECT_EQ(img(0).tries, 2u);
+  EXPECT_EQ(img(1).tries, 2u);
+  EXPECT_EQ(img(2).tries, 1u);
+  EXPECT_FLOAT_EQ(img(1).width, 5.0f);
+  EXPECT_EQ(cache.images_ready, 2u);
+  EXPECT_FALSE(markdown_images_pending(cache));
+}
+
+// Many failed pictures in view are looked at again a few per frame, each in its turn.
+TEST(MarkdownCacheTest, FailedPicturesAreLookedAtAgainAFewPerFrame) {
+  test::TempDir dir;
+  Document doc = new_untitled_document();
+  std::string text;
+  std::vector<int32_t> all;
+  const size_t count = MARKDOWN_PICTURE_LOOKS_PER_FRAME + 8;
+  for (size_t i = 0; i < count; ++i) {
+    text += "![x](x" + std::to_string(i) + ".png)\n";
+    all.push_back(static_cast<int32_t>(i));
+  }
+  set_document_text(doc, text);
+  doc.path = dir.path() / "doc.md";
+  MarkdownCache& cache = markdown_cache_of(doc);
+  refresh_markdown_doc(cache, doc);
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  start_markdown_images(cache, all, nullptr, t0);
+  auto looked = [&] {
+    size_t n = 0;
+    for (int32_t i : all) n += markdown_image(cache, i)->looked_revision == cache.revision;
+    return n;
+  };
+  EXPECT_EQ(looked(), count) << "each was tried in the first frame";
+  edit_document_text(doc, 0, 0, "# t\n\n");
+  refresh_markdown_doc(cache, doc);
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_EQ(looked(), MARKDOWN_PICTURE_LOOKS_PER_FRAME);
+  start_markdown_images(cache, all, nullptr, t0);
+  EXPECT_EQ(looked(), count);
+  for (int32_t i : all) EXPECT_EQ(markdown_image(cache, i)->tries, 1u);
 }
 
 TEST(MarkdownCacheTest, CodeFencesNameLanguages) {

@@ -1,0 +1,142 @@
+// Two Markdown pages that once kept the editor busy for as long as they were open, in whole
+// headless frames (run_frame, HeadlessUi), one case per run so each starts from a fresh process:
+//   marks     "# t", a blank line, then one letter under 1,000,000 combining marks (U+0301)
+//   pictures  100,000 pictures "![iN](xN.png)" whose files are missing
+// Each opens in Split mode, as a Markdown file does. Printed: the frames until the editor asks
+// for no further frame at once (the preview lays out over several), the first and the worst
+// frame (a close request waits for at most one), the CPU and peak memory of the process by
+// then; then 100 frames at rest, as the caret's blinks would run them: their CPU per frame,
+// the vertices of the last, and how many asked for another frame at once (goal: none). Run through
+// bench/markdown_rest.sh.
+//   build-*/bench/markdown_rest <marks|pictures> [folder for the fixture]
+#include <imgui.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/headless.h"
+#include "window/background.h"
+#include "window/create_app.h"
+#include "window/open_path.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double peak_rss_mib() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+fs::path make_page(const std::string& which, const fs::path& dir) {
+  std::string text;
+  if (which == "marks") {
+    text = "# t\n\na";
+    for (int i = 0; i < 1'000'000; ++i) text += "\u0301";
+  } else {
+    for (int i = 0; i < 100'000; ++i) text += "![i" + std::to_string(i) + "](x" + std::to_string(i) + ".png)\n";
+  }
+  const fs::path p = dir / (which + ".md");
+  std::ofstream(p, std::ios::binary) << text;
+  return p;
+}
+
+// True when the app asked for a frame sooner than a caret blink would.
+bool wants_frame_soon(GuiHandle& gui) {
+  auto deadline = gui.take_deadline();
+  return deadline && *deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(100);
+}
+
+struct Figures {
+  size_t frames = 0;
+  bool idle = false;
+  double first_ms = 0, worst_ms = 0, cpu = 0, peak = 0;
+  double rest_cpu_per_frame = 0;
+  int rest_vertices = 0;
+  int rest_asked = 0;  // frames at rest that asked for another at once
+};
+
+Figures run(const std::string& which, const fs::path& dir) {
+  setenv("HOME", dir.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const fs::path page = make_page(which, dir);
+  const double cpu0 = cpu_ms();
+  HeadlessUi ui(1100, 720);
+  AppState app;
+  app.exit_process = [](int) {};
+  SessionState session;
+  session.settings.auto_check_updates = false;
+  auto gui = std::make_shared<GuiHandle>();
+  create_app(app, gui, session, std::nullopt);
+  ui.attach(app);
+  app.terminal.visible = false;
+  ui.frame(app);
+  open_path(app, page);
+  Figures f;
+  int quiet = 0;
+  using clock = std::chrono::steady_clock;
+  while (f.frames < 5000 && quiet < 3) {
+    auto t0 = clock::now();
+    ui.frame(app);
+    const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    if (f.frames == 0) f.first_ms = ms;
+    f.worst_ms = std::max(f.worst_ms, ms);
+    ++f.frames;
+    quiet = wants_frame_soon(*gui) ? 0 : quiet + 1;
+  }
+  f.idle = quiet >= 3;
+  f.frames -= static_cast<size_t>(quiet);
+  f.cpu = cpu_ms() - cpu0;
+  f.peak = peak_rss_mib();
+
+  constexpr int REST_FRAMES = 100;
+  const double rest0 = cpu_ms();
+  for (int i = 0; i < REST_FRAMES; ++i) {
+    ui.frame(app);
+    // A frame asked for at once (more layout, a picture's outcome) is due before the next
+    // frame starts; the caret's blink asks for a later one.
+    const auto due = gui->take_deadline();
+    f.rest_asked += due && *due <= std::chrono::steady_clock::now() ? 1 : 0;
+  }
+  f.rest_cpu_per_frame = (cpu_ms() - rest0) / REST_FRAMES;
+  if (const ImDrawData* d = ImGui::GetDrawData()) f.rest_vertices = d->TotalVtxCount;
+  stop_background_work(app);
+  return f;
+}
+
+}  // namespace
+}  // namespace tarn
+
+int main(int argc, char** argv) {
+  using namespace tarn;
+  if (argc < 2 || (std::string(argv[1]) != "marks" && std::string(argv[1]) != "pictures")) {
+    std::fprintf(stderr, "usage: %s <marks|pictures> [folder]\n", argv[0]);
+    return 2;
+  }
+  const std::string which = argv[1];
+  char tmpl[] = "/tmp/tarn-markdown-rest-XXXXXX";
+  const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::path(mkdtemp(tmpl));
+  Figures f = run(which, dir);
+  if (argc <= 2) fs::remove_all(dir);
+  std::printf("%-9s %7s %5s %9s %9s %8s %9s %15s %14s %11s\n", "case", "frames", "idle", "first ms", "worst ms",
+              "CPU ms", "peak MiB", "rest CPU/frame", "rest vertices", "rest asked");
+  std::printf("%-9s %7zu %5s %9.1f %9.1f %8.0f %9.0f %15.2f %14d %11d\n", which.c_str(), f.frames,
+              f.idle ? "yes" : "no", f.first_ms, f.worst_ms, f.cpu, f.peak, f.rest_cpu_per_frame, f.rest_vertices,
+              f.rest_asked);
+  return 0;
+}
