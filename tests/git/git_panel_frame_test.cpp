@@ -6,6 +6,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -326,6 +329,37 @@ TEST_F(GitPanel, OutsideARepositoryTheBranchReadsDetached) {
   EXPECT_FALSE(can_commit(app));
   EXPECT_TRUE(click("sidebar##panel", {}, "branch"));
   EXPECT_TRUE(app.git_panel.branch_switcher_open);
+}
+
+// A git operation of the user's that runs for a while, at the default sidebar width: its row
+// keeps the seconds (and "(stopping)" once cancelled) whole before the Cancel button; the
+// label is what gets cut.
+TEST_F(GitPanel, ARunningOperationShowsItsSecondsAtTheDefaultWidth) {
+  ASSERT_EQ(app.layout.sidebar_width, 230.0f);
+  const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(42);
+  app.background.git_operation = GitOperation::SwitchBranch;
+  app.background.git_operation_cancel = std::make_shared<std::atomic<bool>>(false);
+  app.background.git_operation_started = started;
+  for (bool stopping : {false, true}) {
+    SCOPED_TRACE(stopping ? "stopping" : "running");
+    app.background.git_operation_cancel->store(stopping);
+    frames();
+    const long seconds = std::chrono::duration_cast<std::chrono::seconds>(app.ui.now - started).count();
+    const std::string tail = std::to_string(seconds) + "s" + (stopping ? "(stopping)" : "");
+    ImGuiWindow* sidebar = active_window("sidebar##panel");
+    ASSERT_NE(sidebar, nullptr);
+    std::vector<DrawnGlyph> glyphs;
+    for (const DrawnGlyph& g : drawn_glyphs())
+      if (g.list == sidebar->DrawList) glyphs.push_back(g);
+    const std::vector<DrawnGlyph> time = find_drawn_text(glyphs, tail);
+    const std::vector<DrawnGlyph> cancel = find_drawn_text(glyphs, "Cancel");
+    ASSERT_FALSE(time.empty()) << "the seconds are not drawn";
+    ASSERT_FALSE(cancel.empty());
+    EXPECT_LT(time.back().max.x, cancel.front().min.x);
+    EXPECT_LE(cancel.back().max.x, sidebar->Pos.x + sidebar->Size.x);
+  }
+  app.background.git_operation.reset();
+  app.background.git_operation_cancel.reset();
 }
 
 // A folder whose repository names programs everywhere git looks for one (every hook, fsmonitor,
