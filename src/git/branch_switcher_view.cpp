@@ -60,7 +60,7 @@ void branch_rows(const std::vector<const BranchName*>& shown, const std::string&
     if (ui::selectable(std::string("  ") + (is_current ? "\u2713" : " ") + " " + branch.name, i == selected))
       pick = branch.name;
     ImGui::PopStyleColor();
-    if (branch.remote) {
+    if (shows_remote_label(branch)) {
       // At the row's right end, over the row's own selectable.
       ImGui::SetWindowFontScale(SMALL_SCALE);
       const float width = ImGui::CalcTextSize(remote_label.c_str()).x;

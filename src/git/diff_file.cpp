@@ -18,10 +18,11 @@ uint64_t range_start(std::string_view word, char sign) {
 
 std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path) {
   // Shown without being asked for each time (a diff document refreshes with the status), so it
-  // runs as the other automatic reads do: no fsmonitor hook, no clean filter over the work tree.
-  std::vector<std::string> args = automatic_git_filter_args(root);
-  args.insert(args.end(), {"diff", "--no-ext-diff", "--no-textconv", "HEAD", "--", git_pathspec(rel_path)});
-  auto out = run_process(git_request(root, args, GitMode::Background));
+  // runs as the other automatic reads do: no hook, no clean filter over the work tree, no diff
+  // program, and no status run inside a submodule (whose own configuration names its own filters).
+  const std::vector<std::string> args = {"diff",         "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
+                                         "HEAD",         "--",            git_pathspec(rel_path)};
+  auto out = run_process(git_request(root, args, GitMode::Background, background_filter_settings(root)));
   if (!out) return {};
   return parse_unified_diff(utf8_lossy(out->out));
 }

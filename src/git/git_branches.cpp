@@ -79,6 +79,8 @@ Result<BranchListing> git_list_branches(const std::filesystem::path& root) {
   return listing;
 }
 
+bool shows_remote_label(const BranchName& branch) { return branch.remote && branch.name.starts_with("origin/"); }
+
 std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& branches, std::string_view filter) {
   const std::string needle = lower_case(trim(filter));
   std::vector<const BranchName*> shown;

@@ -23,6 +23,9 @@ Status git_switch_branch(const std::filesystem::path& root, const std::string& n
 // The local branches, then the remote-tracking ones, each sorted by name, a name listed once;
 // a remote's HEAD (origin/HEAD) and a detached HEAD are no branches. Git's text on failure.
 Result<BranchListing> git_list_branches(const std::filesystem::path& root);
+// Whether the switcher marks the name "remote": a remote-tracking branch of origin, the remote a
+// clone makes. Another remote's branches (upstream/main) and local names go unmarked.
+bool shows_remote_label(const BranchName& branch);
 
 // The names holding the filter, trimmed and lower-cased, in list order (all for an empty one).
 std::vector<const BranchName*> filter_branches(const std::vector<BranchName>& branches, std::string_view filter);

@@ -10,7 +10,7 @@
 #include "git/diff_file.h"
 #include "git/git_runner.h"
 #include "git/line_diff.h"
-#include "git/line_endings.h"
+#include "git/stored_form.h"
 
 namespace tarn {
 namespace {
@@ -118,11 +118,11 @@ GitMarksReading read_git_marks_since(const std::filesystem::path& root, const st
   // Written again between the two looks: no stamp, so the next refresh compares afresh.
   auto after = link_info(file);
   if (!after || after->size != entry->size || after->modified != entry->modified) stamp.clear();
-  // Compared as git stores it: a file checked out with CR LF endings that git turns back into
-  // LF is unmodified. Without a CR LF no conversion changes a byte, and git need not be asked.
+  // Compared as git stores it: a file checked out with CR LF endings, in UTF-16 or with its
+  // "$Id: … $" filled in is unmodified when git turns it back into its entry. A file equal to
+  // its entry has no bars whatever its rules, and git need not be asked for them.
   std::string stored = std::move(*saved);
-  if (stored.find("\r\n") != std::string::npos)
-    stored = to_git_line_endings(stored, read_line_ending_conversion(root, relative), indexed->out);
+  if (stored != indexed->out) stored = read_stored_form(root, relative, std::move(stored), indexed->out);
   return {diff_line_marks(indexed->out, stored), std::move(stamp), false};
 }
 

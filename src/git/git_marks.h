@@ -1,7 +1,7 @@
-// The editor's git change bars: the saved file, with git's line-ending conversion applied
-// (line_endings.h), against its index entry (read with `git cat-file`, compared in-process, so
-// no filter, diff driver or tool of the repository runs), refreshed at most every 1.5 s per
-// shown document. The frame asks for them through the
+// The editor's git change bars: the saved file, in the form git would store it (its built-in
+// conversions: encoding, line endings, ident; stored_form.h), against its index entry (read
+// with `git cat-file`, compared in-process, so no filter, diff driver or tool of the repository
+// runs), refreshed at most every 1.5 s per shown document. The frame asks for them through the
 // task runner (window/background_git.h); refresh_git_marks is the same on the calling thread.
 // No ImGui here.
 #pragma once

@@ -21,6 +21,36 @@ const char* git_operation_name(GitOperation op) {
   return "git";
 }
 
+namespace {
+
+const char* running_text(GitOperation op) {
+  switch (op) {
+    case GitOperation::StageAll: return "Staging all changes";
+    case GitOperation::UnstageAll: return "Unstaging all changes";
+    case GitOperation::Commit: return "Committing";
+    case GitOperation::Push: return "Pushing";
+    case GitOperation::Pull: return "Pulling";
+    case GitOperation::CreateBranch: return "Creating branch";
+    case GitOperation::SwitchBranch: return "Switching branch";
+    case GitOperation::StageFile: return "Staging";
+    case GitOperation::UnstageFile: return "Unstaging";
+    case GitOperation::Discard: return "Discarding";
+  }
+  return "Running git";
+}
+
+}  // namespace
+
+GitOperationProgress git_operation_progress(GitOperation op, std::chrono::steady_clock::duration running,
+                                            bool stopping) {
+  GitOperationProgress p;
+  p.label = std::string(running_text(op)) + "\u2026";
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(running).count();
+  if (seconds >= 1) p.elapsed = std::to_string(seconds) + " s";
+  p.stopping = stopping;
+  return p;
+}
+
 Result<std::string> run_git_operation(GitOperation op, const std::filesystem::path& root, const std::string& argument) {
   switch (op) {
     case GitOperation::StageAll:

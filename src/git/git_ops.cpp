@@ -76,10 +76,9 @@ void refresh_git_status(GitStatus& git, const std::optional<fs::path>& root) {
   // Status hashes work-tree files whose time changed, through the clean filter their attributes
   // name: every configured filter is switched off. Dirty submodules would need a status run
   // inside each, under configuration of their own; only a moved submodule commit is shown.
-  std::vector<std::string> args = automatic_git_filter_args(*root);
   // "." keeps a project folder inside a larger repository to its own files.
-  args.insert(args.end(), {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."});
-  auto out = run_git(*root, args, GitMode::Background);
+  auto out = run_git(*root, {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."},
+                     GitMode::Background, background_filter_settings(*root));
   if (!out) return;
   git = parse_git_status(out->out, *root, *prefix);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/gui_handle.h"
+#include "git/git_operation.h"
 #include "git/git_panel_state.h"
 #include "git/git_status.h"
 #include "platform/keys/keys.h"
@@ -26,9 +27,9 @@ struct GitPanelContext {
   std::string branch_hover;  // "Switch Branch" with its keys
   std::string commit_hint;   // the empty box's grey text
   std::vector<Chord> commit_keys;
-  // While a git operation of the user's runs: what it is and for how long (empty otherwise);
-  // its spinner asks `repaint` for the next frame.
-  std::string operation_progress;
+  // While a git operation of the user's runs: what it is and for how long; its spinner asks
+  // `repaint` for the next frame.
+  std::optional<GitOperationProgress> operation;
   GuiContextRef repaint;
 };
 

@@ -86,19 +86,26 @@ void git_toolbar(const GitPanelContext& c, GitPanelRequests& r) {
   right_buttons(buttons);
 }
 
-// While a git operation of the user's runs: what it is and for how long, and "Cancel".
+// While a git operation of the user's runs: what it is and for how long, and "Cancel". The
+// seconds and "(stopping)" are drawn whole; the label takes the room they leave.
 void operation_row(const GitPanelContext& c, GitPanelRequests& r) {
-  const std::string& progress = c.operation_progress;
-  if (progress.empty()) return;
+  if (!c.operation) return;
+  const GitOperationProgress& progress = *c.operation;
   ImGui::AlignTextToFramePadding();
   bar::spinner(c.repaint);
   ImGui::SameLine();
-  const bool stopping = progress.ends_with("(stopping)");
-  const float cancel_width = button_width("Cancel###cancel_git");
-  const float room = ImGui::GetContentRegionAvail().x - cancel_width - ImGui::GetStyle().ItemSpacing.x;
-  ui::text_colored(COLOR_WARNING, ui::elide_to_width(progress, room));
+  std::string tail = progress.elapsed;
+  if (progress.stopping) tail += tail.empty() ? "(stopping)" : " (stopping)";
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float tail_width = tail.empty() ? 0.0f : ui::text_size(tail).x + spacing;
+  const float room = ImGui::GetContentRegionAvail().x - button_width("Cancel###cancel_git") - spacing - tail_width;
+  ui::text_colored(COLOR_WARNING, ui::elide_to_width(progress.label, room));
+  if (!tail.empty()) {
+    ImGui::SameLine();
+    ui::text_colored(COLOR_WARNING, tail);
+  }
   bool cancel = false;
-  ImGui::BeginDisabled(stopping);
+  ImGui::BeginDisabled(progress.stopping);
   right_buttons({{"Cancel###cancel_git", "Stop git and what it started", &cancel}});
   ImGui::EndDisabled();
   if (cancel) r.cancel_operation = true;

@@ -8,13 +8,43 @@
 
 namespace tarn {
 
-ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
+namespace {
+
+// What every background run overrides, whatever the repository's configuration says.
+const GitSetting FIXED_BACKGROUND_SETTINGS[] = {
+    // An fsmonitor hook is a program the configuration names; git runs it whenever it reads the
+    // index.
+    {"core.fsmonitor", "false"},
+    // No hook is found below a path that is no folder (git 2.39 has hooks nowhere else).
+    {"core.hooksPath", "/dev/null"},
+};
+
+void add_background_environment(ProcessRequest& req, const std::vector<GitSetting>& settings) {
+  req.env.emplace_back("GIT_OPTIONAL_LOCKS", "0");
+  // A list of allowed transports that names none: this wins over every protocol.*.allow.
+  req.env.emplace_back("GIT_ALLOW_PROTOCOL", "");
+  // Newer gits skip a partial clone's fetch of a missing object altogether.
+  req.env.emplace_back("GIT_NO_LAZY_FETCH", "1");
+  size_t n = 0;
+  auto add = [&](const GitSetting& s) {
+    req.env.emplace_back("GIT_CONFIG_KEY_" + std::to_string(n), s.key);
+    req.env.emplace_back("GIT_CONFIG_VALUE_" + std::to_string(n), s.value);
+    ++n;
+  };
+  for (const GitSetting& s : FIXED_BACKGROUND_SETTINGS) add(s);
+  for (const GitSetting& s : settings) add(s);
+  req.env.emplace_back("GIT_CONFIG_COUNT", std::to_string(n));
+  // `-c` settings of the editor's own environment would win over these.
+  req.unset_env.push_back("GIT_CONFIG_PARAMETERS");
+}
+
+}  // namespace
+
+ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode,
+                           const std::vector<GitSetting>& settings) {
   ProcessRequest req;
   // An empty core.askPass also hides SSH_ASKPASS from git: no helper may ask for a password.
   req.argv = {"git", "--no-pager", "-c", "color.ui=false", "-c", "core.askPass="};
-  // An fsmonitor hook is a program named by the repository's configuration; git runs it
-  // whenever it reads the index.
-  if (mode == GitMode::Background) req.argv.insert(req.argv.end(), {"-c", "core.fsmonitor=false"});
   req.argv.insert(req.argv.end(), args.begin(), args.end());
   req.working_dir = cwd;
   req.env = {{"GIT_TERMINAL_PROMPT", "0"}, {"SSH_ASKPASS_REQUIRE", "never"}};
@@ -23,52 +53,41 @@ ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<s
   req.unset_env = {"GIT_ASKPASS",          "SSH_ASKPASS",          "GIT_DIR",
                    "GIT_WORK_TREE",        "GIT_INDEX_FILE",       "GIT_LITERAL_PATHSPECS",
                    "GIT_GLOB_PATHSPECS",   "GIT_NOGLOB_PATHSPECS", "GIT_ICASE_PATHSPECS"};
-  if (mode == GitMode::Background) req.env.emplace_back("GIT_OPTIONAL_LOCKS", "0");
+  if (mode == GitMode::Background) add_background_environment(req, settings);
   return req;
 }
 
-std::vector<std::string> filter_neutralising_args(std::string_view listing) {
+std::vector<GitSetting> filter_neutralising_settings(std::string_view listing) {
+  // --null ends each key with a line feed (or a NUL when it has no value) and each value with a
+  // NUL, so a value holding line feeds cannot pass for a key, and a key holds no line feed.
   std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < listing.size()) {
-    size_t nl = listing.find('\n', pos);
-    std::string_view line = listing.substr(pos, (nl == std::string_view::npos ? listing.size() : nl) - pos);
-    pos = nl == std::string_view::npos ? listing.size() : nl + 1;
-    // "filter.<name>.<key> value": the name may hold dots; the key is the last part.
-    std::string_view var = line.substr(0, line.find(' '));
-    if (!var.starts_with("filter.")) continue;
-    var.remove_prefix(7);
-    size_t dot = var.rfind('.');
+  for (std::string_view rest = listing; !rest.empty();) {
+    const size_t end = rest.find('\0');
+    const std::string_view entry = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    std::string_view key = entry.substr(0, entry.find('\n'));
+    // "filter.<name>.<variable>": the name is everything between, dots and "=" included.
+    if (!key.starts_with("filter.")) continue;
+    key.remove_prefix(7);
+    const size_t dot = key.rfind('.');
     if (dot == std::string_view::npos || dot == 0) continue;
-    std::string name(var.substr(0, dot));
+    std::string name(key.substr(0, dot));
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
   }
-  std::vector<std::string> args;
+  std::vector<GitSetting> settings;
   for (const std::string& name : names) {
-    for (const char* setting : {".clean=", ".process=", ".required=false"}) {
-      args.push_back("-c");
-      args.push_back("filter." + name + setting);
-    }
+    for (const char* variable : {"clean", "smudge", "process"})
+      settings.push_back({"filter." + name + "." + variable, ""});
+    settings.push_back({"filter." + name + ".required", "false"});
   }
-  return args;
+  return settings;
 }
 
-std::vector<std::string> automatic_git_filter_args(const std::filesystem::path& cwd) {
+std::vector<GitSetting> background_filter_settings(const std::filesystem::path& cwd) {
   // Exit status 1 means no such variable: no filter to switch off.
   auto out = run_git(cwd, {"config", "--null", "--get-regexp", "^filter\\."}, GitMode::Background);
   if (!out) return {};
-  // --null ends each name with a line feed (or a NUL when it has no value) and each value with
-  // a NUL, so a value holding line feeds cannot pass for a name.
-  std::string lines;
-  for (std::string_view rest = out->out; !rest.empty();) {
-    size_t end = rest.find('\0');
-    std::string_view entry = rest.substr(0, end);
-    lines.append(entry.substr(0, entry.find('\n')));
-    lines += '\n';
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return filter_neutralising_args(lines);
+  return filter_neutralising_settings(out->out);
 }
 
 std::string git_output_text(const ProcessOutput& output) {
@@ -83,8 +102,9 @@ std::string git_failure_text(const ProcessOutput& output) { return git_output_te
 
 std::string git_pathspec(std::string_view path_from_top) { return ":(top,literal)" + std::string(path_from_top); }
 
-Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode) {
-  auto out = run_process(git_request(cwd, args, mode));
+Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode,
+                              const std::vector<GitSetting>& settings) {
+  auto out = run_process(git_request(cwd, args, mode, settings));
   if (!out) return make_error(out.error());
   if (!out->success()) return make_error(git_failure_text(*out));
   return std::move(out).value();

@@ -2,10 +2,23 @@
 // own), with --no-pager, -c color.ui=false, GIT_TERMINAL_PROMPT=0 and no password helper, so git
 // can never wait on a prompt. File names reach git only through git_pathspec, so none is read as
 // a pattern or as pathspec magic; the literal flag is not set for the whole run, since hooks
-// would inherit it and their own patterns would stop working. Background calls (status refresh, change bars: what Tarn runs by itself)
-// also set GIT_OPTIONAL_LOCKS=0 so they never rewrite the user's index, and must run no program
-// the repository names: they pass -c core.fsmonitor=false, and those that may read work-tree
-// files through a filter add automatic_git_filter_args.
+// would inherit it and their own patterns would stop working.
+//
+// The user's operations (commit, push, pull, staging, checkout) run git as git runs: their hooks,
+// filters and helpers are what the user asked for. Background runs (what Tarn reads by itself:
+// status, change bars, the diff it shows, branch lists) must run no program the repository
+// names, since an opened folder may come from anyone. They set GIT_OPTIONAL_LOCKS=0 (the user's
+// index is never rewritten behind their back) and override settings through GIT_CONFIG_COUNT /
+// GIT_CONFIG_KEY_n / GIT_CONFIG_VALUE_n, which git takes without splitting, so no name can turn
+// an override into another setting (`-c filter.x=y.clean=` would set "filter.x"):
+//  - core.fsmonitor and core.hooksPath: no hook runs (every hook, post-index-change included);
+//  - no transport at all (GIT_ALLOW_PROTOCOL empty beats any protocol.*.allow): a partial
+//    clone's fetch of a missing object fails before it starts an upload-pack, an ssh command, a
+//    proxy or a remote helper, so the object reads as missing; and so credential helpers and
+//    password programs are never reached;
+//  - every filter driver the configuration defines, under any name (background_filter_settings);
+// and the callers pass --no-ext-diff, --no-textconv and --ignore-submodules=dirty where they
+// diff. Editors, pagers and signing programs are never started by the commands they run.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -19,21 +32,33 @@ namespace tarn {
 
 enum class GitMode { User, Background };
 
-// The request that runs `git <args>` in `cwd`.
+// One configuration setting for one git run: key and value as they are, never split.
+struct GitSetting {
+  std::string key;
+  std::string value;
+  bool operator==(const GitSetting&) const = default;
+};
+
+// The request that runs `git <args>` in `cwd`; a background one carries its settings (after the
+// fixed ones above).
 ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<std::string>& args,
-                           GitMode mode = GitMode::User);
+                           GitMode mode = GitMode::User, const std::vector<GitSetting>& settings = {});
 
 // Runs git; the output on success; on failure the system's text when git cannot start, else
 // git_failure_text.
 Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args,
-                              GitMode mode = GitMode::User);
-// "-c filter.<name>.clean= -c filter.<name>.process= -c filter.<name>.required=false" for every
-// driver named in `git config --get-regexp '^filter\.'` output: an empty command is no filter
-// to git, and a required one must not then fail the command.
-std::vector<std::string> filter_neutralising_args(std::string_view config_listing);
-// Those arguments for the filters configured for the repository at `cwd` (listed with a
-// background `git config`, which runs nothing); empty when there are none.
-std::vector<std::string> automatic_git_filter_args(const std::filesystem::path& cwd);
+                              GitMode mode = GitMode::User, const std::vector<GitSetting>& settings = {});
+
+// The settings that switch off every filter driver named in `git config --null --get-regexp
+// '^filter\.'` output: an empty clean, smudge and process command is no filter to git, and a
+// required one must then not fail the command. A driver's name is whatever lies between
+// "filter." and the key's last dot, dots and "=" included.
+std::vector<GitSetting> filter_neutralising_settings(std::string_view null_config_listing);
+// Those settings for the repository at `cwd`, whose filters are listed by a background `git
+// config` (which runs nothing, and reads the files the repository includes as every run does);
+// empty when there are none. Every background run that may read a work-tree file (status,
+// diff) passes them.
+std::vector<GitSetting> background_filter_settings(const std::filesystem::path& cwd);
 
 // The error text of a finished git run that failed: standard output and standard error (a
 // merge conflict is told on standard output), invalid UTF-8 replaced, trimmed.

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
-#include "git/git_runner.h"
 
 namespace tarn {
 namespace {
@@ -103,24 +101,6 @@ LineEndingConversion line_ending_conversion(std::string_view text, std::string_v
   return autocrlf == AutoCrlf::False ? LineEndingConversion::None : LineEndingConversion::Auto;
 }
 
-LineEndingAttributes parse_line_ending_attributes(std::string_view out) {
-  std::vector<std::string_view> fields;
-  for (size_t start = 0; start < out.size();) {
-    size_t end = out.find('\0', start);
-    if (end == std::string_view::npos) end = out.size();
-    fields.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  LineEndingAttributes a;
-  for (size_t i = 0; i + 2 < fields.size(); i += 3) {
-    const std::string_view name = fields[i + 1], info = fields[i + 2];
-    if (name == "text") a.text = info;
-    else if (name == "crlf") a.crlf = info;
-    else if (name == "eol") a.eol = info;
-  }
-  return a;
-}
-
 std::string to_git_line_endings(std::string_view worktree, LineEndingConversion conversion, std::string_view index) {
   if (conversion == LineEndingConversion::None || worktree.find("\r\n") == std::string_view::npos)
     return std::string(worktree);
@@ -136,28 +116,6 @@ std::string to_git_line_endings(std::string_view worktree, LineEndingConversion 
   for (size_t i = 0; i < worktree.size(); ++i)
     if (!(worktree[i] == '\r' && i + 1 < worktree.size() && worktree[i + 1] == '\n')) out.push_back(worktree[i]);
   return out;
-}
-
-LineEndingConversion read_line_ending_conversion(const std::filesystem::path& root,
-                                                 const std::filesystem::path& relative) {
-  // check-attr reads its argument as a plain path name: no character of it works as a pattern.
-  auto attrs = run_git(root, {"check-attr", "-z", "text", "crlf", "eol", "--", relative.native()}, GitMode::Background);
-  if (!attrs) return LineEndingConversion::None;
-  const LineEndingAttributes a = parse_line_ending_attributes(attrs->out);
-  // Exit status 1: the setting is absent, which is false.
-  std::optional<std::string> autocrlf;
-  if (auto setting = run_git(root, {"config", "--get", "core.autocrlf"}, GitMode::Background)) {
-    std::string value = setting->out;
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    // A key written without a value is true, one written with an empty value false; only git
-    // tells them apart.
-    if (value.empty()) {
-      auto as_bool = run_git(root, {"config", "--type=bool", "--get", "core.autocrlf"}, GitMode::Background);
-      if (as_bool && as_bool->out.starts_with("true")) value = "true";
-    }
-    autocrlf = std::move(value);
-  }
-  return line_ending_conversion(a.text, a.crlf, a.eol, parse_autocrlf(autocrlf));
 }
 
 }  // namespace tarn

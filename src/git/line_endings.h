@@ -1,12 +1,9 @@
 // Git's line-ending conversion of a work-tree file into what it stores (its "clean" step, as far
 // as line endings go), decided by the path's `text`, `eol` and `crlf` attributes and
-// `core.autocrlf`. The change bars compare the saved file converted this way with the index
-// entry, so a file git calls unmodified has no bars. The attributes and the setting are read
-// with `git check-attr` and `git config`, which run no program of the repository.
+// `core.autocrlf`; stored_form.h reads them and applies it with git's other conversions.
 // No ImGui here.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,22 +28,8 @@ AutoCrlf parse_autocrlf(std::optional<std::string_view> value);
 LineEndingConversion line_ending_conversion(std::string_view text, std::string_view crlf, std::string_view eol,
                                             AutoCrlf autocrlf);
 
-// The values of `text`, `crlf` and `eol` in `git check-attr -z text crlf eol -- <path>` output;
-// "unspecified" for one that is missing.
-struct LineEndingAttributes {
-  std::string text = "unspecified";
-  std::string crlf = "unspecified";
-  std::string eol = "unspecified";
-};
-LineEndingAttributes parse_line_ending_attributes(std::string_view check_attr_output);
-
 // `worktree` as git would store it under `conversion`; `index` (the entry's bytes) decides the
 // Auto case, as git keeps a CR LF it already stores.
 std::string to_git_line_endings(std::string_view worktree, LineEndingConversion conversion, std::string_view index);
-
-// The conversion git applies to `relative` (a path below `root`) in that repository; None when
-// git cannot tell.
-LineEndingConversion read_line_ending_conversion(const std::filesystem::path& root,
-                                                 const std::filesystem::path& relative);
 
 }  // namespace tarn

@@ -145,23 +145,6 @@ void run_operation_job(AppState& app, GitOperation operation, GitCaller caller,
                     });
 }
 
-// What the git panel shows while the operation runs.
-const char* running_text(GitOperation op) {
-  switch (op) {
-    case GitOperation::StageAll: return "Staging all changes";
-    case GitOperation::UnstageAll: return "Unstaging all changes";
-    case GitOperation::Commit: return "Committing";
-    case GitOperation::Push: return "Pushing";
-    case GitOperation::Pull: return "Pulling";
-    case GitOperation::CreateBranch: return "Creating branch";
-    case GitOperation::SwitchBranch: return "Switching branch";
-    case GitOperation::StageFile: return "Staging";
-    case GitOperation::UnstageFile: return "Unstaging";
-    case GitOperation::Discard: return "Discarding";
-  }
-  return "Running git";
-}
-
 // What the status line says while an operation the user waits for runs.
 std::optional<std::string> start_text(GitOperation op, const std::string& argument) {
   switch (op) {
@@ -200,14 +183,11 @@ bool cancel_git_operation(AppState& app) {
   return true;
 }
 
-std::string git_operation_progress(const AppState& app) {
-  if (!app.background.git_operation) return {};
-  std::string text = running_text(*app.background.git_operation);
-  text += "\u2026";
-  const auto took = std::chrono::duration_cast<std::chrono::seconds>(app.ui.now - app.background.git_operation_started);
-  if (took.count() >= 1) text += " " + seconds_text(took);
-  if (app.background.git_operation_cancel && app.background.git_operation_cancel->load()) text += " (stopping)";
-  return text;
+std::optional<GitOperationProgress> git_operation_progress(const AppState& app) {
+  if (!app.background.git_operation) return std::nullopt;
+  const bool stopping = app.background.git_operation_cancel && app.background.git_operation_cancel->load();
+  return git_operation_progress(*app.background.git_operation, app.ui.now - app.background.git_operation_started,
+                                stopping);
 }
 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out) {

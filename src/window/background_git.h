@@ -7,8 +7,10 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "git/git_operation.h"
 #include "window/background.h"
 
 namespace tarn {
@@ -45,9 +47,8 @@ bool git_operation_running(const AppState& app);
 // Stops the running user operation: git's whole process group (a hook and what it started
 // included) is killed, and its outcome is logged as cancelled. False when none runs.
 bool cancel_git_operation(AppState& app);
-// "Committing… 12 s" while an operation runs (the seconds from the first whole one), with
-// " (stopping)" once cancelled; empty when none runs.
-std::string git_operation_progress(const AppState& app);
+// What the git panel shows while an operation runs (git/git_operation.h); none when none runs.
+std::optional<GitOperationProgress> git_operation_progress(const AppState& app);
 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out);
 void apply_git_result(AppState& app, GitMarksRead read, bool timed_out);

@@ -31,7 +31,7 @@ GitPanelContext git_panel_context(AppState& app) {
   auto keys = command_keys_text(command_registry(), registry_row("git.commit"), app.ui.key_map);
   c.commit_hint = keys ? "Commit message (" + *keys + " to commit)…" : "Commit message…";
   for (const Binding& b : registry_row("git.commit").keys(app.ui.key_map)) c.commit_keys.push_back(b.chord);
-  c.operation_progress = git_operation_progress(app);
+  c.operation = git_operation_progress(app);
   c.repaint = app.repaint_handle;
   return c;
 }

@@ -2,13 +2,17 @@
 // command line, a line is typed at its end and saved with Ctrl+S (a green "added" bar appears),
 // then another program changes a line of the saved file (the document reloads and an amber
 // "modified" bar appears). The bars are found in screenshots as solid runs of their colour.
+// A repository that names programs everywhere git looks for one is opened with a changed file:
+// its bar shows, the Git tab and the branch list open, and none of its programs runs.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "core/process.h"
 #include "support/fixtures.h"
+#include "support/hostile_repo.h"
 #include "support/xvfb_ui.h"
+#include "window/session.h"
 
 namespace tarn::test {
 namespace {
@@ -97,6 +101,46 @@ TEST(GitBarsWindow, EditedFileShowsItsChangeBars) {
 
   ASSERT_TRUE(send_close_request(x.display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
+
+TEST(GitBarsWindow, AHostileRepositoryRunsNothingOfItsOwn) {
+  XvfbServer x;
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+  TempDir home;
+  HostileRepo repo;
+  apply_every_hostile_setting(repo);
+  repo.clear_markers();
+  const std::filesystem::path file = repo.root() / "f.txt";
+  SessionState session;
+  session.settings.auto_check_updates = false;
+  session.root = repo.root();
+  session.open_files = {file};
+  session.active_file = file;
+  home.write(".config/tarn/session.json", session_to_json(session));
+
+  TarnProcess tarn(x.display(), home.path());
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  const std::string& d = x.display();
+  ASSERT_EQ(wait_for_title(d, *win, "f.txt \u2014 Tarn"), "f.txt \u2014 Tarn");
+  // The bars were read: line 2 changed.
+  auto bars = wait_for_bar(d, *win, AMBER);
+  ASSERT_TRUE(bars) << "no amber bar for the changed line";
+  ASSERT_TRUE(xdotool_key(d, *win, "ctrl+shift+g"));
+  ASSERT_TRUE(wait_until_idle(d, *win));
+  auto git_tab = idle_picture(d, *win);
+  ASSERT_TRUE(git_tab);
+  EXPECT_TRUE(write_png(screenshot_dir() / "git_hostile_tab.png", *git_tab));
+  ASSERT_TRUE(xdotool_key(d, *win, "ctrl+shift+b"));
+  ASSERT_TRUE(wait_until_idle(d, *win));
+  auto branches = idle_picture(d, *win);
+  ASSERT_TRUE(branches);
+  EXPECT_TRUE(write_png(screenshot_dir() / "git_hostile_branches.png", *branches));
+  EXPECT_GT(pixels_differing(*git_tab, *branches), 1000u) << "the branch list did not open";
+
+  ASSERT_TRUE(send_close_request(d, *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+  EXPECT_EQ(repo.markers(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // (through .gitattributes), clean / process filters named from .git/info/attributes, a hooks
 // folder and aliases named like the commands we run. Each program leaves a marker when it
 // runs: none may appear, and the user's own commit runs exactly the hooks the repository asks for.
+// Then the table of tests/support/hostile_repo.h, one repository per way git can be made to run
+// a program (each proven live with plain git), and all of them at once; and how the overrides
+// reach git.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -16,6 +20,7 @@
 #include "git/git_ops.h"
 #include "git/git_runner.h"
 #include "support/fixtures.h"
+#include "support/hostile_repo.h"
 
 namespace tarn {
 namespace {
@@ -28,7 +33,7 @@ using test::TempDir;
 // The commands Tarn's automatic runs start git with; an alias of each must stay unused.
 const char* const OUR_COMMANDS[] = {"status", "diff", "config", "rev-parse", "cat-file", "for-each-ref", "commit"};
 
-class HostileRepo : public ::testing::Test {
+class ProgramNamingRepo : public ::testing::Test {
  protected:
   void SetUp() override {
     root = dir.path() / "repo";
@@ -92,7 +97,7 @@ class HostileRepo : public ::testing::Test {
   fs::path root, file;
 };
 
-TEST_F(HostileRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
+TEST_F(ProgramNamingRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
   touch_work_tree();
   GitStatus status;
   refresh_git_status(status, root);
@@ -140,7 +145,7 @@ TEST_F(HostileRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
     EXPECT_NE(std::find(ran.begin(), ran.end(), program), ran.end()) << program;
 }
 
-TEST_F(HostileRepo, OnlyTheUsersCommitRunsTheHooksTheyAskedFor) {
+TEST_F(ProgramNamingRepo, OnlyTheUsersCommitRunsTheHooksTheyAskedFor) {
   // The test's process filter speaks no filter protocol: a real one would, so it may not fail
   // the user's staging.
   run_ok({"git", "config", "filter.dotted.name.required", "false"}, root);
@@ -170,23 +175,135 @@ TEST_F(HostileRepo, OnlyTheUsersCommitRunsTheHooksTheyAskedFor) {
   EXPECT_EQ(markers(), std::vector<std::string>{});
 }
 
+// What Tarn reads by itself once a folder is open, through the functions its jobs call: the
+// status (of the folder and of a folder inside the repository), the branch list, the change bars
+// and the diff document of changed and unchanged files (and of the submodule, when there is one).
+struct EditorReads {
+  GitStatus status;
+  std::vector<GitLineMark> changed_marks;  // f.txt's
+  std::vector<DiffLine> changed_diff;
+};
+
+EditorReads read_as_the_editor_does(const fs::path& root) {
+  EditorReads reads;
+  refresh_git_status(reads.status, root);
+  GitStatus inner;
+  refresh_git_status(inner, root / "sub");
+  (void)git_prefix(root / "sub");
+  (void)git_list_branches(root);
+  for (const char* rel : {"f.txt", "other.txt", "sub/g.txt"}) {
+    Document doc;
+    doc.path = root / rel;
+    refresh_git_marks(doc, root);
+    std::vector<DiffLine> rows = git_diff_file(root, rel);
+    if (rel == std::string_view("f.txt")) {
+      reads.changed_marks = doc.git_marks;
+      reads.changed_diff = std::move(rows);
+    }
+  }
+  (void)git_diff_file(root, "mod");
+  return reads;
+}
+
+// The reads saw f.txt's change: they ran, and git's built-in behaviour survived the overrides.
+void expect_the_change_read(const EditorReads& reads) {
+  EXPECT_TRUE(std::any_of(reads.status.unstaged.begin(), reads.status.unstaged.end(),
+                          [](const GitFileEntry& e) { return e.rel_path == "f.txt"; }))
+      << "the status was not read";
+  EXPECT_EQ(reads.changed_marks, (std::vector<GitLineMark>{{2, 1, GitLineKind::Modified}}));
+  EXPECT_TRUE(std::any_of(reads.changed_diff.begin(), reads.changed_diff.end(), [](const DiffLine& r) {
+    return r.kind == DiffLineKind::Added && r.text == "two";
+  })) << reads.changed_diff.size() << " diff rows";
+}
+
+// One case per row of the table, each in a repository of its own.
+class HostileRepository : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(HostileRepository, NoAutomaticReadRunsTheProgramItNames) {
+  const test::HostileSetting& row = test::hostile_settings()[GetParam()];
+  SCOPED_TRACE(row.name);
+  test::HostileRepo repo;
+  row.apply(repo);
+  repo.clear_markers();
+  expect_the_change_read(read_as_the_editor_does(repo.root()));
+  EXPECT_EQ(repo.markers(), std::vector<std::string>{});
+  if (row.proof.empty()) return;
+  // Plain git does run the program: the row sets up what it says.
+  test::run_shell_anyway(row.proof, repo.root());
+  EXPECT_FALSE(repo.markers().empty()) << "plain git ran nothing for: " << row.proof;
+}
+
+// The row's name in letters and digits, as a test name.
+std::string row_test_name(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name;
+  bool upper = true;
+  for (char c : std::string(test::hostile_settings()[info.param].name)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetting, HostileRepository,
+                         ::testing::Range<size_t>(0, test::hostile_settings().size()), row_test_name);
+
+TEST(HostileRepositories, EverySettingAtOnce) {
+  test::HostileRepo repo;
+  test::apply_every_hostile_setting(repo);
+  repo.clear_markers();
+  expect_the_change_read(read_as_the_editor_does(repo.root()));
+  EXPECT_EQ(repo.markers(), std::vector<std::string>{});
+}
+
 TEST(AutomaticGit, FilterListingNeutralisesEveryDriver) {
+  using namespace std::string_literals;
+  // `git config --null --get-regexp` output: key, line feed, value, NUL (a key without a value
+  // ends at the NUL).
   const std::string listing =
-      "filter.lfs.clean git-lfs clean -- %f\n"
-      "filter.lfs.smudge git-lfs smudge -- %f\n"
-      "filter.lfs.process git-lfs filter-process\n"
-      "filter.lfs.required true\n"
-      "filter.a.b.c.clean x\n"
-      "filter.noval.clean\n"
-      "filter..clean x\n"
-      "filterx.y.clean z\n";
-  const std::vector<std::string> expected = {
-      "-c", "filter.lfs.clean=",   "-c", "filter.lfs.process=",   "-c", "filter.lfs.required=false",
-      "-c", "filter.a.b.c.clean=", "-c", "filter.a.b.c.process=", "-c", "filter.a.b.c.required=false",
-      "-c", "filter.noval.clean=", "-c", "filter.noval.process=", "-c", "filter.noval.required=false",
+      "filter.lfs.clean\ngit-lfs clean -- %f\0"
+      "filter.lfs.smudge\ngit-lfs smudge -- %f\0"
+      "filter.lfs.required\ntrue\0"
+      "filter.x=y.clean\nsh -c 'touch MARK; cat'\0"
+      "filter.a.b=c.d.process\nx\0"
+      "filter.noval.clean\0"
+      "filter.v.clean\nline one\nfilter.in.value.clean x\0"
+      "filter..clean\nx\0"
+      "filterx.y.clean\nz\0"s;
+  auto off = [](const std::string& name) {
+    return std::vector<GitSetting>{{"filter." + name + ".clean", ""},
+                                   {"filter." + name + ".smudge", ""},
+                                   {"filter." + name + ".process", ""},
+                                   {"filter." + name + ".required", "false"}};
   };
-  EXPECT_EQ(filter_neutralising_args(listing), expected);
-  EXPECT_TRUE(filter_neutralising_args("").empty());
+  std::vector<GitSetting> expected;
+  for (const char* name : {"lfs", "x=y", "a.b=c.d", "noval", "v"}) {
+    const std::vector<GitSetting> one = off(name);
+    expected.insert(expected.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(filter_neutralising_settings(listing), expected);
+  EXPECT_TRUE(filter_neutralising_settings("").empty());
+}
+
+// The settings of a background run reach git whole, whatever their names hold: git itself reads
+// back what it was given.
+TEST(AutomaticGit, BackgroundSettingsReachGitUnsplit) {
+  using namespace std::string_literals;
+  TempDir dir;
+  test::init_git_repo(dir.path());
+  const std::vector<GitSetting> settings = {{"filter.x=y.clean", ""}, {"filter.a.b=c.d.required", "false"}};
+  auto out = run_git(dir.path(), {"config", "--null", "--get-regexp", "^filter\\."}, GitMode::Background, settings);
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(out->out, "filter.x=y.clean\n\0filter.a.b=c.d.required\nfalse\0"s);
+  // The fixed overrides come with them.
+  auto hooks = run_git(dir.path(), {"config", "--get", "core.hooksPath"}, GitMode::Background);
+  ASSERT_TRUE(hooks) << hooks.error();
+  EXPECT_EQ(hooks->out, "/dev/null\n");
+  // A user's run is git as it is.
+  EXPECT_FALSE(run_git(dir.path(), {"config", "--get", "core.hooksPath"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // keys pick a branch that git then checks out, and the new-branch form creates one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/frame_driver.h"
 #include "support/glyph_quads.h"
 #include "window/git_actions.h"
@@ -74,6 +77,29 @@ TEST_F(Switcher, FilterAndArrowsPickTheBranchGitChecksOut) {
   EXPECT_TRUE(window_drew_text("sidebar##panel", "two.txt"));
 }
 
+// The glyphs the last frame drew in windows whose name holds `window_part`.
+std::vector<DrawnGlyph> glyphs_of(const std::string& window_part) {
+  std::vector<const ImDrawList*> lists;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && std::string(w->Name).find(window_part) != std::string::npos) lists.push_back(w->DrawList);
+  std::vector<DrawnGlyph> mine;
+  for (const DrawnGlyph& g : drawn_glyphs())
+    if (std::find(lists.begin(), lists.end(), g.list) != lists.end()) mine.push_back(g);
+  return mine;
+}
+
+// The vertical middle of every run of glyphs spelling `text` (no spaces) in one draw list.
+std::vector<float> rows_spelling(const std::vector<DrawnGlyph>& glyphs, const std::string& text) {
+  std::vector<float> rows;
+  for (size_t i = 0; i + text.size() <= glyphs.size(); ++i) {
+    size_t k = 0;
+    while (k < text.size() && glyphs[i + k].id == static_cast<ImWchar>(text[k]) && glyphs[i + k].list == glyphs[i].list)
+      ++k;
+    if (k == text.size()) rows.push_back((glyphs[i].min.y + glyphs[i].max.y) / 2);
+  }
+  return rows;
+}
+
 TEST_F(Switcher, RemoteBranchesAreMarkedAndOneIsCheckedOutAsListed) {
   TempDir remote;
   run_ok({"git", "clone", "-q", "--bare", dir.path().string(), (remote / "origin.git").string()});
@@ -91,6 +117,27 @@ TEST_F(Switcher, RemoteBranchesAreMarkedAndOneIsCheckedOutAsListed) {
                                      {"origin/main", true}}));
   EXPECT_TRUE(window_drew_text("branch_switcher", "origin/main"));
   EXPECT_TRUE(window_drew_text("branch_switcher", "remote"));
+
+  // Another remote's branches are listed too, and only origin's are marked "remote".
+  run_ok({"git", "remote", "add", "upstream", (remote / "origin.git").string()}, dir.path());
+  run_ok({"git", "fetch", "-q", "upstream"}, dir.path());
+  open_branch_switcher(app);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  ASSERT_EQ(app.git_panel.branches.size(), 9u);
+  const std::vector<DrawnGlyph> glyphs = glyphs_of("branch_switcher");
+  const std::vector<float> labels = rows_spelling(glyphs, "remote");
+  EXPECT_EQ(labels.size(), 3u);
+  for (const char* remote_name : {"origin", "upstream"}) {
+    for (const char* branch : {"/feature/one", "/feature/two", "/main"}) {
+      const std::string name = remote_name + std::string(branch);
+      SCOPED_TRACE(name);
+      const std::vector<float> rows = rows_spelling(glyphs, name);
+      ASSERT_EQ(rows.size(), 1u);
+      const bool labelled =
+          std::any_of(labels.begin(), labels.end(), [&](float y) { return std::abs(y - rows[0]) < 8; });
+      EXPECT_EQ(labelled, name.starts_with("origin/"));
+    }
+  }
   type("origin/feature/T");
   keys({key_event(Key::Enter)});
   EXPECT_FALSE(app.git_panel.branch_switcher_open);

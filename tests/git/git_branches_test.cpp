@@ -42,6 +42,16 @@ TEST(BranchFilter, SelectionStaysInsideTheList) {
   EXPECT_EQ(selected, 1u);
 }
 
+TEST(BranchLabel, OnlyOriginsRemoteTrackingBranchesReadRemote) {
+  EXPECT_TRUE(shows_remote_label({"origin/main", true}));
+  EXPECT_TRUE(shows_remote_label({"origin/feature/x", true}));
+  EXPECT_FALSE(shows_remote_label({"upstream/main", true}));
+  EXPECT_FALSE(shows_remote_label({"originals/main", true}));
+  EXPECT_FALSE(shows_remote_label({"main", false}));
+  // A local branch named like one of origin's is still local.
+  EXPECT_FALSE(shows_remote_label({"origin/main", false}));
+}
+
 TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
   TempDir origin, clone;
   init_git_repo(origin.path());

@@ -6,6 +6,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "core/path_key.h"
 #include "support/frame_driver.h"
 #include "support/glyph_quads.h"
+#include "support/hostile_repo.h"
 #include "window/git_panel_actions.h"
 #include "window/project.h"
 
@@ -325,6 +329,78 @@ TEST_F(GitPanel, OutsideARepositoryTheBranchReadsDetached) {
   EXPECT_FALSE(can_commit(app));
   EXPECT_TRUE(click("sidebar##panel", {}, "branch"));
   EXPECT_TRUE(app.git_panel.branch_switcher_open);
+}
+
+// A git operation of the user's that runs for a while, at the default sidebar width: its row
+// keeps the seconds (and "(stopping)" once cancelled) whole before the Cancel button; the
+// label is what gets cut.
+TEST_F(GitPanel, ARunningOperationShowsItsSecondsAtTheDefaultWidth) {
+  ASSERT_EQ(app.layout.sidebar_width, 230.0f);
+  const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(42);
+  app.background.git_operation = GitOperation::SwitchBranch;
+  app.background.git_operation_cancel = std::make_shared<std::atomic<bool>>(false);
+  app.background.git_operation_started = started;
+  for (bool stopping : {false, true}) {
+    SCOPED_TRACE(stopping ? "stopping" : "running");
+    app.background.git_operation_cancel->store(stopping);
+    frames();
+    const long seconds = std::chrono::duration_cast<std::chrono::seconds>(app.ui.now - started).count();
+    const std::string tail = std::to_string(seconds) + "s" + (stopping ? "(stopping)" : "");
+    ImGuiWindow* sidebar = active_window("sidebar##panel");
+    ASSERT_NE(sidebar, nullptr);
+    std::vector<DrawnGlyph> glyphs;
+    for (const DrawnGlyph& g : drawn_glyphs())
+      if (g.list == sidebar->DrawList) glyphs.push_back(g);
+    const std::vector<DrawnGlyph> time = find_drawn_text(glyphs, tail);
+    const std::vector<DrawnGlyph> cancel = find_drawn_text(glyphs, "Cancel");
+    ASSERT_FALSE(time.empty()) << "the seconds are not drawn";
+    ASSERT_FALSE(cancel.empty());
+    EXPECT_LT(time.back().max.x, cancel.front().min.x);
+    EXPECT_LE(cancel.back().max.x, sidebar->Pos.x + sidebar->Size.x);
+  }
+  app.background.git_operation.reset();
+  app.background.git_operation_cancel.reset();
+}
+
+// A folder whose repository names programs everywhere git looks for one (every hook, fsmonitor,
+// filters under any name, diff drivers, signing, a partial clone's fetch, includes, a
+// submodule...): opening it, a file of it with its change bars, the Git tab, a file's diff and
+// the branch list run none of them, and each still shows what git says.
+TEST_F(GitPanel, AHostileRepositoryRunsNothingOfItsOwn) {
+  HostileRepo repo;
+  apply_every_hostile_setting(repo);
+  repo.clear_markers();
+  auto chord = [&](Key key) {
+    FrameInput input;
+    input.events.push_back(key_event(key, Mods{.cmd = true, .shift = true}));
+    input.events.push_back(key_event(key, Mods{.cmd = true, .shift = true}, KeyAction::Release));
+    ui.frame(app, input);
+    frames();
+  };
+  app.layout.sidebar_git_mode = false;
+  set_project_root(app, repo.root());
+  frames();
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "f.txt"));
+
+  const fs::path file = fs::canonical(repo.root() / "f.txt");
+  open_file(app, file);
+  frames();
+  EXPECT_EQ(app.active().git_marks, (std::vector<GitLineMark>{{2, 1, GitLineKind::Modified}}));
+
+  chord(Key::G);
+  ASSERT_TRUE(app.layout.sidebar_git_mode);
+  ASSERT_TRUE(has_path(app.git.unstaged, "f.txt"));
+  ASSERT_TRUE(click_row(false, "f.txt", "diff"));
+  const auto* diff = std::get_if<DiffPayload>(&app.active().kind);
+  ASSERT_NE(diff, nullptr);
+  EXPECT_TRUE(std::any_of(diff->lines.begin(), diff->lines.end(),
+                          [](const DiffLine& l) { return l.kind == DiffLineKind::Added && l.text == "two"; }));
+
+  chord(Key::B);
+  EXPECT_TRUE(app.git_panel.branch_switcher_open);
+  EXPECT_EQ(app.git_panel.branches, (std::vector<BranchName>{{"main", false}, {"origin/main", true}}));
+
+  EXPECT_EQ(repo.markers(), std::vector<std::string>{});
 }
 
 }  // namespace

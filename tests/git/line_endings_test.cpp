@@ -12,6 +12,7 @@
 #include "core/process.h"
 #include "git/git_marks.h"
 #include "support/fixtures.h"
+#include "support/marks_repo.h"
 
 namespace tarn {
 
@@ -71,16 +72,6 @@ TEST(LineEndings, ConversionFromAttributesAndSetting) {
         << c.text << " " << c.crlf << " " << c.eol << " " << static_cast<int>(c.autocrlf);
 }
 
-TEST(LineEndings, CheckAttrOutput) {
-  using namespace std::string_literals;
-  const std::string out = "a b.bat\0text\0set\0a b.bat\0crlf\0unspecified\0a b.bat\0eol\0crlf\0"s;
-  const LineEndingAttributes a = parse_line_ending_attributes(out);
-  EXPECT_EQ(a.text, "set");
-  EXPECT_EQ(a.crlf, "unspecified");
-  EXPECT_EQ(a.eol, "crlf");
-  EXPECT_EQ(parse_line_ending_attributes("").text, "unspecified");
-}
-
 TEST(LineEndings, TheConversion) {
   struct Case {
     std::string worktree;
@@ -104,38 +95,7 @@ TEST(LineEndings, TheConversion) {
     EXPECT_EQ(to_git_line_endings(c.worktree, c.conversion, c.index), c.expected) << static_cast<int>(c.conversion);
 }
 
-// A repository set up by the case, then the file's marks next to git's own answer.
-struct EndingsRepo {
-  TempDir dir;
-  EndingsRepo() { test::init_git_repo(dir.path()); }
-  void git(std::vector<std::string> args) {
-    args.insert(args.begin(), "git");
-    run_ok(args, dir.path());
-  }
-  void commit(const std::string& rel, const std::string& bytes) {
-    dir.write(rel, bytes);
-    git({"add", "-A"});
-    git({"commit", "-q", "-m", "c"});
-  }
-  // The file written out again by git, as a checkout with the current settings writes it.
-  void check_out_again(const std::string& rel) {
-    fs::remove(dir / rel);
-    git({"checkout", "--", rel});
-  }
-  std::vector<GitLineMark> marks(const std::string& rel) {
-    Document doc;
-    doc.path = dir / rel;
-    refresh_git_marks(doc, dir.path());
-    return doc.git_marks;
-  }
-  bool git_calls_it_unmodified(const std::string& rel) {
-    ProcessRequest req;
-    req.argv = {"git", "diff", "--quiet", "--", rel};
-    req.working_dir = dir.path();
-    auto out = run_process(req);
-    return out && out->exit_code == 0;
-  }
-};
+using EndingsRepo = test::MarksRepo;
 
 TEST(LineEndingsRepository, WindowsBatchFileWithCrlfEndings) {
   EndingsRepo repo;
