@@ -50,8 +50,8 @@ size_t settle_pdf_pages(AppState& app, size_t index, const TextureUpload& upload
   return taken;
 }
 
-void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests) {
-  (void)index;  // the answer finds the diff documents by their file
+void carry_out_diff_requests(AppState& app, const DiffPayload& copy, const DiffRequests& requests) {
+  // The answer finds the diff documents by their file.
   if (requests.unstage || requests.stage || requests.refresh)
     request_git_diff(app, copy.path, copy.rel_path,
                      requests.unstage ? DiffIndexChange::Unstage

@@ -23,8 +23,8 @@ size_t settle_pdf_pages(AppState& app, size_t index, const TextureUpload& upload
 
 // With a project folder: at most one git request, the first of unstage, stage, refresh (stage
 // and unstage refresh the git status), each followed by a rebuild of the rows of the file's
-// diff documents; git runs on the task runner, so the rows change when it answers (`index`,
-// the diff asking, may have moved by then). Then "open file" opens the working file.
-void carry_out_diff_requests(AppState& app, size_t index, const DiffPayload& copy, const DiffRequests& requests);
+// diff documents (found by the file when git answers: tabs may have moved by then). Then
+// "open file" opens the working file.
+void carry_out_diff_requests(AppState& app, const DiffPayload& copy, const DiffRequests& requests);
 
 }  // namespace tarn
