@@ -354,6 +354,29 @@ TEST_F(PaneFrames, EscapeOrClosingTheTabWhileAPdfOpensKillsItsHelper) {
   EXPECT_EQ(app.documents.size(), 1u);
 }
 
+TEST_F(PaneFrames, APdfThatCannotBeParsedLeavesNoTabAndNeverShowsAnError) {
+  open_path(app, dir.write("notes.txt", "text\n"));
+  const DocumentId notes = app.active().id;
+  ui.frame(app);
+  open_path(app, dir.write("junk.pdf", "%PDF-1.4\nnot really\n"));
+  ASSERT_EQ(app.documents.size(), 2u);
+  // Frames go on while the helper parses; the tab says it is opening, never that it failed.
+  bool closed = test::eventually(
+      [&] {
+        ui.frame(app);
+        EXPECT_FALSE(window_drew_text("", "PDF error"));
+        return app.documents.size() == 1;
+      },
+      120s);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(app.active_document, notes);
+  EXPECT_EQ(app.status_message, "Cannot open " + (dir / "junk.pdf").string() + ": cannot parse PDF: Invalid");
+  ui.frame(app);
+  EXPECT_FALSE(window_drew_text("", "PDF error"));
+  EXPECT_EQ(app.active().text, "text\n");
+  wait_for_renderers();
+}
+
 TEST_F(PaneFrames, PdfPagesAreRenderedAtTheScaleTheyAreDrawnAndAgainWhenTheZoomMoves) {
   open_path(app, dir.write("one.pdf", make_pdf({{"0 0 612 792", "", 0}})));
   PdfView& v = std::get<PdfView>(app.active().kind);
