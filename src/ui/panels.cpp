@@ -168,14 +168,14 @@ PanelScope begin_panel(PanelArea& area, const PanelLayout& layout) {
   min = w->Pos;
   max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
   draw_edge_line(layout, min, max);
-  if (layout.resizable && area.storage) {
+  if (layout.resizable) {
     // Only a drag changes the size kept; a window too small for it only narrows the drawing.
     // The first time, the default is kept, so later changes of the default leave it alone.
+    const std::optional<float> dragged = resize_edge(layout, min, max);
     const ImGuiID key = size_key(layout.id);
-    if (std::optional<float> dragged = resize_edge(layout, min, max)) area.storage->SetFloat(key, *dragged);
-    else if (area.storage->GetFloat(key, -1.0f) < 0.0f) area.storage->SetFloat(key, remembered_panel_size(area, layout));
-  } else if (layout.resizable) {
-    resize_edge(layout, min, max);
+    if (area.storage && dragged) area.storage->SetFloat(key, *dragged);
+    else if (area.storage && area.storage->GetFloat(key, -1.0f) < 0.0f)
+      area.storage->SetFloat(key, remembered_panel_size(area, layout));
   }
   return scope;
 }

@@ -50,7 +50,7 @@ RgbaImage blank_page() {
 }  // namespace
 
 Result<PopplerPdf> parse_pdf(std::string_view bytes) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return make_error(std::string("cannot parse PDF: ") + PDF_INVALID);
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return make_error("cannot parse PDF: file too large");
   PopplerErrors errors;
   std::shared_ptr<poppler::document> doc(
       poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));

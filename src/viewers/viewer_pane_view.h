@@ -13,7 +13,6 @@ namespace tarn {
 // What a viewer pane takes from the frame beside its document's view.
 struct ViewerPaneFrame {
   DocumentId document;  // names the scroll area, so its place stays with the document
-
   std::chrono::steady_clock::time_point now{};  // the frame's clock; none: the steady clock
   float pinch = 1.0f;      // the scale of this frame's pinch steps
   GuiContextRef repaint;  // asked for the next frame an animation needs
