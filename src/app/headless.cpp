@@ -63,6 +63,12 @@ void HeadlessUi::attach(AppState& app) {
   if (app.repaint_handle) app.repaint_handle->set_inner_size(InnerSize{width_, height_});
 }
 
+void HeadlessUi::resize(AppState& app, float width, float height) {
+  width_ = width;
+  height_ = height;
+  attach(app);
+}
+
 void HeadlessUi::frame(AppState& app, FrameInput& input, float dt) {
   ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();

@@ -45,6 +45,9 @@ class HeadlessUi {
   // next_frame_input, until the queue is empty (at most `max_frames` frames); the frames run.
   int read_queue(AppState& app, FrameInput& queue, int max_frames = 1000);
 
+  // The window's inner size from the next frame on, as a resize of the real window gives it.
+  void resize(AppState& app, float width, float height);
+
   // Pointer state for the next frame (ImGui reads it at NewFrame).
   void mouse_move(float x, float y);
   void mouse_button(int button, bool down);

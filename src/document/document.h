@@ -105,6 +105,9 @@ struct PdfView {
   float widest_page = 1.0f;
   PdfColumn column;
   std::vector<size_t> pages_with_image;
+  // The tab that was active when the document began to open: should the opening fail while
+  // this one is still active, that tab is active again, as if the PDF had never opened.
+  std::optional<DocumentId> active_before;
 };
 
 struct DiffPayload {

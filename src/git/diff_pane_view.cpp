@@ -10,7 +10,7 @@
 
 namespace tarn {
 
-DiffRequests diff_pane(const DiffPayload& copy, size_t index, const std::optional<std::filesystem::path>& root,
+DiffRequests diff_pane(const DiffPayload& copy, DocumentId document, const std::optional<std::filesystem::path>& root,
                        const GitStatus& git) {
   const DiffCounts counts = count_diff_lines(copy.lines);
   DiffRequests requests;
@@ -27,7 +27,8 @@ DiffRequests diff_pane(const DiffPayload& copy, size_t index, const std::optiona
     ui::text_colored(COLOR_SECONDARY, message);
     return requests;
   }
-  const std::string id = "diff_scroll" + std::to_string(index);
+  // Named by the document, so its scroll place stays with it when tabs to its left close.
+  const std::string id = "diff_scroll" + std::to_string(document.value);
   ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
   const float row_height = ui::mono_font()->FontSize + 3.0f;
   // Rows follow at their height plus the item spacing; the clipper finds the first by division.

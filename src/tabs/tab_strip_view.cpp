@@ -212,7 +212,8 @@ void tab_strip_tabs(TabStripRequests& requests, const TabStripContext& c, ImVec2
   const bool strip_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   float x = origin.x;
   for (size_t i = 0; i < c.documents.size(); ++i) {
-    ImGui::PushID(static_cast<int>(i));
+    // A tab's widgets (held, hovered, its menu) belong to its document, not to its place.
+    ImGui::PushID(static_cast<int>(c.documents[i].id.value));
     x = draw_tab(requests, c, i, ImVec2(x, origin.y), row_h, strip_hovered) + STRIP_GAP;
     ImGui::PopID();
   }

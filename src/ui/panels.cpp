@@ -59,8 +59,9 @@ void open_window(const char* id, bool nested, ImVec2 min, ImVec2 max, const Pane
   w->ContentRegionRect.Max.y -= dy;
 }
 
-// The drag zone along the inner edge; a drag moves the edge to the pointer.
-void resize_edge(const PanelLayout& layout, ImVec2 min, ImVec2 max, float& size) {
+// The drag zone along the inner edge; while it is dragged, the size that puts the edge under
+// the pointer, within the panel's range.
+std::optional<float> resize_edge(const PanelLayout& layout, ImVec2 min, ImVec2 max) {
   ImGuiWindow* w = ImGui::GetCurrentWindow();
   ImRect bb;
   switch (layout.side) {
@@ -77,15 +78,16 @@ void resize_edge(const PanelLayout& layout, ImVec2 min, ImVec2 max, float& size)
   ImGui::PopClipRect();
   if (hovered || held)
     ImGui::SetMouseCursor(horizontal(layout.side) ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-  if (!held) return;
+  if (!held) return std::nullopt;
   ImVec2 mouse = ImGui::GetIO().MousePos;
+  float size = 0.0f;
   switch (layout.side) {
     case PanelSide::Left: size = mouse.x - min.x; break;
     case PanelSide::Right: size = max.x - mouse.x; break;
     case PanelSide::Top: size = mouse.y - min.y; break;
     case PanelSide::Bottom: size = max.y - mouse.y; break;
   }
-  size = clamp_range(size, layout.min_size, layout.max_size);
+  return clamp_range(size, layout.min_size, layout.max_size);
 }
 
 void draw_edge_line(const PanelLayout& layout, ImVec2 min, ImVec2 max) {
@@ -124,12 +126,17 @@ PanelArea current_region_area() {
   return area;
 }
 
+float remembered_panel_size(const PanelArea& area, const PanelLayout& layout) {
+  float stored = area.storage ? area.storage->GetFloat(size_key(layout.id), -1.0f) : -1.0f;
+  return clamp_range(stored >= 0.0f ? stored : layout.default_size.value_or(layout.min_size), layout.min_size,
+                     layout.max_size);
+}
+
 float panel_size(const PanelArea& area, const PanelLayout& layout) {
   const float extent = horizontal(layout.side) ? area.width() : area.height();
   float size = 0.0f;
   if (layout.resizable) {
-    float stored = area.storage ? area.storage->GetFloat(size_key(layout.id), -1.0f) : -1.0f;
-    size = stored >= 0.0f ? stored : layout.default_size.value_or(layout.min_size);
+    size = remembered_panel_size(area, layout);
   } else {
     const PanelMargins& m = layout.frame.margin;
     float pad = horizontal(layout.side) ? m.left + m.right : m.top + m.bottom;
@@ -162,9 +169,13 @@ PanelScope begin_panel(PanelArea& area, const PanelLayout& layout) {
   max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
   draw_edge_line(layout, min, max);
   if (layout.resizable) {
-    float new_size = size;
-    resize_edge(layout, min, max, new_size);
-    if (area.storage) area.storage->SetFloat(size_key(layout.id), new_size);
+    // Only a drag changes the size kept; a window too small for it only narrows the drawing.
+    // The first time, the default is kept, so later changes of the default leave it alone.
+    const std::optional<float> dragged = resize_edge(layout, min, max);
+    const ImGuiID key = size_key(layout.id);
+    if (area.storage && dragged) area.storage->SetFloat(key, *dragged);
+    else if (area.storage && area.storage->GetFloat(key, -1.0f) < 0.0f)
+      area.storage->SetFloat(key, remembered_panel_size(area, layout));
   }
   return scope;
 }

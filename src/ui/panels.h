@@ -7,6 +7,8 @@
 //    resizable panel is dragged by its inner edge; a fixed one takes its content's height
 //    (or width) as measured in the previous frame. Both sizes are remembered across frames in
 //    the ImGui storage of the window the area belongs to, so nothing here is global.
+//  - A resizable panel keeps the size it was dragged to (or its first default) whatever room
+//    there is: an area too small for it draws it smaller, and it comes back when there is room.
 // Main thread, inside an ImGui frame only.
 #pragma once
 #include <imgui.h>
@@ -93,8 +95,11 @@ void show_central_panel(PanelArea& area, const char* id, const PanelFrame& frame
   end_central_panel(scope);
 }
 
-// The size a panel will have in this frame (remembered, else default, clamped to its range):
-// for tests and for callers that lay out around a panel before drawing it.
+// The size a panel will have in this frame (remembered, else default, clamped to its range
+// and to the area): for tests and for callers that lay out around a panel before drawing it.
 float panel_size(const PanelArea& area, const PanelLayout& layout);
+// A resizable panel's own size: the one it was last dragged to, else its default, clamped to
+// its range but not to the area. What a caller saves for the next start.
+float remembered_panel_size(const PanelArea& area, const PanelLayout& layout);
 
 }  // namespace tarn

@@ -19,9 +19,6 @@ struct PdfBox {
 // (nearly) empty, each side at least 1 point, swapped for a page turned by 90 or 270 degrees.
 PdfPageSize pdf_page_size(const PdfBox& media, const PdfBox& crop, int rotation_degrees);
 
-// What a document opened without its password is reported as.
-inline constexpr const char* PDF_LOCKED_TEXT = "Decryption(PasswordProtected)";
-
 // The most pixels one page image holds: a page drawn larger is rendered at a lower scale.
 inline constexpr double PDF_PAGE_PIXELS = 16.0 * 1024 * 1024;
 // Pixels per point a page is ever rendered at (16x zoom on a dense screen).

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "viewers/pdf_failure.h"
 #include "viewers/pixel_formats.h"
 #include "viewers/poppler_errors.h"
 
@@ -52,8 +54,9 @@ Result<PopplerPdf> parse_pdf(std::string_view bytes) {
   PopplerErrors errors;
   std::shared_ptr<poppler::document> doc(
       poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!doc) return make_error("cannot parse PDF: " + errors.first_or("not a PDF document or damaged beyond repair"));
-  if (doc->is_locked()) return make_error(std::string("cannot parse PDF: ") + PDF_LOCKED_TEXT);
+  // A locked document is refused before any page is touched: poppler may crash on its pages.
+  const PdfLoadReport report{doc != nullptr, doc && doc->is_locked(), errors.messages()};
+  if (std::optional<std::string> failure = pdf_failure_name(report)) return make_error("cannot parse PDF: " + *failure);
   const int count = doc->pages();
   if (count <= 0) return make_error("PDF has no pages");
   PopplerPdf pdf;

@@ -22,8 +22,8 @@ struct PopplerPdf {
   std::vector<PdfPageSize> sizes;  // every page's display size, in page order
 };
 
-// Parses `bytes` and reads every page's size. Errors: "cannot parse PDF: {}" with poppler's
-// description (PDF_LOCKED_TEXT for a password-protected document, checked before any page is
+// Parses `bytes` and reads every page's size. Errors: "cannot parse PDF: {}" with the failure's
+// name (viewers/pdf_failure.h; a password-protected document is refused before any page is
 // touched, as poppler may crash on the pages of a locked document) and "PDF has no pages".
 Result<PopplerPdf> parse_pdf(std::string_view bytes);
 

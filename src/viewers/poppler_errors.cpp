@@ -8,6 +8,7 @@ namespace tarn {
 namespace {
 
 thread_local PopplerErrors* current_scope = nullptr;
+constexpr size_t KEPT_MESSAGES = 32;
 
 }  // namespace
 
@@ -15,10 +16,10 @@ thread_local PopplerErrors* current_scope = nullptr;
 // otherwise print them on standard error).
 void poppler_error_hook(const std::string& message, void*) {
   PopplerErrors* scope = current_scope;
-  if (!scope || !scope->first_.empty()) return;
+  if (!scope || scope->messages_.size() >= KEPT_MESSAGES) return;
   // poppler-cpp puts its category in front ("error: Couldn't find trailer dictionary").
   const std::string prefix = "error: ";
-  scope->first_ = message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+  scope->messages_.push_back(message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message);
 }
 
 PopplerErrors::PopplerErrors() {
@@ -30,6 +31,5 @@ PopplerErrors::PopplerErrors() {
 
 PopplerErrors::~PopplerErrors() { current_scope = outer_; }
 
-std::string PopplerErrors::first_or(const std::string& fallback) const { return first_.empty() ? fallback : first_; }
 
 }  // namespace tarn

@@ -1,8 +1,9 @@
 // Poppler reports parse errors through one process-wide hook, not through its return values.
 // A PopplerErrors scope collects the messages poppler reports on this thread while it lives, so
-// a failed load can say why ("cannot parse PDF: {}"). Any thread; no ImGui here.
+// a load can tell why it failed (viewers/pdf_failure.h). Any thread; no ImGui here.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -13,11 +14,12 @@ class PopplerErrors {
   PopplerErrors(const PopplerErrors&) = delete;
   PopplerErrors& operator=(const PopplerErrors&) = delete;
 
-  // The first message reported in this scope, or `fallback` when there was none.
-  std::string first_or(const std::string& fallback) const;
+  // The first messages reported in this scope (a damaged file may report thousands; the
+  // first ones say what went wrong), without poppler's "error: " in front.
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
-  std::string first_;
+  std::vector<std::string> messages_;
   PopplerErrors* outer_ = nullptr;
   friend void poppler_error_hook(const std::string&, void*);
 };

@@ -55,18 +55,31 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
   if (TextureRef texture = upload(*pixels, "frame_" + std::to_string(index))) frame.image = std::move(texture);
 }
 
+bool take_pdf_opening(PdfView& view) {
+  if (!view.opening || !view.receiver) return false;
+  PdfPageMessage message;
+  if (view.receiver->try_recv(message) != RecvStatus::Value) return false;
+  if (auto* opened = std::get_if<PdfOpened>(&message)) {
+    set_pdf_pages(view, opened->sizes);
+  } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
+    view.error = std::move(failed->text);
+  } else {
+    // The thread sends the sizes before any page; a page before them is nobody's to show.
+    return false;
+  }
+  view.opening = false;
+  return true;
+}
+
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
-  if (!view.receiver) return 0;
+  if (!view.receiver || view.opening) return 0;
   const auto started = std::chrono::steady_clock::now();
   size_t taken = 0;
   PdfPageMessage message;
   while (taken < PDF_DRAIN_PAGES && (taken == 0 || std::chrono::steady_clock::now() - started < PDF_DRAIN_TIME) &&
          view.receiver->try_recv(message) == RecvStatus::Value) {
     ++taken;
-    if (auto* opened = std::get_if<PdfOpened>(&message)) {
-      set_pdf_pages(view, opened->sizes);
-      view.opening = false;
-    } else if (auto* page = std::get_if<PdfPageRendered>(&message)) {
+    if (auto* page = std::get_if<PdfPageRendered>(&message)) {
       const bool known = page->index < view.pages.size();
       if (known && view.window && !view.window->keeps(page->index)) {
         // Scrolled away while it was rendered: not worth a texture.
@@ -83,7 +96,6 @@ size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload) {
       if (known) view.pages[page->index].arrived = true;
     } else if (auto* failed = std::get_if<PdfRenderFailed>(&message)) {
       view.error = failed->text;
-      view.opening = false;
     }
   }
   drop_far_pdf_pages(view);

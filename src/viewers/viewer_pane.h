@@ -55,11 +55,15 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
 inline constexpr size_t PDF_DRAIN_PAGES = 4;
 inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
 
-// Takes waiting messages of the page channel without blocking, within the budget above (at
-// least one): the page sizes end the opening and make the page slots; a page is uploaded as
-// "pdf_{index}" into its slot (replacing a texture it held) and counted in `rendered`; a
-// failure is stored in `error`. Returns the number of messages taken; the caller asks for
-// another frame when it is not 0, as more may be waiting.
+// While the document opens, takes the helper's first answer without blocking, if it is there:
+// the page sizes end the opening and make the page slots; a failure ends it with the reason
+// in `error`. True when the opening ended in this call.
+bool take_pdf_opening(PdfView& view);
+// Once the document has opened, takes waiting messages of the page channel without blocking,
+// within the budget above (at least one): a page is uploaded as "pdf_{index}" into its slot
+// (replacing a texture it held) and counted in `rendered`; a failure is stored in `error`.
+// Returns the number of messages taken; the caller asks for another frame when it is not 0,
+// as more may be waiting. Nothing while the document opens (take_pdf_opening's).
 size_t drain_pdf_channel(PdfView& view, const TextureUpload& upload);
 // A long document's pages that fell out of its window lose their image (and texture), to be
 // rendered again when the view comes back near them. Only the pages that hold one are looked at.

@@ -30,6 +30,9 @@ bool same_zoom(const ViewerZoom& a, const ViewerZoom& b) {
   return ca && cb ? ca->factor == cb->factor : a.index() == b.index();
 }
 
+// A scroll area's id: its place is remembered under the document, whatever tab it sits in.
+std::string scroll_id(const char* kind, DocumentId document) { return kind + std::to_string(document.value); }
+
 float frame_zoom_gesture(const ViewerPaneFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
   return frame_zoom_factor(frame.pinch, io.KeyCtrl, io.MouseWheel);
@@ -37,7 +40,7 @@ float frame_zoom_gesture(const ViewerPaneFrame& frame) {
 
 // The picture's scroll area. After a zoom change it opens scrolled so that the picture point
 // the change was anchored at (the pointer, or the view's centre) stays where it was.
-void begin_image_scroll(ImageView& view, size_t index, float zoom) {
+void begin_image_scroll(ImageView& view, DocumentId document, float zoom) {
   if (const std::optional<ZoomAnchor> anchor = std::exchange(view.zoom_anchor, std::nullopt)) {
     const float w = float(view.width), h = float(view.height);
     const PointSize shown{w * zoom, h * zoom};
@@ -51,7 +54,7 @@ void begin_image_scroll(ImageView& view, size_t index, float zoom) {
   // Ctrl + wheel zooms; the area must not scroll with it.
   ImGuiWindowFlags flags = ImGuiWindowFlags_HorizontalScrollbar;
   if (ImGui::GetIO().KeyCtrl) flags |= ImGuiWindowFlags_NoScrollWithMouse;
-  ImGui::BeginChild(("image_scroll" + std::to_string(index)).c_str(), ImVec2(0, 0), false, flags);
+  ImGui::BeginChild(scroll_id("image_scroll", document).c_str(), ImVec2(0, 0), false, flags);
 }
 
 // Inside the scroll area, after the picture was drawn at `zoom` with `avail` free: the point
@@ -106,7 +109,7 @@ void image_pane(ImageView& view, const ViewerPaneFrame& frame) {
   const bool by_gesture = apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(frame), pane_min,
                                              ImVec2(pane_min.x + avail.x, pane_min.y + avail.y));
   const bool anchored = !same_zoom(before, view.zoom) && std::holds_alternative<ViewerZoomCustom>(view.zoom);
-  begin_image_scroll(view, frame.index, zoom);
+  begin_image_scroll(view, frame.document, zoom);
   const ImVec2 area = ImGui::GetContentRegionAvail();
   image_view(static_cast<float>(view.width), static_cast<float>(view.height), zoom, view.frames[shown]);
   if (anchored) view.zoom_anchor = zoom_anchor_here(view, zoom, area, by_gesture);
@@ -130,7 +133,7 @@ void pdf_pane(PdfView& view, const ViewerPaneFrame& frame) {
   // The gesture zooms over the page bar's row only; over the pages the wheel scrolls them.
   apply_zoom_gesture(view.zoom, zoom, frame_zoom_gesture(frame), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
   ImGui::Separator();
-  ImGui::BeginChild(("pdf_scroll" + std::to_string(frame.index)).c_str(), ImVec2(0, 0), false,
+  ImGui::BeginChild(scroll_id("pdf_scroll", frame.document).c_str(), ImVec2(0, 0), false,
                     ImGuiWindowFlags_HorizontalScrollbar);
   const PdfPageRange shown = pdf_page_list(view.pages, view.column, view.current_page, zoom, scroll_to);
   ImGui::EndChild();

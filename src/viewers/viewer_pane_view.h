@@ -6,12 +6,13 @@
 
 #include "core/gui_handle.h"
 #include "document/document.h"
+#include "document/document_id.h"
 
 namespace tarn {
 
 // What a viewer pane takes from the frame beside its document's view.
 struct ViewerPaneFrame {
-  size_t index = 0;  // the document's position, which names its scroll area
+  DocumentId document;  // names the scroll area, so its place stays with the document
   std::chrono::steady_clock::time_point now{};  // the frame's clock; none: the steady clock
   float pinch = 1.0f;      // the scale of this frame's pinch steps
   GuiContextRef repaint;  // asked for the next frame an animation needs

@@ -96,9 +96,8 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
     return;
   }
   auto draw = [&] {
-    // The tab position, looked up here for this one draw, names the panes' scroll areas.
     const DocumentKind& kind = app.documents[index].kind;
-    const ViewerPaneFrame frame{index, app.ui.now, app.ui.pinch, app.repaint_handle};
+    const ViewerPaneFrame frame{id, app.ui.now, app.ui.pinch, app.repaint_handle};
     if (std::holds_alternative<ImageView>(kind)) {
       settle_picture_load(app, index);
       image_pane(std::get<ImageView>(app.documents[index].kind), frame);
@@ -113,7 +112,7 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
       // A copy: a request may rebuild the diff or open a document (which can move the document
       // list); this frame draws what it started with.
       const DiffPayload copy = std::get<DiffPayload>(kind);
-      carry_out_diff_requests(app, index, copy, diff_pane(copy, index, app.root, app.git));
+      carry_out_diff_requests(app, copy, diff_pane(copy, id, app.root, app.git));
     }
   };
   if (area) in_rest(*area, "doc_body" + id_suffix(doc), draw);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "window/document_view.h"
 #include "tabs/split_pane_view.h"
@@ -177,14 +178,12 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
     layout.min_size = 140.0f;
     layout.max_size = 600.0f;
     layout.default_size = std::clamp(app.layout.sidebar_width, 140.0f, 600.0f);
-    float shown = layout.default_size.value_or(0.0f);
-    show_panel(area, layout, [&] {
-      shown = ImGui::GetWindowWidth();
-      sidebar_panel(app, input);
-    });
-    // What is saved is the width on screen (ImGui rounds it), so a restart shows the same
-    // width rather than the first one, or a narrower one with the margins taken off.
-    app.layout.sidebar_width = shown;
+    const PanelArea before = area;
+    show_panel(area, layout, [&] { sidebar_panel(app, input); });
+    // What is saved is the width the user gave the sidebar, in the whole points ImGui draws it
+    // with, so a restart shows the same width. A window too narrow for it draws it narrower
+    // and leaves the width alone.
+    app.layout.sidebar_width = std::floor(remembered_panel_size(before, layout));
   }
   {
     PanelLayout layout;

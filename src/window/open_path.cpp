@@ -189,6 +189,7 @@ void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming
   if (!built) return fail(built.error());
 
   // A fresh untitled tab gives way to the file rather than staying beside it.
+  if (auto* pdf = std::get_if<PdfView>(&built->kind)) pdf->active_before = app.active_document;
   if (app.documents.size() == 1 && !app.documents[0].path && app.documents[0].text.empty()) app.documents.clear();
   app.documents.push_back(std::move(built).value());
   drop_closed_editor_states(app.editors, app.documents);

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,23 @@ void command_item(const AppState& app, StatusBarAction action, StatusBarAction& 
   ImGui::BeginDisabled(!enabled);
   if (draw() && enabled) out = action;
   ImGui::EndDisabled();
+}
+
+// Test hook: with TARN_STATUS_LINE_FILE set, the status line's whole message is written to
+// that file whenever the status bar draws a new one (whole, by rename), so a test outside the
+// process can read what the editor said.
+void publish_status_line(const std::string& message) {
+  static const char* file = std::getenv("TARN_STATUS_LINE_FILE");
+  if (!file || !*file) return;
+  static std::optional<std::string> last;  // main thread only
+  if (last == message) return;
+  last = message;
+  const std::string tmp = std::string(file) + ".tmp";
+  if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
+    std::fwrite(message.data(), 1, message.size(), f);
+    std::fclose(f);
+    std::rename(tmp.c_str(), file);
+  }
 }
 
 struct StatusBarContext {
@@ -69,6 +88,7 @@ void status_bar_editor_info(AppState& app, StatusBarContext& c) {
     item();
     bar::label("Bracket @ " + std::to_string(app.cursor_info.bracket_pos), COLOR_INFO);
   }
+  publish_status_line(app.status_message);
   if (!app.status_message.empty()) {
     separator();
     item();

@@ -37,13 +37,6 @@ void write_session(const TempDir& home, const TempDir& project, const std::vecto
   home.write(".config/tarn/session.json", session_to_json(session));
 }
 
-bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, int w, int h) {
-  const std::string size = " size " + std::to_string(w) + "x" + std::to_string(h) + " ";
-  for (size_t i = from; i < verdicts.size(); ++i)
-    if (verdicts[i].find(size) != std::string::npos) return true;
-  return false;
-}
-
 class WindowLoop : public SharedXvfbTest {};
 
 TEST_F(WindowLoop, ResizedAHundredTimesItStaysAliveAndDrawsTheRightPixels) {

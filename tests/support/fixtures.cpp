@@ -55,12 +55,10 @@ void finish_picture_loads(AppState& app) {
 
 void finish_pdf_opening(AppState& app) {
   auto opening = [&] {
-    bool any = false;
-    for (size_t i = 0; i < app.documents.size(); ++i) {
-      settle_pdf_pages(app, i, nullptr);
-      if (const auto* v = std::get_if<PdfView>(&app.documents[i].kind); v && v->opening) any = true;
-    }
-    return any;
+    settle_pdf_openings(app);
+    for (const Document& d : app.documents)
+      if (const auto* v = std::get_if<PdfView>(&d.kind); v && v->opening) return true;
+    return false;
   };
   EXPECT_TRUE(eventually([&] { return !opening(); }, std::chrono::seconds(120))) << "a PDF helper never answered";
 }

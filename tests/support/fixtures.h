@@ -35,7 +35,8 @@ inline std::optional<PendingJump> jump_in_active(const AppState& app, size_t off
 // is taken as a frame would take it; then waits for the helpers' threads to end.
 void finish_picture_loads(AppState& app);
 // Waits (bounded, generously) until every PDF document's helper has parsed it or failed, and
-// takes that outcome as a frame would (no page is rendered before a frame shows the pages).
+// takes that outcome as a frame would (no page is rendered before a frame shows the pages; a
+// PDF that could not be opened is closed, its reason on the status line).
 void finish_pdf_opening(AppState& app);
 
 // Points HOME and XDG_CONFIG_HOME at a folder for the life of the object.

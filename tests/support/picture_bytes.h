@@ -164,11 +164,13 @@ inline std::string png_header_only(uint32_t width, uint32_t height) {
 }
 
 // A PDF with one page per entry; each page has a media box, an optional crop box and a
-// rotation, and draws a filled rectangle. Offsets in the cross-reference table are exact.
+// rotation, and draws its content (a filled rectangle unless said). Offsets in the
+// cross-reference table are exact.
 struct PdfPageSpec {
   std::string media = "0 0 612 792";
   std::string crop;  // empty: none
   int rotate = 0;
+  std::string content = "0 0 1 rg 10 10 100 100 re f";
 };
 
 inline std::string make_pdf(const std::vector<PdfPageSpec>& pages) {
@@ -185,7 +187,7 @@ inline std::string make_pdf(const std::vector<PdfPageSpec>& pages) {
     if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
     page += " /Contents " + std::to_string(first_page + i * 2 + 1) + " 0 R >>";
     objects.push_back(page);
-    std::string content = "0 0 1 rg 10 10 100 100 re f";
+    const std::string& content = p.content;
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
   std::string pdf = "%PDF-1.4\n";
@@ -206,16 +208,26 @@ inline std::string make_pdf(const std::vector<PdfPageSpec>& pages) {
   return pdf;
 }
 
-// make_pdf under the standard security handler with a user password: the owner and user keys
-// are made up, so the empty password never matches and the document stays locked.
-inline std::string make_locked_pdf(const std::vector<PdfPageSpec>& pages) {
+// make_pdf with an encryption dictionary (its entries between "<<" and ">>") in the trailer,
+// and a file ID.
+inline std::string make_encrypted_pdf(const std::vector<PdfPageSpec>& pages, const std::string& encrypt) {
   std::string pdf = make_pdf(pages);
   const std::string root = "/Root 1 0 R >>";
-  const std::string key(64, 'A');
   pdf.replace(pdf.rfind(root), root.size(),
-              "/Root 1 0 R /Encrypt << /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key +
-                  "> /P -44 >> /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>] >>");
+              "/Root 1 0 R /Encrypt << " + encrypt +
+                  " >> /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>] >>");
   return pdf;
+}
+
+// The standard security handler with made-up owner and user keys: with a user password ("key")
+// the empty password never matches and the document stays locked.
+inline std::string standard_encryption(int version, int revision, const std::string& key = std::string(64, 'A')) {
+  return "/Filter /Standard /V " + std::to_string(version) + " /R " + std::to_string(revision) + " /O <" + key +
+         "> /U <" + key + "> /P -44";
+}
+
+inline std::string make_locked_pdf(const std::vector<PdfPageSpec>& pages) {
+  return make_encrypted_pdf(pages, standard_encryption(1, 2));
 }
 
 }  // namespace tarn::test

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "app/headless.h"
+#include "document/document_id.h"
 #include "ui/input/input.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/imgui_input.h"
@@ -21,6 +23,12 @@ inline ImGuiWindow* drawn_window(const char* part) {
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (w->Active && std::strstr(w->Name, part)) return w;
   return nullptr;
+}
+
+// What the name of `document`'s scroll area of `kind` ("pdf_scroll", "image_scroll",
+// "diff_scroll") holds: ImGui names a child window "parent/id_hash", so the "_" ends the id.
+inline std::string scroll_name(const char* kind, DocumentId document) {
+  return kind + std::to_string(document.value) + "_";
 }
 
 inline void rebuild_atlas(HeadlessUi& ui) {

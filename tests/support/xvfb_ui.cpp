@@ -433,6 +433,13 @@ std::vector<std::string> frame_verdicts(const std::filesystem::path& file) {
   return out;
 }
 
+bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, int width, int height) {
+  const std::string size = " size " + std::to_string(width) + "x" + std::to_string(height) + " ";
+  for (size_t i = from; i < verdicts.size(); ++i)
+    if (verdicts[i].find(size) != std::string::npos) return true;
+  return false;
+}
+
 std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
                                                      const std::filesystem::path& file) {
   // A frame reaches the window a moment before its verdict and pixels reach the file: a count

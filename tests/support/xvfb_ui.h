@@ -142,6 +142,8 @@ class SharedXvfbTest : public ::testing::Test {
 
 // TARN_FRAME_CHECK's file: one verdict line per frame drawn (see app/frame_presenter.h).
 std::vector<std::string> frame_verdicts(const std::filesystem::path& file);
+// Whether one of the verdicts from `from` on is of a frame drawn at `width` x `height`.
+bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, int width, int height);
 // Waits for a quiet moment (no frame drawn for a while before the capture nor during it) and
 // tells how many of the window's pixels differ from the last frame drawn (file.rgba); none
 // when no quiet moment came before the deadline.

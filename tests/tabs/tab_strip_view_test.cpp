@@ -72,7 +72,7 @@ struct TabStrip : ::testing::Test {
     return nullptr;
   }
   ImGuiID tab_seed(size_t i) const {
-    const int n = static_cast<int>(i);
+    const int n = static_cast<int>(app.documents[i].id.value);
     return ImHashData(&n, sizeof(n), strip()->ID);
   }
   ImGuiID close_id(size_t i) const { return ImHashStr("##close", 0, tab_seed(i)); }

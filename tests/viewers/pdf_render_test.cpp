@@ -148,21 +148,21 @@ TEST(PdfRenderThread, PageImagesFollowBoxesAndRotationOneRepaintEach) {
 TEST(PdfRenderThread, LockedOrBrokenDocumentsAreOneMessage) {
   struct Case {
     std::string bytes;
-    std::string want_prefix;
+    std::string want;
   };
   const Case cases[] = {
       {make_locked_pdf({{}, {}}), "cannot parse PDF: Decryption(PasswordProtected)"},
-      {"no pdf here", "cannot parse PDF: "},
-      {"%PDF-1.4\nnot really\n", "cannot parse PDF: "},
+      {"no pdf here", "cannot parse PDF: Invalid"},
+      {"%PDF-1.4\nnot really\n", "cannot parse PDF: Invalid"},
       {make_pdf({}), "PDF has no pages"},
   };
   for (const Case& c : cases) {
     Started s;
     start(s, c.bytes);
     ASSERT_TRUE(s.window.ok()) << s.window.error();
-    ASSERT_TRUE(eventually([&] { return s.take(1); }, 60s)) << c.want_prefix;
+    ASSERT_TRUE(eventually([&] { return s.take(1); }, 60s)) << c.want;
     ASSERT_EQ(s.failures.size(), 1u);
-    EXPECT_EQ(s.failures[0].rfind(c.want_prefix, 0), 0u) << s.failures[0];
+    EXPECT_EQ(s.failures[0], c.want);
     EXPECT_FALSE(s.sizes);
     EXPECT_TRUE(eventually([] { return running_pdf_renderers() == 0; }, 60s));
     EXPECT_EQ(s.ctx->repaint_requests(), 1u);
@@ -267,6 +267,37 @@ TEST(PdfPoppler, LockedDocumentIsRefusedBeforeItsPagesAreRead) {
   auto plain = read_pdf_page_sizes(make_pdf({{}, {}}));
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain.value().size(), 2u);
+}
+
+TEST(PdfPoppler, WhatCannotBeOpenedIsNamedByItsFailure) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string want;
+  };
+  const std::string no_keys = "/Filter /Standard /V 1 /R 2 /P -44";
+  const Case cases[] = {
+      {"no PDF", "no pdf here", "cannot parse PDF: Invalid"},
+      {"a header and nothing", "%PDF-1.4\nnot really\n", "cannot parse PDF: Invalid"},
+      {"empty", "", "cannot parse PDF: Invalid"},
+      {"cut short", make_pdf({{}}).substr(0, 60), "cannot parse PDF: Invalid"},
+      {"a user password", make_locked_pdf({{}}), "cannot parse PDF: Decryption(PasswordProtected)"},
+      {"short keys", make_encrypted_pdf({{}}, standard_encryption(1, 2, "AAAA")),
+       "cannot parse PDF: Decryption(PasswordProtected)"},
+      {"an unknown handler", make_encrypted_pdf({{}}, "/Filter /Unheard /V 1 /R 2 /P -44"),
+       "cannot parse PDF: Decryption(UnsupportedAlgorithm)"},
+      {"an unknown version", make_encrypted_pdf({{}}, standard_encryption(9, 2)),
+       "cannot parse PDF: Decryption(UnsupportedAlgorithm)"},
+      {"an unknown revision", make_encrypted_pdf({{}}, standard_encryption(1, 9)),
+       "cannot parse PDF: Decryption(InvalidEncryption)"},
+      {"no keys", make_encrypted_pdf({{}}, no_keys), "cannot parse PDF: Decryption(InvalidEncryption)"},
+      {"no pages", make_pdf({}), "PDF has no pages"},
+  };
+  for (const Case& c : cases) {
+    auto sizes = read_pdf_page_sizes(c.bytes);
+    ASSERT_FALSE(sizes.ok()) << c.what;
+    EXPECT_EQ(sizes.error(), c.want) << c.what;
+  }
 }
 
 }  // namespace

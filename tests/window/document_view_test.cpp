@@ -72,23 +72,23 @@ TEST_F(DiffRepo, RefreshShowsAnEditAndStagingRefreshesTheStatus) {
   EXPECT_TRUE(diff().lines.empty());
   dir.write("w.txt", "one\n2\n");
   DiffPayload copy = diff();
-  carry_out_diff_requests(app, 0, copy, DiffRequests{false, false, false, true});
+  carry_out_diff_requests(app, copy, DiffRequests{false, false, false, true});
   DiffCounts counts = count_diff_lines(diff().lines);
   EXPECT_EQ(counts.added, 1u);
   EXPECT_EQ(counts.removed, 1u);
   EXPECT_EQ(diff().lines.front().kind, DiffLineKind::Hunk);
 
-  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, true, false, false});
+  carry_out_diff_requests(app, diff(), DiffRequests{false, true, false, false});
   EXPECT_NE(run_ok({"git", "diff", "--cached", "--name-only"}, dir.path()).find("w.txt"), std::string::npos);
   // Against HEAD the diff is the same whether staged or not.
   EXPECT_EQ(count_diff_lines(diff().lines).added, 1u);
 
-  carry_out_diff_requests(app, 0, diff(), DiffRequests{true, false, false, false});
+  carry_out_diff_requests(app, diff(), DiffRequests{true, false, false, false});
   EXPECT_EQ(run_ok({"git", "diff", "--cached", "--name-only"}, dir.path()), "");
 }
 
 TEST_F(DiffRepo, OpenFileOpensTheWorkingFileBesideTheDiff) {
-  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, false, true, false});
+  carry_out_diff_requests(app, diff(), DiffRequests{false, false, true, false});
   ASSERT_EQ(app.documents.size(), 2u);
   EXPECT_TRUE(app.documents[1].is_text());
   EXPECT_EQ(active_position(app), 1u);
@@ -98,7 +98,7 @@ TEST_F(DiffRepo, OpenFileOpensTheWorkingFileBesideTheDiff) {
 TEST_F(DiffRepo, WithoutAProjectFolderOnlyOpenFileActs) {
   app.root.reset();
   dir.write("w.txt", "changed\n");
-  carry_out_diff_requests(app, 0, diff(), DiffRequests{false, false, false, true});
+  carry_out_diff_requests(app, diff(), DiffRequests{false, false, false, true});
   EXPECT_TRUE(diff().lines.empty());
 }
 
@@ -272,7 +272,7 @@ TEST_F(PaneFrames, PdfPagesFillInFrameByFrame) {
   ASSERT_EQ(v.rendered, 2u);
   EXPECT_EQ((*v.pages[0].image)->name, "pdf_0");
   EXPECT_EQ((*v.pages[1].image)->name, "pdf_1");
-  EXPECT_NE(drawn_window("pdf_scroll0"), nullptr);
+  EXPECT_NE(drawn_window(scroll_name("pdf_scroll", app.active().id).c_str()), nullptr);
 }
 
 // A PDF whose stand-in helper records its process id, takes the document and never answers:
@@ -354,6 +354,29 @@ TEST_F(PaneFrames, EscapeOrClosingTheTabWhileAPdfOpensKillsItsHelper) {
   EXPECT_EQ(app.documents.size(), 1u);
 }
 
+TEST_F(PaneFrames, APdfThatCannotBeParsedLeavesNoTabAndNeverShowsAnError) {
+  open_path(app, dir.write("notes.txt", "text\n"));
+  const DocumentId notes = app.active().id;
+  ui.frame(app);
+  open_path(app, dir.write("junk.pdf", "%PDF-1.4\nnot really\n"));
+  ASSERT_EQ(app.documents.size(), 2u);
+  // Frames go on while the helper parses; the tab says it is opening, never that it failed.
+  bool closed = test::eventually(
+      [&] {
+        ui.frame(app);
+        EXPECT_FALSE(window_drew_text("", "PDF error"));
+        return app.documents.size() == 1;
+      },
+      120s);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(app.active_document, notes);
+  EXPECT_EQ(app.status_message, "Cannot open " + (dir / "junk.pdf").string() + ": cannot parse PDF: Invalid");
+  ui.frame(app);
+  EXPECT_FALSE(window_drew_text("", "PDF error"));
+  EXPECT_EQ(app.active().text, "text\n");
+  wait_for_renderers();
+}
+
 TEST_F(PaneFrames, PdfPagesAreRenderedAtTheScaleTheyAreDrawnAndAgainWhenTheZoomMoves) {
   open_path(app, dir.write("one.pdf", make_pdf({{"0 0 612 792", "", 0}})));
   PdfView& v = std::get<PdfView>(app.active().kind);
@@ -416,7 +439,7 @@ TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
   PdfView& v = std::get<PdfView>(app.active().kind);
   v.zoom = ViewerZoomCustom{0.5f};  // letter pages 396 points high
   for (int i = 0; i < 3; ++i) ui.frame(app);
-  ImGuiWindow* scroll = drawn_window("pdf_scroll0");
+  ImGuiWindow* scroll = drawn_window(scroll_name("pdf_scroll", app.active().id).c_str());
   ASSERT_NE(scroll, nullptr);
   const float pitch = 396.0f + PDF_PAGE_GAP + ImGui::GetStyle().ItemSpacing.y;
   const float view_h = scroll->Size.y;
@@ -428,7 +451,7 @@ TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
   scroll->ScrollTarget.y = 6 * pitch + 100.0f;
   scroll->ScrollTargetCenterRatio.y = 0.0f;
   for (int i = 0; i < 2; ++i) ui.frame(app);
-  scroll = drawn_window("pdf_scroll0");
+  scroll = drawn_window(scroll_name("pdf_scroll", app.active().id).c_str());
   const float top = scroll->Pos.y - scroll->DC.CursorStartPos.y;  // the view's top in the column
   const size_t lowest = static_cast<size_t>((top + view_h) / pitch);
   EXPECT_EQ(v.current_page, std::min<size_t>(lowest, 9));
@@ -443,6 +466,63 @@ TEST_F(PaneFrames, CurrentPageFollowsTheScrollWhileTheFieldKeepsItsText) {
   // Only pages near the view hold images; the first ones were given back.
   test::eventually([&] { ui.frame(app); return v.pages[9].image.has_value(); }, 120s);
   EXPECT_FALSE(v.pages[0].image.has_value());
+}
+
+// A diff document of `rows` added lines, built without git.
+Document diff_document(const fs::path& file, int rows) {
+  std::string text = "@@ -0,0 +1," + std::to_string(rows) + " @@\n";
+  for (int i = 0; i < rows; ++i) text += "+row " + std::to_string(i) + "\n";
+  Document d = new_untitled_document();
+  d.path = file;
+  d.read_only = true;
+  d.language = "Diff";
+  d.kind = DiffPayload{file, file.filename().string(), parse_unified_diff(text)};
+  return d;
+}
+
+TEST_F(PaneFrames, ScrollPlacesStayWithTheirDocumentsWhenATabToTheirLeftCloses) {
+  const DocumentId left = app.documents[0].id;  // the untitled tab, given text so it stays
+  edit_document_text(app.documents[0], 0, 0, "left\n");
+  open_path(app, dir.write("x.pdf", make_pdf(std::vector<PdfPageSpec>(10))));
+  const DocumentId x = app.active().id;
+  open_path(app, dir.write("big.png", encode_picture("png", 1500, 1500)));
+  const DocumentId picture = app.active().id;
+  app.documents.push_back(diff_document(dir / "d.txt", 400));
+  const DocumentId diff = app.documents.back().id;
+  open_path(app, dir.write("y.pdf", make_pdf(std::vector<PdfPageSpec>(10))));
+  const DocumentId y = app.active().id;
+  finish_pdf_opening(app);
+  finish_picture_loads(app);
+  std::get<ImageView>(find_document(app, picture)->kind).zoom = ViewerZoomCustom{1.0f};
+  // Each view scrolled to a place of its own, y.pdf well into its fifth page. The scroll area
+  // is found by what it shows, not by how it is named.
+  struct Place {
+    DocumentId document;
+    const char* area;
+    float y;
+  };
+  Place places[] = {{x, "pdf_scroll", 150.0f}, {picture, "image_scroll", 600.0f}, {diff, "diff_scroll", 900.0f},
+                    {y, "pdf_scroll", 3400.0f}};
+  for (Place& p : places) {
+    app.active_document = p.document;
+    for (int i = 0; i < 2; ++i) ui.frame(app);
+    ImGuiWindow* area = drawn_window(p.area);
+    ASSERT_NE(area, nullptr) << p.area;
+    area->ScrollTarget.y = p.y;
+    area->ScrollTargetCenterRatio.y = 0.0f;
+    for (int i = 0; i < 2; ++i) ui.frame(app);
+    EXPECT_EQ(drawn_window(p.area)->Scroll.y, p.y) << p.area;
+  }
+  close_document(app, left);
+  // Every view shows its own place again, whichever order they are looked at.
+  for (int round = 0; round < 2; ++round)
+    for (const Place& p : places) {
+      app.active_document = p.document;
+      for (int i = 0; i < 2; ++i) ui.frame(app);
+      ImGuiWindow* area = drawn_window(p.area);
+      ASSERT_NE(area, nullptr) << p.area;
+      EXPECT_EQ(area->Scroll.y, p.y) << p.area << " of document " << p.document.value;
+    }
 }
 
 // The PDF helpers among this test's children.
@@ -520,7 +600,7 @@ TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
   const size_t index = add_picture_document(app, dir / "slow.png", {"sleep", "600"}, 600s);
   for (int i = 0; i < 3; ++i) ui.frame(app);
   EXPECT_TRUE(std::get<ImageView>(app.documents[index].kind).loading);
-  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  EXPECT_EQ(drawn_window(scroll_name("image_scroll", app.documents[index].id).c_str()), nullptr);
   // Closing the tab kills the helper.
   close_document(app, app.documents[index].id);
   ui.frame(app);
@@ -545,7 +625,7 @@ TEST_F(PaneFrames, APictureRunningPastItsTimeLimitShowsAnErrorInItsTab) {
   EXPECT_EQ(app.status_message,
             "Cannot open " + (dir / "slow.svg").string() + ": the picture took too long to decode");
   ui.frame(app);
-  EXPECT_EQ(drawn_window(("image_scroll" + std::to_string(index)).c_str()), nullptr);
+  EXPECT_EQ(drawn_window(scroll_name("image_scroll", app.documents[index].id).c_str()), nullptr);
   test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
 }
@@ -564,7 +644,7 @@ TEST_F(PaneFrames, PdfFailureShowsOnlyTheError) {
   sender.send(PdfRenderFailed{"bad stream"});
   ui.frame(app);
   EXPECT_EQ(std::get<PdfView>(app.active().kind).error, "bad stream");
-  EXPECT_EQ(drawn_window("pdf_scroll0"), nullptr);
+  EXPECT_EQ(drawn_window(scroll_name("pdf_scroll", app.active().id).c_str()), nullptr);
 }
 
 TEST_F(PaneFrames, DiffWithoutDifferencesDrawsNoRows) {
@@ -575,10 +655,10 @@ TEST_F(PaneFrames, DiffWithoutDifferencesDrawsNoRows) {
   d.kind = DiffPayload{dir / "f.txt", "f.txt", {}};
   app.documents[0] = std::move(d);
   ui.frame(app);
-  EXPECT_EQ(drawn_window("diff_scroll0"), nullptr);
+  EXPECT_EQ(drawn_window(scroll_name("diff_scroll", app.documents[0].id).c_str()), nullptr);
   std::get<DiffPayload>(app.documents[0].kind).lines = parse_unified_diff("@@ -1 +1 @@\n-a\n+b\n");
   ui.frame(app);
-  EXPECT_NE(drawn_window("diff_scroll0"), nullptr);
+  EXPECT_NE(drawn_window(scroll_name("diff_scroll", app.documents[0].id).c_str()), nullptr);
 }
 
 // The pane alone, drawn into a test window whose content region is 250 points wide.

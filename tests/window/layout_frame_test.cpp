@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "support/frame_driver.h"
+#include "support/ui_test_frame.h"
 #include "window/session.h"
 
 namespace tarn::test {
@@ -157,6 +160,51 @@ TEST_F(Layout, SavedSidebarWidthIsTheShownWidthAcrossRestarts) {
       EXPECT_EQ(saved, shown) << start << " restart " << restart;
     }
   }
+}
+
+TEST_F(Layout, AWindowTooSmallForThePanelsNarrowsThemOnlyWhileItIsSmall) {
+  TempDir dir;
+  open_path(app, dir.write("notes.md", "# Notes\n\nSome text.\n"));
+  ASSERT_EQ(app.active().markdown_mode, MarkdownMode::Split);
+  const std::string preview_name = "md_preview" + std::to_string(app.active().id.value) + "_";
+  app.layout.sidebar_width = 230;
+  app.terminal.visible = true;
+  app.terminal.height = 300;
+  frames();
+  // The preview column dragged to 400 points.
+  ImGuiWindow* preview = drawn_window(preview_name.c_str());
+  ASSERT_NE(preview, nullptr);
+  const float right = preview->Pos.x + preview->Size.x, y = preview->Pos.y + preview->Size.y / 2;
+  ui.mouse_move(preview->Pos.x + 2, y);
+  ui.frame(app);
+  ui.mouse_button(0, true);
+  ui.frame(app);
+  ui.mouse_move(right - 400, y);
+  ui.frame(app);
+  ui.mouse_button(0, false);
+  ui.mouse_move(600, 5);
+  frames();
+  ASSERT_EQ(drawn_window(preview_name.c_str())->Size.x, 400.0f);
+  ASSERT_EQ(rect_of("drawer##panel").y1 - rect_of("drawer##panel").y0, 300.0f);
+
+  // Smaller and smaller, down to a window narrower than any panel's least size, and back.
+  for (const auto& [w, h] : {std::pair{700.0f, 500.0f}, {300.0f, 200.0f}, {120.0f, 90.0f}, {20.0f, 12.0f}}) {
+    ui.resize(app, w, h);
+    frames();
+    Rect s = rect_of("sidebar##panel");
+    EXPECT_LE(s.x1 - s.x0, w) << w;
+    EXPECT_EQ(app.layout.sidebar_width, 230.0f) << w;
+  }
+  ui.resize(app, 1100, 720);
+  frames();
+  Rect s = rect_of("sidebar##panel"), d = rect_of("drawer##panel");
+  EXPECT_EQ(s.x1 - s.x0, 230.0f);
+  EXPECT_EQ(app.layout.sidebar_width, 230.0f);
+  EXPECT_EQ(session_from_app(app).sidebar_width, 230.0f);
+  EXPECT_EQ(d.y1 - d.y0, 300.0f);
+  ImGuiWindow* shown = drawn_window(preview_name.c_str());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Size.x, 400.0f);
 }
 
 TEST_F(Layout, DraggingTheDrawerEdge) {

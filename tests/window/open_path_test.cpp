@@ -697,28 +697,52 @@ TEST_F(OpenPath, PdfPagesGetTheirSizesAndArriveFromTheRenderThread) {
   wait_for_renderers();
 }
 
-TEST_F(OpenPath, PdfsTheHelperCannotReadShowTheirErrorInTheirTab) {
+TEST_F(OpenPath, APdfThatCannotBeOpenedLeavesNoTabAndSaysWhy) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string want_prefix;
+    std::string why;
   };
   const Case cases[] = {
       {"empty.pdf", make_pdf({}), "PDF has no pages"},
-      {"junk.pdf", "%PDF-1.4\nnot really\n", "cannot parse PDF: "},
+      {"junk.pdf", "%PDF-1.4\nnot really\n", "cannot parse PDF: Invalid"},
       {"locked.pdf", make_locked_pdf({{}}), "cannot parse PDF: Decryption(PasswordProtected)"},
   };
+  // Two tabs, the first one active: the PDF opens after the last one.
+  open_ok(dir.write("a.txt", "a\n"));
+  const DocumentId first = app.active().id;
+  open_ok(dir.write("b.txt", "b\n"));
+  app.active_document = first;
+  const std::vector<DocumentId> before = [&] {
+    std::vector<DocumentId> ids;
+    for (const Document& d : app.documents) ids.push_back(d.id);
+    return ids;
+  }();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    app.status_message.clear();
     open_path(app, dir.write(c.name, c.bytes));
+    // It opens away from the frame: a tab that says so, until the helper has answered.
+    ASSERT_EQ(app.documents.size(), before.size() + 1);
+    EXPECT_TRUE(std::get<PdfView>(app.active().kind).opening);
     finish_pdf_opening(app);
-    const auto& v = std::get<PdfView>(app.active().kind);
-    ASSERT_TRUE(v.error);
-    EXPECT_EQ(v.error->rfind(c.want_prefix, 0), 0u) << *v.error;
-    EXPECT_TRUE(v.pages.empty());
-    EXPECT_EQ(app.status_message, cannot_open(dir / c.name, *v.error));
+    std::vector<DocumentId> after;
+    for (const Document& d : app.documents) after.push_back(d.id);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(app.active_document, first);
+    EXPECT_EQ(app.status_message, cannot_open(dir / c.name, c.why));
     wait_for_renderers();
   }
+  // Opened over a fresh untitled tab, whose place it took: a fresh one is there again.
+  app.documents.clear();
+  app.documents.push_back(new_untitled_document());
+  app.active_document = app.documents[0].id;
+  open_path(app, dir / "junk.pdf");
+  finish_pdf_opening(app);
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_FALSE(app.active().path);
+  EXPECT_EQ(app.status_message, cannot_open(dir / "junk.pdf", "cannot parse PDF: Invalid"));
+  wait_for_renderers();
 }
 
 TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
