@@ -23,9 +23,9 @@ bool apply_editor_key(AppState& app, InputEvent& event) {
   return apply_editor_key(active_edit_target(app), event);
 }
 
-void run_line_command(AppState& app, LineCommand command, EditPath path) {
+void run_line_command(AppState& app, LineCommand command) {
   if (app.documents.empty()) return;
-  run_line_command(active_edit_target(app), command, path);
+  run_line_command(active_edit_target(app), command);
 }
 
 EditorContext editor_context(AppState& app, DocumentId document) {

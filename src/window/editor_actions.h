@@ -22,7 +22,7 @@ bool editor_keys_gate(const AppState& app);
 // apply_editor_key (editor/editor_keys.h) on the active document; false with no document open.
 bool apply_editor_key(AppState& app, InputEvent& event);
 // run_line_command (editor/line_commands.h) on the active document, when there is one.
-void run_line_command(AppState& app, LineCommand command, EditPath path);
+void run_line_command(AppState& app, LineCommand command);
 
 // The context for one draw of the editor of `document` (an open text document). When that is
 // the active document it takes the pending jump asked for it; a jump asked for another
