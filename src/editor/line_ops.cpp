@@ -6,18 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/lower_case.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
 namespace tarn {
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::optional<char32_t> closer_of(char32_t opener) {
   switch (opener) {
