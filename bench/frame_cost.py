@@ -114,14 +114,47 @@ def settle(meter, per_250ms=12.0, cap=10.0):
     return calm >= 2
 
 
-def end_tree(proc):
-    """Kills a started editor and everything it started, and reaps it."""
+# Everything a run starts carries TARN_BENCH_RUN=<run> in its environment, each editor start
+# TARN_BENCH_START=<start> too: what left the tree (a bus daemon, a service the bus started, a
+# helper that went to the background) is still found and ended.
+RUN_MARK = ("TARN_BENCH_RUN", f"{os.path.basename(sys.argv[0])}.{os.getpid()}.{time.time_ns()}")
+
+
+def start_mark():
+    """A fresh TARN_BENCH_START mark for one start."""
+    return ("TARN_BENCH_START", f"{RUN_MARK[1]}.{time.time_ns()}")
+
+
+def marked_env(env, start):
+    """`env` with the run's and the start's marks, and GTK's accessibility bus off."""
+    return {**env, RUN_MARK[0]: RUN_MARK[1], start[0]: start[1], "NO_AT_BRIDGE": "1"}
+
+
+def end_marked(mark):
+    """Kills every process whose environment holds the mark (NAME, value): only ours."""
+    wanted = f"{mark[0]}={mark[1]}".encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted in f.read().split(b"\0"):
+                    os.kill(int(entry), signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def end_tree(proc, start=None):
+    """Kills a started editor and everything it started (by the start's mark, when given, also
+    what left its tree), and reaps it."""
     for pid in reversed(tree_pids(proc.pid)):
         try:
             os.kill(pid, signal.SIGKILL)
         except OSError:
             pass
     proc.wait()
+    if start:
+        end_marked(start)
 
 
 class Display:
@@ -195,6 +228,8 @@ def run_editor(kind, binary, file):
     home = tempfile.mkdtemp(prefix="frame-cost-home-")
     env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "KDE", "QT_"))}
     env.update(DISPLAY=display.name, HOME=home, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home)
+    mark = start_mark()
+    env = marked_env(env, mark)
     dbus = None
     if kind == "kate":
         dbus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
@@ -251,10 +286,11 @@ def run_editor(kind, binary, file):
         out["run"] = meter.read()[0].ticks_ms
         return out
     finally:
-        end_tree(proc)
+        end_tree(proc, mark)
         if dbus:
             dbus.kill()
             dbus.wait()
+        end_marked(mark)  # the bus's services too
         display.close()
         shutil.rmtree(home, ignore_errors=True)
 
@@ -287,11 +323,14 @@ def main():
         with open(files["20 MiB"], "w") as f:
             f.write(rust_text(20 * 1024 * 1024))
     results = {}
-    for label, path in files.items():
-        results[("tarn", label)] = run_editor("tarn", tarn, path)
-        if kate:
-            results[("kate", label)] = run_editor("kate", kate, path)
-    shutil.rmtree(work, ignore_errors=True)
+    try:
+        for label, path in files.items():
+            results[("tarn", label)] = run_editor("tarn", tarn, path)
+            if kate:
+                results[("kate", label)] = run_editor("kate", kate, path)
+    finally:
+        end_marked(RUN_MARK)
+        shutil.rmtree(work, ignore_errors=True)
 
     rows = [("Down arrow, per key (ms)", "key", f"<= {GOAL_KEY_MS:g}"),
             ("  X server, per key (ms)", "key_x", ""),

@@ -30,21 +30,16 @@ LIBGL_ALWAYS_SOFTWARE=1 "$driver" "$picture" || echo "(a goal was missed)"
 # Starts `$@` on the picture with a fresh HOME, waits for its window, then until the tree's CPU
 # has rested for a second (or 60 s pass); prints "cpu_ms peak_rss_kib" or "- -".
 measure_at_rest() {
-  local home="$work/home.$RANDOM$RANDOM" name win="" deadline now cur last=-1 stable=0 rss peak=0
-  mkdir -p "$home"
+  local name win="" deadline now cur last=-1 stable=0 rss peak=0
   name="$(basename "$picture")"
-  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-    setsid "$@" "$picture" >"$work/out.log" 2>&1 &
-  child=$!
+  start_tree "$@" "$picture"
   deadline=$(($(now_ms) + 120000))
   while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
     win=$(xdotool search --name "$name" 2>/dev/null | head -n1 || true)
     rss=$(tree_rss_kib "$child"); [ "$rss" -gt "$peak" ] && peak=$rss
   done
   if [ -z "$win" ]; then
-    kill -9 -- "-$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
-    child=""
+    end_tree
     echo "- -"
     return
   fi
@@ -56,9 +51,7 @@ measure_at_rest() {
     if [ "$cur" -le $((last + 5)) ]; then stable=$((stable + 1)); else stable=0; fi
     last=$cur
   done
-  kill -9 -- "-$child" 2>/dev/null || true
-  wait "$child" 2>/dev/null || true
-  child=""
+  end_tree
   echo "$last $peak"
 }
 

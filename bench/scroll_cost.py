@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from frame_cost import Cpu, Display, Meter, end_tree, find_window, settle, xdo
+from frame_cost import RUN_MARK, Cpu, Display, Meter, end_marked, end_tree, find_window, marked_env, settle, start_mark, xdo
 
 WIDTH, HEIGHT = 1100, 720
 MODES = [("whole frames", {"TARN_FULL_FRAMES": "1"}), ("damage, no moves", {"TARN_FRAME_MOVES": "0"}),
@@ -61,6 +61,8 @@ def scroll_run(binary, file, mode_env, notches):
     home = tempfile.mkdtemp(prefix="scroll-cost-home-")
     env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "TARN_"))}
     env.update(DISPLAY=display.name, HOME=home, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home, **mode_env)
+    mark = start_mark()
+    env = marked_env(env, mark)
     proc = subprocess.Popen([binary, file], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     meter = Meter(proc.pid, display.proc.pid)
     try:
@@ -79,7 +81,7 @@ def scroll_run(binary, file, mode_env, notches):
         settle(meter)
         return Cpu([proc.pid]).since(own), meter.read()[0].since(start)
     finally:
-        end_tree(proc)
+        end_tree(proc, mark)
         display.close()
         shutil.rmtree(home, ignore_errors=True)
 
@@ -95,10 +97,13 @@ def main():
     write_pdf(files["60-page PDF"], 60)
     write_code(files["5,000-line C file"], 5000)
     results = {}
-    for label, path in files.items():
-        for name, env in MODES:
-            results[(label, name)] = scroll_run(tarn, path, env, notches)
-    shutil.rmtree(work, ignore_errors=True)
+    try:
+        for label, path in files.items():
+            for name, env in MODES:
+                results[(label, name)] = scroll_run(tarn, path, env, notches)
+    finally:
+        end_marked(RUN_MARK)
+        shutil.rmtree(work, ignore_errors=True)
 
     print(f"\nCPU of {notches} wheel notches down and {notches} up, window {WIDTH}x{HEIGHT}, Xvfb + llvmpipe")
     print(f"{'document':<20} {'frames':<18} {'editor ms':>10} {'tree ms':>10} {'editor vs whole':>16}")

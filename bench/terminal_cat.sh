@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
 # `cat` of a 10 MB text in Tarn's terminal beside xterm, on one Xvfb with the software renderer:
 # the seconds cat needs (the terminal must drain its output), and Tarn's worst frame meanwhile
-# (TARN_FRAME_TIMES). Usage: bench/terminal_cat.sh [path/to/tarn]
+# (TARN_FRAME_TIMES). Each terminal and what it started (its shell runs in a session of its own)
+# is ended before the next starts, and at exit. Usage: bench/terminal_cat.sh [path/to/tarn]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tarn="${1:-$here/../build-bench/Tarn.app/Contents/MacOS/tarn}"
-for p in Xvfb xterm xdotool python3; do
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tarn="${1:-$here/build-bench/Tarn.app/Contents/MacOS/tarn}"
+for p in xterm python3; do
   command -v "$p" >/dev/null || { echo "terminal_cat: $p is missing (scripts/setup --bench)" >&2; exit 1; }
 done
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_name=terminal_cat
+# shellcheck source=bench/window_measure.sh
+source "$here/bench/window_measure.sh"
 
 # Waits (polling, bounded) until the command succeeds.
 wait_for() {
@@ -39,29 +35,19 @@ with open(sys.argv[1], "w") as f:
         i += 1
 PY
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-wait_for xdotool getmouselocation >/dev/null 2>&1
-export LIBGL_ALWAYS_SOFTWARE=1
-
 # The line both terminals run: wall-clock nanoseconds before and after cat.
 timed_cat() { echo "s=\$(date +%s%N); cat $work/big.txt; e=\$(date +%s%N); echo \$s \$e > $1"; }
 
 # xterm: its shell waits for a go file so that start-up is not counted.
-xterm -geometry 120x40 -e sh -c "while [ ! -e $work/go ]; do sleep 0.02; done; $(timed_cat "$work/xterm.ns")" &
-pids+=($!)
+start_tree xterm -geometry 120x40 -e sh -c "while [ ! -e $work/go ]; do sleep 0.02; done; $(timed_cat "$work/xterm.ns")"
 wait_for xdotool search --class xterm >/dev/null 2>&1
 touch "$work/go"
 wait_for test -s "$work/xterm.ns"
+end_tree
 
 # Tarn: open the drawer, wait for the shell's prompt, type the same line.
-mkdir -p "$work/home"
-HOME="$work/home" SHELL=/bin/sh TARN_FRAME_TIMES="$work/frames.log" TARN_TERMINAL_SCREEN_FILE="$work/screen.txt" \
-  "$tarn" >/dev/null 2>&1 &
-tarn_pid=$!
-pids+=("$tarn_pid")
+start_tree env SHELL=/bin/sh TARN_FRAME_TIMES="$work/frames.log" TARN_TERMINAL_SCREEN_FILE="$work/screen.txt" "$tarn"
+tarn_pid=$child
 wait_for xdotool search --pid "$tarn_pid" --name Tarn >/dev/null 2>&1
 win="$(xdotool search --pid "$tarn_pid" --name Tarn | head -1)"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true

@@ -1,8 +1,13 @@
 # Measuring editors from outside under Xvfb, for the start-up benches (sourced, not run).
-# The sourcing script sets `bench_name` first; this file makes `$work`, starts one X server for
-# the run and cleans both up on exit.
+# The sourcing script sets `bench_name` first; this file makes `$work`, starts one X server and
+# one D-Bus session bus for the run, and on exit ends everything the run started and removes
+# `$work`.
+#   start_tree <command...>                         starts it with a fresh HOME (sets child)
 #   spawn_titled <title> <command...>              starts it, waits for its window (sets child, win,
-#                                                   spawn_ms); end_tree ends it
+#                                                   spawn_ms)
+#   end_tree                                        ends what start_tree or spawn_titled started:
+#                                                   its process group and whatever it started that
+#                                                   left the group
 #   measure_titled <rss|peak> <file> <command...>  prints "spawn_ms cpu_ms mem_kib" or "- - -"
 #   measure_titled rest <file> <command...>         prints "spawn_ms cpu_ms rss_kib run_ms rest_ms"
 #                                                   or "- - - - -": besides, the tree's CPU from
@@ -17,12 +22,44 @@ done
 work="$(mktemp -d)"
 xvfb_pid=""
 child=""
+start_tag=""
+
+# Everything the run starts carries TARN_BENCH_RUN=<run> in its environment, and each start of
+# an editor TARN_BENCH_START=<start> too, so what it started can be found and ended even after
+# it left the process group: a bus daemon that forked itself away, a service the bus started
+# (dconf-service, the accessibility bus), a KDE helper that went to the background.
+bench_run="$bench_name.$$.$RANDOM$RANDOM"
+
+# Ends every process whose environment holds `$1` (NAME=value): only what this run started.
+# Returns once they are gone (at most 10 s).
+end_marked() {
+  local e pid pids=() deadline
+  for e in $(grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null || true); do
+    pid=${e#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$BASHPID" ] && continue
+    kill -9 "$pid" 2>/dev/null && pids+=("$pid")
+  done
+  deadline=$(($(date +%s) + 10))
+  for pid in "${pids[@]}"; do
+    while [ -e "/proc/$pid/environ" ] && grep -qzxF -- "$1" "/proc/$pid/environ" 2>/dev/null &&
+      [ "$(date +%s)" -lt "$deadline" ]; do
+      sleep 0.05  # polling for the kill to take effect
+    done
+  done
+}
+
 cleanup() {
-  [ -n "$child" ] && kill -9 -- "-$child" 2>/dev/null || true
+  if [ -n "$child" ]; then
+    kill -9 -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
+  end_marked "TARN_BENCH_RUN=$bench_run"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # One X server for the run; -displayfd picks a free display number.
 exec {dfd}<> <(:)
@@ -30,6 +67,18 @@ Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>
 xvfb_pid=$!
 read -r -t 30 -u "$dfd" dnum || { echo "$bench_name bench: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$dnum"
+
+# A session bus of the run's own (its socket in $work): the peers start their D-Bus services on
+# it rather than launching a bus of their own at each start, and it ends with the run. Its
+# services are not part of any editor's tree, as a desktop's session bus is not.
+# NO_AT_BRIDGE=1 keeps GTK from starting the accessibility bus at all.
+bus_address=""
+if command -v dbus-daemon >/dev/null; then
+  env -i PATH="$PATH" HOME="$work" TARN_BENCH_RUN="$bench_run" \
+    dbus-daemon --session --fork --address="unix:dir=$work" --print-address=3 3>"$work/bus.address" \
+    >/dev/null 2>&1 || true
+  read -r bus_address <"$work/bus.address" || true
+fi
 
 ticks=$(getconf CLK_TCK)
 page_kib=$(($(getconf PAGESIZE) / 1024))
@@ -84,21 +133,30 @@ tree_peak_kib() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Starts `$2...` with a fresh HOME and waits for a window whose title matches `$1` (xdotool
-# reads it as a pattern). Sets `child` (the tree's root), `win` and `spawn_ms`; returns 1, the
-# tree ended, when no such window came within two minutes.
+# Starts `$@` with a fresh HOME, on the run's X server and bus, with the software renderer and
+# its output in $work/out.log. Sets `child` (the tree's root) and `start_tag`.
+start_tree() {
+  local home="$work/home.$RANDOM$RANDOM"
+  mkdir -p "$home"
+  start_tag="$bench_run.$BASHPID.$RANDOM$RANDOM"
+  # setsid: the editor leads its own process group, so the whole tree can be ended.
+  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
+    DBUS_SESSION_BUS_ADDRESS="$bus_address" NO_AT_BRIDGE=1 \
+    TARN_BENCH_RUN="$bench_run" TARN_BENCH_START="$start_tag" \
+    setsid "$@" >"$work/out.log" 2>&1 &
+  child=$!
+}
+
+# Starts `$2...` with start_tree and waits for a window whose title matches `$1` (xdotool reads
+# it as a pattern). Sets `child`, `win` and `spawn_ms`; returns 1, the tree ended, when no such
+# window came within two minutes.
 spawn_titled() {
   local title="$1"
   shift
-  local home="$work/home.$RANDOM$RANDOM"
-  mkdir -p "$home"
   local t0 deadline
   win=""
   t0=$(now_ms)
-  # setsid: the editor leads its own process group, so the whole tree can be ended.
-  env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$PATH" LANG=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
-    setsid "$@" >"$work/out.log" 2>&1 &
-  child=$!
+  start_tree "$@"
   deadline=$((t0 + 120000))
   while [ -z "$win" ] && [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$child" 2>/dev/null; do
     win=$(xdotool search --name "$title" 2>/dev/null | head -n1 || true)
@@ -110,11 +168,13 @@ spawn_titled() {
   fi
 }
 
-# Ends the tree started by spawn_titled.
+# Ends the tree started by start_tree: its process group, then whatever of that start left it.
 end_tree() {
   kill -9 -- "-$child" 2>/dev/null || true
   wait "$child" 2>/dev/null || true
+  [ -n "$start_tag" ] && end_marked "TARN_BENCH_START=$start_tag"
   child=""
+  start_tag=""
 }
 
 # Starts `$@` on `$file` with a fresh HOME and waits for a window titled with the file's name;

@@ -3,24 +3,15 @@
 // No ImGui here.
 #include "commands/palette.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 
+#include "core/lower_case.h"
+
 namespace tarn {
 namespace {
-
-// Full Unicode lower-casing with the root locale, so the result never depends on the user's
-// locale (a Turkish locale would otherwise turn "I" into a dotless "ı").
-std::string lower_case(std::string_view utf8) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-  s.toLower(icu::Locale::getRoot());
-  std::string out;
-  s.toUTF8String(out);
-  return out;
-}
 
 std::u32string code_points(std::string_view utf8) {
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));

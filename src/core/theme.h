@@ -25,6 +25,10 @@ struct ThemePalette {
   Rgba accent;
   Rgba extreme_bg;
   bool dark = true;
+  // The code editor's git change bars, by kind of change (the same in every theme).
+  Rgba change_added = rgb(0x98c379);
+  Rgba change_modified = rgb(0xe5c07b);
+  Rgba change_deleted = rgb(0xe06c75);
   friend bool operator==(const ThemePalette&, const ThemePalette&) = default;
 };
 

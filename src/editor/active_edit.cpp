@@ -74,24 +74,12 @@ void unfold_lines_for_edit(const EditTarget& t, size_t from, size_t to, size_t l
   }
 }
 
-bool commit_active_text(const EditTarget& t, std::string new_text, bool whole) {
+bool commit_active_text(const EditTarget& t, std::string new_text) {
   Document& doc = t.doc;
   EditorState* state = t.state;
   size_t steps_before = state ? state->history.undo.size() : 0;
-  if (whole) {
-    if (state) record_replacement(*state, doc.text, new_text);
-    set_document_text(doc, std::move(new_text));
-  } else {
-    if (state) record_replacement(*state, doc.text, new_text);
-    const std::string& old_text = doc.text;
-    size_t prefix = 0, max_prefix = std::min(old_text.size(), new_text.size());
-    while (prefix < max_prefix && old_text[prefix] == new_text[prefix]) ++prefix;
-    size_t suffix = 0, max_suffix = max_prefix - prefix;
-    while (suffix < max_suffix && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix])
-      ++suffix;
-    std::string_view inserted(new_text.data() + prefix, new_text.size() - prefix - suffix);
-    edit_document_text(doc, prefix, old_text.size() - prefix - suffix, inserted);
-  }
+  if (state) record_replacement(*state, doc.text, new_text);
+  set_document_text(doc, std::move(new_text));
   recompute_document_lines(doc);
   return state && state->history.undo.size() > steps_before;
 }
@@ -136,11 +124,6 @@ bool commit_active_edit(const EditTarget& t, size_t pos, size_t removed, std::st
   }
   recompute_document_lines(doc);
   return state != nullptr;
-}
-
-void set_char_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step) {
-  const std::string& text = t.doc.text;
-  set_byte_selection(t, char_to_byte(text, caret), char_to_byte(text, anchor), in_last_step);
 }
 
 void set_byte_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step) {

@@ -1,7 +1,6 @@
 // Editing the active document on behalf of a command or an editor key: reading the stored
 // selection, unfolding the folds an edit would cut into, committing the new text as one undo
-// step and putting the selection back. The editor stores BYTE offsets; the character forms of
-// the line operations count characters, so their conversions happen here. No ImGui here.
+// step and putting the selection back. Offsets are bytes of the active text. No ImGui here.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -38,12 +37,10 @@ ByteSelection stored_selection(const EditTarget& t);
 void unfold_lines_for_edit(const EditTarget& t, size_t from, size_t to, size_t lines_above, size_t lines_below,
                            ByteSelection& sel);
 
-// Commits `new_text` as the active document's text: one undo step of its editor, then the
-// document's lines are recomputed. `whole` replaces the whole text (the commands' path);
-// otherwise only the changed middle of the text is edited, which keeps per-line caches such
-// as highlighting warm. Either way the whole text is compared: the editor keys use
-// commit_active_edit instead. True when an undo step was recorded.
-bool commit_active_text(const EditTarget& t, std::string new_text, bool whole);
+// Commits `new_text` as the active document's whole text (replace all): one undo step of its
+// editor, then the document's lines are recomputed. The whole text is compared and replaced:
+// edits of a few lines use commit_active_edit instead. True when an undo step was recorded.
+bool commit_active_text(const EditTarget& t, std::string new_text);
 
 // Commits one replacement of bytes [pos, pos + removed) of the active text by `inserted`, edited
 // in place: one undo step of its editor (what the replacement leaves as it was is trimmed off
@@ -52,11 +49,9 @@ bool commit_active_text(const EditTarget& t, std::string new_text, bool whole);
 // step was recorded; an edit that changes nothing records none.
 bool commit_active_edit(const EditTarget& t, size_t pos, size_t removed, std::string_view inserted);
 
-// Puts the stored selection at character offsets of the active text (clamped to it), when the
-// editor has a stored state; with `in_last_step` the last undo step's "after" selection follows,
-// so undo and redo put the cursor where the edit left it.
-void set_char_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step);
-// The same with byte offsets of the active text.
+// Puts the stored selection at byte offsets of the active text (clamped to it), when the editor
+// has a stored state; with `in_last_step` the last undo step's "after" selection follows, so
+// undo and redo put the cursor where the edit left it.
 void set_byte_selection(const EditTarget& t, size_t caret, size_t anchor, bool in_last_step);
 
 }  // namespace tarn

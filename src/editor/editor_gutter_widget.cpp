@@ -24,13 +24,14 @@ constexpr Rgba FOLD_HOVER_COLOR = rgb(0xE5C07B);
 constexpr Rgba FOLD_COLOR = rgb(0x5C6370);
 constexpr float MARKER_SIZE = 9.0f;
 
-Rgba git_color(GitLineKind kind) {
+// The change bar's colour, from the theme.
+Rgba git_color(const ThemePalette& theme, GitLineKind kind) {
   switch (kind) {
-    case GitLineKind::Added: return rgb(0x98C379);
-    case GitLineKind::Modified: return rgb(0xE5C07B);
-    case GitLineKind::Deleted: return rgb(0xE06C75);
+    case GitLineKind::Added: return theme.change_added;
+    case GitLineKind::Modified: return theme.change_modified;
+    case GitLineKind::Deleted: return theme.change_deleted;
   }
-  return rgb(0xE5C07B);
+  return theme.change_modified;
 }
 
 // Line `n`'s number in `buf`.
@@ -88,6 +89,7 @@ void editor_draw_gutter(EditorFrame& f) {
   }
 
   if (f.git_column) {
+    const ThemePalette theme = theme_palette(f.cx->settings->theme);
     const float x0 = f.git_x + 1.0f, x1 = x0 + 3.0f;
     for (const ShownRow& row : f.rows) {
       uint64_t line = row.line + 1;
@@ -95,7 +97,7 @@ void editor_draw_gutter(EditorFrame& f) {
         if (mark.line > doc.line_count) continue;
         uint64_t first = std::max<uint64_t>(mark.line, 1);
         if (line < first || line >= first + std::max<uint64_t>(mark.count, 1)) continue;
-        dl->AddRectFilled(ImVec2(x0, row.y), ImVec2(x1, row.y + f.row_h), to_imgui_color(git_color(mark.kind)));
+        dl->AddRectFilled(ImVec2(x0, row.y), ImVec2(x1, row.y + f.row_h), to_imgui_color(git_color(theme, mark.kind)));
         break;
       }
     }

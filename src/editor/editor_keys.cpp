@@ -10,9 +10,9 @@
 #include "commands/editor_chords.h"
 #include "editor/active_edit.h"
 #include "editor/line_commands.h"
+#include "core/settings.h"
 #include "core/utf8.h"
 #include "editor/line_ops.h"
-#include "core/settings.h"
 
 namespace tarn {
 namespace {
@@ -39,41 +39,6 @@ bool source_hidden(const Document& doc) {
 void commit(const EditTarget& t, const ByteEdit& edit) {
   bool step = commit_active_edit(t, edit.pos, edit.removed, edit.inserted);
   set_byte_selection(t, edit.caret, edit.anchor, step);
-}
-
-// Comment, duplicate, move and indent on the lines the selection touches. The same rules as
-// the palette's commands (run_line_command), but edited in place over those lines only.
-void line_key(const EditTarget& t, LineCommand command) {
-  const bool indenting = command == LineCommand::Indent || command == LineCommand::Outdent;
-  if (indenting && t.doc.read_only) return;
-  ByteSelection sel = stored_selection(t);
-  const size_t above = command == LineCommand::MoveUp ? 1 : 0;
-  const size_t below = command == LineCommand::MoveDown ? 1 : 0;
-  const bool whole_selection = command == LineCommand::ToggleComment || indenting;
-  unfold_lines_for_edit(t, whole_selection ? sel.lo() : sel.caret, whole_selection ? sel.hi() : sel.caret, above,
-                        below, sel);
-  const Document& doc = t.doc;
-  switch (command) {
-    case LineCommand::ToggleComment:
-      commit(t, toggle_line_comment_bytes(doc.text, sel.caret, sel.anchor, doc.language));
-      break;
-    case LineCommand::Duplicate:
-      commit(t, duplicate_line_bytes(doc.text, sel.caret));
-      break;
-    case LineCommand::MoveUp:
-    case LineCommand::MoveDown:
-      commit(t, move_line_bytes(doc.text, sel.caret, command == LineCommand::MoveUp));
-      break;
-    case LineCommand::Indent:
-    case LineCommand::Outdent: {
-      ByteEdit edit = indent_lines_bytes(doc.text, sel.caret, sel.anchor, command == LineCommand::Outdent,
-                                         usable_tab_size(t.settings));
-      // The same offsets stay selected, with the moving end and the anchor exchanged.
-      std::swap(edit.caret, edit.anchor);
-      commit(t, edit);
-      break;
-    }
-  }
 }
 
 // Enter: a line feed, the line's own indentation, and one more level after "{", "(", "[", ":".
@@ -120,7 +85,7 @@ void indent_or_outdent(const EditTarget& t, bool outdent) {
   if (!t.doc.is_text() || t.doc.read_only) return;
   ByteSelection sel = stored_selection(t);
   if (outdent || sel.caret != sel.anchor) {
-    line_key(t, outdent ? LineCommand::Outdent : LineCommand::Indent);
+    run_line_command(t, outdent ? LineCommand::Outdent : LineCommand::Indent);
     return;
   }
   unfold_lines_for_edit(t, sel.caret, sel.caret, 0, 0, sel);
@@ -144,19 +109,19 @@ bool apply_editor_key(const EditTarget& t, InputEvent& e) {
   if (!e.is_key_down()) return false;
 
   if (matches(e, TOGGLE_COMMENT_CHORD)) {
-    line_key(t, LineCommand::ToggleComment);
+    run_line_command(t, LineCommand::ToggleComment);
     return take(e);
   }
   if (matches(e, DUPLICATE_LINE_CHORD)) {
-    line_key(t, LineCommand::Duplicate);
+    run_line_command(t, LineCommand::Duplicate);
     return take(e);
   }
   if (matches(e, MOVE_LINE_UP_CHORD)) {
-    line_key(t, LineCommand::MoveUp);
+    run_line_command(t, LineCommand::MoveUp);
     return take(e);
   }
   if (matches(e, MOVE_LINE_DOWN_CHORD)) {
-    line_key(t, LineCommand::MoveDown);
+    run_line_command(t, LineCommand::MoveDown);
     return take(e);
   }
   if (hidden) return false;

@@ -1,10 +1,10 @@
-// Line-editing operations: pure text transformations over character offsets (Unicode scalar
-// values, never bytes). Lines are cut at line feeds only: a carriage return stays part of its
-// line, a text ending in a line feed has an empty last line. No ImGui, no Document here.
-//
-// Each has a byte-offset form as well (the *_bytes functions at the end): same rules, but it
-// reads only the lines involved and returns the one replacement it makes, so a key in a large
-// document edits a few bytes in place instead of rebuilding the whole text.
+// Line-editing operations: pure text transformations over byte offsets of UTF-8 text. Each
+// reads only the lines involved and returns the one replacement it makes, so a command or a key
+// in a large document edits a few bytes in place instead of rebuilding the whole text. Lines are
+// cut at line feeds only: a carriage return stays part of its line, a text ending in a line feed
+// has an empty last line. The rules count characters where they speak of columns and keep the
+// selection at the same CHARACTER offsets where they say it is unchanged. No ImGui, no Document
+// here (editor/line_commands.h applies them to the active document).
 #pragma once
 #include <optional>
 #include <string>
@@ -12,18 +12,6 @@
 #include <utility>
 
 namespace tarn {
-
-struct TextAndCursor {
-  std::string text;
-  size_t cursor = 0;
-  friend bool operator==(const TextAndCursor&, const TextAndCursor&) = default;
-};
-struct TextAndSelection {
-  std::string text;
-  size_t a = 0;
-  size_t b = 0;
-  friend bool operator==(const TextAndSelection&, const TextAndSelection&) = default;
-};
 
 // A line comment has a prefix only; a block pair has both. Prefixes end with a space, suffixes
 // begin with one.
@@ -35,27 +23,9 @@ struct CommentSyntax {
 // By the language name, lower-cased and compared whole; "// " for any name without an entry.
 CommentSyntax comment_tokens(std::string_view language);
 
-// Copies the cursor's line below itself; the cursor moves into the copy (the passed cursor plus
-// the line's length plus one, even when the passed cursor lay beyond the text).
-TextAndCursor duplicate_line(std::string_view text, size_t cursor);
-// Comments the touched lines, or uncomments them when every one starts with the comment prefix.
-// The selection comes back unchanged.
-TextAndSelection toggle_line_comment(std::string_view text, size_t a, size_t b, std::string_view language);
-// Indents the touched lines by tab_size spaces, or outdents them (up to tab_size spaces, or the
-// spaces then one tab). The selection comes back unchanged.
-TextAndSelection indent_lines(std::string_view text, size_t a, size_t b, bool outdent, size_t tab_size);
-// Swaps the cursor's line with the one above or below; the cursor keeps its column in it.
-TextAndCursor move_line(std::string_view text, size_t cursor, bool up);
-// Typing an opener (" ' ` ( [ {) inserts its pair, or wraps the selection. None when the
-// character is no opener, or for an apostrophe right after a letter or digit.
-std::optional<TextAndSelection> auto_close_pair(std::string_view text, size_t a, size_t b, char32_t typed);
-bool char_at_is(std::string_view text, size_t offset, char32_t c);
-// Backspace between an opener and its closer removes both.
-std::optional<TextAndCursor> delete_empty_pair(std::string_view text, size_t cursor);
 // What Tab inserts: tab_size spaces.
 std::string indent_string(size_t tab_size);
 
-// ---- byte-offset forms ----------------------------------------------------------------------
 // Offsets are bytes of valid UTF-8 text on character boundaries; positions past the end count
 // as the end. Each costs O(size of the lines involved), never O(text).
 
@@ -74,17 +44,23 @@ struct ByteEdit {
 // The text the edit makes (whole-text copy: for tests and small texts).
 std::string apply_byte_edit(std::string_view text, const ByteEdit& edit);
 
-// duplicate_line: the caret moves into the copy.
+// Copies the caret's line below itself; the caret moves into the copy (same column).
 ByteEdit duplicate_line_bytes(std::string_view text, size_t caret);
-// toggle_line_comment and indent_lines: the caret and the anchor come back at the same
-// CHARACTER offsets as before (as the character forms leave them), in bytes of the new text.
+// Comments the lines the selection touches (a line's closed range [start, end] meets the
+// selection's), or uncomments them when every one starts with the comment prefix; indents them
+// by tab_size spaces, or outdents them (up to tab_size spaces, or the spaces then one tab). The
+// caret and the anchor come back at the same CHARACTER offsets as before, in bytes of the new
+// text.
 ByteEdit toggle_line_comment_bytes(std::string_view text, size_t caret, size_t anchor, std::string_view language);
 ByteEdit indent_lines_bytes(std::string_view text, size_t caret, size_t anchor, bool outdent, size_t tab_size);
-// move_line: the caret keeps its column in its line.
+// Swaps the caret's line with the one above or below; the caret keeps its column in it.
 ByteEdit move_line_bytes(std::string_view text, size_t caret, bool up);
-// auto_close_pair: caret after the opener, or a wrapped selection with the caret at its end.
+// Typing an opener (" ' ` ( [ {) inserts its pair, caret after the opener, or wraps the
+// selection, caret at its end. None when the character is no opener, or for an apostrophe right
+// after a letter or digit.
 std::optional<ByteEdit> auto_close_pair_bytes(std::string_view text, size_t caret, size_t anchor, char32_t typed);
 bool char_at_is_bytes(std::string_view text, size_t pos, char32_t c);
+// Backspace between an opener and its closer removes both.
 std::optional<ByteEdit> delete_empty_pair_bytes(std::string_view text, size_t caret);
 // Enter: a line feed, the indentation of the line before the caret (its leading spaces and
 // tabs), and `tab_size` more spaces when that part of the line, trailing white space left out,

@@ -4,19 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/lower_case.h"
 #include "core/white_space.h"
 
 namespace tarn {
 namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 enum class Finder { Braces, Indentation, Headings };
 

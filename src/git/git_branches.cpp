@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "syntax/language.h"
+#include "core/lower_case.h"
 
 #include "git/git_ops.h"
 #include "git/git_runner.h"

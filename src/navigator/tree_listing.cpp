@@ -5,27 +5,11 @@
 
 #include <algorithm>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
+#include "core/lower_case.h"
 #include "core/utf8.h"
 
 namespace tarn {
 namespace {
-
-std::string lower_name(const std::string& name) {
-  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string out = name;
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
 
 bool entry_is_dir(const std::filesystem::path& folder, const dirent* d) {
   if (d->d_type == DT_DIR) return true;
@@ -64,7 +48,7 @@ void sort_file_entries(std::vector<FileEntry>& entries) {
   };
   std::vector<Keyed> keyed;
   keyed.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({lower_name(entries[i].name), i, entries[i].is_dir});
+  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({lower_case(entries[i].name), i, entries[i].is_dir});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.is_dir != b.is_dir) return a.is_dir;
     return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(), [](char x, char y) {

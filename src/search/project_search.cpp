@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/lower_case.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "search/relative_path.h"
@@ -253,7 +254,7 @@ LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex
     if (!re_) error_ = error;
     return;
   }
-  needle_ = case_sensitive ? std::string(query) : lower_text(query);
+  needle_ = case_sensitive ? std::string(query) : lower_case(query);
 }
 
 LineMatcher::~LineMatcher() = default;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/lower_case.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "search/relative_path.h"
@@ -103,7 +104,7 @@ struct Scorer {
 
   std::optional<int64_t> score(std::string_view rel, std::string_view name) {
     if (q_ascii && is_ascii_text(rel) && is_ascii_text(name)) return score_ascii(rel, name);
-    decode_chars(lower_text(rel), r);
+    decode_chars(lower_case(rel), r);
     // Greedy placement doubles as the subsequence test.
     int64_t placed = 0;
     size_t k = 0;
@@ -116,7 +117,7 @@ struct Scorer {
       ++k;
     }
     if (k < q.size()) return std::nullopt;
-    std::string lowered_name = lower_text(name);
+    std::string lowered_name = lower_case(name);
     decode_chars(lowered_name, n);
     int64_t s = 0;
     if (is_subsequence(q, n)) s += 80;
@@ -152,7 +153,7 @@ void collect_project_files(const std::filesystem::path& dir, std::vector<std::fi
   ::closedir(d);
 }
 
-std::string prepare_quick_open_query(std::string_view query) { return lower_text(trim(query)); }
+std::string prepare_quick_open_query(std::string_view query) { return lower_case(trim(query)); }
 
 std::optional<QuickOpenMatch> score_path(const std::filesystem::path& path, const std::filesystem::path& root,
                                          std::string_view q) {

@@ -1,11 +1,11 @@
 #include "search/text_match.h"
 
 #include <re2/re2.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "core/lower_case.h"
 #include "core/utf8.h"
 
 namespace tarn {
@@ -15,19 +15,6 @@ bool is_ascii(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
   return true;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The full lower-case form of one character.
-void append_lower(std::string& out, std::string_view ch) {
-  if (ch.size() == 1) {
-    out.push_back(ascii_lower(ch[0]));
-    return;
-  }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(ch.data(), static_cast<int32_t>(ch.size())));
-  u.toLower();
-  u.toUTF8String(out);
 }
 
 // Calls `fn(groups, count)` for every match of the find-all iteration: leftmost-first, each
@@ -117,23 +104,6 @@ void expand_replacement(std::string& out, std::string_view rep, const RE2& re, c
 
 }  // namespace
 
-std::string lower_text(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      out.push_back(ascii_lower(s[i]));
-      ++i;
-      continue;
-    }
-    size_t next = next_char(s, i);
-    append_lower(out, s.substr(i, next - i));
-    i = next;
-  }
-  return out;
-}
-
 std::unique_ptr<RE2> compile_pattern(std::string_view pattern, bool case_sensitive, std::string* error) {
   RE2::Options options;
   options.set_case_sensitive(case_sensitive);
@@ -169,9 +139,7 @@ void append_caseless_matches(std::string_view text, std::string_view lowered_que
   if (lowered_query.empty()) return;
   if (is_ascii(text)) {
     // Lower-casing keeps every offset: search the lowered copy, report the same ranges.
-    std::string lowered(text);
-    for (char& c : lowered) c = ascii_lower(c);
-    append_literal_matches(lowered, lowered_query, out);
+    append_literal_matches(ascii_lower(text), lowered_query, out);
     return;
   }
   // The lowered text, with the lowered offset where each original character starts.
@@ -184,7 +152,7 @@ void append_caseless_matches(std::string_view text, std::string_view lowered_que
     size_t next = next_char(text, i);
     low_start.push_back(lowered.size());
     orig_start.push_back(i);
-    append_lower(lowered, text.substr(i, next - i));
+    append_lower_case(lowered, text.substr(i, next - i));
     i = next;
   }
   low_start.push_back(lowered.size());
@@ -209,7 +177,7 @@ std::vector<MatchRange> find_matches(std::string_view text, std::string_view que
   } else if (case_sensitive) {
     append_literal_matches(text, query, out);
   } else {
-    append_caseless_matches(text, lower_text(query), out);
+    append_caseless_matches(text, lower_case(query), out);
   }
   return out;
 }

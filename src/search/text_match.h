@@ -22,9 +22,6 @@ struct MatchRange {
   friend bool operator==(const MatchRange&, const MatchRange&) = default;
 };
 
-// The full Unicode lower-case form (ASCII without ICU).
-std::string lower_text(std::string_view text);
-
 // Every match, in order and without overlap. An empty query or a pattern that does not compile
 // gives none. Literal case-insensitive matching compares full Unicode lower-case forms and
 // reports ranges of the searched text itself; an occurrence that begins or ends inside the
@@ -39,7 +36,7 @@ std::vector<MatchRange> find_matches(std::string_view text, std::string_view que
 std::unique_ptr<re2::RE2> compile_pattern(std::string_view pattern, bool case_sensitive, std::string* error = nullptr);
 void append_regex_matches(const re2::RE2& re, std::string_view text, std::vector<MatchRange>& out);
 void append_literal_matches(std::string_view text, std::string_view query, std::vector<MatchRange>& out);
-// `lowered_query` is lower_text(query).
+// `lowered_query` is lower_case(query) (core/lower_case.h).
 void append_caseless_matches(std::string_view text, std::string_view lowered_query, std::vector<MatchRange>& out);
 
 // The index of the match to select: forward, the first whose start is after `reference`, else

@@ -2,11 +2,10 @@
 // then the first line.
 #include "syntax/language.h"
 
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 
+#include "core/lower_case.h"
 #include "syntax/syntax_catalogue.h"
 
 namespace tarn {
@@ -64,13 +63,6 @@ constexpr std::array<LanguageKey, 84> EXTENSION_LANGUAGES{{
     {"srt", "Plain Text"}, {"text", "Plain Text"},
 }};
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::optional<std::string_view> lookup(std::span<const LanguageKey> table, std::string_view key) {
   for (const auto& entry : table)
     if (entry.key == key) return entry.language;
@@ -120,14 +112,6 @@ std::string detect_language(const std::optional<std::filesystem::path>& path, st
   }
   if (const SyntaxDefinition* def = find_syntax_by_first_line(first_line(text))) return def->name;
   return "Plain Text";
-}
-
-std::string lower_case(std::string_view utf8) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
-      .toLower()
-      .toUTF8String(out);
-  return out;
 }
 
 const std::vector<std::string>& language_names() {

@@ -27,10 +27,8 @@ std::span<const LanguageKey> extension_languages();
 std::string detect_language(const std::optional<std::filesystem::path>& path, std::string_view text);
 
 // Every language the picker offers: catalogue entries that are not hidden and list at least one
-// extension, sorted by their lower-cased names (stable), exact duplicates removed. Built once.
+// extension, sorted by their lower-cased names (lower_case, core/lower_case.h; stable), exact
+// duplicates removed. Built once.
 const std::vector<std::string>& language_names();
-
-// Unicode lower-casing (full case mapping) of UTF-8 text; invalid bytes become U+FFFD.
-std::string lower_case(std::string_view utf8);
 
 }  // namespace tarn

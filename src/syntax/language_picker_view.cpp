@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/lower_case.h"
 #include "syntax/language.h"
 #include "ui/keyboard_field.h"
 #include "ui/widgets.h"

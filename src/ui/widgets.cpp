@@ -163,7 +163,15 @@ std::string elide_to_width(std::string_view s, float width) {
 
 void tooltip(std::string_view s) {
   ImGui::BeginTooltip();
+  // A long text (a release note, an error) wraps at spaces, or inside a word longer than a
+  // line, so that the box fits the window: at most 40 em wide, never wider than the window
+  // less the padding ImGui keeps around a tooltip it moves back inside.
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float room = ImGui::GetIO().DisplaySize.x - 2.0f * (st.WindowPadding.x + st.DisplaySafeAreaPadding.x);
+  const float width = std::max(ImGui::GetFontSize(), std::min(ImGui::GetFontSize() * 40.0f, room));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
   text(s);
+  ImGui::PopTextWrapPos();
   ImGui::EndTooltip();
 }
 

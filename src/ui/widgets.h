@@ -26,6 +26,7 @@ ImVec2 text_size(std::string_view s);
 // Each line of `s` that is wider than `width` in the current font, cut where a character starts
 // and ended with "…" so that it fits (at least the "…" itself); the lines that fit unchanged.
 std::string elide_to_width(std::string_view s, float width);
+// A hover box with `s`, wrapped to fit the window (at most 40 em wide).
 void tooltip(std::string_view s);
 
 // ImDrawList::AddText of a text already in display form, in pieces of at most 4096 bytes (cut

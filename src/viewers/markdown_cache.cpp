@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lower_case.h"
 #include "syntax/language.h"
 #include "syntax/syntax_catalogue.h"
 #include "viewers/markdown_links.h"

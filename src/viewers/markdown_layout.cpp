@@ -229,7 +229,7 @@ struct Placer {
     return std::min(natural, std::max(width - 3 * body_h, b.list_depth > 0 ? list_indent() : 0.0f));
   }
 
-  // Starts a row of height h at y; the caller adds texts and boxes, then close_row.
+  // Starts a row at y; the caller adds texts and boxes, then close_row gives the row its height.
   void open_row() {
     LaidRow r;
     r.y = y;

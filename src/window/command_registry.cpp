@@ -80,7 +80,7 @@ Command borrowing_row(std::string_view id, std::string_view label, std::string_v
   return c;
 }
 
-void line_command(AppState& app, LineCommand command) { run_line_command(app, command, EditPath::Command); }
+void line_command(AppState& app, LineCommand command) { run_line_command(app, command); }
 
 std::vector<Command> build_rows() {
   std::vector<Command> rows = {

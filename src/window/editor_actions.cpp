@@ -10,9 +10,9 @@ EditTarget active_edit_target(AppState& app) {
   return EditTarget{app.active(), active_editor_state(app), app.settings};
 }
 
-void run_line_command(AppState& app, LineCommand command, EditPath path) {
+void run_line_command(AppState& app, LineCommand command) {
   if (app.documents.empty()) return;
-  run_line_command(active_edit_target(app), command, path);
+  run_line_command(active_edit_target(app), command);
 }
 
 EditorContext editor_context(AppState& app, DocumentId document) {

@@ -16,7 +16,7 @@ namespace tarn {
 EditTarget active_edit_target(AppState& app);
 
 // run_line_command (editor/line_commands.h) on the active document, when there is one.
-void run_line_command(AppState& app, LineCommand command, EditPath path);
+void run_line_command(AppState& app, LineCommand command);
 
 // The context for one draw of the editor of `document` (an open text document). When that is
 // the active document it takes the pending jump asked for it; a jump asked for another

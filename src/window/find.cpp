@@ -43,7 +43,7 @@ void replace_next(AppState& app) {
 void replace_all_matches(AppState& app) {
   const Document& doc = app.active();
   ReplacedAll r = replace_all(doc.text, app.find.query, app.find.case_sensitive, app.find.regex, app.find.replacement);
-  if (r.count > 0) commit_active_text(active_edit_target(app), std::move(r.text), true);
+  if (r.count > 0) commit_active_text(active_edit_target(app), std::move(r.text));
   app.status_message = "Replaced " + std::to_string(r.count) + " occurrence(s)";
 }
 

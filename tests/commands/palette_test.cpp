@@ -6,6 +6,7 @@
 
 #include "commands/command.h"
 #include "commands/palette.h"
+#include "support/scoped_locale.h"
 #include "window/command_registry.h"
 
 namespace tarn {
@@ -80,6 +81,14 @@ TEST(PaletteFilter, CaseAndUnicodeWhiteSpaceDoNotMatter) {
   }
   // Full lower-casing: a capital sharp s (U+1E9E) becomes "ß", which no command holds.
   EXPECT_TRUE(filtered("\u1E9E").empty());
+}
+
+TEST(PaletteFilter, TheUsersLocaleChangesNothing) {
+  const auto expected = filtered("file");
+  ASSERT_FALSE(expected.empty());
+  test::ScopedUserLocale turkish("tr_TR", "tr_TR.UTF-8");
+  EXPECT_EQ(filtered("FILE"), expected);
+  EXPECT_EQ(filtered("file"), expected);
 }
 
 TEST(PaletteFilter, ScoreOfOneCommand) {

@@ -1,4 +1,6 @@
-// GuiHandle: repaint requests and the window size, as background threads see them.
+// GuiHandle: repaint requests, as background threads make them. (The window size it carries is
+// a locked copy; what the editor does with it is tested where it is used: the saved session's
+// window size, the centred modals.)
 #include "core/gui_handle.h"
 
 #include <thread>
@@ -42,17 +44,6 @@ TEST(GuiHandleTest, RequestsFromOtherThreads) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(wakes.load(), 400);
   EXPECT_EQ(gui->repaint_requests(), 400u);
-}
-
-TEST(GuiHandleTest, InnerSize) {
-  GuiHandle gui;
-  EXPECT_FALSE(gui.inner_size().has_value());
-  gui.set_inner_size(InnerSize{1100.0f, 720.0f});
-  ASSERT_TRUE(gui.inner_size().has_value());
-  EXPECT_EQ(gui.inner_size()->width, 1100.0f);
-  EXPECT_EQ(gui.inner_size()->height, 720.0f);
-  gui.set_inner_size(std::nullopt);
-  EXPECT_FALSE(gui.inner_size().has_value());
 }
 
 }  // namespace

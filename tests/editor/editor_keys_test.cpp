@@ -6,6 +6,7 @@
 #include "support/command_fixture.h"
 #include "window/editor_actions.h"
 #include "editor/editor_keys.h"
+#include "window/run_command.h"
 #include "core/utf8.h"
 #include "editor/editor_edit.h"
 #include "folding/fold_regions.h"
@@ -321,22 +322,33 @@ TEST_F(EditorKeysTest, EachEditIsOneUndoStepEndingAtTheNewCaret) {
   EXPECT_EQ(doc().text, "{\n    ()");
 }
 
-// The keys edit in place over the lines they touch; the palette's commands rebuild the text.
-// Both must come out the same, characters wider than a byte included.
+// The palette's commands and the keys run one implementation: for every command, text and
+// selection (characters wider than a byte included) both give the same text and selection, and
+// make the same change to the document and the same undo step: the lines involved, edited in
+// place, never the whole text replaced.
 TEST_F(EditorKeysTest, LineKeysAgreeWithThePaletteCommands) {
   struct Case {
     LineCommand command;
+    const char* palette_id;
     InputEvent event;
   };
   const Case commands[] = {
-      {LineCommand::ToggleComment, key(Key::Slash, CMD)},
-      {LineCommand::Duplicate, key(Key::D, {.cmd = true, .shift = true})},
-      {LineCommand::MoveUp, key(Key::ArrowUp, ALT)},
-      {LineCommand::MoveDown, key(Key::ArrowDown, ALT)},
-      {LineCommand::Indent, key(Key::Tab)},
-      {LineCommand::Outdent, key(Key::Tab, SHIFT)},
+      {LineCommand::ToggleComment, "edit.toggle_comment", key(Key::Slash, CMD)},
+      {LineCommand::Duplicate, "edit.duplicate_line", key(Key::D, {.cmd = true, .shift = true})},
+      {LineCommand::MoveUp, "edit.move_line_up", key(Key::ArrowUp, ALT)},
+      {LineCommand::MoveDown, "edit.move_line_down", key(Key::ArrowDown, ALT)},
+      {LineCommand::Indent, "edit.indent", key(Key::Tab)},
+      {LineCommand::Outdent, "edit.outdent", key(Key::Tab, SHIFT)},
   };
-  const std::string texts[] = {"ab\ncd", "  \u00E9\u20AC\n\t\U0001F600 x\n// y\n", "\u3000a\r\n    b", ""};
+  const std::string texts[] = {"ab\ncd", "  \u00E9\u20AC\n\t\U0001F600 x\n// y\n", "\u3000a\r\n    b", "",
+                               "one\ntwo\nthree\nfour\nfive\n"};
+  struct Outcome {
+    std::string text;
+    size_t caret = 0, anchor = 0;
+    uint64_t revisions = 0;
+    std::optional<TextChange> change;
+    std::vector<UndoStep> undo;
+  };
   for (const std::string& text : texts) {
     std::vector<size_t> positions;  // every character boundary
     for (size_t p = 0;; p = next_char(text, p)) {
@@ -349,16 +361,41 @@ TEST_F(EditorKeysTest, LineKeysAgreeWithThePaletteCommands) {
           // Tab without a selection inserts spaces instead: not a line command.
           if (c.command == LineCommand::Indent && anchor == caret) continue;
           SCOPED_TRACE(testing::PrintToString(text) + " caret " + std::to_string(caret) + " anchor " +
-                       std::to_string(anchor) + " command " + std::to_string(static_cast<int>(c.command)));
-          start(text, caret, anchor);
-          run_line_command(app, c.command, EditPath::Command);
-          const std::string want_text = doc().text;
-          const size_t want_caret = this->caret(), want_anchor = this->anchor();
-          start(text, caret, anchor);
-          EXPECT_TRUE(offer(c.event));
-          EXPECT_EQ(doc().text, want_text);
-          EXPECT_EQ(this->caret(), want_caret);
-          EXPECT_EQ(this->anchor(), want_anchor);
+                       std::to_string(anchor) + " command " + c.palette_id);
+          auto outcome = [&](auto&& act) {
+            start(text, caret, anchor);
+            const uint64_t revision = doc().revision;
+            const size_t steps = editor().history.undo.size();
+            act();
+            const auto& undo = editor().history.undo;
+            Outcome o{doc().text, this->caret(), this->anchor(), doc().revision - revision, std::nullopt,
+                      std::vector<UndoStep>(undo.begin() + static_cast<long>(std::min(steps, undo.size())), undo.end())};
+            if (o.revisions > 0 && !doc().changes.empty()) o.change = doc().changes.back();
+            return o;
+          };
+          const Outcome palette = outcome([&] { run_command(app, c.palette_id); });
+          const Outcome keys = outcome([&] { EXPECT_TRUE(offer(c.event)); });
+          EXPECT_EQ(keys.text, palette.text);
+          EXPECT_EQ(keys.caret, palette.caret);
+          EXPECT_EQ(keys.anchor, palette.anchor);
+          EXPECT_EQ(keys.revisions, palette.revisions);
+          ASSERT_EQ(keys.change.has_value(), palette.change.has_value());
+          if (keys.change) {
+            EXPECT_EQ(keys.change->pos, palette.change->pos);
+            EXPECT_EQ(keys.change->removed, palette.change->removed);
+            EXPECT_EQ(keys.change->inserted, palette.change->inserted);
+          }
+          ASSERT_EQ(keys.undo.size(), palette.undo.size());
+          for (size_t i = 0; i < keys.undo.size(); ++i) {
+            ASSERT_EQ(keys.undo[i].edits.size(), palette.undo[i].edits.size());
+            for (size_t e = 0; e < keys.undo[i].edits.size(); ++e) {
+              EXPECT_EQ(keys.undo[i].edits[e].pos, palette.undo[i].edits[e].pos);
+              EXPECT_EQ(keys.undo[i].edits[e].removed, palette.undo[i].edits[e].removed);
+              EXPECT_EQ(keys.undo[i].edits[e].inserted, palette.undo[i].edits[e].inserted);
+            }
+            EXPECT_EQ(keys.undo[i].cursor_after, palette.undo[i].cursor_after);
+            EXPECT_EQ(keys.undo[i].anchor_after, palette.undo[i].anchor_after);
+          }
         }
       }
     }

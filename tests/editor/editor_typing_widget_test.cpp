@@ -272,7 +272,7 @@ TEST(EditorTypingWidget, IndentAndOutdentFollowOneRuleOnEveryPath) {
       st.cursor = c.caret;
       st.anchor = c.anchor;
       if (path == Palette) {
-        run_line_command(h.app, c.outdent ? LineCommand::Outdent : LineCommand::Indent, EditPath::Command);
+        run_line_command(h.app, c.outdent ? LineCommand::Outdent : LineCommand::Indent);
       } else {
         h.app.ui.focused_widget = make_editor_id(h.doc(1).id);
         h.key(Key::Tab, c.outdent ? SHIFT : Mods{});

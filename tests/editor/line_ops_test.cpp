@@ -1,13 +1,63 @@
 // The line-editing operations: every case is (text, positions) -> (text, positions), in
-// character offsets. « » examples: ⏎ is "\n", ⇥ is "\t".
+// character offsets. « » examples: ⏎ is "\n", ⇥ is "\t". Each worked example holds for the
+// reference model (support/line_ops_model.h) and, where its positions lie within the text, for
+// the byte forms the editor runs; the byte forms then match the model at every position of a
+// set of sample texts.
 #include "editor/line_ops.h"
 
 #include <gtest/gtest.h>
 
 #include "core/utf8.h"
+#include "support/line_ops_model.h"
 
 namespace tarn {
 namespace {
+
+using namespace line_model;
+
+// The byte forms driven with character offsets within the text, answering in character offsets
+// as the model does.
+namespace by_bytes {
+
+size_t at(std::string_view text, size_t chars) { return char_to_byte(text, chars); }
+
+TextAndCursor duplicate_line(std::string_view text, size_t cursor) {
+  const ByteEdit e = duplicate_line_bytes(text, at(text, cursor));
+  const std::string out = apply_byte_edit(text, e);
+  return {out, byte_to_char(out, e.caret)};
+}
+TextAndSelection toggle_line_comment(std::string_view text, size_t a, size_t b, std::string_view language) {
+  const ByteEdit e = toggle_line_comment_bytes(text, at(text, a), at(text, b), language);
+  const std::string out = apply_byte_edit(text, e);
+  return {out, byte_to_char(out, e.caret), byte_to_char(out, e.anchor)};
+}
+TextAndSelection indent_lines(std::string_view text, size_t a, size_t b, bool outdent, size_t tab) {
+  const ByteEdit e = indent_lines_bytes(text, at(text, a), at(text, b), outdent, tab);
+  const std::string out = apply_byte_edit(text, e);
+  return {out, byte_to_char(out, e.caret), byte_to_char(out, e.anchor)};
+}
+TextAndCursor move_line(std::string_view text, size_t cursor, bool up) {
+  const ByteEdit e = move_line_bytes(text, at(text, cursor), up);
+  const std::string out = apply_byte_edit(text, e);
+  return {out, byte_to_char(out, e.caret)};
+}
+// The selection as the model gives it: the opener's end first.
+std::optional<TextAndSelection> auto_close_pair(std::string_view text, size_t a, size_t b, char32_t typed) {
+  const std::optional<ByteEdit> e = auto_close_pair_bytes(text, at(text, a), at(text, b), typed);
+  if (!e) return std::nullopt;
+  const std::string out = apply_byte_edit(text, *e);
+  return TextAndSelection{out, byte_to_char(out, e->anchor), byte_to_char(out, e->caret)};
+}
+std::optional<TextAndCursor> delete_empty_pair(std::string_view text, size_t cursor) {
+  const std::optional<ByteEdit> e = delete_empty_pair_bytes(text, at(text, cursor));
+  if (!e) return std::nullopt;
+  const std::string out = apply_byte_edit(text, *e);
+  return TextAndCursor{out, byte_to_char(out, e->caret)};
+}
+
+}  // namespace by_bytes
+
+bool within(std::string_view text, size_t pos) { return pos <= utf8_length(text); }
 
 TEST(CommentTokens, ByLowerCasedNameComparedWhole) {
   struct Case {
@@ -45,8 +95,12 @@ TEST(DuplicateLine, CopiesTheLineBelow) {
       {"ab", 9, {"ab\nab", 12}},                   // beyond the text: clamped, shift still added
       {"a\r\nb", 0, {"a\r\na\r\nb", 3}},           // the carriage return belongs to the line
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(duplicate_line(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+    if (within(c.text, c.cursor)) {
+      EXPECT_EQ(by_bytes::duplicate_line(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+    }
+  }
 }
 
 TEST(ToggleLineComment, CommentsAndUncomments) {
@@ -85,6 +139,9 @@ TEST(ToggleLineComment, CommentsAndUncomments) {
     EXPECT_EQ(got.text, c.expected) << c.name;
     EXPECT_EQ(got.a, c.a) << c.name;  // the selection is never shifted
     EXPECT_EQ(got.b, c.b) << c.name;
+    if (within(c.text, c.a) && within(c.text, c.b)) {
+      EXPECT_EQ(by_bytes::toggle_line_comment(c.text, c.a, c.b, c.language), got) << c.name << " (bytes)";
+    }
   }
   // Applied twice, a python line comes back.
   EXPECT_EQ(toggle_line_comment(toggle_line_comment("x = 1", 0, 0, "Python").text, 0, 0, "Python").text, "x = 1");
@@ -120,6 +177,9 @@ TEST(IndentLines, IndentAndOutdent) {
   for (const Case& c : cases) {
     TextAndSelection got = indent_lines(c.text, c.a, c.b, c.outdent, c.tab);
     EXPECT_EQ(got, (TextAndSelection{c.expected, c.a, c.b})) << c.name;
+    if (within(c.text, c.a) && within(c.text, c.b)) {
+      EXPECT_EQ(by_bytes::indent_lines(c.text, c.a, c.b, c.outdent, c.tab), got) << c.name << " (bytes)";
+    }
   }
 }
 
@@ -144,7 +204,12 @@ TEST(MoveLine, SwapsWithTheNeighbourAndKeepsTheColumn) {
       {"multi-byte", "\u00E9\u00E9\nx", 1, false, {"x\n\u00E9\u00E9", 3}},
       {"end of line counts to that line", "ab\ncd", 2, false, {"cd\nab", 5}},
   };
-  for (const Case& c : cases) EXPECT_EQ(move_line(c.text, c.cursor, c.up), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(move_line(c.text, c.cursor, c.up), c.expected) << c.name;
+    if (within(c.text, c.cursor)) {
+      EXPECT_EQ(by_bytes::move_line(c.text, c.cursor, c.up), c.expected) << c.name << " (bytes)";
+    }
+  }
 }
 
 TEST(AutoClosePair, InsertsOrWraps) {
@@ -174,7 +239,12 @@ TEST(AutoClosePair, InsertsOrWraps) {
       {"positions limited to the text", "ab", 7, 9, U'(', TextAndSelection{"ab()", 3, 3}},
       {"character offsets", "\u00E9\u00E9", 1, 1, U'(', TextAndSelection{"\u00E9()\u00E9", 2, 2}},
   };
-  for (const Case& c : cases) EXPECT_EQ(auto_close_pair(c.text, c.a, c.b, c.typed), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(auto_close_pair(c.text, c.a, c.b, c.typed), c.expected) << c.name;
+    if (within(c.text, c.a) && within(c.text, c.b)) {
+      EXPECT_EQ(by_bytes::auto_close_pair(c.text, c.a, c.b, c.typed), c.expected) << c.name << " (bytes)";
+    }
+  }
 }
 
 TEST(CharAtIs, CountsCharacters) {
@@ -203,8 +273,12 @@ TEST(DeleteEmptyPair, RemovesBothHalves) {
       {"\u00E9{}", 2, TextAndCursor{"\u00E9", 1}},
       {"{}", 9, std::nullopt},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(delete_empty_pair(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+    if (within(c.text, c.cursor)) {
+      EXPECT_EQ(by_bytes::delete_empty_pair(c.text, c.cursor), c.expected) << testing::PrintToString(c.text) << " @" << c.cursor;
+    }
+  }
 }
 
 TEST(IndentString, Spaces) {
@@ -212,7 +286,7 @@ TEST(IndentString, Spaces) {
   EXPECT_EQ(indent_string(0), "");
 }
 
-// ---- byte-offset forms: the same results as the character forms, position by position ----------
+// ---- the byte forms: the same results as the model, position by position ---------------------
 
 const std::vector<std::string>& sample_texts() {
   static const std::vector<std::string> texts = {

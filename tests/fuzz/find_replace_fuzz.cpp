@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lower_case.h"
 #include "core/utf8.h"
 #include "fuzz/fuzz_check.h"
 #include "search/text_match.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (valid) FUZZ_CHECK(on_boundary(text, m.start) && on_boundary(text, m.end));
     if (!regex && case_sensitive) FUZZ_CHECK(text.substr(m.start, m.end - m.start) == query);
     if (!regex && !case_sensitive && valid)
-      FUZZ_CHECK(lower_text(text.substr(m.start, m.end - m.start)) == lower_text(query));
+      FUZZ_CHECK(lower_case(text.substr(m.start, m.end - m.start)) == lower_case(query));
   }
 
   const ReplacedAll all = replace_all(text, query, case_sensitive, regex, replacement);

@@ -1,8 +1,9 @@
 // Random edit sequences on a document, as the editor keys and the line commands make them,
 // checked against a plain string as the reference text: typing and the line commands must give
-// exactly the reference's result (the line operations' character forms), the byte forms must
-// agree with the character forms, and undo and redo must give back every byte of the text each
-// undo step started from. At the end, undoing everything restores the first text exactly.
+// exactly the reference's result (the line operations' reference model, over characters), the
+// byte forms the editor runs must agree with the model, and undo and redo must give back every
+// byte of the text each undo step started from. At the end, undoing everything restores the
+// first text exactly.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +23,12 @@
 #include "folding/fold_regions.h"
 #include "folding/folding.h"
 #include "fuzz/fuzz_check.h"
+#include "support/line_ops_model.h"
 
 namespace tarn {
 namespace {
+
+using namespace line_model;
 
 // Pieces texts are made of: line ends of both kinds, indentation, comment tokens, brackets and
 // quotes, and characters of two, three and four bytes (one with a combining mark).
@@ -66,7 +70,7 @@ void check_line_starts(const Document& doc) {
   FUZZ_CHECK(doc.line_starts == starts);
 }
 
-// The byte forms of the line operations against their character forms, on `text`.
+// The byte forms of the line operations against the model, on `text`.
 void check_byte_forms(std::string_view text, size_t caret, size_t anchor, std::string_view language, size_t tab) {
   const size_t a = byte_to_char(text, caret), b = byte_to_char(text, anchor);
   {
@@ -164,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected = replaced(before, from, from + gone, "");
         break;
       }
-      case 4: {  // a line command, by the palette or by the keys
+      case 4: {  // a line command (the palette's and the keys' one implementation)
         const uint8_t pick = in.byte();
         const LineCommand command = static_cast<LineCommand>(pick % 6);
         const size_t a = byte_to_char(before, st.cursor), b = byte_to_char(before, st.anchor);
@@ -178,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             expected = indent_lines(before, a, b, command == LineCommand::Outdent, settings.tab_size).text;
             break;
         }
-        run_line_command(target, command, pick & 8 ? EditPath::Key : EditPath::Command);
+        run_line_command(target, command);
         break;
       }
       case 5: {  // the keys' in-place edits: Enter, a typed opener, Backspace inside a pair

@@ -6,6 +6,7 @@
 
 #include "git/git_runner.h"
 #include "support/fixtures.h"
+#include "support/scoped_locale.h"
 
 namespace tarn::test {
 namespace {
@@ -26,6 +27,19 @@ TEST(BranchFilter, TrimmedCaseBlindSubstringInListOrder) {
     for (const BranchName* n : filter_branches(names, c.filter)) got.push_back(n->name);
     EXPECT_EQ(got, c.shown) << "'" << c.filter << "'";
   }
+}
+
+// The user's locale has no say: under Turkish rules "I" would lower to a dotless "ı".
+TEST(BranchFilter, TheUsersLocaleChangesNothing) {
+  const std::vector<BranchName> names = {{"INI-parser", false}, {"origin/fix-ini", true}, {"\u0130zmir", false}};
+  ScopedUserLocale turkish("tr_TR", "tr_TR.UTF-8");
+  for (const char* filter : {"ini", "INI", "Ini"}) {
+    std::vector<std::string> got;
+    for (const BranchName* n : filter_branches(names, filter)) got.push_back(n->name);
+    EXPECT_EQ(got, (std::vector<std::string>{"INI-parser", "origin/fix-ini"})) << filter;
+  }
+  ASSERT_EQ(filter_branches(names, "\u0130Z").size(), 1u);
+  EXPECT_EQ(filter_branches(names, "\u0130Z")[0]->name, "\u0130zmir");
 }
 
 TEST(BranchFilter, SelectionStaysInsideTheList) {

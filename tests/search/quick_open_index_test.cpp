@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -86,6 +87,20 @@ TEST_F(QuickOpenFilter, BestFirstTiesByLengthThenIndex) {
   qo.query = "main";
   refresh_quick_open(qo);
   for (size_t i = 0; i < upper.size(); ++i) EXPECT_EQ(qo.matches[i].score, upper[i].score);
+}
+
+// Paths with and without characters beyond ASCII, under a Turkish locale: "I" is still "i".
+TEST_F(QuickOpenFilter, TheUsersLocaleChangesNothing) {
+  files({"config/SETTINGS.INI", "\u00E9t\u00E9/INDEX.md", "zzz"});
+  test::ScopedUserLocale turkish("tr_TR", "tr_TR.UTF-8");
+  for (const char* query : {"ini", "INI"}) {
+    qo.query = query;
+    refresh_quick_open(qo);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"config/SETTINGS.INI"})) << query;
+  }
+  qo.query = "\u00C9T\u00C9/ind";
+  refresh_quick_open(qo);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"\u00E9t\u00E9/INDEX.md"}));
 }
 
 TEST_F(QuickOpenFilter, KeepsFiftyAndClampsTheSelection) {

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "app/headless.h"
+#include "core/lower_case.h"
 #include "document/document_edit.h"
 #include "syntax/language.h"
 #include "window/app_state.h"
+#include "support/scoped_locale.h"
 #include "window/status_bar_actions.h"
 
 namespace tarn {
@@ -112,6 +114,20 @@ TEST(LanguagePicker, TypingFiltersAndTheFilterSurvivesClosing) {
   ImGui::Render();
   EXPECT_EQ(app.windows.language_filter, "SCRI");
   EXPECT_EQ(app.active().language, "Plain Text");
+}
+
+// Under a Turkish locale "I" lowers to a dotless "ı" by that language's rules; the filter keeps
+// to its own rule, so "INI" and "ini" both find the INI files' language.
+TEST(LanguagePicker, TheFilterIgnoresTheUsersLocale) {
+  const auto& names = language_names();
+  const auto ini = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("INI", 0) == 0; });
+  ASSERT_NE(ini, names.end()) << "no INI language in the catalogue";
+  test::ScopedUserLocale turkish("tr_TR", "tr_TR.UTF-8");
+  for (const char* query : {"INI", "ini", "Ini"}) {
+    SCOPED_TRACE(query);
+    const auto shown = filter_language_names(query);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), &*ini), shown.end());
+  }
 }
 
 TEST(LanguagePicker, PickingANameSetsItEmptiesTheFilterAndCloses) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/lower_case.h"
 #include "syntax/syntax_catalogue.h"
 
 namespace tarn {
@@ -161,11 +162,6 @@ TEST(LanguageNames, SortedByLowerCaseWithoutHiddenOrExtensionless) {
   }
   // Same object every time: built once.
   EXPECT_EQ(&language_names(), &names);
-}
-
-TEST(LowerCase, FullUnicodeMapping) {
-  EXPECT_EQ(lower_case("SCRIPT Ünïcode ΣΑΣ"), "script ünïcode σας");
-  EXPECT_EQ(lower_case(""), "");
 }
 
 }  // namespace

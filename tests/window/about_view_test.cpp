@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "document/document_edit.h"
 #include "support/bar_row.h"
@@ -251,6 +252,49 @@ TEST(UpdateBanner, ALongNoteIsCutAndTheButtonsStayOnTheWindow) {
   const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2.0f;
   click_with(ui, [&] { ui.frame(app); }, ImVec2((close->min.x + close->max.x) / 2.0f, y), item_id(banner, "\u00D7"));
   EXPECT_TRUE(app.updater.banner_dismissed);
+}
+
+// A release note of about 1,900 characters, shown whole on hover: the hover box wraps it
+// within the window, over several lines, down to its last word.
+TEST(UpdateBanner, ALongNoteWrapsWithinTheWindowOnHover) {
+  constexpr float W = 1100, H = 720;
+  AppState app = make_test_app();
+  HeadlessUi ui{W, H};
+  ui.attach(app);
+  UpdateInfo info = offer("0.2.0");
+  info.notes = "Highlights:";
+  for (int i = 1; info.notes.size() < 1880; ++i)
+    info.notes += " item " + std::to_string(i) + " makes the editor faster, safer and kinder to your files;";
+  info.notes += " farewell";
+  ASSERT_GE(info.notes.size(), 1880u);
+  app.updater.status = UpdateAvailable{info};
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+  const char* banner = "update_banner##panel";
+  const auto start = drawn_in(banner, "Highlights:");
+  ASSERT_FALSE(start.empty()) << "the note is not drawn";
+  ui.mouse_move((start.front().min.x + start.back().max.x) / 2.0f, (start.front().min.y + start.front().max.y) / 2.0f);
+  for (int i = 0; i < 3; ++i) ui.frame(app);
+
+  std::vector<DrawnGlyph> tip;
+  float top = 0;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (!w->Active || std::string(w->Name).find("##Tooltip") == std::string::npos) continue;
+    top = w->DC.CursorStartPos.y;
+    for (const DrawnGlyph& g : drawn_glyphs())
+      if (g.list == w->DrawList) tip.push_back(g);
+  }
+  ASSERT_FALSE(tip.empty()) << "no hover text";
+  const float line_h = ImGui::GetTextLineHeight();
+  EXPECT_FALSE(drawn_in("##Tooltip", "farewell").empty()) << "the note is not shown to its end";
+  std::set<int> rows;
+  for (const DrawnGlyph& g : tip) {
+    EXPECT_GE(g.min.x, 0.0f);
+    EXPECT_LE(g.max.x, W) << "a glyph " << g.id << " past the window's right edge";
+    EXPECT_GE(g.min.y, 0.0f);
+    EXPECT_LE(g.max.y, H) << "a glyph " << g.id << " below the window";
+    rows.insert(static_cast<int>(std::floor((g.min.y - top) / line_h)));  // the line it stands on
+  }
+  EXPECT_GE(rows.size(), 10u) << "the note is not wrapped";
 }
 
 // The Settings row with a long error: "Retry" keeps its place at the right of the row, the

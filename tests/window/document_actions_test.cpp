@@ -325,7 +325,7 @@ TEST_F(SaveClose, ReloadTakesTheFileAndForgetsFoldsUndoAndTheFlag) {
   size_t i = open("r.cpp", "void f() {\n  a();\n}\n");
   ASSERT_EQ(fold_regions_into(doc(i), {doc(i).fold_regions[0]}), 1u);
   EditorState& editor = app.editors[doc(i).id];
-  ASSERT_TRUE(commit_active_text(EditTarget{doc(i), &editor, app.settings}, doc(i).text + "// local\n", true));
+  ASSERT_TRUE(commit_active_text(EditTarget{doc(i), &editor, app.settings}, doc(i).text + "// local\n"));
   ASSERT_FALSE(editor.history.undo.empty());
   rewrite_later(dir / "r.cpp", "int theirs;\nint more;\n", 5);
   check_active_document_on_disk(app);

@@ -247,18 +247,30 @@ TEST_F(Layout, SplitPaneShowsBesideTheActiveDocument) {
   EXPECT_TRUE(found);
 }
 
+// How many split panes the last frame drew, wherever in the window they sit (a child window's
+// name is its parent's, "/", its own: the pane's own children are not counted).
+size_t shown_split_panes() {
+  size_t n = 0;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string name = w->Name;
+    const std::string own = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    if (w->Active && !w->Hidden && own.rfind("split_pane##panel", 0) == 0) ++n;
+  }
+  return n;
+}
+
 TEST_F(Layout, NoSplitPaneWithOneDocument) {
-  while (app.documents.size() > 1) app.documents.pop_back();
-  activate_position(app, 0);
+  // Two documents: the pane shows, so the look-up below can see it.
+  while (app.documents.size() < 2) app.documents.push_back(new_untitled_document());
   app.layout.split_view = true;
   frames();
+  ASSERT_EQ(shown_split_panes(), 1u);
+  // One document: no pane, while the toggle stays on for when a second one opens.
+  while (app.documents.size() > 1) app.documents.pop_back();
+  activate_position(app, 0);
+  frames();
   EXPECT_TRUE(app.layout.split_view);
-  ImGuiWindow* central = find_window("central##panel");
-  ASSERT_NE(central, nullptr);
-  for (ImGuiWindow* child : central->DC.ChildWindows)
-    if (std::string(child->Name).find("split_pane##panel") != std::string::npos) {
-      EXPECT_FALSE(child->Active);
-    }
+  EXPECT_EQ(shown_split_panes(), 0u);
 }
 
 }  // namespace

@@ -95,23 +95,5 @@ TEST(ToolbarActions, SplitMovesTheSplitDocumentOffTheActiveOne) {
   }
 }
 
-TEST(ToolbarActions, DoubleClickTogglesMaximised) {
-  struct Host : WindowHost {
-    void set_title(const std::string&) override {}
-    bool is_maximized() const override { return maximized; }
-    bool is_fullscreen() const override { return false; }
-    void set_maximized(bool m) override { maximized = m; }
-    void start_drag() override {}
-    bool maximized = false;
-  } host;
-  AppState app = make_test_app();
-  toggle_maximized(app);  // no window: nothing to do
-  app.ui.window = &host;
-  toggle_maximized(app);
-  EXPECT_TRUE(host.maximized);
-  toggle_maximized(app);
-  EXPECT_FALSE(host.maximized);
-}
-
 }  // namespace
 }  // namespace tarn::test
