@@ -126,7 +126,10 @@ TEST_F(DocumentIdentity, EveryReplyLandsOnItsOwnDocument) {
   run_command(app, "file.save");
   ASSERT_TRUE(native_dialog_open(app));
   bin.write("hold_diff", "");
-  ASSERT_TRUE(frames_until([&] { return !app.git.unstaged.empty(); }));
+  // The status of this repository, not of a folder read before the project was set.
+  ASSERT_TRUE(frames_until([&] {
+    return app.git.unstaged.size() == 1 && app.git.unstaged.front().rel_path == "tracked.txt";
+  }));
   open_git_diff(app, app.git.unstaged.front());
 
   // Meanwhile: a file is dropped (a new tab, now active), a tab closes, the tabs move on.
