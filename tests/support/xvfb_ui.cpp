@@ -442,9 +442,17 @@ bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, in
 
 std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
                                                      const std::filesystem::path& file) {
-  // A frame reaches the window a moment before its verdict and pixels reach the file: a count
-  // taken while one is on its way holds only once no frame came for a while on either side.
+  // A frame reaches the window a moment before its verdict and pixels reach the file, and on a
+  // busy machine the server may show it later still: a count taken while one is on its way
+  // holds only once no frame came for a while on either side.
+  //
+  // The same pixels as the last full frame prove the window shows it, whatever comes next. A
+  // difference is believed only when it stays: seen in several quiet moments in a row, none of
+  // them matching (a window that misses part of a frame keeps missing it; one that is merely
+  // late catches up). The caret's blink may leave short quiet moments only.
+  constexpr int DIFFERENCES_TO_BELIEVE = 3;
   std::optional<size_t> differ, candidate;
+  int differences_seen = 0;
   size_t last_count = SIZE_MAX;
   auto last_change = std::chrono::steady_clock::now();
   auto captured = last_change;
@@ -460,8 +468,14 @@ std::optional<size_t> window_differs_from_last_frame(const std::string& display,
     if (now - last_change < 100ms) return false;
     if (candidate) {
       if (now - captured < 150ms) return false;
-      differ = candidate;  // no frame for a while before the capture and after it
-      return true;
+      // No frame for a while before the capture and after it.
+      if (++differences_seen >= DIFFERENCES_TO_BELIEVE) {
+        differ = candidate;
+        return true;
+      }
+      candidate.reset();
+      last_change = now;  // the next capture waits for a quiet moment of its own
+      return false;
     }
     auto shot = capture_window(display, window);
     const std::string frame = read_file(file.string() + ".rgba");
@@ -472,9 +486,6 @@ std::optional<size_t> window_differs_from_last_frame(const std::string& display,
       for (size_t c = 0; c < 3; ++c) same = same && static_cast<uint8_t>(frame[i + c]) == shot->pixels[i + c];
       count += !same;
     }
-    // The same pixels as the last full frame prove the window shows it, whatever comes next;
-    // only a difference needs a quiet moment after the capture to be believed (on a busy
-    // machine the caret's blink may leave no such moment for a long time).
     if (count == 0) {
       differ = 0;
       return true;

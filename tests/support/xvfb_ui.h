@@ -145,8 +145,9 @@ std::vector<std::string> frame_verdicts(const std::filesystem::path& file);
 // Whether one of the verdicts from `from` on is of a frame drawn at `width` x `height`.
 bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, int width, int height);
 // Waits for a quiet moment (no frame drawn for a while before the capture nor during it) and
-// tells how many of the window's pixels differ from the last frame drawn (file.rgba); none
-// when no quiet moment came before the deadline.
+// tells how many of the window's pixels differ from the last frame drawn (file.rgba): zero as
+// soon as one capture matches, a count only when several quiet moments in a row differ; none
+// when no answer came before the deadline.
 std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
                                                      const std::filesystem::path& file);
 
