@@ -19,34 +19,35 @@
 namespace tarn {
 namespace {
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+// Writes what the terminal takes now of `out` (the descriptor is non-blocking) and drops it
+// from `out`; false when the shell's side can take nothing more (then `out` is dropped whole).
+bool write_some(int fd, std::string& out) {
+  while (!out.empty()) {
+    const ssize_t n = ::write(fd, out.data(), out.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n <= 0) {
+      out.clear();
+      return false;
+    }
+    out.erase(0, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Moves the queued input to the end of `out`.
+void take_input(PtyInput& input, std::string& out) {
+  std::lock_guard hold(input.lock);
+  if (out.empty()) out.swap(input.pending);
+  else {
+    out += input.pending;
+    input.pending.clear();
   }
 }
 
-// Waits until `fd` is ready for `events` (or reports an error or hang-up, which the read or
-// write after tells) or `stop` is closed; false for `stop`.
-bool wait_ready(int fd, short events, int stop) {
-  pollfd fds[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
-  for (;;) {
-    const int n = ::poll(fds, 2, -1);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0 && fds[1].revents == 0;
-  }
-}
-
-// Sends the replies the screen owes the program; gives up when the session goes, so a shell
-// that stopped reading cannot keep the reader (and the master) alive.
-void send_replies(int fd, int stop, std::string_view bytes) {
-  while (!bytes.empty() && wait_ready(fd, POLLOUT, stop)) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
+void drain_pipe(int fd) {
+  char buf[64];
+  while (::read(fd, buf, sizeof buf) > 0) {
   }
 }
 
@@ -56,6 +57,7 @@ TerminalSession::~TerminalSession() {
   // The reader ends and closes its copy of the master: with both closed, the system hangs up
   // the shell as closing any terminal window does. No signal is sent from here.
   if (reader_stop >= 0) ::close(reader_stop);
+  if (input_wake >= 0) ::close(input_wake);
   if (master >= 0) ::close(master);
   std::lock_guard lock(child_mutex);
   if (child.pid > 0 && !child.exit_status) {
@@ -100,20 +102,26 @@ std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optio
   session->cols = c;
   int reader = ::fcntl(proc->master, F_DUPFD_CLOEXEC, 3);
   if (reader < 0) return "Failed to clone PTY reader: " + system_error_text(errno);
-  int stop[2];
+  int stop[2], wake[2];
   if (::pipe2(stop, O_CLOEXEC) != 0) {
     const int err = errno;
     ::close(reader);
     return "Failed to clone PTY reader: " + system_error_text(err);
   }
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int err = errno;
+    for (int fd : {reader, stop[0], stop[1]}) ::close(fd);
+    return "Failed to clone PTY reader: " + system_error_text(err);
+  }
   session->reader_stop = stop[1];
+  session->input_wake = wake[1];
+  session->input = std::make_shared<PtyInput>();
   session->screen = std::make_shared<SharedScreen>(r, c);
   try {
-    std::thread(pty_reader_loop, reader, stop[0], session->screen, panel.wake).detach();
+    std::thread(pty_reader_loop, reader, stop[0], wake[0], session->input, session->screen, panel.wake).detach();
   } catch (const std::system_error& e) {
     // A session is never kept without its reader.
-    ::close(reader);
-    ::close(stop[0]);
+    for (int fd : {reader, stop[0], wake[0]}) ::close(fd);
     return std::string("Failed to start the PTY reader: ") + e.what();
   }
   panel.session = std::move(session);
@@ -121,8 +129,14 @@ std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optio
 }
 
 void terminal_write(TerminalSession& session, std::string_view bytes) {
-  std::lock_guard lock(session.writer);
-  write_all(session.master, bytes);
+  if (bytes.empty() || !session.input) return;
+  {
+    std::lock_guard hold(session.input->lock);
+    session.input->pending.append(bytes);
+  }
+  // A pipe already full has woken the reader: the byte is not needed then.
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(session.input_wake, &byte, 1);
 }
 
 bool terminal_is_running(TerminalSession& session) {
@@ -179,16 +193,36 @@ void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::
   if (panel.session) terminal_write(*panel.session, run_line(command, folder));
 }
 
-void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> shared, GuiContextRef wake) {
+void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyInput> input,
+                     std::shared_ptr<SharedScreen> shared, GuiContextRef wake) {
   name_current_thread(TERMINAL_READER_THREAD_NAME);
+  // The descriptor is shared with the session's master, which only this thread reads and
+  // writes: neither a read nor a write may wait here, or queued input and a dropped session
+  // would wait with it.
+  const int flags = ::fcntl(reader, F_GETFL);
+  if (flags >= 0) ::fcntl(reader, F_SETFL, flags | O_NONBLOCK);
   char buf[TERMINAL_READ_CHUNK];
-  while (wait_ready(reader, POLLIN, stop)) {
+  std::string out;  // input, then replies, not yet taken by the terminal
+  bool writable = true;  // false once the shell's side refused a write: later input is dropped
+  auto flush = [&] {
+    take_input(*input, out);
+    if (!writable) out.clear();
+    else writable = write_some(reader, out);
+  };
+  for (;;) {
+    flush();
+    pollfd fds[3] = {{reader, short(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}, {stop, POLLIN, 0}, {input_wake, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) break;  // the session is gone
+    if (fds[2].revents != 0) drain_pipe(input_wake);
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     const ssize_t n = ::read(reader, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) break;  // the shell's side closed (EIO on Linux) or end of data
-    std::string replies;
     bool queued = false, left = true;
     while (left) {
+      std::string replies;
       {
         std::lock_guard hold(shared->lock);
         if (!queued) shared->screen.queue(std::string_view(buf, static_cast<size_t>(n)));
@@ -197,14 +231,17 @@ void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> shared,
         do left = shared->screen.advance(SCREEN_PIECE_BYTES);
         while (left && !shared->lock.others_waiting());
         shared->fed.store(shared->screen.bytes_fed());
-        replies += shared->screen.take_replies();
+        replies = shared->screen.take_replies();
       }
       if (wake && !shared->wake_pending.exchange(true)) wake->request_repaint();
+      take_input(*input, out);  // what was typed before the replies goes first
+      out += replies;
+      flush();  // Ctrl+C goes out while a flood is still being fed
     }
-    send_replies(reader, stop, replies);
   }
   ::close(reader);
   ::close(stop);
+  ::close(input_wake);
 }
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 // The drawer's shell: one login shell on a pseudo-terminal, its reader thread and its screen.
-// Everything but the reader runs on the interface thread. Three locks per session (writer,
-// screen, child); no operation holds two, and typing into the shell never waits for the screen.
+// Everything but the reader runs on the interface thread. Three locks per session (input,
+// screen, child); no operation holds two. Typing into the shell waits neither for the screen
+// nor for the shell: the bytes are queued and the reader writes them as the terminal takes them.
 // A dropped session closes the pseudo-terminal whole (the reader's copy included), so the system
 // hangs up its shell. No ImGui here.
 #pragma once
@@ -54,6 +55,14 @@ struct SharedScreen {
   std::atomic<bool> wake_pending{false};
 };
 
+// The bytes typed for the shell that the terminal has not taken yet, shared by the session and
+// its reader thread, which writes them between pieces of output: a program that stopped reading
+// holds them here, never the interface thread.
+struct PtyInput {
+  std::mutex lock;
+  std::string pending;
+};
+
 // The shell process. Its exit status is collected once, here; a shell still running when its
 // session goes is reaped by a waiting thread (no signal is sent to it).
 struct ShellChild {
@@ -71,7 +80,9 @@ struct TerminalSession {
   // The write end of a pipe the reader thread watches (owned): closing it ends the reader,
   // which then closes its own copy of the master.
   int reader_stop = -1;
-  std::mutex writer;
+  // The write end of a pipe the reader watches (owned): a byte there says input is queued.
+  int input_wake = -1;
+  std::shared_ptr<PtyInput> input;
   std::shared_ptr<SharedScreen> screen;
   std::mutex child_mutex;
   ShellChild child;
@@ -91,7 +102,8 @@ std::string choose_shell(const char* shell_env, const std::function<bool(const s
 // session. A failure changes nothing and is reported nowhere (the text is returned for tests).
 std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optional<std::filesystem::path>& folder,
                                           int rows, int cols);
-// Types bytes into the shell (one write, under the writer lock); errors are ignored.
+// Types bytes into the shell: queued in order and written by the reader as the terminal takes
+// them; never waits. Bytes the shell's side can no longer take are dropped.
 void terminal_write(TerminalSession& session, std::string_view bytes);
 // True while the shell process has not ended; never blocks.
 bool terminal_is_running(TerminalSession& session);
@@ -109,8 +121,11 @@ void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::
 
 // Body of a session's reader thread: reads the shell's output 4096 bytes at a time and feeds
 // it to the screen a piece at a time, letting a waiting frame in between, until the read ends
-// or `stop` (the read end of the session's pipe) reports the session gone; then closes both
-// descriptors. Replies the screen owes the program go back on `reader`.
-void pty_reader_loop(int reader, int stop, std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
+// or `stop` (the read end of the session's pipe) reports the session gone; then closes its
+// descriptors. It also writes to `reader` (made non-blocking) what `input` queues, woken by a
+// byte on `input_wake`, even between pieces of a flood of output, and the replies the screen
+// owes the program, after the input queued before them.
+void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyInput> input,
+                     std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
 
 }  // namespace tarn

@@ -1,7 +1,8 @@
 // The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
 // it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
 // its status, failed starts, task lines typed with the right folder, how long a frame waits for
-// the screen while a program floods it, and the hang-up of a dropped session's shell.
+// the screen while a program floods it, typing queued for a program that stops reading, and the
+// hang-up of a dropped session's shell.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
@@ -267,6 +268,54 @@ TEST_F(Shell, ADroppedSessionHangsUpItsShellAndLeavesNothingOpen) {
   EXPECT_EQ(recorded("hup"), "hangup\n");
   EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
       << "the shell was never collected";
+  EXPECT_TRUE(test::eventually([&] {
+    return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
+  })) << "a reader or a thread waiting for the shell is left";
+  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }))
+      << open_descriptors() << " descriptors open, " << descriptors << " before";
+}
+
+// Typing is queued and written as the terminal takes it: half a mebibyte typed in pieces,
+// far more than the terminal holds at once, reaches the program whole and in order.
+TEST_F(Shell, TypedBytesArriveWholeAndInOrderHoweverMany) {
+  TerminalSession& s = start();
+  terminal_write(s, "raw\n");
+  ASSERT_TRUE(shows("raw ready"));
+  std::string all;
+  for (int piece = 0; piece < 64; ++piece) {
+    std::string bytes(8192, char('a' + piece % 26));
+    bytes.back() = char('0' + piece % 10);
+    terminal_write(s, bytes);
+    all += bytes;
+  }
+  EXPECT_TRUE(test::eventually([&] { return std::filesystem::file_size(rec_ / "typed") >= all.size(); }));
+  EXPECT_TRUE(test::read_file(rec_ / "typed") == all) << "the typed bytes arrived changed or out of order";
+}
+
+// A program that stops reading (raw mode, so the terminal discards nothing) holds what is
+// typed for it, never the thread that typed it: a mebibyte typed at it is queued at once.
+// Dropping the session then still hangs up the program and ends the reader.
+TEST_F(Shell, AProgramThatStopsReadingNeverHoldsTheTypist) {
+  const size_t descriptors = open_descriptors();
+  const size_t readers = threads_named(TERMINAL_READER_THREAD_NAME);
+  TerminalSession& s = start();
+  terminal_write(s, "stty raw -echo; echo stalled; exec sleep 1000\n");
+  ASSERT_TRUE(shows("stalled"));
+  const pid_t shell = s.child.pid;
+  // The typist keeps the session and its flag alive: should it be held, it is left behind.
+  auto typed = std::make_shared<std::atomic<bool>>(false);
+  std::thread typist([session = panel_.session, typed] {
+    terminal_write(*session, std::string(1 << 20, 'x'));
+    *typed = true;
+  });
+  if (!test::eventually([&] { return typed->load(); })) {
+    typist.detach();
+    FAIL() << "typing waited for a program that does not read";
+  }
+  typist.join();
+  panel_.session.reset();
+  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
+      << "the program was not hung up";
   EXPECT_TRUE(test::eventually([&] {
     return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
   })) << "a reader or a thread waiting for the shell is left";
