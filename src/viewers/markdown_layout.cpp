@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/char_width.h"
 #include "core/utf8.h"
@@ -58,6 +59,7 @@ struct Wrapper {
   bool piece_open = false;  // the last text of cur may be extended
   int32_t image = -1;       // the picture whose alternative text is being added
   size_t marks = 0;         // zero-width characters on the last character added
+  bool word_goes_on = false;  // the next word goes on from the last line's (a cut long word)
   std::string thinned;      // scratch for thin_marks
 
   Wrapper(const MarkdownMeasure& m, std::string& arena, float width, TextFont base, ColorRole role)
@@ -139,7 +141,9 @@ struct Wrapper {
       std::string_view word = text.substr(pos, word_end - pos);
       std::string_view spaces = text.substr(word_end, space_end - word_end);
       pos = space_end;
-      if (!word.empty()) {
+      if (!word.empty() && std::exchange(word_goes_on, false)) {
+        put_long_word(word, font, flags, role, link);  // fills the line on, as the whole word does
+      } else if (!word.empty()) {
         float w = m.width(word, font);
         if (x > 0 && x + w > width) end_line();
         if (w > width) put_long_word(word, font, flags, role, link);
@@ -337,7 +341,9 @@ struct Placer {
       w.x = w.cur.w;
       carried->reset();
       first_markers = carried_markers;
-      w.add_text(" ", font, 0, role, -1);  // where the line went on in the text
+      // Where the line went on in the text; a word cut in two goes on without one.
+      if (b.mid_word) w.word_goes_on = true;
+      else w.add_text(" ", font, 0, role, -1);
     }
     w.add_runs(b.runs);
     std::vector<PendingLine> lines = w.finish();

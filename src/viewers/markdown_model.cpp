@@ -431,6 +431,7 @@ void parse_markdown_step(std::string_view text, MarkdownParse& parse, MarkdownDo
       } else if (piece.continues && b.kind == BlockKind::Paragraph && b.markers.empty() &&
                  before.kind == BlockKind::Paragraph) {
         b.continues = true;
+        b.mid_word = piece.mid_word;
         b.quote_depth = before.quote_depth;
         b.list_depth = before.list_depth;
       }

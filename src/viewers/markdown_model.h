@@ -54,6 +54,8 @@ struct Block {
   // Goes on from the block before it: a long paragraph or listing parsed in two pieces
   // (markdown_pieces.h), drawn as one.
   bool continues = false;
+  // A paragraph that goes on from the middle of a word (a line too long to parse at once).
+  bool mid_word = false;
   uint8_t heading_level = 0;  // 1..6 for headings
   uint16_t quote_depth = 0;
   uint16_t list_depth = 0;

@@ -156,8 +156,10 @@ MarkdownPiece MarkdownSplitter::next(std::string_view text) {
   MarkdownPiece piece;
   piece.begin = pos_;
   piece.continues = continues_;
+  piece.mid_word = mid_word_;
   gave_any_ = true;
   continues_ = false;
+  mid_word_ = false;
   std::optional<Fence> fence;
   std::string fence_line;    // the line that opened `fence`
   size_t fence_body = pos_;  // where its lines start
@@ -231,7 +233,9 @@ MarkdownPiece MarkdownSplitter::next(std::string_view text) {
       }
       if (!indented && l.end - ls > MARKDOWN_RUN_BYTES) {
         continues_ = true;
-        return cut(cut_inside_line(text, ls));
+        const size_t at = cut_inside_line(text, ls);
+        mid_word_ = !is_space(text[at - 1]) && !is_space(text[at]);
+        return cut(at);
       }
       if (run_start == std::string_view::npos) run_start = ls;
     }

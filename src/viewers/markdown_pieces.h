@@ -26,6 +26,7 @@ struct MarkdownPiece {
   std::string opening;        // text parsed before it: a fence opened again
   std::string closing;        // text parsed after it (which ends with a line feed): the fence closed
   bool continues = false;     // its first paragraph or code block goes on from the last piece's
+  bool mid_word = false;      // ... from the middle of a word: no space where the two meet
 };
 
 // Gives the pieces of one text in order; the same text is passed to every call.
@@ -40,6 +41,7 @@ class MarkdownSplitter {
   size_t pos_ = 0;
   bool gave_any_ = false;
   bool continues_ = false;      // the next piece continues the last one's last block
+  bool mid_word_ = false;       // and the cut fell inside a word
   std::string fence_opening_;   // cut inside fenced code: the line that opened it
   char fence_char_ = 0;
   size_t fence_len_ = 0;

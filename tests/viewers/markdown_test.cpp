@@ -225,7 +225,9 @@ std::vector<std::string> row_texts(const MarkdownLayout& lay) {
 TEST(MarkdownLayout, PartsOfOneBlockAreDrawnAsOne) {
   const MarkdownMeasure m = fake_measure();
   for (const std::string& text : {repeated("[l](u)\n", 5'000), "- item\n" + repeated("[a](u) b\n", 3'000),
-                                  repeated("word ", 5'000), "```\n" + repeated("int x;\n", 40'000) + "```\n"}) {
+                                  repeated("word ", 5'000), "```\n" + repeated("int x;\n", 40'000) + "```\n",
+                                  // one word longer than a piece holds, cut inside
+                                  repeated("\xC3\xA9", 10'000) + " end\n", repeated("x", 20'000) + "\n"}) {
     MarkdownDoc doc = parse_markdown(text);
     ASSERT_GT(doc.blocks.size(), 1u);
     const MarkdownLayout lay = layout_markdown(doc, 500, m);
