@@ -1,10 +1,13 @@
 // Pictures in the real window under Xvfb. One larger than the GPU's texture limit: the limit is
 // lowered (TARN_MAX_TEXTURE_SIDE) so a small picture needs tiles, and the whole picture must
 // reach the screen through OpenGL, each tile with its own part of it. And the zoom gesture made
-// with a real keyboard's Ctrl and the wheel.
+// with a real keyboard's Ctrl and the wheel, over a picture and over a PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "support/fixtures.h"
 #include "support/picture_bytes.h"
@@ -38,6 +41,47 @@ std::string two_halves_png(int width, int height) {
   std::string bytes(buffer ? buffer : "", buffer ? size : 0);
   g_free(buffer);
   return bytes;
+}
+
+// A PDF whose pages are crossed by blue bars 12 points high: the bars' height on screen tells
+// the zoom, wherever the view scrolled to keep its anchor.
+std::string barred_pdf() {
+  std::string content = "0 0 1 rg";
+  for (int bar = 0; bar < 20; ++bar) content += " 100 " + std::to_string(40 + 36 * bar) + " 400 12 re f";
+  PdfPageSpec page;
+  page.content = content;
+  return make_pdf({page, page});
+}
+
+bool is_blue(const RgbaImage& img, size_t i) {
+  return img.pixels[i + 2] > 200 && img.pixels[i] < 60 && img.pixels[i + 1] < 60;
+}
+
+// The middle length of the vertical runs of blue pixels: a bar's height in pixels.
+size_t bar_height(const RgbaImage& img) {
+  std::vector<size_t> runs;
+  for (uint32_t x = 0; x < img.width; x += 7) {
+    size_t run = 0;
+    for (uint32_t y = 0; y < img.height; ++y) {
+      if (is_blue(img, (size_t(y) * img.width + x) * 4)) ++run;
+      else if (run > 0) {
+        runs.push_back(run);
+        run = 0;
+      }
+    }
+  }
+  if (runs.empty()) return 0;
+  std::nth_element(runs.begin(), runs.begin() + long(runs.size() / 2), runs.end());
+  return runs[runs.size() / 2];
+}
+
+// The first row from the top, in the column `x`, where a page shows (white).
+std::optional<uint32_t> page_top(const RgbaImage& img, uint32_t x) {
+  for (uint32_t y = 0; y < img.height; ++y) {
+    const size_t i = (size_t(y) * img.width + x) * 4;
+    if (img.pixels[i] > 245 && img.pixels[i + 1] > 245 && img.pixels[i + 2] > 245) return y;
+  }
+  return std::nullopt;
 }
 
 // The lowered limit for the editor started by the test (it inherits the environment).
@@ -114,5 +158,54 @@ TEST_F(ImageWindow, CtrlHeldWithTheWheelZoomsThePicture) {
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
 }
 
+// The same gesture over a PDF: over its page bar, Ctrl held and the wheel turned make the pages
+// larger (over the pages themselves the wheel scrolls them).
+TEST_F(ImageWindow, CtrlHeldWithTheWheelZoomsThePdf) {
+  TempDir home;
+  TempDir project;
+  auto file = project.write("bars.pdf", barred_pdf());
+  TarnProcess tarn(display(), home.path(), {file.string()});
+  auto win = tarn.wait_for_window();
+  ASSERT_TRUE(win) << tarn.stderr_text();
+  ASSERT_EQ(wait_for_title(display(), *win, "bars.pdf \u2014 Tarn"), "bars.pdf \u2014 Tarn");
+  auto at_fit = wait_for_picture(display(), *win, [](const RgbaImage& img) { return bar_height(img) >= 6; });
+  ASSERT_TRUE(at_fit) << "the pages never showed";
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  at_fit = idle_picture(display(), *win);
+  ASSERT_TRUE(at_fit);
+  const size_t fit_height = bar_height(*at_fit);
+  // The page bar is the row just above the pages; its "Page" label a little right of their edge.
+  const std::optional<uint32_t> top = page_top(*at_fit, at_fit->width * 3 / 5);
+  ASSERT_TRUE(top && *top > 30) << "no page in the middle of the window";
+  uint32_t left = 0;
+  while (left < at_fit->width && at_fit->pixels[(size_t(*top + 10) * at_fit->width + left) * 4] <= 245) ++left;
+  const std::string w = std::to_string(*win);
+  ASSERT_TRUE(xdotool(display(), {"windowfocus", w}));
+  ASSERT_TRUE(xdotool(display(), {"mousemove", "--window", w, std::to_string(left + 60), std::to_string(*top - 18)}));
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  // Ctrl down, two notches up, Ctrl up: 1.25² = 1.5625 times as large.
+  ASSERT_TRUE(xdotool(display(), {"keydown", "Control_L"}));
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  ASSERT_TRUE(xdotool(display(), {"click", "--repeat", "2", "4"}));
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  ASSERT_TRUE(xdotool(display(), {"keyup", "Control_L"}));
+  auto larger = wait_for_picture(display(), *win, [&](const RgbaImage& img) {
+    return double(bar_height(img)) >= 1.4 * double(fit_height);
+  });
+  if (!larger) {
+    if (auto shot = capture_window(display(), *win)) write_png(screenshot_dir() / "pdf-zoom-failed.png", *shot);
+    FAIL() << "Ctrl and the wheel did not zoom the PDF (bars " << fit_height << " pixels high at Fit)";
+  }
+  // Ctrl let go: the wheel over the bar leaves the zoom alone.
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  const size_t zoomed = bar_height(*idle_picture(display(), *win));
+  ASSERT_TRUE(xdotool(display(), {"click", "--repeat", "2", "4"}));
+  ASSERT_TRUE(wait_until_idle(display(), *win));
+  auto after = idle_picture(display(), *win);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(bar_height(*after), zoomed) << "the wheel zoomed with Ctrl let go";
+  ASSERT_TRUE(send_close_request(display(), *win));
+  EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();
+}
 }  // namespace
 }  // namespace tarn::test
