@@ -1,7 +1,6 @@
 #include "ui/input/input.h"
 
 #include <algorithm>
-
 #include <iterator>
 
 #include "core/utf8.h"
@@ -40,27 +39,30 @@ bool FrameInput::has_key_down(Key key) const {
   return false;
 }
 
-bool FrameInput::take_key_down(Key key) {
-  bool any = false;
+namespace {
+
+// Takes every key-down of `key` waiting for the fields; tells whether there was one and whether
+// a first press (not a repeat) was among them.
+struct TakenKeys {
+  bool any = false, pressed = false;
+};
+TakenKeys take_keys_down(std::vector<InputEvent>& events, Key key) {
+  TakenKeys taken;
   for (auto& e : events) {
     if (e.waits_for(KeyTaker::Fields) && e.is_key_down() && e.key == key) {
       e.taken = true;
-      any = true;
+      taken.any = true;
+      taken.pressed = taken.pressed || e.action == KeyAction::Press;
     }
   }
-  return any;
+  return taken;
 }
 
-bool FrameInput::take_key_press(Key key) {
-  bool pressed = false;
-  for (auto& e : events) {
-    if (e.waits_for(KeyTaker::Fields) && e.is_key_down() && e.key == key) {
-      e.taken = true;
-      pressed = pressed || e.action == KeyAction::Press;
-    }
-  }
-  return pressed;
-}
+}  // namespace
+
+bool FrameInput::take_key_down(Key key) { return take_keys_down(events, key).any; }
+
+bool FrameInput::take_key_press(Key key) { return take_keys_down(events, key).pressed; }
 
 bool FrameInput::has_untaken_key_down(Key key) const {
   for (const auto& e : events)
