@@ -19,5 +19,7 @@ void append_lower_case(std::string& out, std::string_view utf8);
 // Only A-Z lowered, every other byte kept: for keys compared with ASCII tables (language names,
 // file extensions) whose bytes must stay in step with the text they came from.
 std::string ascii_lower(std::string_view s);
+// Equal once A-Z are lowered: names a program compares without regard to case ("UTF-8", "utf-8").
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 }  // namespace tarn

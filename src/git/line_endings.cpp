@@ -1,17 +1,11 @@
 #include "git/line_endings.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/lower_case.h"
 
 namespace tarn {
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The attribute kinds git reads `text` and `crlf` as.
 enum class Declared : uint8_t { Undefined, Binary, Text, Auto };
@@ -76,9 +70,9 @@ bool index_has_crlf(std::string_view index) {
 
 AutoCrlf parse_autocrlf(std::optional<std::string_view> value) {
   if (!value) return AutoCrlf::False;
-  if (same_ignoring_case(*value, "input")) return AutoCrlf::Input;
+  if (same_ignoring_ascii_case(*value, "input")) return AutoCrlf::Input;
   for (const char* yes : {"true", "yes", "on"})
-    if (same_ignoring_case(*value, yes)) return AutoCrlf::True;
+    if (same_ignoring_ascii_case(*value, yes)) return AutoCrlf::True;
   if (!value->empty() && std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; }) &&
       value->find_first_not_of('0') != std::string_view::npos)
     return AutoCrlf::True;

@@ -4,32 +4,26 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/lower_case.h"
 #include "git/git_runner.h"
 
 namespace tarn {
 namespace {
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Git's comparison of two "UTF…" names: "UTF-16LE", "utf16le" and "Utf-16le" are one.
 bool same_utf_encoding(std::string_view a, std::string_view b) {
   auto rest = [](std::string_view s) -> std::optional<std::string_view> {
-    if (s.size() < 3 || !same_ignoring_case(s.substr(0, 3), "utf")) return std::nullopt;
+    if (s.size() < 3 || !same_ignoring_ascii_case(s.substr(0, 3), "utf")) return std::nullopt;
     s.remove_prefix(3);
     if (s.starts_with('-')) s.remove_prefix(1);
     return s;
   };
   const auto ra = rest(a), rb = rest(b);
-  return ra && rb && same_ignoring_case(*ra, *rb);
+  return ra && rb && same_ignoring_ascii_case(*ra, *rb);
 }
 
 bool starts_with_any(std::string_view s, std::initializer_list<std::string_view> marks) {
