@@ -4,9 +4,8 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
-#include <cstdlib>
-#include <fstream>
 
+#include "core/hook_file.h"
 #include "terminal/drawer.h"
 #include "terminal/drawer_lists_view.h"
 #include "terminal/terminal.h"
@@ -29,20 +28,10 @@ bool text_field_active() {
 }
 
 // Test hook: with TARN_TERMINAL_SCREEN_FILE set, the screen's text is written to that file
-// whenever it changes (whole, by rename), so a test outside the process can read it.
+// whenever it changes, so a test outside the process can read it.
 void publish_screen_text(const ScreenSnapshot& snap) {
-  static const char* file = std::getenv("TARN_TERMINAL_SCREEN_FILE");
-  if (!file || !*file) return;
-  static std::string last;  // main thread only
-  std::string text = screen_text(snap);
-  if (text == last) return;
-  last = text;
-  std::string tmp = std::string(file) + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-  }
-  std::rename(tmp.c_str(), file);
+  static HookFile hook("TARN_TERMINAL_SCREEN_FILE");
+  if (hook.enabled()) hook.publish(screen_text(snap));
 }
 
 // A cell's text: a character and the marks that combine with it. Anything but ASCII goes

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/hook_file.h"
 #include "core/utf8.h"
 #include "ui/glyphs/glyphs.h"
 #include "ui/style.h"
@@ -60,21 +60,11 @@ std::u32string take_private_use_typing(ImGuiID id) {
 }
 
 // Test hook: with TARN_FIELD_TEXT_FILE set, the id and text of the text field that has the
-// keyboard ("<id>\n<text>") are written to that file whenever they change (whole, by rename), so
-// a test outside the process can read exactly what reached a field.
+// keyboard ("<id>\n<text>") are written to that file whenever they change, so a test outside
+// the process can read exactly what reached a field.
 void publish_field_text(const std::string& label, const std::string& value) {
-  static const char* file = std::getenv("TARN_FIELD_TEXT_FILE");
-  if (!file || !*file || !ImGui::IsItemActive()) return;
-  static std::string last;  // main thread only
-  std::string text = label + "\n" + value;
-  if (text == last) return;
-  last = text;
-  const std::string tmp = std::string(file) + ".tmp";
-  if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), file);
-  }
+  static HookFile hook("TARN_FIELD_TEXT_FILE");
+  if (hook.enabled() && ImGui::IsItemActive()) hook.publish(label + "\n" + value);
 }
 
 // Runs an ImGui text field over a display copy of `value` and writes changes back.

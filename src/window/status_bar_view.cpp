@@ -2,11 +2,10 @@
 
 #include <imgui.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "core/hook_file.h"
 #include "syntax/language_picker_view.h"
 #include "ui/bar_items.h"
 #include "window/hover_keys_view.h"
@@ -30,20 +29,11 @@ void command_item(const AppState& app, StatusBarAction action, StatusBarAction& 
 }
 
 // Test hook: with TARN_STATUS_LINE_FILE set, the status line's whole message is written to
-// that file whenever the status bar draws a new one (whole, by rename), so a test outside the
-// process can read what the editor said.
+// that file whenever the status bar draws a new one, so a test outside the process can read
+// what the editor said.
 void publish_status_line(const std::string& message) {
-  static const char* file = std::getenv("TARN_STATUS_LINE_FILE");
-  if (!file || !*file) return;
-  static std::optional<std::string> last;  // main thread only
-  if (last == message) return;
-  last = message;
-  const std::string tmp = std::string(file) + ".tmp";
-  if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    std::fwrite(message.data(), 1, message.size(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), file);
-  }
+  static HookFile hook("TARN_STATUS_LINE_FILE");
+  hook.publish(message);
 }
 
 struct StatusBarContext {
