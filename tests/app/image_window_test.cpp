@@ -84,6 +84,18 @@ std::optional<uint32_t> page_top(const RgbaImage& img, uint32_t x) {
   return std::nullopt;
 }
 
+// With the pointer at (x, y) in the window: Ctrl held down, the wheel turned up two notches,
+// Ctrl let go, each step once the window rests, as a person does it. Events from the X test
+// extension (no --window): the press of Ctrl carries no Ctrl bit of its own.
+bool zoom_in_with_ctrl_and_wheel(const std::string& display, unsigned long window, int x, int y) {
+  const std::string w = std::to_string(window);
+  return xdotool(display, {"windowfocus", w}) &&
+         xdotool(display, {"mousemove", "--window", w, std::to_string(x), std::to_string(y)}) &&
+         wait_until_idle(display, window) && xdotool(display, {"keydown", "Control_L"}) &&
+         wait_until_idle(display, window) && xdotool(display, {"click", "--repeat", "2", "4"}) &&
+         wait_until_idle(display, window) && xdotool(display, {"keyup", "Control_L"});
+}
+
 // The lowered limit for the editor started by the test (it inherits the environment).
 struct ScopedTextureLimit {
   explicit ScopedTextureLimit(const char* side) { ::setenv("TARN_MAX_TEXTURE_SIDE", side, 1); }
@@ -130,16 +142,8 @@ TEST_F(ImageWindow, CtrlHeldWithTheWheelZoomsThePicture) {
     return red_pixels(img) >= 150 * 150 - 400 && red_pixels(img) <= 150 * 150 + 400;
   });
   ASSERT_TRUE(at_fit) << "the picture never showed";
-  const std::string w = std::to_string(*win);
-  ASSERT_TRUE(xdotool(display(), {"windowfocus", w}));
-  ASSERT_TRUE(xdotool(display(), {"mousemove", "--window", w, "650", "360"}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  // Ctrl down, two notches up, Ctrl up: 1.25² = 1.5625 times as wide and high.
-  ASSERT_TRUE(xdotool(display(), {"keydown", "Control_L"}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  ASSERT_TRUE(xdotool(display(), {"click", "--repeat", "2", "4"}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  ASSERT_TRUE(xdotool(display(), {"keyup", "Control_L"}));
+  // Two notches: 1.25² = 1.5625 times as wide and high.
+  ASSERT_TRUE(zoom_in_with_ctrl_and_wheel(display(), *win, 650, 360));
   const size_t zoomed = size_t(234 * 234);
   auto larger = wait_for_picture(display(), *win, [&](const RgbaImage& img) { return red_pixels(img) >= zoomed - 2000; });
   if (!larger) {
@@ -179,16 +183,8 @@ TEST_F(ImageWindow, CtrlHeldWithTheWheelZoomsThePdf) {
   ASSERT_TRUE(top && *top > 30) << "no page in the middle of the window";
   uint32_t left = 0;
   while (left < at_fit->width && at_fit->pixels[(size_t(*top + 10) * at_fit->width + left) * 4] <= 245) ++left;
-  const std::string w = std::to_string(*win);
-  ASSERT_TRUE(xdotool(display(), {"windowfocus", w}));
-  ASSERT_TRUE(xdotool(display(), {"mousemove", "--window", w, std::to_string(left + 60), std::to_string(*top - 18)}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  // Ctrl down, two notches up, Ctrl up: 1.25² = 1.5625 times as large.
-  ASSERT_TRUE(xdotool(display(), {"keydown", "Control_L"}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  ASSERT_TRUE(xdotool(display(), {"click", "--repeat", "2", "4"}));
-  ASSERT_TRUE(wait_until_idle(display(), *win));
-  ASSERT_TRUE(xdotool(display(), {"keyup", "Control_L"}));
+  // Two notches: 1.25² = 1.5625 times as large.
+  ASSERT_TRUE(zoom_in_with_ctrl_and_wheel(display(), *win, int(left) + 60, int(*top) - 18));
   auto larger = wait_for_picture(display(), *win, [&](const RgbaImage& img) {
     return double(bar_height(img)) >= 1.4 * double(fit_height);
   });
