@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "support/fixtures.h"
 #include "support/picture_bytes.h"
+#include "support/window_session.h"
 #include "support/xvfb_ui.h"
 #include "window/session.h"
 
@@ -20,16 +21,14 @@ namespace fs = std::filesystem;
 
 fs::path session_file(const TempDir& home) { return home.path() / ".config" / "tarn" / "session.json"; }
 
+// The test's session, `active` the active file, and a sidebar 230 points wide to keep.
 void write_session(const TempDir& home, const TempDir& project, const std::vector<fs::path>& files,
                    const fs::path& active, float width = 1100.0f, float height = 720.0f) {
-  SessionState session;
-  session.settings.auto_check_updates = false;
+  SessionState session = window_test_session(project.path(), files);
   session.window_size = {width, height};
   session.sidebar_width = 230.0f;
-  session.root = project.path();
-  session.open_files = files;
   session.active_file = active;
-  home.write(".config/tarn/session.json", session_to_json(session));
+  test::write_session(home, session);
 }
 
 // Rows [top, bottom) of the picture, all columns.

@@ -215,7 +215,9 @@ TEST_F(KeyTakers, AClickOnAFindBarButtonLeavesTheKeyboardWithItsField) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    if (step.reopen) ASSERT_TRUE(key("ctrl+f"));
+    if (step.reopen) {
+      ASSERT_TRUE(key("ctrl+f"));
+    }
     ASSERT_TRUE(type(step.typed, BY_HAND));
     const std::string before = field().substr(field().find('\n') + 1);
     ASSERT_TRUE(field_holds("##find_query", step.reopen ? step.typed : before));

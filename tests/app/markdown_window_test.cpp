@@ -11,6 +11,7 @@
 #include "core/theme.h"
 #include "support/fixtures.h"
 #include "support/picture_bytes.h"
+#include "support/window_session.h"
 #include "support/xvfb_ui.h"
 #include "window/session.h"
 
@@ -30,17 +31,6 @@ size_t red_pixels(const RgbaImage& img) {
   for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
     n += std::abs(img.pixels[i] - 200) < 12 && std::abs(img.pixels[i + 1] - 40) < 12 && std::abs(img.pixels[i + 2] - 40) < 12;
   return n;
-}
-
-// A session that opens `file` in `project`, at 1100 x 720.
-void write_session(const TempDir& home, const TempDir& project, const std::filesystem::path& file) {
-  SessionState session;
-  session.settings.auto_check_updates = false;
-  session.window_size = {1100.0f, 720.0f};
-  session.root = project.path();
-  session.open_files = {file};
-  session.active_file = file;
-  home.write(".config/tarn/session.json", session_to_json(session));
 }
 
 // Waits until the loop rests: four idle marks in a row each followed by a sleep that ended (a
@@ -72,14 +62,9 @@ TEST_F(MarkdownWindow, SplitAndPreviewInADarkAndALightTheme) {
     project.write("pics/red.png", encode_picture("png", 120, 60));
     auto file = project.write("rich.md", read_fixture("rich.md"));
 
-    SessionState session;
+    SessionState session = window_test_session(project.path(), {file});
     session.settings.theme = c.theme;
-    session.settings.auto_check_updates = false;
-    session.window_size = {1100.0f, 720.0f};
-    session.root = project.path();
-    session.open_files = {file};
-    session.active_file = file;
-    home.write(".config/tarn/session.json", session_to_json(session));
+    write_session(home, session);
 
     TarnProcess tarn(display(), home.path());
     auto win = tarn.wait_for_window();
@@ -139,7 +124,7 @@ TEST_F(MarkdownWindow, PathologicalPagesComeToRestAndAnswerAClose) {
     SCOPED_TRACE(name);
     TempDir home;
     TempDir project;
-    write_session(home, project, project.write(name, *text));
+    write_session(home, window_test_session(project.path(), {project.write(name, *text)}));
     const std::string title = std::string(name) + " \u2014 Tarn";
     {
       // At once, while the preview lays the page out.
@@ -174,21 +159,11 @@ TEST_F(MarkdownWindow, PathologicalPagesComeToRestAndAnswerAClose) {
     ASSERT_TRUE(xdotool_click(display(), *win, 400, 300));
     ASSERT_TRUE(wait_for_rest(display(), *win)) << "the page never came to rest";
 
-    // Six blinks' worth of marks. Counts, not times: on a loaded machine fewer blinks come in
-    // that time, never more wake-ups per blink.
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<IdleCounts> first = idle_counts(display(), *win);
-    ASSERT_TRUE(first);
-    std::optional<IdleCounts> last;
-    ASSERT_TRUE(wait_until([&] {
-      last = idle_counts(display(), *win);
-      return last && last->idle >= first->idle + 6;
-    }));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The caret changes twice a second; allow three times that, and a little for the start.
-    const double allowed = 3.0 * (seconds / 0.5 + 2.0);
-    EXPECT_LE(double(last->wakeups - first->wakeups), allowed) << "in " << seconds << " s";
-    EXPECT_LE(double(last->frames - first->frames), allowed) << "in " << seconds << " s";
+    // Six blinks' worth of marks.
+    const std::optional<RestStretch> rest = watch_rest(display(), *win, 6);
+    ASSERT_TRUE(rest);
+    EXPECT_LE(double(rest->last.wakeups - rest->first.wakeups), rest->allowed()) << "in " << rest->seconds << " s";
+    EXPECT_LE(double(rest->last.frames - rest->first.frames), rest->allowed()) << "in " << rest->seconds << " s";
 
     ASSERT_TRUE(send_close_request(display(), *win));
     EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();

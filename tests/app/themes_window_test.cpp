@@ -9,6 +9,7 @@
 #include "window/session.h"
 #include "core/theme.h"
 #include "support/fixtures.h"
+#include "support/window_session.h"
 #include "support/xvfb_ui.h"
 
 
@@ -56,14 +57,9 @@ TEST_F(ThemesWindow, ToolbarAndStatusBarInEveryTheme) {
     run_ok({"git", "commit", "-q", "-m", "first"}, project.path());
     project.write("notes.txt", "changed\n");  // an untracked file: the branch shows " *"
 
-    SessionState session;
+    SessionState session = window_test_session(project.path(), {file});
     session.settings.theme = c.theme;
-    session.settings.auto_check_updates = false;
-    session.window_size = {1100.0f, 720.0f};
-    session.root = project.path();
-    session.open_files = {file};
-    session.active_file = file;
-    home.write(".config/tarn/session.json", session_to_json(session));
+    write_session(home, session);
 
     TarnProcess tarn(display(), home.path());
     auto win = tarn.wait_for_window();

@@ -11,6 +11,7 @@
 
 #include "support/fixtures.h"
 #include "support/picture_bytes.h"
+#include "support/window_session.h"
 #include "support/xvfb_ui.h"
 #include "window/session.h"
 
@@ -26,17 +27,6 @@ std::string c_source() {
   return text;
 }
 
-// A session that opens `files` (the last one active) in the project, at 1100 x 720.
-void write_session(const TempDir& home, const TempDir& project, const std::vector<fs::path>& files) {
-  SessionState session;
-  session.settings.auto_check_updates = false;
-  session.window_size = {1100.0f, 720.0f};
-  session.root = project.path();
-  session.open_files = files;
-  session.active_file = files.back();
-  home.write(".config/tarn/session.json", session_to_json(session));
-}
-
 class WindowLoop : public SharedXvfbTest {};
 
 TEST_F(WindowLoop, ResizedAHundredTimesItStaysAliveAndDrawsTheRightPixels) {
@@ -44,7 +34,7 @@ TEST_F(WindowLoop, ResizedAHundredTimesItStaysAliveAndDrawsTheRightPixels) {
   TempDir project;
   const fs::path code = project.write("a.c", c_source());
   const fs::path pdf = project.write("doc.pdf", make_pdf(std::vector<PdfPageSpec>(12)));
-  write_session(home, project, {code, pdf});
+  write_session(home, window_test_session(project.path(), {code, pdf}));
   const fs::path log = home.path() / "frames.txt";
   const fs::path screen = home.path() / "screen.txt";
   std::optional<TarnProcess> tarn;
@@ -124,7 +114,7 @@ TEST_F(WindowLoop, AtRestItWakesOnlyForTheCaretBlink) {
   TempDir home;
   TempDir project;
   const fs::path code = project.write("a.c", c_source());
-  write_session(home, project, {code});
+  write_session(home, window_test_session(project.path(), {code}));
   TarnProcess tarn(display(), home.path());
   auto win = tarn.wait_for_window();
   ASSERT_TRUE(win) << tarn.stderr_text();
@@ -133,22 +123,13 @@ TEST_F(WindowLoop, AtRestItWakesOnlyForTheCaretBlink) {
   ASSERT_TRUE(xdotool_click(display(), *win, 600, 300));
   ASSERT_TRUE(wait_until_idle(display(), *win));
 
-  // Six blinks' worth of marks (about three seconds). Counts, not times: on a loaded machine
-  // fewer blinks come in that time, never more wake-ups per blink.
-  const auto start = std::chrono::steady_clock::now();
-  const std::optional<IdleCounts> first = idle_counts(display(), *win);
-  ASSERT_TRUE(first);
-  std::optional<IdleCounts> last;
-  ASSERT_TRUE(wait_until([&] {
-    last = idle_counts(display(), *win);
-    return last && last->idle >= first->idle + 6;
-  }));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // The caret changes twice a second; allow three times that, and a little for the start.
-  const double allowed = 3.0 * (seconds / 0.5 + 2.0);
-  EXPECT_LE(double(last->wakeups - first->wakeups), allowed) << "in " << seconds << " s";
-  EXPECT_LE(double(last->frames - first->frames), allowed) << "in " << seconds << " s";
-  EXPECT_LE(double(last->idle - first->idle), allowed) << "in " << seconds << " s";
+  // Six blinks' worth of marks (about three seconds).
+  const std::optional<RestStretch> rest = watch_rest(display(), *win, 6);
+  ASSERT_TRUE(rest);
+  const double allowed = rest->allowed();
+  EXPECT_LE(double(rest->last.wakeups - rest->first.wakeups), allowed) << "in " << rest->seconds << " s";
+  EXPECT_LE(double(rest->last.frames - rest->first.frames), allowed) << "in " << rest->seconds << " s";
+  EXPECT_LE(double(rest->last.idle - rest->first.idle), allowed) << "in " << rest->seconds << " s";
 
   ASSERT_TRUE(send_close_request(display(), *win));
   EXPECT_EQ(tarn.wait_exit(), std::optional<int>(0)) << tarn.stderr_text();

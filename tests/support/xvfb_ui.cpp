@@ -440,6 +440,23 @@ bool has_frame_of_size(const std::vector<std::string>& verdicts, size_t from, in
   return false;
 }
 
+std::optional<RestStretch> watch_rest(const std::string& display, unsigned long window, unsigned long marks) {
+  RestStretch stretch;
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<IdleCounts> first = idle_counts(display, window);
+  if (!first) return std::nullopt;
+  std::optional<IdleCounts> last;
+  if (!wait_until([&] {
+        last = idle_counts(display, window);
+        return last && last->idle >= first->idle + marks;
+      }))
+    return std::nullopt;
+  stretch.first = *first;
+  stretch.last = *last;
+  stretch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return stretch;
+}
+
 std::optional<size_t> window_differs_from_last_frame(const std::string& display, unsigned long window,
                                                      const std::filesystem::path& file) {
   // A frame reaches the window a moment before its verdict and pixels reach the file, and on a

@@ -94,6 +94,17 @@ struct IdleCounts {
   unsigned long frames = 0;
 };
 std::optional<IdleCounts> idle_counts(const std::string& display, unsigned long window);
+// The counts over a stretch of rest: from now until the loop has gone idle `marks` more times.
+// What a resting window may do in it is told by the blinks of the caret, so tests compare
+// counts, never times: on a loaded machine fewer blinks come, never more wake-ups per blink.
+struct RestStretch {
+  IdleCounts first, last;
+  double seconds = 0.0;
+  // The wake-ups, frames and idle marks the caret's blink (twice a second) allows in the
+  // stretch: three times that, and a little for the start.
+  double allowed() const { return 3.0 * (seconds / 0.5 + 2.0); }
+};
+std::optional<RestStretch> watch_rest(const std::string& display, unsigned long window, unsigned long marks);
 // Tarn marks its window each time its loop goes idle (the _TARN_IDLE count). Waits until it has
 // gone idle twice after the call: the second time is sure to follow everything sent before the
 // call (keys, clicks, a close request) and the frames that drew it.
