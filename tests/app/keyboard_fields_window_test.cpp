@@ -45,13 +45,7 @@ class KeyboardFields : public KeyboardWindowTest {
     }
   }
 
-  std::string git(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"git"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string out = run_ok(argv, project.path());
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
+  std::string git(const std::vector<std::string>& args) { return git_output(project.path(), args); }
 
   TempDir project;
 };

@@ -17,13 +17,7 @@ namespace fs = std::filesystem;
 
 class KeyTakers : public KeyboardWindowTest {
  protected:
-  std::string git(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"git"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string out = run_ok(argv, project.path());
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
+  std::string git(const std::vector<std::string>& args) { return git_output(project.path(), args); }
   // Waits until a file holds `want`; the wait fails with what it held.
   ::testing::AssertionResult file_holds(const fs::path& file, const std::string& want) {
     if (wait_until([&] { return read_file(file) == want; })) return ::testing::AssertionSuccess();

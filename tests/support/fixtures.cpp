@@ -27,6 +27,14 @@ std::string run_ok(const std::vector<std::string>& argv, const std::filesystem::
   return r->out;
 }
 
+std::string git_output(const std::filesystem::path& repo, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"git"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string out = run_ok(argv, repo);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 void init_git_repo(const std::filesystem::path& dir) {
   run_ok({"git", "init", "-q", "-b", "main"}, dir);
   run_ok({"git", "config", "user.email", "test@example.com"}, dir);

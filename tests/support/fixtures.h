@@ -13,6 +13,9 @@ namespace tarn::test {
 // Runs a command (argument vector) and fails the test when it does not exit with 0.
 std::string run_ok(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {});
 
+// `git <args>` in `repo`, which must succeed: its output without the line feeds that end it.
+std::string git_output(const std::filesystem::path& repo, const std::vector<std::string>& args);
+
 // `git init` with a fixed identity, in `dir`.
 void init_git_repo(const std::filesystem::path& dir);
 
