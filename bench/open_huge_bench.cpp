@@ -15,11 +15,14 @@
 #include <string>
 
 #include "app/headless.h"
+#include "process_figures.h"
 #include "window/create_app.h"
 #include "window/open_path.h"
 
 namespace tarn {
 namespace {
+
+using bench::peak_rss_mib;
 
 constexpr size_t LINES = 10'000'000;
 
@@ -43,13 +46,6 @@ const std::filesystem::path& huge_file() {
 size_t heap_in_use() {
   struct mallinfo2 mi = mallinfo2();
   return mi.uordblks + mi.hblkhd;
-}
-
-// The process's peak resident memory so far.
-double peak_rss_mib() {
-  struct rusage ru {};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "app/headless.h"
+#include "process_figures.h"
 #include "window/background.h"
 #include "window/create_app.h"
 #include "window/open_path.h"
@@ -34,18 +35,8 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double peak_rss_mib() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
+using bench::cpu_ms;
+using bench::peak_rss_mib;
 
 fs::path make_marks(const fs::path& dir) {
   fs::path p = dir / "marks.txt";
