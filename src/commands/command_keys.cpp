@@ -10,10 +10,10 @@ namespace {
 int shift_alt_count(const Mods& m) { return (m.shift ? 1 : 0) + (m.alt ? 1 : 0); }
 
 // Takes every waiting key-down that the chord matches; true when any did.
-bool take(const Chord& chord, KeyMapKind map, bool terminal_focused, FrameInput& input) {
+bool take(const Chord& chord, KeyMapKind map, bool terminal_focused, const HeldKeys& held, FrameInput& input) {
   bool any = false;
   for (auto& e : input.events) {
-    if (e.taken || !chord_matches(chord, e)) continue;
+    if (e.taken || !chord_matches(chord, e) || repeats_a_holders_press(e, held)) continue;
     if (terminal_focused && reserved_for_terminal(map, e)) continue;
     e.taken = true;
     any = true;
@@ -39,7 +39,7 @@ std::vector<KeyCheck> key_check_order(CommandRows rows, KeyMapKind map) {
 }
 
 void run_command_keys(const std::vector<KeyCheck>& order, AppState& app, KeyMapKind map, bool terminal_focused,
-                      FrameInput& input) {
+                      FrameInput& input, const HeldKeys& held) {
   std::vector<const Command*> ran;
   for (const KeyCheck& check : order) {
     if (std::find(ran.begin(), ran.end(), check.row) != ran.end()) continue;
@@ -49,7 +49,7 @@ void run_command_keys(const std::vector<KeyCheck>& order, AppState& app, KeyMapK
     // Asked at its turn: a row that ran before may have enabled it (⌘F shows the find bar,
     // then Escape hides it).
     if (!check.row->is_enabled(app)) continue;
-    if (!take(check.binding->chord, map, terminal_focused, input)) continue;
+    if (!take(check.binding->chord, map, terminal_focused, held, input)) continue;
     ran.push_back(check.row);
     check.row->run(app);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "ui/input/key_routing.h"
 
 namespace tarn {
 
@@ -23,8 +24,9 @@ std::vector<KeyCheck> key_check_order(CommandRows rows, KeyMapKind map);
 // press its chord matches and runs once (its later keys are not checked this frame, nor the
 // keys of a row that is `not_after` it). A taken
 // press is gone for later checks and for the widgets. With the terminal focused, the presses
-// that belong to the shell are never taken.
+// that belong to the shell are never taken, nor the repeats of a key whose press went to a
+// holder of the keyboard (`held`, the router's record).
 void run_command_keys(const std::vector<KeyCheck>& order, AppState& app, KeyMapKind map, bool terminal_focused,
-                      FrameInput& input);
+                      FrameInput& input, const HeldKeys& held = HeldKeys{});
 
 }  // namespace tarn

@@ -15,7 +15,8 @@ void handle_shortcuts(AppState& app, FrameInput& input) {
   static const std::vector<KeyCheck> mac_order = key_check_order(command_registry(), KeyMapKind::MacOS);
   static const std::vector<KeyCheck> linux_order = key_check_order(command_registry(), KeyMapKind::Linux);
   const KeyMapKind map = app.ui.key_map;
-  run_command_keys(map == KeyMapKind::Linux ? linux_order : mac_order, app, map, terminal_has_keyboard(app), input);
+  run_command_keys(map == KeyMapKind::Linux ? linux_order : mac_order, app, map, terminal_has_keyboard(app), input,
+                   app.ui.held_keys);
 }
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 // The keyboard through whole headless frames, read from a queue as the window host reads its
 // own: a burst typed right after the shortcut that opens a field reaches that field whole,
-// whatever the pointer rests on; a key held while its window closes ends with it; Enter in the
+// whatever the pointer rests on; a key held while its window closes ends with it (and does not
+// go on to hide the find bar); Enter in the
 // find field finds and leaves the keyboard there; a click on a toolbar toggle leaves it in the
 // query field.
 #include <gtest/gtest.h>
@@ -137,6 +138,37 @@ TEST_F(KeyboardFrames, AKeyHeldWhileItsWindowClosesEndsWithIt) {
   EXPECT_FALSE(app.windows.goto_line_open);
   EXPECT_EQ(app.active().text, "one\ntwo\n");
   EXPECT_FALSE(ImGui::GetIO().KeysDown[static_cast<int>(Key::Enter)]);
+}
+
+// Escape held while a window closes, with the find bar shown: the window's press closes the
+// window; its repeats are no one's, so the find bar's own Escape does not hide it too.
+TEST_F(KeyboardFrames, EscapeHeldOverAWindowLeavesTheFindBarShown) {
+  for (const Key opener : {Key::P, Key::G}) {
+    SCOPED_TRACE(opener == Key::P ? "quick open" : "go to line");
+    FrameInput queue;
+    press(queue, Key::F, CTRL);
+    read(queue);
+    ASSERT_TRUE(app.find.bar_visible);
+    press(queue, opener, CTRL);
+    read(queue);
+    ASSERT_TRUE(app.quick_open.open || app.windows.goto_line_open);
+    // The press, then repeats in the frames after, as a key held for a second gives them.
+    queue.events.push_back(key_event(Key::Escape));
+    read(queue);
+    EXPECT_FALSE(app.quick_open.open || app.windows.goto_line_open);
+    for (int i = 0; i < 4; ++i) {
+      queue.events.push_back(key_event(Key::Escape, {}, KeyAction::Repeat));
+      read(queue);
+    }
+    queue.events.push_back(key_event(Key::Escape, {}, KeyAction::Release));
+    read(queue);
+    EXPECT_TRUE(app.find.bar_visible);
+  }
+  // A press of its own still hides it.
+  FrameInput queue;
+  press(queue, Key::Escape);
+  read(queue);
+  EXPECT_FALSE(app.find.bar_visible);
 }
 
 // Each palette row that opens a window, picked with Enter: the Enter is the palette's, and the

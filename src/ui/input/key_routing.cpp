@@ -16,6 +16,12 @@ bool tracked(Key key) { return key != Key::None && key < Key::Count; }
 
 }  // namespace
 
+bool repeats_a_holders_press(const InputEvent& e, const HeldKeys& held) {
+  if (e.kind != InputEvent::Kind::Key || e.action != KeyAction::Repeat || !tracked(e.key)) return false;
+  const HeldKeys::Held& h = held.keys[static_cast<size_t>(e.key)];
+  return h.down && !h.shortcut;
+}
+
 KeyTaker taker_of(const KeyboardHolder& holder) {
   if (std::holds_alternative<TerminalHolder>(holder)) return KeyTaker::Terminal;
   if (std::holds_alternative<EditorHolder>(holder)) return KeyTaker::Editor;
@@ -64,7 +70,7 @@ void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& h
       case KeyAction::Repeat: {
         after_down = true;
         if (e.taken) {  // a shortcut's: its repeats and release are not anyone's
-          if (h && e.action == KeyAction::Press) *h = {true, std::nullopt};
+          if (h && e.action == KeyAction::Press) *h = {true, std::nullopt, true};
           last_down = KeyTaker::Nobody;
           break;
         }
@@ -74,7 +80,7 @@ void route_keyboard(FrameInput& input, const KeyboardHolder& holder, HeldKeys& h
           last_down = KeyTaker::Nobody;
           break;
         }
-        if (h) *h = {true, holder};
+        if (h) *h = {true, holder, false};
         e.to = taker;
         last_down = taker;
         break;

@@ -65,9 +65,15 @@ struct HeldKeys {
   struct Held {
     bool down = false;
     std::optional<KeyboardHolder> holder;
+    bool shortcut = false;  // its press was taken by a shortcut
   };
   std::array<Held, static_cast<size_t>(Key::Count)> keys{};
 };
+
+// Whether `event` repeats a key whose press went to a holder (not to a shortcut): the repeat is
+// that holder's while it holds the keyboard and no one's after (route_keyboard), so no shortcut
+// may take it either. Escape held over the palette must not go on to hide the find bar.
+bool repeats_a_holders_press(const InputEvent& event, const HeldKeys& held);
 
 // Routes every event of the frame's input to `holder` (the ones a shortcut took included, to
 // learn which presses went there): untaken events get `to` set; events that belong to no one are taken and routed to Nobody. A key the fields
