@@ -67,6 +67,23 @@ TEST_F(HeldKeys, EscapeAndEnterHeldAcrossAWindowsCloseEndWithIt) {
   ASSERT_TRUE(type("1:1", AT_ONCE));
   ASSERT_TRUE(field_holds("##goto_line_input", "1:1"));
   ASSERT_TRUE(key("Escape"));
+
+  // Escape held in the palette with the find bar shown: the palette closes, and the repeats
+  // do not go on to hide the find bar (the window looks as it did before the palette opened,
+  // but for a caret's blink).
+  ASSERT_TRUE(key("ctrl+f"));
+  ASSERT_TRUE(type("two", AT_ONCE));
+  ASSERT_TRUE(field_holds("##find_query", "two"));
+  ASSERT_TRUE(wait_until_idle(d(), win));
+  const std::optional<RgbaImage> with_bar = idle_picture(d(), win);
+  ASSERT_TRUE(with_bar);
+  ASSERT_TRUE(key("ctrl+shift+p"));
+  ASSERT_TRUE(field_holds("##palette_query", ""));
+  ASSERT_TRUE(hold("Escape"));
+  ASSERT_TRUE(wait_until_idle(d(), win));
+  const std::optional<RgbaImage> after = idle_picture(d(), win);
+  ASSERT_TRUE(after);
+  EXPECT_LT(pixels_differing(*with_bar, *after), 1000u) << "the find bar went with the palette";
   close_tarn();
 }
 
