@@ -11,8 +11,6 @@
 //   build-*/bench/markdown_rest <marks|pictures> [folder for the fixture]
 #include <imgui.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,10 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/headless.h"
-#include "process_figures.h"
-#include "window/background.h"
-#include "window/create_app.h"
+#include "headless_run.h"
 #include "window/open_path.h"
 
 namespace tarn {
@@ -47,12 +42,6 @@ fs::path make_page(const std::string& which, const fs::path& dir) {
   return p;
 }
 
-// True when the app asked for a frame sooner than a caret blink would.
-bool wants_frame_soon(GuiHandle& gui) {
-  auto deadline = gui.take_deadline();
-  return deadline && *deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(100);
-}
-
 struct Figures {
   size_t frames = 0;
   bool idle = false;
@@ -63,50 +52,30 @@ struct Figures {
 };
 
 Figures run(const std::string& which, const fs::path& dir) {
-  setenv("HOME", dir.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
   const fs::path page = make_page(which, dir);
   const double cpu0 = cpu_ms();
-  HeadlessUi ui(1100, 720);
-  AppState app;
-  app.exit_process = [](int) {};
-  SessionState session;
-  session.settings.auto_check_updates = false;
-  auto gui = std::make_shared<GuiHandle>();
-  create_app(app, gui, session, std::nullopt);
-  ui.attach(app);
-  app.terminal.visible = false;
-  ui.frame(app);
-  open_path(app, page);
+  bench::HeadlessEditor editor(dir);
+  open_path(editor.app, page);
+  const bench::Settling settling = bench::frames_until_quiet(editor);
   Figures f;
-  int quiet = 0;
-  using clock = std::chrono::steady_clock;
-  while (f.frames < 5000 && quiet < 3) {
-    auto t0 = clock::now();
-    ui.frame(app);
-    const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
-    if (f.frames == 0) f.first_ms = ms;
-    f.worst_ms = std::max(f.worst_ms, ms);
-    ++f.frames;
-    quiet = wants_frame_soon(*gui) ? 0 : quiet + 1;
-  }
-  f.idle = quiet >= 3;
-  f.frames -= static_cast<size_t>(quiet);
+  f.frames = settling.frames;
+  f.idle = settling.idle;
+  f.first_ms = settling.first_ms;
+  f.worst_ms = settling.worst_ms;
   f.cpu = cpu_ms() - cpu0;
   f.peak = peak_rss_mib();
 
   constexpr int REST_FRAMES = 100;
   const double rest0 = cpu_ms();
   for (int i = 0; i < REST_FRAMES; ++i) {
-    ui.frame(app);
+    editor.ui.frame(editor.app);
     // A frame asked for at once (more layout, a picture's outcome) is due before the next
     // frame starts; the caret's blink asks for a later one.
-    const auto due = gui->take_deadline();
+    const auto due = editor.gui->take_deadline();
     f.rest_asked += due && *due <= std::chrono::steady_clock::now() ? 1 : 0;
   }
   f.rest_cpu_per_frame = (cpu_ms() - rest0) / REST_FRAMES;
   if (const ImDrawData* d = ImGui::GetDrawData()) f.rest_vertices = d->TotalVtxCount;
-  stop_background_work(app);
   return f;
 }
 

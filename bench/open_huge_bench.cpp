@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/headless.h"
-#include "process_figures.h"
+#include "headless_run.h"
 #include "window/create_app.h"
 #include "window/open_path.h"
 

@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <imgui.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "app/headless.h"
-#include "process_figures.h"
-#include "window/background.h"
-#include "window/create_app.h"
+#include "headless_run.h"
 #include "window/open_path.h"
 #include "window/project_search_actions.h"
 #include "window/search_jobs.h"
@@ -80,27 +75,11 @@ struct Figures {
   int last_vertices = 0;
 };
 
-// True when the app asked for a frame sooner than a caret blink would.
-bool wants_frame_soon(GuiHandle& gui) {
-  auto deadline = gui.take_deadline();
-  return deadline && *deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(100);
-}
-
 Figures run(const std::string& which, const fs::path& dir) {
-  setenv("HOME", dir.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
   fs::path fixture = which == "marks" ? make_marks(dir) : which == "links" ? make_links(dir) : make_search_folder(dir);
   const double cpu0 = cpu_ms();
-  HeadlessUi ui(1100, 720);
-  AppState app;
-  app.exit_process = [](int) {};
-  SessionState session;
-  session.settings.auto_check_updates = false;
-  auto gui = std::make_shared<GuiHandle>();
-  create_app(app, gui, session, std::nullopt);
-  ui.attach(app);
-  app.terminal.visible = false;
-  ui.frame(app);
+  bench::HeadlessEditor editor(dir);
+  AppState& app = editor.app;
   if (which == "search") {
     app.root = fixture;
     app.project_search.open = true;
@@ -109,27 +88,20 @@ Figures run(const std::string& which, const fs::path& dir) {
   } else {
     open_path(app, fixture);
   }
+  const bench::Settling settling = bench::frames_until_quiet(editor, [&] {
+    if (which != "search" || !app.project_search.running) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the search runs on its own threads
+    return true;
+  });
   Figures f;
-  int quiet = 0;
-  using clock = std::chrono::steady_clock;
-  while (f.frames < 5000 && quiet < 3) {
-    auto t0 = clock::now();
-    ui.frame(app);
-    const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
-    if (f.frames == 0) f.first_ms = ms;
-    f.worst_ms = std::max(f.worst_ms, ms);
-    ++f.frames;
-    const bool busy = wants_frame_soon(*gui) || (which == "search" && app.project_search.running);
-    quiet = busy ? 0 : quiet + 1;
-    if (which == "search" && app.project_search.running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  f.idle = quiet >= 3;
-  f.frames -= static_cast<size_t>(quiet);
+  f.frames = settling.frames;
+  f.idle = settling.idle;
+  f.first_ms = settling.first_ms;
+  f.worst_ms = settling.worst_ms;
   if (const ImDrawData* d = ImGui::GetDrawData()) f.last_vertices = d->TotalVtxCount;
   f.cpu = cpu_ms() - cpu0;
   f.peak = peak_rss_mib();
   if (which == "search") std::fprintf(stderr, "search: %s\n", app.project_search.status.c_str());
-  stop_background_work(app);
   return f;
 }
 
