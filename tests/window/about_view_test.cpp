@@ -12,6 +12,7 @@
 
 #include "document/document_edit.h"
 #include "support/bar_row.h"
+#include "window/frame_logic.h"
 #include "window/links.h"
 #include "support/fixtures.h"
 #include "window/modal_actions.h"
@@ -341,6 +342,14 @@ TEST(UpdateRowLayout, ALongErrorIsCutAndRetryStaysVisible) {
   const ImVec2 at((retry.front().min.x + retry.back().max.x) / 2.0f, (retry.front().min.y + retry.front().max.y) / 2.0f);
   click_with(ui, [&] { ui_frame(ui, draw); }, at, item_id(TEST_WINDOW, "Retry"));
   EXPECT_TRUE(std::holds_alternative<UpdateChecking>(app.updater.status));
+  // The check's thread reads the environment as it starts curl: it must be over before the
+  // scoped variables above are put back, or the two threads race on the environment.
+  EXPECT_TRUE(eventually(
+      [&] {
+        drain_update_messages(app.updater);
+        return !std::holds_alternative<UpdateChecking>(app.updater.status);
+      },
+      std::chrono::seconds(60)));
 }
 
 // A curl first on PATH that writes the start of the archive and then hangs (the download's
