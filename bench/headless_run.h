@@ -1,6 +1,8 @@
-// What the bench drivers that run the whole editor in headless frames share: the process's own
-// CPU time and peak memory, an editor started as the application starts it (in a private HOME,
-// no update check, the drawer hidden), and its frames run until it asks for none at once.
+// The process's own CPU time and peak memory, and an editor started as the application starts
+// it (private HOME, no update check, drawer hidden) whose frames run until it asks for none at
+// once. markdown_rest and pathological_files run on it (open_huge_bench reads the memory); the
+// other headless drivers start their own, with a command-line path, settings, background work,
+// an OpenGL context or their document in place before the first frame.
 #pragma once
 #include <imgui.h>
 #include <stdlib.h>

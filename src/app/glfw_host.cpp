@@ -1,3 +1,8 @@
+// GlfwHost's window and run loop (main thread only): the GLFW window with its OpenGL context and
+// ImGui, GLFW's events turned into our input queue, the wait for work, and each turn's frame.
+// Sections: the frame-time log and the font atlas's upload; open(); the event callbacks (keys,
+// text, drops, the close request, the pointer); icon, title and maximising; wait_for_work(), the
+// idle wait; run(), the loop: a frame, its glyph redraws, an input frame held back, presenting.
 #include "app/glfw_host.h"
 
 #include <GLFW/glfw3.h>

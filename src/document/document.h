@@ -201,6 +201,9 @@ struct Document {
   // Opened during start-up: the language is detected once the first frame is on screen (the
   // syntax catalogue is the slowest part of a start); until then the text is drawn plain.
   bool language_pending = false;
+  // With language_pending: read from a file, so a Markdown one then starts in Split as if opened
+  // later. A document made for a path with no file there stays in Source, as a new one does.
+  bool pending_opens_split = false;
   std::vector<FoldRegion> fold_regions;
   std::vector<FoldedBlock> folded_blocks;
   std::vector<GitLineMark> git_marks;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/cut_to_width.h"
 #include "core/path_key.h"
 #include "core/visible_name.h"
 #include "ui/glyphs/glyphs.h"
@@ -19,6 +20,7 @@ constexpr Rgba AMBER = rgb(0xe5c07b);
 // #61afef at alpha 38 of 255, premultiplied.
 constexpr Rgba HIGHLIGHT_FILL{14, 26, 36, 38};
 constexpr float INDENT = 14.0f;
+constexpr float ITEM_SPACING = 4.0f;  // between a file's name and its git letter
 constexpr const char* MENU_ID = "##file_tree_menu";
 
 bool dot_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
@@ -67,16 +69,22 @@ void file_row(FileTreeView& view, const TreeRow& row, float height, FileTreeRequ
   const Rgba color = highlighted ? style.strong_text : dot_name(entry.name) ? GREY : style.text;
   const float text_y = pos.y + 3.0f;
   draw->PushClipRect(pos, end, true);
-  const std::string label = display("\U0001F4C4 " + visible_name(entry.name));
-  draw->AddText(ImVec2(pos.x + 4.0f, text_y), ui::to_imu32(color), label.c_str());
+  // The git letter sits at the row's right end; the name stops short of it (or of the end).
+  float name_end = end.x - 4.0f;
   if (!view.git.file_states.empty()) {
     auto state = view.git.file_states.find(PathKey(entry.path));
     if (state != view.git.file_states.end()) {
       const GitStatusMark mark = git_status_mark(state->second);
       const float w = ImGui::CalcTextSize(mark.letter).x;
       draw->AddText(ImVec2(end.x - 4.0f - w, text_y), ui::to_imu32(mark.color), mark.letter);
+      name_end -= w + ITEM_SPACING;
     }
   }
+  const std::string icon = "\U0001F4C4 ";
+  const float name_x = pos.x + 4.0f + ui::text_size(icon).x;
+  const std::string name = cut_to_width(visible_name(entry.name), name_end - name_x,
+                                        [](std::string_view s) { return ui::text_size(s).x; });
+  draw->AddText(ImVec2(pos.x + 4.0f, text_y), ui::to_imu32(color), display(icon + name).c_str());
   draw->PopClipRect();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/cut_to_width.h"
 #include "core/hook_file.h"
 #include "core/utf8.h"
 #include "ui/glyphs/glyphs.h"
@@ -121,20 +122,7 @@ ImVec2 text_size(std::string_view s) {
 namespace {
 
 std::string elide_line(std::string_view line, float width) {
-  if (text_size(line).x <= width) return std::string(line);
-  const std::string_view ellipsis = "\u2026";
-  // The most characters that still fit with the ellipsis: widths grow with the count.
-  size_t lo = 0, hi = utf8_length(line);
-  while (lo < hi) {
-    const size_t mid = (lo + hi + 1) / 2;
-    std::string candidate(line.substr(0, char_to_byte(line, mid)));
-    candidate += ellipsis;
-    if (text_size(candidate).x <= width) lo = mid;
-    else hi = mid - 1;
-  }
-  std::string out(line.substr(0, char_to_byte(line, lo)));
-  out += ellipsis;
-  return out;
+  return cut_to_width(line, width, [](std::string_view s) { return text_size(s).x; });
 }
 
 }  // namespace

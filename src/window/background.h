@@ -1,8 +1,9 @@
 // The program's background work: one task runner, one channel of results, and what is under
-// way (so a trigger stays disabled while its job runs). Jobs get their inputs by value and
-// return one of the messages below; the frame applies them on the main thread once per frame.
-// Without a runner (tests that drive logic without frames) a job runs where it is asked for
-// and its result is applied at once. No ImGui here.
+// way. No trigger is disabled while its job runs: asked for again meanwhile, it is refused, left
+// to the job running, run once more after it, or (a search) takes its place. Jobs get their
+// inputs by value and return one of the messages below; the frame applies them on the main
+// thread once per frame. Without a runner (tests that drive logic without frames) a job runs
+// where it is asked for and its result is applied at once. No ImGui here.
 #pragma once
 #include <atomic>
 #include <chrono>

@@ -20,7 +20,8 @@ namespace tarn {
 namespace {
 
 // The command-line path: a folder becomes the project, a file opens with its folder as the
-// project, anything else becomes an untitled document that will be saved there.
+// project, anything else becomes an untitled document that will be saved there (created, not
+// opened: it starts in Source whatever its language).
 void restore_cli_path(AppState& app, const std::filesystem::path& path) {
   auto info = file_info(path);  // links followed
   if (info && info->is_directory) {

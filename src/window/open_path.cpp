@@ -51,6 +51,7 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
     if (doc.language == "Markdown") doc.markdown_mode = MarkdownMode::Split;
   } else {
     doc.language_pending = true;
+    doc.pending_opens_split = true;
   }
   set_text_as_saved(doc, std::move(text));
   doc.read_only = !valid;
@@ -203,7 +204,8 @@ void detect_pending_languages(AppState& app) {
     if (!doc.language_pending) continue;
     doc.language_pending = false;
     doc.language = detect_language(doc.path, doc.text);
-    if (doc.language == "Markdown" && doc.markdown_mode == MarkdownMode::Source) doc.markdown_mode = MarkdownMode::Split;
+    if (doc.pending_opens_split && doc.language == "Markdown" && doc.markdown_mode == MarkdownMode::Source)
+      doc.markdown_mode = MarkdownMode::Split;
     // The regions found as plain text give way to the language's own.
     if (doc.language != "Plain Text") doc.fold_regions_due = std::chrono::steady_clock::now();
   }

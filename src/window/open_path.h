@@ -40,8 +40,9 @@ void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming 
 Result<PdfView> start_pdf_view(PdfRenderRequest request, const GuiContextRef& ctx);
 
 // Detects the language of every document whose detection was put off (Document::
-// language_pending); a Markdown file then opens in split mode and its fold regions are found
-// again for the language. Cheap when none waits.
+// language_pending); a Markdown file opened then goes to split mode (a document created for a
+// missing path stays in Source) and its fold regions are found again for the language. Cheap
+// when none waits.
 void detect_pending_languages(AppState& app);
 
 // Shows the native open dialog on the task runner (several files, starting in the project

@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "document/document_edit.h"
 #include "window/command_registry.h"
+#include "window/document_actions.h"
+#include "window/open_path.h"
 #include "syntax/language.h"
 #include "window/session.h"
 #include "window/background.h"
@@ -85,6 +88,31 @@ TEST_F(CreateApp, CliMissingPathIsAnUntitledDocumentBoundToIt) {
   finish_start(app);
   EXPECT_FALSE(app.documents[0].language_pending);
   EXPECT_EQ(app.documents[0].language, detect_language(cli, ""));
+}
+
+// A Markdown file opened at start-up shows its preview beside it; one that does not exist yet is
+// made, not opened, and stays in Source when its language is found, and after its first save.
+TEST_F(CreateApp, CliMissingMarkdownPathStaysInSource) {
+  fs::create_directory(work_ / "notes");
+  const fs::path cli = work_ / "notes" / "plan.md";
+  AppState app = construct(saved_, cli);
+  app.ui.frame = 1;
+  finish_start(app);
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.documents[0].language, "Markdown");
+  EXPECT_EQ(app.documents[0].markdown_mode, MarkdownMode::Source);
+
+  edit_document_text(app.documents[0], 0, 0, "# Plan\n");
+  ASSERT_TRUE(save_document(app, app.documents[0].id, false)) << app.status_message;
+  EXPECT_EQ(read_file(cli), "# Plan\n");
+  detect_pending_languages(app);
+  EXPECT_EQ(app.documents[0].markdown_mode, MarkdownMode::Source);
+
+  // The same file, existing now, opens in Split at the next start.
+  AppState again = construct(saved_, cli);
+  again.ui.frame = 1;
+  finish_start(again);
+  EXPECT_EQ(again.documents[0].markdown_mode, MarkdownMode::Split);
 }
 
 TEST_F(CreateApp, CliPathThatIsNeitherFileNorFolder) {

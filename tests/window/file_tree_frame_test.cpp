@@ -1,11 +1,13 @@
 // The file tree in whole headless frames: the project's files show and a clicked file opens;
-// a folder of 10,000 entries draws only the rows in sight; git marks come from the status.
+// a folder of 10,000 entries draws only the rows in sight; git marks come from the status, and a
+// long name is cut short of its mark.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/path_key.h"
 #include "support/frame_driver.h"
+#include "support/glyph_quads.h"
 #include "support/ui_test_frame.h"
 #include "window/project.h"
 
@@ -82,6 +84,42 @@ TEST_F(FileTree, GitMarksAndChangedFoldersComeFromTheStatus) {
   for (const ImDrawVert& v : tree->DrawList->VtxBuffer)
     if (v.col == orange) letter_drawn = true;
   EXPECT_TRUE(letter_drawn);
+}
+
+TEST_F(FileTree, ALongNameEndsWithAnEllipsisBeforeItsGitLetter) {
+  // Lower-case names, so the only "M" drawn is the mark.
+  const std::vector<std::string> long_names = {
+      "a_rather_long_file_name_that_goes_on_well_past_the_edge_of_the_sidebar.txt",
+      "\u00e9t\u00e9_\u00e0_la_plage_\u00e9crit_\u00e0_la_main_\u00e9t\u00e9_\u00e0_la_plage_\u00e9crit.txt"};
+  for (const std::string& name : long_names) dir.write(name, "");
+  dir.write("short.txt", "");
+  set_project_root(app, dir.path());
+  frames();
+  for (const std::string& name : long_names) app.git.file_states[PathKey(dir / name)] = GitFileStatus::Modified;
+  app.git.file_states[PathKey(dir / "short.txt")] = GitFileStatus::Modified;
+  frames();
+  ImGuiWindow* tree = tree_window();
+  ASSERT_NE(tree, nullptr);
+
+  std::vector<DrawnGlyph> glyphs;
+  for (const DrawnGlyph& g : drawn_glyphs())
+    if (g.list == tree->DrawList) glyphs.push_back(g);
+  std::vector<DrawnGlyph> letters;
+  for (const DrawnGlyph& g : glyphs)
+    if (g.id == 'M') letters.push_back(g);
+  ASSERT_EQ(letters.size(), 3u);
+  size_t cut_rows = 0;
+  for (const DrawnGlyph& letter : letters) {
+    bool ellipsis = false;
+    for (const DrawnGlyph& g : glyphs) {
+      if (g.id == 'M' || g.max.y <= letter.min.y || g.min.y >= letter.max.y) continue;
+      EXPECT_LE(g.max.x, letter.min.x) << "a glyph of the name runs into its letter";
+      ellipsis = ellipsis || g.id == 0x2026;
+    }
+    cut_rows += ellipsis ? 1 : 0;
+  }
+  EXPECT_EQ(cut_rows, 2u) << "the two long names end with \u2026, the short one does not";
+  EXPECT_TRUE(window_drew_text("##file_tree", "short.txt"));
 }
 
 }  // namespace
