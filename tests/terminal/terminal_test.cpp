@@ -1,8 +1,8 @@
 // The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
 // it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
 // its status, failed starts, task lines typed with the right folder, how long a frame waits for
-// the screen while a program floods it, typing queued for a program that stops reading, and the
-// hang-up of a dropped session's shell.
+// the screen while a program floods it, typing queued for a program that stops reading, the
+// bound on answers a program leaves unread, and the hang-up of a dropped session's shell.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
@@ -352,6 +352,77 @@ TEST_F(Shell, AProgramThatStopsReadingNeverHoldsTheTypist) {
   EXPECT_TRUE(nothing_left()) << "a reader or a thread waiting for the shell is left";
   EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }, BUSY_MACHINE))
       << open_descriptors() << " descriptors open, " << descriptors << " before";
+}
+
+// A program that asks the terminal for its attributes in raw mode (so the terminal discards
+// nothing) and reads nothing until a file appears; then it reads up to "<end>" and records the
+// typing it got ("typed") and how many bytes of answers came with it ("answers").
+const char* ASKER =
+    "#!/usr/bin/env python3\n"
+    "import os, re, tty\n"
+    "rec = os.environ['TARN_FAKE_REC']\n"
+    "tty.setraw(0)\n"
+    "os.write(1, b'asking\\r\\n')\n"
+    "questions = b'\\x1b[c' * 4096\n"
+    "while not os.path.exists(os.path.join(rec, 'read')):\n"
+    "    os.write(1, questions)\n"
+    "got = bytearray()\n"
+    "while b'<end>' not in got[-(1 << 17):]:\n"
+    "    got += os.read(0, 1 << 16)\n"
+    "got = bytes(got[:got.index(b'<end>') + 5])\n"
+    "answer = re.compile(rb'\\x1b\\[\\?[0-9;]*c')\n"
+    "def record(name, data):\n"
+    "    with open(os.path.join(rec, name + '.part'), 'wb') as f: f.write(data + b'\\n')\n"
+    "    os.rename(os.path.join(rec, name + '.part'), os.path.join(rec, name))\n"
+    "record('answers', str(sum(len(a) for a in answer.findall(got))).encode())\n"
+    "record('typed', answer.sub(b'', got))\n"
+    "os.write(1, b'read\\r\\n')\n";
+
+// Mebibytes of questions a program never reads the answers to leave at most
+// TERMINAL_ANSWERS_BOUND of answers waiting for it; the rest are dropped whole, counted, and
+// the status line says so. What is typed meanwhile is never dropped: once the program reads,
+// it gets the typing whole and in order, with only the answers that were kept.
+TEST_F(Shell, AnswersAProgramLeavesUnreadAreBoundedAndTypingIsKept) {
+  const std::filesystem::path asker = bin_ / "asker";
+  test::write_bytes(asker, ASKER);
+  ::chmod(asker.c_str(), 0755);
+  TerminalSession& s = start();
+  terminal_write(s, "exec '" + asker.string() + "'\n");
+  ASSERT_TRUE(shows("asking"));
+  constexpr uint64_t QUESTION_BYTES = 3u << 20;  // a million questions, some 7 MiB of answers
+  constexpr int PIECES = 12;
+  const uint64_t fed_before = s.screen->fed.load();
+  std::string typed;
+  size_t most_waiting = 0;
+  for (int piece = 1; piece <= PIECES; ++piece) {
+    ASSERT_TRUE(test::eventually(
+        [&] {
+          most_waiting = std::max(most_waiting, s.input->answers_waiting.load());
+          return s.screen->fed.load() - fed_before >= QUESTION_BYTES * piece / PIECES;
+        },
+        std::chrono::seconds(100)))
+        << "the program's questions stopped at " << s.screen->fed.load() - fed_before << " bytes";
+    const std::string bytes = "typed " + std::to_string(piece) + " " + std::string(500, char('a' + piece)) + "|";
+    terminal_write(s, bytes);
+    typed += bytes;
+  }
+  EXPECT_LE(most_waiting, TERMINAL_ANSWERS_BOUND);
+  const uint64_t dropped = s.input->answers_dropped.load();
+  EXPECT_GT(dropped, 0u);
+  const std::optional<std::string> note = terminal_dropped_answers_note(s);
+  ASSERT_TRUE(note);
+  EXPECT_NE(note->find(" answers to its terminal queries were dropped"), std::string::npos) << *note;
+  terminal_write(s, "<end>");
+  typed += "<end>";
+  test::write_bytes(rec_ / "read", "");
+  EXPECT_EQ(recorded("typed", std::chrono::seconds(100)), typed + "\n");
+  // The program may also get the answers the terminal itself holds and those to the questions
+  // still in flight when it stopped asking: a few tens of KiB.
+  const size_t answers = std::stoul(recorded("answers"));
+  std::printf("answers waiting: at most %zu bytes; dropped: %llu answers; the program got %zu bytes of answers\n",
+              most_waiting, static_cast<unsigned long long>(dropped), answers);
+  EXPECT_GT(answers, 0u);
+  EXPECT_LE(answers, TERMINAL_ANSWERS_BOUND + (256u << 10));
 }
 
 // The children of this process that are zombies (ended, never waited for).
