@@ -92,6 +92,8 @@ void run_task(const TerminalViewFrame& f, std::optional<size_t> index) {
 std::optional<std::string> drawer_body(const DrawerFrame& f) {
   std::optional<std::string> status;
   f.terminal.panel->height = ImGui::GetContentRegionAvail().y;
+  // The shell's answers dropped for a program that does not read them are never dropped unsaid.
+  if (f.terminal.panel->session) status = terminal_dropped_answers_note(*f.terminal.panel->session);
   const std::vector<LogEntry>& logs = *f.logs;
   const std::vector<Task>& tasks = *f.terminal.tasks;
   const DrawerCounts counts = drawer_counts(logs, tasks.size());

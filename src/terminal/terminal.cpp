@@ -19,30 +19,14 @@
 namespace tarn {
 namespace {
 
-// Writes what the terminal takes now of `out` (the descriptor is non-blocking) and drops it
-// from `out`; false when the shell's side can take nothing more (then `out` is dropped whole).
-bool write_some(int fd, std::string& out) {
-  while (!out.empty()) {
-    const ssize_t n = ::write(fd, out.data(), out.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    if (n <= 0) {
-      out.clear();
-      return false;
-    }
-    out.erase(0, static_cast<size_t>(n));
+// Moves the queued input to the end of the outbox.
+void take_input(PtyInput& input, PtyOutbox& outbox) {
+  std::string typed;
+  {
+    std::lock_guard hold(input.lock);
+    typed.swap(input.pending);
   }
-  return true;
-}
-
-// Moves the queued input to the end of `out`.
-void take_input(PtyInput& input, std::string& out) {
-  std::lock_guard hold(input.lock);
-  if (out.empty()) out.swap(input.pending);
-  else {
-    out += input.pending;
-    input.pending.clear();
-  }
+  outbox.add_typed(typed);
 }
 
 void drain_pipe(int fd) {
@@ -139,6 +123,15 @@ void terminal_write(TerminalSession& session, std::string_view bytes) {
   [[maybe_unused]] const ssize_t n = ::write(session.input_wake, &byte, 1);
 }
 
+std::optional<std::string> terminal_dropped_answers_note(TerminalSession& session) {
+  if (!session.input) return std::nullopt;
+  const uint64_t dropped = session.input->answers_dropped.load();
+  if (dropped == session.answers_dropped_told) return std::nullopt;
+  session.answers_dropped_told = dropped;
+  return "Terminal: the program is not reading its input; " + std::to_string(dropped) +
+         " answers to its terminal queries were dropped";
+}
+
 bool terminal_is_running(TerminalSession& session) {
   std::lock_guard lock(session.child_mutex);
   ShellChild& child = session.child;
@@ -202,16 +195,17 @@ void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyIn
   const int flags = ::fcntl(reader, F_GETFL);
   if (flags >= 0) ::fcntl(reader, F_SETFL, flags | O_NONBLOCK);
   char buf[TERMINAL_READ_CHUNK];
-  std::string out;  // input, then replies, not yet taken by the terminal
+  PtyOutbox outbox;  // input and replies not yet taken by the terminal
   bool writable = true;  // false once the shell's side refused a write: later input is dropped
   auto flush = [&] {
-    take_input(*input, out);
-    if (!writable) out.clear();
-    else writable = write_some(reader, out);
+    take_input(*input, outbox);
+    if (writable) writable = outbox.write_to(reader);
+    if (!writable) outbox.clear();
+    input->answers_waiting.store(outbox.answer_bytes());
   };
   for (;;) {
     flush();
-    pollfd fds[3] = {{reader, short(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}, {stop, POLLIN, 0}, {input_wake, POLLIN, 0}};
+    pollfd fds[3] = {{reader, short(POLLIN | (outbox.empty() ? 0 : POLLOUT)), 0}, {stop, POLLIN, 0}, {input_wake, POLLIN, 0}};
     const int ready = ::poll(fds, 3, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) break;  // the session is gone
@@ -220,6 +214,8 @@ void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyIn
     const ssize_t n = ::read(reader, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) break;  // the shell's side closed (EIO on Linux) or end of data
+    // Nothing else outside input feeds grows here: the next read waits until this one is fed,
+    // so the screen holds at most one read of output and the answers it owes to it.
     bool queued = false, left = true;
     while (left) {
       std::string replies;
@@ -234,8 +230,8 @@ void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyIn
         replies = shared->screen.take_replies();
       }
       if (wake && !shared->wake_pending.exchange(true)) wake->request_repaint();
-      take_input(*input, out);  // what was typed before the replies goes first
-      out += replies;
+      take_input(*input, outbox);  // what was typed before the replies goes first
+      if (const size_t dropped = outbox.add_answers(replies)) input->answers_dropped.fetch_add(dropped);
       flush();  // Ctrl+C goes out while a flood is still being fed
     }
   }

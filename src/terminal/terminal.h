@@ -1,7 +1,8 @@
 // The drawer's shell: one login shell on a pseudo-terminal, its reader thread and its screen.
 // Everything but the reader runs on the interface thread. Three locks per session (input,
 // screen, child); no operation holds two. Typing into the shell waits neither for the screen
-// nor for the shell: the bytes are queued and the reader writes them as the terminal takes them.
+// nor for the shell: the bytes are queued and the reader writes them as the terminal takes them,
+// with the screen's answers, which are bounded (terminal/pty_outbox.h).
 // A dropped session closes the pseudo-terminal whole (the reader's copy included), so the system
 // hangs up its shell. No ImGui here.
 #pragma once
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/pty_outbox.h"
 #include "terminal/terminal_panel.h"
 #include "terminal/terminal_screen.h"
 #include "terminal/turn_lock.h"
@@ -55,12 +57,17 @@ struct SharedScreen {
   std::atomic<bool> wake_pending{false};
 };
 
-// The bytes typed for the shell that the terminal has not taken yet, shared by the session and
+// The bytes typed for the shell that the reader has not taken yet, shared by the session and
 // its reader thread, which writes them between pieces of output: a program that stopped reading
-// holds them here, never the interface thread.
+// holds them in the reader's outbox, never the interface thread. The reader also tells here how
+// it stands with the screen's answers to the program's questions.
 struct PtyInput {
   std::mutex lock;
   std::string pending;
+  // Bytes of answers waiting for the program to read them (at most TERMINAL_ANSWERS_BOUND),
+  // and how many answers were dropped because the program left that many unread.
+  std::atomic<size_t> answers_waiting{0};
+  std::atomic<uint64_t> answers_dropped{0};
 };
 
 // The shell process. Its exit status is collected once, here; a shell still running when its
@@ -91,6 +98,8 @@ struct TerminalSession {
   // The last snapshot taken and the screen's bytes_fed then (none: take a new one).
   ScreenSnapshot shown;
   std::optional<uint64_t> shown_fed;
+  // The dropped answers the user has been told of.
+  uint64_t answers_dropped_told = 0;
 };
 
 // The shell to start: SHELL when it is set, valid UTF-8 and names a program that exists, else
@@ -105,6 +114,9 @@ std::optional<std::string> start_terminal(TerminalPanel& panel, const std::optio
 // Types bytes into the shell: queued in order and written by the reader as the terminal takes
 // them; never waits. Bytes the shell's side can no longer take are dropped.
 void terminal_write(TerminalSession& session, std::string_view bytes);
+// The word for the status line when answers to the program's questions were dropped since
+// the last call (the program asks and does not read): none when no more were.
+std::optional<std::string> terminal_dropped_answers_note(TerminalSession& session);
 // True while the shell process has not ended; never blocks.
 bool terminal_is_running(TerminalSession& session);
 // Resizes the pseudo-terminal and the screen when the grid changed.
@@ -124,7 +136,8 @@ void run_in_terminal(TerminalPanel& panel, std::string_view command, const std::
 // or `stop` (the read end of the session's pipe) reports the session gone; then closes its
 // descriptors. It also writes to `reader` (made non-blocking) what `input` queues, woken by a
 // byte on `input_wake`, even between pieces of a flood of output, and the replies the screen
-// owes the program, after the input queued before them.
+// owes the program, after the input queued before them; replies past TERMINAL_ANSWERS_BOUND
+// that the program has not read are dropped and counted in `input`.
 void pty_reader_loop(int reader, int stop, int input_wake, std::shared_ptr<PtyInput> input,
                      std::shared_ptr<SharedScreen> screen, GuiContextRef wake);
 

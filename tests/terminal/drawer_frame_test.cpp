@@ -1,6 +1,7 @@
 // The drawer in whole headless frames, with a recording fake shell: the terminal starts at
 // its area's grid, takes the frame's keys only while its area holds the keyboard and no
-// window takes the keys, and a task is typed with the project folder.
+// window takes the keys, a task is typed with the project folder, and the status line tells of
+// answers dropped for a program that does not read them.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,20 @@ TEST_F(Drawer, QuickRunTypesTheTaskInTheProjectFolder) {
   run_in_terminal(app.terminal, app.tasks[0].command, app.root);
   EXPECT_TRUE(eventually([&] { return typed() == "cd '" + (project.path() / "my app").string() + "' && make build\n"; }))
       << typed();
+}
+
+// A program that asks the terminal for its attributes forever and never reads the answers:
+// the status line says that answers are being dropped.
+TEST_F(Drawer, TheStatusLineSaysWhenAProgramsAnswersAreDropped) {
+  ScopedEnv asker{"SHELL", write_script(bin / "asker",
+                                        "exec python3 -c \"import os, tty; tty.setraw(0); os.write(1, b'recording\\r\\n'); "
+                                        "q = b'\\x1b[c' * 4096; [os.write(1, q) for _ in iter(int, 1)]\"\n")
+                              .string()};
+  open_terminal();
+  EXPECT_TRUE(eventually([&] {
+    ui.frame(app);
+    return app.status_message.find(" answers to its terminal queries were dropped") != std::string::npos;
+  }, std::chrono::seconds(60))) << app.status_message;
 }
 
 }  // namespace

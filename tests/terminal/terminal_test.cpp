@@ -1,8 +1,8 @@
 // The shell session on a real pseudo-terminal, with a recording fake shell named by SHELL: how
 // it starts (arguments, folder, descriptors), the bytes typed, resizing, output, the exit and
 // its status, failed starts, task lines typed with the right folder, how long a frame waits for
-// the screen while a program floods it, typing queued for a program that stops reading, and the
-// hang-up of a dropped session's shell.
+// the screen while a program floods it, typing queued for a program that stops reading, the
+// bound on answers a program leaves unread, and the hang-up of a dropped session's shell.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
@@ -47,6 +47,35 @@ const char* FAKE_SHELL =
     "  esac\n"
     "done\n";
 
+// How long a wait may take on a machine busy with other work (a load of 20 to 40).
+constexpr std::chrono::seconds BUSY_MACHINE{60};
+
+// Descriptors this process has open.
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+size_t threads_named(const char* name) {
+  const std::vector<std::string> names = test::thread_names(::getpid());
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// No session's reader runs and no thread waits for a dropped session's shell: a reader closes
+// its descriptors as it ends, a moment after its session goes. Busy machines take their time.
+bool nothing_left() {
+  return test::eventually(
+      [] { return threads_named(TERMINAL_READER_THREAD_NAME) == 0 && threads_named(SHELL_REAPER_THREAD_NAME) == 0; },
+      BUSY_MACHINE);
+}
+
+// The descriptors open once nothing of an earlier session is left.
+size_t settled_descriptors() {
+  EXPECT_TRUE(nothing_left()) << "an earlier session's reader is left";
+  return open_descriptors();
+}
+
 class Shell : public ::testing::Test {
  protected:
   Shell()
@@ -54,9 +83,12 @@ class Shell : public ::testing::Test {
         env_shell_("SHELL", shell_.string()),
         env_rec_("TARN_FAKE_REC", rec_.path().string()) {}
   ~Shell() override {
-    // The shell is never signalled by the editor; the test ends its own.
+    // The shell is never signalled by the editor; the test ends its own, and waits for the
+    // session's reader to close its descriptors, so the next test starts with none of them.
     if (panel_.session && terminal_is_running(*panel_.session)) ::kill(panel_.session->child.pid, SIGKILL);
-    if (panel_.session) test::eventually([&] { return !terminal_is_running(*panel_.session); });
+    if (panel_.session) test::eventually([&] { return !terminal_is_running(*panel_.session); }, BUSY_MACHINE);
+    panel_.session.reset();
+    EXPECT_TRUE(nothing_left()) << "a session's reader or a thread waiting for its shell is left";
   }
 
   TerminalSession& start(std::optional<std::filesystem::path> folder = std::nullopt, int rows = 24, int cols = 80) {
@@ -67,11 +99,21 @@ class Shell : public ::testing::Test {
     return *panel_.session;
   }
   bool shows(const std::string& text) {
-    return test::eventually([&] { return screen_text(terminal_snapshot(*panel_.session)).find(text) != std::string::npos; });
+    return test::eventually([&] { return screen_text(terminal_snapshot(*panel_.session)).find(text) != std::string::npos; },
+                            BUSY_MACHINE);
   }
-  std::string recorded(const std::string& name) {
-    EXPECT_TRUE(test::eventually([&] { return std::filesystem::exists(rec_ / name); })) << name;
-    return test::read_file(rec_ / name);
+  // A record the shell writes: every record is whole lines, so it is read once its last line
+  // is there (a file that exists may still be empty).
+  std::string recorded(const std::string& name, std::chrono::seconds bound = BUSY_MACHINE) {
+    std::string text;
+    EXPECT_TRUE(test::eventually(
+        [&] {
+          text = std::filesystem::exists(rec_ / name) ? test::read_file(rec_ / name) : "";
+          return !text.empty() && text.back() == '\n';
+        },
+        bound))
+        << name;
+    return text;
   }
 
   TempDir bin_, rec_, project_;
@@ -119,7 +161,7 @@ TEST_F(Shell, TheShellIsToldItsTerminalAndKeepsTheRestOfTheEnvironment) {
     EXPECT_NE(env_text.find("\nTARN_FAKE_REC="), std::string::npos) << label;
     EXPECT_EQ(env_text.find("TERM=" + term.value_or("none") + "\n"), std::string::npos) << label;
     terminal_write(s, "quit\n");
-    ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }));
+    ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }, BUSY_MACHINE));
   }
 }
 
@@ -144,7 +186,7 @@ TEST_F(Shell, TypedKeysReachTheShellAsTheirBytes) {
   terminal_write(s, take_terminal_input(input));
   const std::string expected =
       "ls \xC3\xA9\r\x1B[A\x1B[B\x1B[C\x1B[D\x1B\t\x7F\x1B[H\x1B[F\x1B[5~\x1B[6~\x03\x04";
-  EXPECT_TRUE(test::eventually([&] { return test::read_file(rec_ / "typed") == expected; }))
+  EXPECT_TRUE(test::eventually([&] { return test::read_file(rec_ / "typed") == expected; }, BUSY_MACHINE))
       << test::read_file(rec_ / "typed");
   for (const InputEvent& e : input.events) EXPECT_TRUE(e.taken);
 }
@@ -176,11 +218,11 @@ TEST_F(Shell, ColouredOutputAndTheAlternateScreen) {
   // The typed command is echoed before it runs, so each wait is for the screen's own state,
   // never for text that the echo holds too.
   terminal_write(s, "printf '\\033[?1049h\\033[Hin the alternate screen'\n");
-  ASSERT_TRUE(test::eventually([&] { return terminal_snapshot(s).alt_screen; }));
+  ASSERT_TRUE(test::eventually([&] { return terminal_snapshot(s).alt_screen; }, BUSY_MACHINE));
   ASSERT_TRUE(shows("in the alternate screen"));
   EXPECT_EQ(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
   terminal_write(s, "printf '\\033[?1049l'; echo back\n");
-  ASSERT_TRUE(test::eventually([&] { return !terminal_snapshot(s).alt_screen; }));
+  ASSERT_TRUE(test::eventually([&] { return !terminal_snapshot(s).alt_screen; }, BUSY_MACHINE));
   EXPECT_NE(screen_text(terminal_snapshot(s)).find("ABC"), std::string::npos);
 }
 
@@ -188,7 +230,7 @@ TEST_F(Shell, ExitIsSeenOnceAndANewShellReplacesTheFinishedOne) {
   TerminalSession& s = start();
   const pid_t first = s.child.pid;
   terminal_write(s, "quit\n");
-  ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }));
+  ASSERT_TRUE(test::eventually([&] { return !terminal_is_running(s); }, BUSY_MACHINE));
   ASSERT_TRUE(s.child.exit_status);
   EXPECT_TRUE(WIFEXITED(*s.child.exit_status));
   EXPECT_EQ(WEXITSTATUS(*s.child.exit_status), 3);
@@ -212,7 +254,9 @@ TEST_F(Shell, AFrameWaitsForAtMostOnePieceOfAFloodingReader) {
   TerminalSession& s = start(std::nullopt, 40, 300);
   SharedScreen& shared = *s.screen;
   terminal_write(s, "exec yes\n");
-  ASSERT_TRUE(test::eventually([&] { return shared.fed.load() > 4 * TERMINAL_READ_CHUNK; }));
+  // Scrolling so large a grid is slow on a busy machine: the flood may take a while to begin.
+  ASSERT_TRUE(test::eventually([&] { return shared.fed.load() > 4 * TERMINAL_READ_CHUNK; },
+                               std::chrono::seconds(90)));
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -241,37 +285,24 @@ TEST_F(Shell, AFrameWaitsForAtMostOnePieceOfAFloodingReader) {
   EXPECT_LE(waited[waited.size() * 9 / 10], SCREEN_PIECE_BYTES + 8);
 }
 
-// Descriptors this process has open.
-size_t open_descriptors() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
-
-size_t threads_named(const char* name) {
-  const std::vector<std::string> names = test::thread_names(::getpid());
-  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
-}
-
 // Dropping a session sends the shell no signal, but closes the pseudo-terminal whole: the
 // reader's copy of the master goes with its thread, so the system hangs up the shell (SIGHUP),
 // the reader thread ends, the shell's status is collected and no descriptor is left open.
 TEST_F(Shell, ADroppedSessionHangsUpItsShellAndLeavesNothingOpen) {
-  const size_t descriptors = open_descriptors();
-  const size_t readers = threads_named(TERMINAL_READER_THREAD_NAME);
+  const size_t descriptors = settled_descriptors();
   TerminalSession& s = start();
   terminal_write(s, "trap 'echo hangup > \"$TARN_FAKE_REC/hup\"; exit 0' HUP; echo trap set\n");
   ASSERT_TRUE(shows("trap set"));
-  EXPECT_EQ(threads_named(TERMINAL_READER_THREAD_NAME), readers + 1);
+  // The reader names itself once it runs.
+  EXPECT_TRUE(test::eventually([] { return threads_named(TERMINAL_READER_THREAD_NAME) == 1; }, BUSY_MACHINE));
   const pid_t shell = s.child.pid;
   panel_.session.reset();
   EXPECT_EQ(recorded("hup"), "hangup\n");
-  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
+  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); },
+                               BUSY_MACHINE))
       << "the shell was never collected";
-  EXPECT_TRUE(test::eventually([&] {
-    return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
-  })) << "a reader or a thread waiting for the shell is left";
-  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }))
+  EXPECT_TRUE(nothing_left()) << "a reader or a thread waiting for the shell is left";
+  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }, BUSY_MACHINE))
       << open_descriptors() << " descriptors open, " << descriptors << " before";
 }
 
@@ -288,7 +319,9 @@ TEST_F(Shell, TypedBytesArriveWholeAndInOrderHoweverMany) {
     terminal_write(s, bytes);
     all += bytes;
   }
-  EXPECT_TRUE(test::eventually([&] { return std::filesystem::file_size(rec_ / "typed") >= all.size(); }));
+  EXPECT_TRUE(test::eventually(
+      [&] { return std::filesystem::exists(rec_ / "typed") && std::filesystem::file_size(rec_ / "typed") >= all.size(); },
+      BUSY_MACHINE));
   EXPECT_TRUE(test::read_file(rec_ / "typed") == all) << "the typed bytes arrived changed or out of order";
 }
 
@@ -296,8 +329,7 @@ TEST_F(Shell, TypedBytesArriveWholeAndInOrderHoweverMany) {
 // typed for it, never the thread that typed it: a mebibyte typed at it is queued at once.
 // Dropping the session then still hangs up the program and ends the reader.
 TEST_F(Shell, AProgramThatStopsReadingNeverHoldsTheTypist) {
-  const size_t descriptors = open_descriptors();
-  const size_t readers = threads_named(TERMINAL_READER_THREAD_NAME);
+  const size_t descriptors = settled_descriptors();
   TerminalSession& s = start();
   terminal_write(s, "stty raw -echo; echo stalled; exec sleep 1000\n");
   ASSERT_TRUE(shows("stalled"));
@@ -308,19 +340,89 @@ TEST_F(Shell, AProgramThatStopsReadingNeverHoldsTheTypist) {
     terminal_write(*session, std::string(1 << 20, 'x'));
     *typed = true;
   });
-  if (!test::eventually([&] { return typed->load(); })) {
+  if (!test::eventually([&] { return typed->load(); }, BUSY_MACHINE)) {
     typist.detach();
     FAIL() << "typing waited for a program that does not read";
   }
   typist.join();
   panel_.session.reset();
-  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); }))
+  EXPECT_TRUE(test::eventually([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell)); },
+                               BUSY_MACHINE))
       << "the program was not hung up";
-  EXPECT_TRUE(test::eventually([&] {
-    return threads_named(TERMINAL_READER_THREAD_NAME) == readers && threads_named(SHELL_REAPER_THREAD_NAME) == 0;
-  })) << "a reader or a thread waiting for the shell is left";
-  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }))
+  EXPECT_TRUE(nothing_left()) << "a reader or a thread waiting for the shell is left";
+  EXPECT_TRUE(test::eventually([&] { return open_descriptors() == descriptors; }, BUSY_MACHINE))
       << open_descriptors() << " descriptors open, " << descriptors << " before";
+}
+
+// A program that asks the terminal for its attributes in raw mode (so the terminal discards
+// nothing) and reads nothing until a file appears; then it reads up to "<end>" and records the
+// typing it got ("typed") and how many bytes of answers came with it ("answers").
+const char* ASKER =
+    "#!/usr/bin/env python3\n"
+    "import os, re, tty\n"
+    "rec = os.environ['TARN_FAKE_REC']\n"
+    "tty.setraw(0)\n"
+    "os.write(1, b'asking\\r\\n')\n"
+    "questions = b'\\x1b[c' * 4096\n"
+    "while not os.path.exists(os.path.join(rec, 'read')):\n"
+    "    os.write(1, questions)\n"
+    "got = bytearray()\n"
+    "while b'<end>' not in got[-(1 << 17):]:\n"
+    "    got += os.read(0, 1 << 16)\n"
+    "got = bytes(got[:got.index(b'<end>') + 5])\n"
+    "answer = re.compile(rb'\\x1b\\[\\?[0-9;]*c')\n"
+    "def record(name, data):\n"
+    "    with open(os.path.join(rec, name + '.part'), 'wb') as f: f.write(data + b'\\n')\n"
+    "    os.rename(os.path.join(rec, name + '.part'), os.path.join(rec, name))\n"
+    "record('answers', str(sum(len(a) for a in answer.findall(got))).encode())\n"
+    "record('typed', answer.sub(b'', got))\n"
+    "os.write(1, b'read\\r\\n')\n";
+
+// Mebibytes of questions a program never reads the answers to leave at most
+// TERMINAL_ANSWERS_BOUND of answers waiting for it; the rest are dropped whole, counted, and
+// the status line says so. What is typed meanwhile is never dropped: once the program reads,
+// it gets the typing whole and in order, with only the answers that were kept.
+TEST_F(Shell, AnswersAProgramLeavesUnreadAreBoundedAndTypingIsKept) {
+  const std::filesystem::path asker = bin_ / "asker";
+  test::write_bytes(asker, ASKER);
+  ::chmod(asker.c_str(), 0755);
+  TerminalSession& s = start();
+  terminal_write(s, "exec '" + asker.string() + "'\n");
+  ASSERT_TRUE(shows("asking"));
+  constexpr uint64_t QUESTION_BYTES = 3u << 20;  // a million questions, some 7 MiB of answers
+  constexpr int PIECES = 12;
+  const uint64_t fed_before = s.screen->fed.load();
+  std::string typed;
+  size_t most_waiting = 0;
+  for (int piece = 1; piece <= PIECES; ++piece) {
+    ASSERT_TRUE(test::eventually(
+        [&] {
+          most_waiting = std::max(most_waiting, s.input->answers_waiting.load());
+          return s.screen->fed.load() - fed_before >= QUESTION_BYTES * piece / PIECES;
+        },
+        std::chrono::seconds(100)))
+        << "the program's questions stopped at " << s.screen->fed.load() - fed_before << " bytes";
+    const std::string bytes = "typed " + std::to_string(piece) + " " + std::string(500, char('a' + piece)) + "|";
+    terminal_write(s, bytes);
+    typed += bytes;
+  }
+  EXPECT_LE(most_waiting, TERMINAL_ANSWERS_BOUND);
+  const uint64_t dropped = s.input->answers_dropped.load();
+  EXPECT_GT(dropped, 0u);
+  const std::optional<std::string> note = terminal_dropped_answers_note(s);
+  ASSERT_TRUE(note);
+  EXPECT_NE(note->find(" answers to its terminal queries were dropped"), std::string::npos) << *note;
+  terminal_write(s, "<end>");
+  typed += "<end>";
+  test::write_bytes(rec_ / "read", "");
+  EXPECT_EQ(recorded("typed", std::chrono::seconds(100)), typed + "\n");
+  // The program may also get the answers the terminal itself holds and those to the questions
+  // still in flight when it stopped asking: a few tens of KiB.
+  const size_t answers = std::stoul(recorded("answers"));
+  std::printf("answers waiting: at most %zu bytes; dropped: %llu answers; the program got %zu bytes of answers\n",
+              most_waiting, static_cast<unsigned long long>(dropped), answers);
+  EXPECT_GT(answers, 0u);
+  EXPECT_LE(answers, TERMINAL_ANSWERS_BOUND + (256u << 10));
 }
 
 // The children of this process that are zombies (ended, never waited for).
