@@ -2,8 +2,9 @@
 # Start-up cost seen from outside, side by side with mousepad and kate in one run: time from
 # spawn to a window titled with the file, CPU the process tree used by then, resident memory
 # once it is at rest, the tree's CPU over the whole run until then and over five seconds at
-# rest, with a 10 KiB and a 20 MiB file, and memory at rest with a file of Chinese, Japanese
-# and Korean (which Tarn draws from an installed font, opened then). Runs under its own Xvfb
+# rest (children counted) and the processes it started in five more seconds at rest, with a
+# 10 KiB file outside and inside a git repository and a 20 MiB file, and memory at rest with a
+# file of Chinese, Japanese and Korean (which Tarn draws from an installed font, opened then). Runs under its own Xvfb
 # (no other window) with the software renderer and a fresh HOME per start; CPU is user +
 # system time of every process of the tree from /proc, as ps shows it. Each figure stands
 # beside its goal.
@@ -32,6 +33,14 @@ lines $((20 * 1024 * 1024)) >"$large"
 # installed font, opened when such text is shown, adds at rest.
 scripts="$work/files/bench_scripts.txt"
 for _ in $(seq 100); do echo '中文测试 日本語 ひらがな 한국어 ┌─┐'; done >"$scripts"
+# The small file again, committed in a repository of its own: what an editor reads of git at rest.
+repo="$work/repo"
+tracked="$repo/bench_tracked.cpp"
+mkdir -p "$repo"
+git -C "$repo" init -q
+cp "$small" "$tracked"
+git -C "$repo" add bench_tracked.cpp
+git -C "$repo" -c user.name=bench -c user.email=bench@localhost commit -q -m bench
 
 # The floor: what a bare GLFW + OpenGL + ImGui window costs here (built beside the benches).
 floor="$(cd "$(dirname "$tarn")/../../.." 2>/dev/null && pwd || true)/bench/gl_floor"
@@ -39,14 +48,19 @@ floor_pair=()
 [ -x "$floor" ] && floor_pair=("gl-floor=$floor")
 pick_editors "tarn=$tarn" "mousepad=mousepad" "kate=kate -n" "${floor_pair[@]}"
 
-declare -A spawn cpu rss rss_large rss_scripts run rest
-for e in "${order[@]}"; do spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; rss_scripts[$e]=""; run[$e]=""; rest[$e]=""; done
+declare -A spawn cpu rss rss_large rss_scripts run rest starts rest_repo starts_repo
+for e in "${order[@]}"; do
+  spawn[$e]=""; cpu[$e]=""; rss[$e]=""; rss_large[$e]=""; rss_scripts[$e]=""; run[$e]=""; rest[$e]=""
+  starts[$e]=""; rest_repo[$e]=""; starts_repo[$e]=""
+done
 # Interleaved: each round starts every editor once, so load on a busy machine hits all alike.
 for ((r = 1; r <= runs; r++)); do
   for e in "${order[@]}"; do
     read -r -a argv <<<"${cmd[$e]}"
-    read -r s c m u i <<<"$(measure_titled rest "$small" "${argv[@]}")"
-    spawn[$e]+="$s "; cpu[$e]+="$c "; rss[$e]+="$m "; run[$e]+="$u "; rest[$e]+="$i "
+    read -r s c m u i n <<<"$(measure_titled rest "$small" "${argv[@]}")"
+    spawn[$e]+="$s "; cpu[$e]+="$c "; rss[$e]+="$m "; run[$e]+="$u "; rest[$e]+="$i "; starts[$e]+="$n "
+    read -r _ _ _ _ i n <<<"$(measure_titled rest "$tracked" "${argv[@]}")"
+    rest_repo[$e]+="$i "; starts_repo[$e]+="$n "
     read -r _ _ m <<<"$(measure_titled rss "$large" "${argv[@]}")"
     rss_large[$e]+="$m "
     read -r _ _ m <<<"$(measure_titled rss "$scripts" "${argv[@]}")"
@@ -74,6 +88,9 @@ row "spawn to a window titled with the file (ms)" "$spawn_goal" spawn
 row "CPU used by then (ms)" "<= 400" cpu
 row "resident memory at rest (MiB)" "<= 90" rss 1024
 row "CPU from spawn until at rest (ms)" "" run
-row "CPU at rest (ms per 5 s)" "<= 40" rest
+row "CPU at rest, children counted (ms per 5 s)" "<= 40" rest
+row "processes started at rest (per 5 s)" "0" starts
+row "in a git repository: CPU at rest (ms per 5 s)" "<= 40" rest_repo
+row "in a git repository: processes started at rest" "0" starts_repo
 row "20 MiB file: resident memory at rest (MiB)" "" rss_large 1024
 row "CJK text: resident memory at rest (MiB)" "" rss_scripts 1024

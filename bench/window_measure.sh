@@ -9,10 +9,12 @@
 #                                                   its process group and whatever it started that
 #                                                   left the group
 #   measure_titled <rss|peak> <file> <command...>  prints "spawn_ms cpu_ms mem_kib" or "- - -"
-#   measure_titled rest <file> <command...>         prints "spawn_ms cpu_ms rss_kib run_ms rest_ms"
-#                                                   or "- - - - -": besides, the tree's CPU from
-#                                                   spawn until it came to rest, and then over
-#                                                   5 s at rest
+#   measure_titled rest <file> <command...>         prints "spawn_ms cpu_ms rss_kib run_ms rest_ms
+#                                                   starts" or "- - - - - -": besides, the tree's
+#                                                   CPU from spawn until it came to rest, then over
+#                                                   5 s at rest, and the processes the tree
+#                                                   started in the next 5 s at rest
+#   tree_starts <pid> <seconds>                     prints the processes the tree started then
 #   range "<numbers>" [divisor]                     prints min–max
 
 for tool in Xvfb xdotool; do
@@ -115,7 +117,7 @@ tree_cpu_ms() {
 tree_rss_kib() {
   local total=0 p rss
   for p in $(tree_pids "$1"); do
-    read -r _ rss _ <"/proc/$p/statm" 2>/dev/null || continue
+    read -r _ rss _ 2>/dev/null <"/proc/$p/statm" || continue
     total=$((total + rss * page_kib))
   done
   echo "$total"
@@ -129,6 +131,20 @@ tree_peak_kib() {
     total=$((total + ${hwm:-0}))
   done
   echo "$total"
+}
+
+# The processes the tree rooted at $1 starts within $2 seconds: strace follows every thread of
+# the tree and what they start, and each process that runs a program counts once (a child that
+# reaps quickly is never missed, as it would be by looking at the process table). Traced
+# processes run slower, so no CPU figure is read meanwhile. "-" without strace.
+tree_starts() {
+  command -v strace >/dev/null || { echo "-"; return; }
+  local args=() p log="$work/starts.log"
+  for p in $(tree_pids "$1"); do args+=(-p "$p"); done
+  rm -f "$log"
+  # SIGINT: strace detaches and leaves the tree running.
+  timeout -s INT "$2" strace -f -qq -e trace=execve -e signal=none -o "$log" "${args[@]}" >/dev/null 2>&1 || true
+  awk '/execve\(/ && !seen[$1]++ { n++ } END { print n + 0 }' "$log" 2>/dev/null || echo "-"
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -184,7 +200,7 @@ measure_titled() {
   shift 2
   local cpu mem deadline
   if ! spawn_titled "$(basename "$file")" "$@" "$file"; then
-    if [ "$memory" = rest ]; then echo "- - - - -"; else echo "- - -"; fi
+    if [ "$memory" = rest ]; then echo "- - - - - -"; else echo "- - -"; fi
     return
   fi
   cpu=$(tree_cpu_ms "$child")
@@ -204,7 +220,7 @@ measure_titled() {
     run_ms=$(tree_cpu_ms "$child")
     sleep 5  # the measure itself: five seconds at rest
     rested=$(tree_cpu_ms "$child")
-    rest=" $run_ms $((rested - run_ms))"
+    rest=" $run_ms $((rested - run_ms)) $(tree_starts "$child" 5)"
   fi
   end_tree
   echo "$spawn_ms $cpu $mem$rest"

@@ -208,6 +208,9 @@ struct Document {
   std::vector<FoldedBlock> folded_blocks;
   std::vector<GitLineMark> git_marks;
   std::string git_marks_stamp;  // what the bars were computed from (opaque; empty: unknown)
+  // What git read for the bars last time (git/marks_inputs.h); while it stays the same no git
+  // runs. Empty: ask git at the next refresh.
+  std::string git_marks_inputs;
   std::optional<FileTime> modified_time;
   std::optional<std::chrono::steady_clock::time_point> git_marks_refreshed;
   size_t line_count = 1;

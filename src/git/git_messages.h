@@ -22,6 +22,7 @@ struct GitStatusRead {
 struct GitMarksRead {
   std::filesystem::path path;
   GitMarksReading reading;
+  std::string inputs;  // what git could read, looked at before it ran (git/marks_inputs.h)
 };
 
 struct GitBranchesRead {

@@ -12,6 +12,7 @@
 #include "git/git_marks.h"
 #include "git/git_operation.h"
 #include "git/git_ops.h"
+#include "git/marks_inputs.h"
 #include "window/project.h"
 #include "window/app_state.h"
 #include "window/git_actions.h"
@@ -56,15 +57,21 @@ void request_git_marks(AppState& app, DocumentId document) {
   if (!relative) {
     doc.git_marks.clear();
     doc.git_marks_stamp.clear();
+    doc.git_marks_inputs.clear();
     return;
   }
+  // Looked at before git runs, so a change while it runs shows at the next refresh. Nothing
+  // changed since git last answered: it would answer the same, and no process starts.
+  std::string inputs = git_marks_inputs(*app.root, *relative);
+  if (!doc.git_marks_inputs.empty() && inputs == doc.git_marks_inputs) return;
   auto& running = app.background.marks_running;
   const std::filesystem::path path = *doc.path;
   if (std::any_of(running.begin(), running.end(), [&](const auto& p) { return same_path(p, path); })) return;
   running.push_back(path);
   run_in_background(app, GIT_READ_TIMEOUT,
-                    [root = *app.root, relative = *relative, path, last = doc.git_marks_stamp]() -> BackgroundMessage {
-                      return GitMarksRead{path, read_git_marks_since(root, relative, last)};
+                    [root = *app.root, relative = *relative, path, last = doc.git_marks_stamp,
+                     inputs = std::move(inputs)]() mutable -> BackgroundMessage {
+                      return GitMarksRead{path, read_git_marks_since(root, relative, last), std::move(inputs)};
                     });
 }
 
@@ -210,10 +217,13 @@ void apply_git_result(AppState& app, GitMarksRead read, bool timed_out) {
     // A document that did not ask with this stamp (opened meanwhile) takes nothing from "unchanged".
     if (read.reading.unchanged && doc.git_marks_stamp == read.reading.stamp) {
       doc.git_marks_refreshed = app.ui.now;
+      doc.git_marks_inputs = read.inputs;
       continue;
     }
     doc.git_marks = read.reading.marks.value_or(std::vector<GitLineMark>{});
     doc.git_marks_stamp = read.reading.unchanged ? std::string() : read.reading.stamp;
+    // Taken from "unchanged" without its bars, it asks git again.
+    doc.git_marks_inputs = read.reading.unchanged ? std::string() : read.inputs;
     doc.git_marks_refreshed = app.ui.now;
   }
 }
