@@ -115,7 +115,7 @@ TEST_F(ProgramNamingRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
   EXPECT_EQ(doc.git_marks, (std::vector<GitLineMark>{{2, 1, GitLineKind::Modified}}));
 
   // The diff shown for a file: git's own diff of the stored bytes, no program of the repository.
-  std::vector<DiffLine> rows = git_diff_file(root, "src/f.txt");
+  std::vector<DiffLine> rows = git_diff_file(root, "src/f.txt").lines;
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const DiffLine& r) {
     return r.kind == DiffLineKind::Added && r.text == "two";
   })) << rows.size() << " rows";
@@ -195,7 +195,7 @@ EditorReads read_as_the_editor_does(const fs::path& root) {
     Document doc;
     doc.path = root / rel;
     refresh_git_marks(doc, root);
-    std::vector<DiffLine> rows = git_diff_file(root, rel);
+    std::vector<DiffLine> rows = git_diff_file(root, rel).lines;
     if (rel == std::string_view("f.txt")) {
       reads.changed_marks = doc.git_marks;
       reads.changed_diff = std::move(rows);
