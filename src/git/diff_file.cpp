@@ -23,7 +23,7 @@ FileDiff git_diff_file(const std::filesystem::path& root, const std::string& rel
   const std::vector<std::string> args = {"diff",         "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
                                          "HEAD",         "--",            git_pathspec(rel_path)};
   auto filters = background_filter_settings(root);
-  if (!filters) return {};
+  if (!filters) return {{}, "Diff not read: " + filters.error()};
   ProcessRequest request = git_request(root, args, GitMode::Background, *filters);
   request.output_limit = GIT_DIFF_LIMIT;
   auto out = run_process(request);

@@ -79,7 +79,10 @@ void refresh_git_status(GitStatus& git, const std::optional<fs::path>& root) {
   // apart, under its own configuration's overrides; here only a moved submodule commit shows.
   // "." keeps a project folder inside a larger repository to its own files.
   auto filters = background_filter_settings(*root);
-  if (!filters) return;
+  if (!filters) {
+    git.cut_notice = "Git status not read: " + filters.error();
+    return;
+  }
   auto out = run_git_up_to(*root, {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."},
                            GIT_STATUS_LIMIT, *filters);
   if (!out) return;

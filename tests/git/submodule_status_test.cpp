@@ -161,6 +161,9 @@ TEST_F(SubmoduleRepo, ASubmoduleNeverCheckedOutOrOutsideTheFolderIsNotListed) {
   submodule_add(root(), (dir / "mod-src").string(), "sub/inner");
   test::write_bytes(root() / "mod/m.txt", "changed\n");
   test::write_bytes(root() / "sub/inner/m.txt", "changed\n");
+  // A name leading out of the repository spoils nothing for the others.
+  test::write_bytes(root() / ".gitmodules", test::read_file(root() / ".gitmodules") +
+                                               "[submodule \"out\"]\n\tpath = sub/../../out\n\turl = x\n");
   GitStatus g;
   refresh_git_status(g, root() / "sub");
   EXPECT_EQ(our_letters(g, "sub/inner"), " M");
