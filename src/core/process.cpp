@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -199,7 +200,8 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
   ProcessOutput result;
   struct pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  result.out.reserve(req.output_reserve);
+  const size_t limit = req.output_limit.value_or(SIZE_MAX);
+  result.out.reserve(std::min(req.output_reserve, limit));
   int open_count = 2;
   std::string buf(65536, '\0');
   auto kill_child = [&] {
@@ -251,11 +253,17 @@ Result<ProcessOutput> run_process(const ProcessRequest& req) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
       ssize_t got = ::read(fds[i].fd, buf.data(), buf.size());
       if (got > 0) {
-        sinks[i]->append(buf.data(), static_cast<size_t>(got));
+        const size_t room = limit - std::min(limit, sinks[i]->size());
+        sinks[i]->append(buf.data(), std::min(room, static_cast<size_t>(got)));
+        if (static_cast<size_t>(got) > room) result.output_cut = true;
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         fds[i].fd = -1;
         --open_count;
       }
+    }
+    if (result.output_cut && !req.drain_past_limit) {
+      kill_child();
+      break;
     }
   }
   in.close_write();

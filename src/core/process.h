@@ -11,7 +11,8 @@
 //  - the runner alone collects the exit status (waitpid on its own child; SIGCHLD is never
 //    ignored), so a status is never lost to another waiter;
 //  - an optional working folder and extra environment apply to that child only;
-//  - a timeout or a cancel flag kills the child's whole process group.
+//  - a timeout or a cancel flag kills the child's whole process group;
+//  - an output limit bounds what is held of each stream, whatever the child writes.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -44,6 +45,12 @@ struct ProcessRequest {
   // Bytes reserved for standard output before the child starts, for a reply that may be large:
   // it is then never copied as it grows (pages it does not reach cost no memory).
   size_t output_reserve = 0;
+  // The most bytes held of each output stream; none: all of them. A child that writes more is
+  // killed with its whole process group as soon as the byte past the limit arrives, or, with
+  // `drain_past_limit`, read to its end while the surplus is thrown away (a run that must not
+  // stop halfway). Either way the result has output_cut set and holds exactly the first bytes.
+  std::optional<size_t> output_limit;
+  bool drain_past_limit = false;
   // start_piped_child only: when set, the child reads this descriptor of ours (a file) as its
   // standard input, and no pipe is made to it (to_child stays -1).
   int input_fd = -1;
@@ -56,6 +63,7 @@ struct ProcessOutput {
   int signal = 0;          // the signal that ended it, else 0
   bool timed_out = false;
   bool cancelled = false;
+  bool output_cut = false;  // a stream passed the request's output_limit (see there)
   std::string out;
   std::string err;
   bool success() const { return exit_code == 0 && !timed_out && !cancelled; }

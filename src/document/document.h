@@ -114,6 +114,7 @@ struct DiffPayload {
   std::filesystem::path path;  // the working file
   std::string rel_path;        // as git prints it
   std::vector<DiffLine> lines;
+  std::string cut_notice;  // why the rows end before the diff does; empty when whole
 };
 
 struct TextKind {};

@@ -16,15 +16,37 @@ uint64_t range_start(std::string_view word, char sign) {
 
 }  // namespace
 
-std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path) {
+FileDiff git_diff_file(const std::filesystem::path& root, const std::string& rel_path) {
   // Shown without being asked for each time (a diff document refreshes with the status), so it
   // runs as the other automatic reads do: no hook, no clean filter over the work tree, no diff
   // program, and no status run inside a submodule (whose own configuration names its own filters).
   const std::vector<std::string> args = {"diff",         "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
                                          "HEAD",         "--",            git_pathspec(rel_path)};
-  auto out = run_process(git_request(root, args, GitMode::Background, background_filter_settings(root)));
+  auto filters = background_filter_settings(root);
+  if (!filters) return {{}, "Diff not read: " + filters.error()};
+  ProcessRequest request = git_request(root, args, GitMode::Background, *filters);
+  request.output_limit = GIT_DIFF_LIMIT;
+  auto out = run_process(request);
   if (!out) return {};
-  return parse_unified_diff(utf8_lossy(out->out));
+  std::string_view text = out->out;
+  FileDiff diff;
+  if (out->output_cut) {
+    // A line cut in two would show as a line the file does not hold.
+    text = text.substr(0, text.rfind('\n') + 1);
+    diff.cut_notice = "Diff cut at " + mib_text(GIT_DIFF_LIMIT) + ": the rest is not shown";
+  }
+  size_t rows = 0, end = 0;
+  while (end < text.size() && rows < DIFF_ROW_LIMIT) {
+    const size_t feed = text.find('\n', end);
+    end = feed == std::string_view::npos ? text.size() : feed + 1;
+    ++rows;
+  }
+  if (end < text.size()) {
+    text = text.substr(0, end);
+    diff.cut_notice = "Diff cut at " + std::to_string(DIFF_ROW_LIMIT) + " lines: the rest is not shown";
+  }
+  diff.lines = parse_unified_diff(utf8_lossy(text));
+  return diff;
 }
 
 std::vector<std::string_view> hunk_range_words(std::string_view line) {

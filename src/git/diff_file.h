@@ -1,6 +1,7 @@
 // One working file against git's HEAD, for the diff documents: its diff parsed into rows. Runs
 // git synchronously in the project folder (callers put it on the task runner). No ImGui here.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,11 +11,23 @@
 
 namespace tarn {
 
+// The most of a diff kept for its document: git's output (git is ended past it), and rows (each
+// costs its line and about 70 bytes, so a diff of empty lines is cut by rows first).
+inline constexpr size_t GIT_DIFF_LIMIT = size_t{32} << 20;
+inline constexpr size_t DIFF_ROW_LIMIT = 1'000'000;
+
+struct FileDiff {
+  std::vector<DiffLine> lines;
+  // Empty when the rows are the whole diff; else what the diff pane says: where it was cut.
+  std::string cut_notice;
+};
+
 // `git diff HEAD -- <rel_path>` as rows, whatever git's exit status; empty when git cannot
 // start or nothing differs. `rel_path` is from the repository's top, as status prints it. No
 // program the repository names is run: no external diff, text conversion, fsmonitor hook or
-// clean filter.
-std::vector<DiffLine> git_diff_file(const std::filesystem::path& root, const std::string& rel_path);
+// clean filter. A diff past GIT_DIFF_LIMIT bytes or DIFF_ROW_LIMIT rows keeps its whole lines
+// before the limit and says so.
+FileDiff git_diff_file(const std::filesystem::path& root, const std::string& rel_path);
 
 // Unified diff text into rows, line by line: "diff --git", "index ", "--- " and "+++ " lines are
 // left out; an "@@" header sets the old and new counters (one word only: they stay) and is a

@@ -17,6 +17,7 @@ DiffRequests diff_pane(const DiffPayload& copy, DocumentId document, const std::
   diff_toolbar(copy.rel_path, counts.added, counts.removed, root, git, requests.unstage, requests.stage,
                requests.open_file, requests.refresh);
   ImGui::Separator();
+  if (!copy.cut_notice.empty()) ui::text_colored(COLOR_WARNING, copy.cut_notice);
   if (copy.lines.empty()) {
     // Centred both ways in what is left of the pane.
     const char* message = "No differences found between working copy and HEAD.";

@@ -56,13 +56,19 @@ Result<BranchListing> git_list_branches(const std::filesystem::path& root) {
   // NUL never occurs in a ref name, so no name can split or join another. Only refs under
   // refs/heads and refs/remotes are read: a detached HEAD is never offered as a branch.
   constexpr std::string_view HEADS = "refs/heads/", REMOTES = "refs/remotes/";
-  auto out = run_git(root,
-                     {"for-each-ref", "--sort=refname", "--format=%(refname)%00%(symref)%00%(HEAD)%00", "refs/heads",
-                      "refs/remotes"},
-                     GitMode::Background);
+  auto out = run_git_up_to(root,
+                           {"for-each-ref", "--sort=refname", "--format=%(refname)%00%(symref)%00%(HEAD)%00",
+                            "refs/heads", "refs/remotes"},
+                           GIT_BRANCH_LIST_LIMIT);
   if (!out) return make_error(out.error());
-  const std::vector<std::string> fields = nul_fields(utf8_lossy(out->out));
+  std::string_view text = out->out;
   BranchListing listing;
+  if (out->output_cut) {
+    // Each ref ends with a line feed after its last field: the one git was writing is left out.
+    text = text.substr(0, text.rfind(std::string_view("\0\n", 2)) + 1);
+    listing.cut_notice = "Branch list cut at " + mib_text(GIT_BRANCH_LIST_LIMIT) + ": the rest is not shown";
+  }
+  const std::vector<std::string> fields = nul_fields(utf8_lossy(text));
   for (size_t i = 0; i + 3 <= fields.size(); i += 3) {
     const std::string& ref = fields[i];
     const bool remote = ref.starts_with(REMOTES);

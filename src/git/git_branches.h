@@ -2,6 +2,7 @@
 // process runner in the project folder; a branch name can never be read as an option or a path.
 // No ImGui here.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ Result<std::string> git_create_branch(const std::filesystem::path& root, const s
 // `git checkout <name> --` with the name as given. The name must pass git's own branch-name
 // rule first (`git check-ref-format --branch`), so "-f" can never become an option.
 Status git_switch_branch(const std::filesystem::path& root, const std::string& name);
+
+// What a branch listing may hold: git is ended past it, and the list keeps the names before.
+inline constexpr size_t GIT_BRANCH_LIST_LIMIT = size_t{16} << 20;
 
 // The local branches, then the remote-tracking ones, each sorted by name, a name listed once;
 // a remote's HEAD (origin/HEAD) and a detached HEAD are no branches. Git's text on failure.

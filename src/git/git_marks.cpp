@@ -70,6 +70,12 @@ std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relati
   return {"cat-file", "blob", ":0:./" + relative.native()};
 }
 
+ProcessRequest index_blob_request(const std::filesystem::path& root, std::string_view blob) {
+  ProcessRequest request = git_request(root, {"cat-file", "blob", std::string(blob)}, GitMode::Background);
+  request.output_limit = TEXT_FILE_LIMIT;
+  return request;
+}
+
 void refresh_git_marks(Document& doc, const std::optional<std::filesystem::path>& root) {
   refresh_git_marks(doc, root, std::chrono::steady_clock::now());
 }
@@ -111,7 +117,7 @@ GitMarksReading read_git_marks_since(const std::filesystem::path& root, const st
   std::string stamp = std::string(blob) + " " + std::to_string(entry->size) + " " + std::to_string(modified.seconds) +
                       "." + std::to_string(modified.nanoseconds);
   if (stamp == last) return {std::nullopt, std::move(stamp), true};
-  auto indexed = run_git(root, {"cat-file", "blob", std::string(blob)}, GitMode::Background);
+  auto indexed = run_git(index_blob_request(root, blob));
   if (!indexed) return {};
   auto saved = read_regular_file(file, TEXT_FILE_LIMIT);
   if (!saved) return {};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/process.h"
 #include "document/document.h"
 
 namespace tarn {
@@ -31,6 +32,11 @@ std::optional<std::filesystem::path> path_below_root(const std::filesystem::path
 // The arguments of the git run that prints the index entry of a path relative to the project
 // folder (after git's own global options).
 std::vector<std::string> git_marks_blob_args(const std::filesystem::path& relative);
+
+// The run that prints the stored object `blob` (an index entry's), holding no more of it than
+// TEXT_FILE_LIMIT: git is ended there however far the object inflates, and the read fails, so
+// an entry larger than any text document gives no bars.
+ProcessRequest index_blob_request(const std::filesystem::path& root, std::string_view blob);
 
 // The marks of the file's unstaged changes (`relative` below `root`), by value so a background
 // job can run it; none when git cannot start or fails. Never writes to the repository.

@@ -8,6 +8,7 @@
 
 #include "core/diff_line.h"
 #include "core/result.h"
+#include "git/diff_file.h"
 #include "git/git_marks.h"
 #include "git/git_panel_state.h"
 #include "git/git_status.h"
@@ -53,7 +54,7 @@ struct GitDiffRead {
   std::string rel_path;
   bool index_changed = false;  // staged or unstaged: the status is read again
   bool open = false;           // show it: reuse the file's diff document or add one, make it active
-  std::vector<DiffLine> lines;
+  FileDiff diff;
 };
 
 }  // namespace tarn

@@ -12,6 +12,7 @@
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "git/git_runner.h"
+#include "git/submodule_status.h"
 
 namespace tarn {
 
@@ -74,13 +75,29 @@ void refresh_git_status(GitStatus& git, const std::optional<fs::path>& root) {
   auto prefix = git_prefix(*root);
   if (!prefix) return;
   // Status hashes work-tree files whose time changed, through the clean filter their attributes
-  // name: every configured filter is switched off. Dirty submodules would need a status run
-  // inside each, under configuration of their own; only a moved submodule commit is shown.
+  // name: every configured filter is switched off. A submodule's own changes are looked for
+  // apart, under its own configuration's overrides; here only a moved submodule commit shows.
   // "." keeps a project folder inside a larger repository to its own files.
-  auto out = run_git(*root, {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."},
-                     GitMode::Background, background_filter_settings(*root));
+  auto filters = background_filter_settings(*root);
+  if (!filters) {
+    git.cut_notice = "Git status not read: " + filters.error();
+    return;
+  }
+  auto out = run_git_up_to(*root, {"status", "--porcelain=v1", "-b", "-z", "--ignore-submodules=dirty", "--", "."},
+                           GIT_STATUS_LIMIT, *filters);
   if (!out) return;
-  git = parse_git_status(out->out, *root, *prefix);
+  std::string_view listing = out->out;
+  std::string notice;
+  if (out->output_cut) {
+    // The record git was writing is not whole.
+    listing = listing.substr(0, listing.rfind('\0') + 1);
+    notice = "Git status passed " + mib_text(GIT_STATUS_LIMIT) + ": the lists show the changes before it";
+  }
+  ChangedSubmodules submodules = changed_submodules(*root, *prefix);
+  git = submodules.paths.empty()
+            ? parse_git_status(listing, *root, *prefix)
+            : parse_git_status(with_changed_submodules(listing, submodules.paths), *root, *prefix);
+  git.cut_notice = notice.empty() ? std::move(submodules.notice) : std::move(notice);
 }
 
 void show_branch_switcher(GitPanelState& panel) {
@@ -157,7 +174,9 @@ Result<std::string> git_commit(const fs::path& root, const std::string& message)
   if (m.empty()) return make_error("Commit message cannot be empty");
   auto r = run_git(root, {"commit", "-m", m});
   if (!r) return make_error(r.error());
-  return std::string(trim(utf8_lossy(r->out)));
+  std::string text(trim(utf8_lossy(r->out)));
+  if (const std::string note = git_cut_note(*r); !note.empty()) text += (text.empty() ? "" : "\n") + note;
+  return text;
 }
 
 Result<std::string> git_push(const fs::path& root) { return run_remote(root, "push", "Everything up-to-date"); }

@@ -6,6 +6,7 @@
 // files, paths stay relative to the repository's top as git prints them, every file reaches git
 // through git_pathspec, and the operations over "all" files keep to the folder.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,13 @@
 
 namespace tarn {
 
-// Rebuilds `git`: empty without a root, or when git fails; nothing is reported.
+// What a status listing may hold: git is ended past it, and the lists keep the entries before.
+inline constexpr size_t GIT_STATUS_LIMIT = size_t{32} << 20;
+
+// Rebuilds `git`: empty without a root, or when git fails; nothing is reported, except in
+// cut_notice a listing cut at GIT_STATUS_LIMIT or one not read because the repository names more
+// filters than can be switched off. A submodule whose own work tree has changes is listed as
+// modified, as git lists it (submodule_status.h).
 void refresh_git_status(GitStatus& git, const std::optional<std::filesystem::path>& root);
 // The project folder's path from its repository's top ("" at the top, else "sub/dir/").
 Result<std::string> git_prefix(const std::filesystem::path& root);

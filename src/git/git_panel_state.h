@@ -23,6 +23,7 @@ struct BranchName {
 struct BranchListing {
   std::vector<BranchName> branches;
   std::optional<std::string> current;  // the checked-out branch; none on a detached HEAD
+  std::string cut_notice;              // why the list ends early; empty when it is whole
 };
 
 struct GitPanelState {

@@ -53,7 +53,14 @@ ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<s
   req.unset_env = {"GIT_ASKPASS",          "SSH_ASKPASS",          "GIT_DIR",
                    "GIT_WORK_TREE",        "GIT_INDEX_FILE",       "GIT_LITERAL_PATHSPECS",
                    "GIT_GLOB_PATHSPECS",   "GIT_NOGLOB_PATHSPECS", "GIT_ICASE_PATHSPECS"};
-  if (mode == GitMode::Background) add_background_environment(req, settings);
+  if (mode == GitMode::Background) {
+    add_background_environment(req, settings);
+    req.output_limit = GIT_READ_LIMIT;
+  } else {
+    // A commit must not stop halfway because its hook talked too much.
+    req.output_limit = GIT_OPERATION_OUTPUT_LIMIT;
+    req.drain_past_limit = true;
+  }
   return req;
 }
 
@@ -83,30 +90,60 @@ std::vector<GitSetting> filter_neutralising_settings(std::string_view listing) {
   return settings;
 }
 
-std::vector<GitSetting> background_filter_settings(const std::filesystem::path& cwd) {
+Result<std::vector<GitSetting>> background_filter_settings(const std::filesystem::path& cwd) {
+  // The names alone: a value may be as long as the configuration file.
+  auto out = run_process(
+      git_request(cwd, {"config", "--null", "--name-only", "--get-regexp", "^filter\\."}, GitMode::Background));
+  if (!out) return std::vector<GitSetting>{};
+  if (out->output_cut) return make_error("git named filters past " + mib_text(GIT_READ_LIMIT));
   // Exit status 1 means no such variable: no filter to switch off.
-  auto out = run_git(cwd, {"config", "--null", "--get-regexp", "^filter\\."}, GitMode::Background);
-  if (!out) return {};
+  if (!out->success()) return std::vector<GitSetting>{};
   return filter_neutralising_settings(out->out);
 }
 
+std::string git_cut_note(const ProcessOutput& output) {
+  if (!output.output_cut) return {};
+  return "(git printed more than " + mib_text(GIT_OPERATION_OUTPUT_LIMIT) + "; the rest is left out)";
+}
+
 std::string git_output_text(const ProcessOutput& output) {
-  std::string out(trim(utf8_lossy(output.out)));
-  std::string err(trim(utf8_lossy(output.err)));
-  if (out.empty()) return err;
-  if (err.empty()) return out;
-  return out + "\n" + err;
+  std::string text(trim(utf8_lossy(output.out)));
+  const std::string err(trim(utf8_lossy(output.err)));
+  for (const std::string& more : {err, git_cut_note(output)}) {
+    if (more.empty()) continue;
+    if (!text.empty()) text += "\n";
+    text += more;
+  }
+  return text;
 }
 
 std::string git_failure_text(const ProcessOutput& output) { return git_output_text(output); }
 
 std::string git_pathspec(std::string_view path_from_top) { return ":(top,literal)" + std::string(path_from_top); }
 
+std::string mib_text(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+Result<ProcessOutput> run_git(const ProcessRequest& request) {
+  auto out = run_process(request);
+  if (!out) return make_error(out.error());
+  if (out->output_cut && !request.drain_past_limit)
+    return make_error("git printed more than " + mib_text(request.output_limit.value_or(0)));
+  if (!out->success()) return make_error(git_failure_text(*out));
+  return std::move(out).value();
+}
+
 Result<ProcessOutput> run_git(const std::filesystem::path& cwd, const std::vector<std::string>& args, GitMode mode,
                               const std::vector<GitSetting>& settings) {
-  auto out = run_process(git_request(cwd, args, mode, settings));
+  return run_git(git_request(cwd, args, mode, settings));
+}
+
+Result<ProcessOutput> run_git_up_to(const std::filesystem::path& cwd, const std::vector<std::string>& args,
+                                    size_t limit, const std::vector<GitSetting>& settings) {
+  ProcessRequest request = git_request(cwd, args, GitMode::Background, settings);
+  request.output_limit = limit;
+  auto out = run_process(request);
   if (!out) return make_error(out.error());
-  if (!out->success()) return make_error(git_failure_text(*out));
+  if (!out->success() && !out->output_cut) return make_error(git_failure_text(*out));
   return std::move(out).value();
 }
 

@@ -28,6 +28,9 @@ struct GitStatus {
   std::optional<std::string> branch;
   std::unordered_map<PathKey, GitFileStatus> file_states;  // Modified, Untracked, Added or Deleted
   std::unordered_map<PathKey, bool> dirty_dirs;            // folders below the root holding a change
+  // Why the lists may be short of what git would list (a listing cut at its limit, submodules
+  // not looked into); empty when they are whole.
+  std::string cut_notice;
 };
 
 // The record for the NUL-separated output of `git status --porcelain=v1 -b -z`, run in `root`,

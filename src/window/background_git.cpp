@@ -200,7 +200,12 @@ std::optional<GitOperationProgress> git_operation_progress(const AppState& app) 
 void apply_git_result(AppState& app, GitStatusRead read, bool timed_out) {
   app.background.git_status_running = false;
   const bool current = same_root(app.root, read.root);
-  if (current && !timed_out) app.git = std::move(read.status);
+  if (current && !timed_out) {
+    // Said once when it begins, not at every refresh after.
+    if (!read.status.cut_notice.empty() && read.status.cut_notice != app.git.cut_notice)
+      append_log(app, LogLevel::Warning, read.status.cut_notice);
+    app.git = std::move(read.status);
+  }
   if (current && timed_out) append_log(app, LogLevel::Warning, "git status did not answer within " + seconds_text(GIT_READ_TIMEOUT));
   // Asked again meanwhile, or the project folder changed under the job.
   if (app.background.git_status_again || (!current && app.root)) request_git_status(app);
@@ -232,6 +237,7 @@ void apply_git_result(AppState& app, GitBranchesRead read, bool timed_out) {
   app.background.branches_loading = false;
   // A listing that failed or did not answer leaves the last list; the switcher says nothing.
   if (!same_root(app.root, read.root) || timed_out || !read.branches) return;
+  if (!read.branches->cut_notice.empty()) app.status_message = read.branches->cut_notice;
   app.git_panel.branches = std::move(read.branches->branches);
   if (app.git_panel.branch_selected >= app.git_panel.branches.size()) app.git_panel.branch_selected = 0;
   if (read.branches->current) app.git.branch = std::move(read.branches->current);
@@ -317,16 +323,18 @@ void apply_git_result(AppState& app, GitDiffRead read, bool timed_out) {
   for (Document& doc : app.documents) {
     auto* diff = std::get_if<DiffPayload>(&doc.kind);
     if (!diff || !same_path(diff->path, read.path)) continue;
-    diff->lines = read.lines;
+    diff->lines = read.diff.lines;
+    diff->cut_notice = read.diff.cut_notice;
     if (!shown) shown = doc.id;
   }
+  if (!read.diff.cut_notice.empty() && (shown || read.open)) app.status_message = read.diff.cut_notice;
   if (!read.open) return;
   if (!shown) {
     Document doc = new_untitled_document();
     doc.path = read.path;
     doc.read_only = true;
     doc.language = "Diff";
-    doc.kind = DiffPayload{read.path, read.rel_path, std::move(read.lines)};
+    doc.kind = DiffPayload{read.path, read.rel_path, std::move(read.diff.lines), std::move(read.diff.cut_notice)};
     app.documents.push_back(std::move(doc));
     shown = app.documents.back().id;
   }

@@ -97,6 +97,56 @@ TEST(ProcessTest, ReadsLargeOutputOnBothPipesWithoutDeadlock) {
   }
 }
 
+TEST(ProcessTest, OutputLimitHoldsNoMoreThanTheLimit) {
+  // Each writes without end (or far past the limit) on one stream; the writer is a grandchild
+  // that a kill of the shell alone would leave running. Its pid comes first, on the other stream.
+  struct Case {
+    std::string script;
+    bool on_error;
+  };
+  const size_t limit = 100000;
+  for (const Case& c : {Case{"sh -c 'echo $$ >&2; exec yes o' & wait", false},
+                        Case{"sh -c 'echo $$; exec yes e >&2' & wait", true},
+                        Case{"sh -c 'echo $$ >&2; exec head -c 50000000 /dev/zero' & wait", false}}) {
+    ProcessRequest req;
+    req.argv = {"/bin/sh", "-c", c.script};
+    req.output_limit = limit;
+    auto r = run_process(req);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_TRUE(r->output_cut) << c.script;
+    EXPECT_FALSE(r->success()) << c.script;
+    EXPECT_EQ(r->signal, SIGKILL) << c.script;
+    const std::string& held = c.on_error ? r->err : r->out;
+    EXPECT_EQ(held.size(), limit) << c.script;
+    const pid_t writer = static_cast<pid_t>(std::atoi((c.on_error ? r->out : r->err).c_str()));
+    ASSERT_GT(writer, 0) << c.script;
+    EXPECT_TRUE(test::eventually([&] { return process_ended(writer); })) << c.script;
+  }
+}
+
+TEST(ProcessTest, OutputWithinTheLimitOrDrainedIsWhole) {
+  ProcessRequest req;
+  req.argv = {"/bin/sh", "-c", "head -c 4096 /dev/zero | tr '\\0' o; echo done >&2"};
+  req.output_limit = 4096;
+  auto exact = run_process(req);
+  ASSERT_TRUE(exact.ok()) << exact.error();
+  EXPECT_TRUE(exact->success());
+  EXPECT_FALSE(exact->output_cut);
+  EXPECT_EQ(exact->out, std::string(4096, 'o'));
+  EXPECT_EQ(exact->err, "done\n");
+
+  // A run that must finish: it is read to its end, the surplus thrown away.
+  req.argv = {"/bin/sh", "-c", "head -c 3000000 /dev/zero | tr '\\0' o; echo finished >&2; exit 3"};
+  req.output_limit = 1000;
+  req.drain_past_limit = true;
+  auto drained = run_process(req);
+  ASSERT_TRUE(drained.ok()) << drained.error();
+  EXPECT_TRUE(drained->output_cut);
+  EXPECT_EQ(drained->exit_code, 3);
+  EXPECT_EQ(drained->out, std::string(1000, 'o'));
+  EXPECT_EQ(drained->err, "finished\n");
+}
+
 TEST(ProcessTest, RunsInTheWorkingFolder) {
   TempDir dir;
   ProcessRequest req;

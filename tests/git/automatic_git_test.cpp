@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 
@@ -115,7 +116,7 @@ TEST_F(ProgramNamingRepo, AutomaticCommandsRunNothingTheRepositoryNames) {
   EXPECT_EQ(doc.git_marks, (std::vector<GitLineMark>{{2, 1, GitLineKind::Modified}}));
 
   // The diff shown for a file: git's own diff of the stored bytes, no program of the repository.
-  std::vector<DiffLine> rows = git_diff_file(root, "src/f.txt");
+  std::vector<DiffLine> rows = git_diff_file(root, "src/f.txt").lines;
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const DiffLine& r) {
     return r.kind == DiffLineKind::Added && r.text == "two";
   })) << rows.size() << " rows";
@@ -195,7 +196,7 @@ EditorReads read_as_the_editor_does(const fs::path& root) {
     Document doc;
     doc.path = root / rel;
     refresh_git_marks(doc, root);
-    std::vector<DiffLine> rows = git_diff_file(root, rel);
+    std::vector<DiffLine> rows = git_diff_file(root, rel).lines;
     if (rel == std::string_view("f.txt")) {
       reads.changed_marks = doc.git_marks;
       reads.changed_diff = std::move(rows);
@@ -257,6 +258,45 @@ TEST(HostileRepositories, EverySettingAtOnce) {
   repo.clear_markers();
   expect_the_change_read(read_as_the_editor_does(repo.root()));
   EXPECT_EQ(repo.markers(), std::vector<std::string>{});
+}
+
+// A configuration naming more filters than the listing holds: one past the limit could not be
+// switched off, so the reads that would meet it are not run, and say so.
+TEST(AutomaticGit, MoreFilterNamesThanTheListingHoldsRunsNoRead) {
+  TempDir dir;
+  test::init_git_repo(dir.path());
+  const fs::path file = dir.write("f.txt", "1\n");
+  run_ok({"git", "add", "-A"}, dir.path());
+  run_ok({"git", "commit", "-q", "-m", "init"}, dir.path());
+  const fs::path marker = dir.path() / "ran-filter";
+  const fs::path program = dir.write("tools/clean", "#!/bin/sh\ntouch '" + marker.string() + "'\ncat\n");
+  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  const std::string pad(60, 'p');
+  std::string config = test::read_file(dir.path() / ".git/config");
+  char name[8];
+  for (int i = 0; i < 20000; ++i) {
+    std::snprintf(name, sizeof name, "%05d", i);
+    config += std::string("[filter \"n") + name + pad + "\"]\n\tclean = " + program.string() + "\n";
+  }
+  test::write_bytes(dir.path() / ".git/config", config);
+  dir.write(".git/info/attributes", "* filter=n19999" + pad + "\n");
+  dir.write("f.txt", "2\n");
+  fs::last_write_time(file, fs::last_write_time(file) + 10s);
+  test::run_shell_anyway("git status --porcelain", dir.path());
+  ASSERT_TRUE(fs::exists(marker)) << "plain git ran no filter";
+  fs::remove(marker);
+
+  auto filters = background_filter_settings(dir.path());
+  ASSERT_FALSE(filters);
+  EXPECT_EQ(filters.error(), "git named filters past 1 MiB");
+  GitStatus status;
+  refresh_git_status(status, dir.path());
+  EXPECT_TRUE(status.unstaged.empty());
+  EXPECT_EQ(status.cut_notice, "Git status not read: git named filters past 1 MiB");
+  const FileDiff diff = git_diff_file(dir.path(), "f.txt");
+  EXPECT_TRUE(diff.lines.empty());
+  EXPECT_EQ(diff.cut_notice, "Diff not read: git named filters past 1 MiB");
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST(AutomaticGit, FilterListingNeutralisesEveryDriver) {

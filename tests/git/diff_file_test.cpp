@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/fixtures.h"
 
 namespace tarn {
@@ -94,33 +96,33 @@ TEST_F(DiffFile, RowsForModifiedAddedRemovedRenamedAndBinaryFiles) {
   dir.write("a1.txt", "bait\n");
   dir.write("a[1].txt", "q\n");
 
-  EXPECT_EQ(git_diff_file(dir.path(), "mod.txt"),
+  EXPECT_EQ(git_diff_file(dir.path(), "mod.txt").lines,
             (std::vector<DiffLine>{row(none, none, "@@ -1,3 +1,3 @@", K::Hunk), row(1, 1, "1", K::Context),
                                    row(2, none, "2", K::Removed), row(none, 2, "two", K::Added),
                                    row(3, 3, "3", K::Context)}));
-  EXPECT_EQ(git_diff_file(dir.path(), "new.txt"),
+  EXPECT_EQ(git_diff_file(dir.path(), "new.txt").lines,
             (std::vector<DiffLine>{row(0, 0, "new file mode 100644", K::Context),
                                    row(none, none, "@@ -0,0 +1,2 @@", K::Hunk), row(none, 1, "n1", K::Added),
                                    row(none, 2, "n2", K::Added)}));
-  EXPECT_EQ(git_diff_file(dir.path(), "del.txt"),
+  EXPECT_EQ(git_diff_file(dir.path(), "del.txt").lines,
             (std::vector<DiffLine>{row(0, 0, "deleted file mode 100644", K::Context),
                                    row(none, none, "@@ -1,2 +0,0 @@", K::Hunk), row(1, none, "x", K::Removed),
                                    row(2, none, "y", K::Removed)}));
   // One path: the renamed file shows as new.
-  auto renamed = git_diff_file(dir.path(), "renamed.txt");
+  auto renamed = git_diff_file(dir.path(), "renamed.txt").lines;
   ASSERT_FALSE(renamed.empty());
   EXPECT_EQ(renamed.back(), row(none, 1, "r", K::Added));
-  auto binary = git_diff_file(dir.path(), "pic.bin");
+  auto binary = git_diff_file(dir.path(), "pic.bin").lines;
   ASSERT_EQ(binary.size(), 1u);
   EXPECT_EQ(binary[0], row(0, 0, "Binary files a/pic.bin and b/pic.bin differ", K::Context));
   // A pattern-like name is that file alone.
-  auto literal = git_diff_file(dir.path(), "a[1].txt");
+  auto literal = git_diff_file(dir.path(), "a[1].txt").lines;
   ASSERT_EQ(literal.size(), 3u);
   EXPECT_EQ(literal[2], row(none, 1, "q", K::Added));
   // Unchanged, untracked, and not a repository at all: nothing.
-  EXPECT_TRUE(git_diff_file(dir.path(), "a1.txt").empty());
+  EXPECT_TRUE(git_diff_file(dir.path(), "a1.txt").lines.empty());
   test::TempDir plain;
-  EXPECT_TRUE(git_diff_file(plain.path(), "x").empty());
+  EXPECT_TRUE(git_diff_file(plain.path(), "x").lines.empty());
 }
 
 TEST_F(DiffFile, AProjectInsideALargerRepositoryAddressesFilesFromTheTop) {
@@ -128,9 +130,48 @@ TEST_F(DiffFile, AProjectInsideALargerRepositoryAddressesFilesFromTheTop) {
   run_ok({"git", "add", "-A"}, dir.path());
   run_ok({"git", "commit", "-qm", "sub"}, dir.path());
   dir.write("sub/in.txt", "b\n");
-  auto rows = git_diff_file(dir.path() / "sub", "sub/in.txt");
+  auto rows = git_diff_file(dir.path() / "sub", "sub/in.txt").lines;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2], row(none, 1, "b", K::Added));
+}
+
+// A diff past its byte or row limit keeps its whole lines before the limit and says where it
+// was cut; one within both is whole.
+TEST_F(DiffFile, ADiffPastItsLimitsKeepsWholeLinesAndSaysSo) {
+  dir.write("big.txt", "");
+  run_ok({"git", "add", "big.txt"}, dir.path());
+  run_ok({"git", "commit", "-qm", "empty"}, dir.path());
+  const std::string long_line(1023, 'x');
+  struct Case {
+    const char* name;
+    std::string line;
+    size_t count;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"past the bytes", long_line, (GIT_DIFF_LIMIT >> 10) + 1024, "Diff cut at 32 MiB: the rest is not shown"},
+      {"past the rows", "y", DIFF_ROW_LIMIT + 100, "Diff cut at 1000000 lines: the rest is not shown"},
+      {"within both", "z", 1000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    text.reserve(c.count * (c.line.size() + 1));
+    for (size_t i = 0; i < c.count; ++i) text.append(c.line).push_back('\n');
+    dir.write("big.txt", text);
+    text = {};
+    const FileDiff diff = git_diff_file(dir.path(), "big.txt");
+    EXPECT_EQ(diff.cut_notice, c.notice);
+    ASSERT_GT(diff.lines.size(), 1u);
+    EXPECT_LE(diff.lines.size(), DIFF_ROW_LIMIT);
+    EXPECT_EQ(diff.lines[0].kind, K::Hunk);
+    const bool whole_lines = std::all_of(diff.lines.begin() + 1, diff.lines.end(), [&](const DiffLine& l) {
+      return l.kind == K::Added && l.text == c.line;
+    });
+    EXPECT_TRUE(whole_lines);
+    if (c.notice.empty()) EXPECT_EQ(diff.lines.size(), c.count + 1);
+    else EXPECT_LT(diff.lines.size(), c.count + 1);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "git/git_runner.h"
 #include "support/fixtures.h"
 #include "support/scoped_locale.h"
@@ -77,6 +80,44 @@ TEST(BranchGit, SwitchToARemoteTrackingNameCreatesTheLocalBranch) {
   EXPECT_TRUE(git_switch_branch(clone / "c", "feat").ok());
   std::string out = run_ok({"git", "rev-parse", "--abbrev-ref", "HEAD"}, clone / "c");
   EXPECT_EQ(out, "feat\n");
+}
+
+// A repository with more branch names than the listing holds (5000 names of 4 KiB each, about
+// 20 MiB): the switcher gets the whole names before the limit, in order, and is told the rest is
+// left out.
+TEST(BranchGit, AListPastItsLimitKeepsTheWholeNamesBeforeItAndSaysSo) {
+  TempDir repo;
+  init_git_repo(repo.path());
+  repo.write("a", "a\n");
+  run_ok({"git", "add", "-A"}, repo.path());
+  run_ok({"git", "commit", "-q", "-m", "init"}, repo.path());
+  const std::string head = git_output(repo.path(), {"rev-parse", "HEAD"});
+  const std::string tail(4000, 'n');
+  std::string packed = "# pack-refs with: peeled fully-peeled sorted \n";
+  char number[8];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(number, sizeof number, "%05d", i);
+    packed += head + " refs/heads/b" + number + "-" + tail + "\n";
+  }
+  repo.write(".git/packed-refs", packed);
+
+  auto listed = git_list_branches(repo.path());
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(listed->cut_notice, "Branch list cut at 16 MiB: the rest is not shown");
+  const size_t count = listed->branches.size();
+  EXPECT_GT(count, 3000u);
+  EXPECT_LT(count, 5000u);
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(number, sizeof number, "%05zu", i);
+    ASSERT_EQ(listed->branches[i].name, std::string("b") + number + "-" + tail) << i;
+  }
+
+  // Within the limit the list is whole and says nothing.
+  std::filesystem::remove(repo / ".git/packed-refs");
+  listed = git_list_branches(repo.path());
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(listed->cut_notice, "");
+  EXPECT_EQ(listed->branches, (std::vector<BranchName>{{"main", false}}));
 }
 
 }  // namespace

@@ -256,6 +256,43 @@ TEST(GitMarksRepository, NoMarksWithoutAnAnswerFromGit) {
   EXPECT_TRUE(doc.git_marks.empty());
 }
 
+// A crafted index entry: a small object that inflates far past the text limit (64 MiB of
+// zeros), behind a file that differs from it. Git is ended at the limit, and the file has no bars.
+TEST(GitMarksRepository, AnIndexEntryPastTheTextLimitGivesNoMarksAndIsNeverHeldWhole) {
+  TempDir dir;
+  test::init_git_repo(dir.path());
+  run_ok({"sh", "-c",
+          "blob=$(head -c 67108864 /dev/zero | git hash-object -w --stdin) && "
+          "git update-index --add --cacheinfo 100644,$blob,big.txt && git commit -q -m big"},
+         dir.path());
+  const std::string blob = test::git_output(dir.path(), {"rev-parse", ":0:big.txt"});
+  dir.write("big.txt", "small\nand changed\n");
+
+  const GitMarksReading reading = read_git_marks_since(dir.path(), "big.txt", {});
+  EXPECT_FALSE(reading.marks);
+  Document doc;
+  doc.path = dir / "big.txt";
+  doc.git_marks = {added(1, 1)};
+  refresh_git_marks(doc, dir.path());
+  EXPECT_TRUE(doc.git_marks.empty());
+
+  // The read the bars run holds no more than the limit of the object.
+  auto held = run_process(index_blob_request(dir.path(), blob));
+  ASSERT_TRUE(held) << held.error();
+  EXPECT_TRUE(held->output_cut);
+  EXPECT_EQ(held->out.size(), TEXT_FILE_LIMIT);
+  EXPECT_LE(held->out.capacity(), 2 * TEXT_FILE_LIMIT);
+
+  // An entry within the limit is read whole, and its bars come as before.
+  run_ok({"sh", "-c",
+          "blob=$(printf 'small\\n' | git hash-object -w --stdin) && "
+          "git update-index --cacheinfo 100644,$blob,big.txt"},
+         dir.path());
+  const GitMarksReading small = read_git_marks_since(dir.path(), "big.txt", {});
+  ASSERT_TRUE(small.marks);
+  EXPECT_EQ(*small.marks, (std::vector<GitLineMark>{added(2, 1)}));
+}
+
 TEST(GitMarksRepository, UserConfigurationCannotChangeTheDiffOrTouchTheIndex) {
   Repo repo;
   const fs::path root = repo.dir.path();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "git/git_runner.h"
 #include "support/fixtures.h"
 
@@ -157,6 +159,63 @@ TEST(GitOpsFirstCommit, UnstageAllAndOneFileWorkBeforeTheFirstCommit) {
 }
 
 // A project folder inside a larger repository.
+// A hook that talks far past what is kept: the commit still runs to its end, the text holds what
+// was kept and says the rest was left out.
+TEST_F(GitOpsTest, ACommitWhoseHookPrintsPastTheLimitFinishesAndSaysTheRestIsLeftOut) {
+  dir.write(".git/hooks/pre-commit", "#!/bin/sh\nhead -c 10000000 /dev/zero | tr '\\0' h\n");
+  fs::permissions(dir.path() / ".git/hooks/pre-commit", fs::perms::owner_all, fs::perm_options::add);
+  dir.write("a.txt", "next\n");
+  ASSERT_TRUE(git_stage_all(dir.path()).ok());
+  auto done = git_commit(dir.path(), "talkative");
+  ASSERT_TRUE(done.ok()) << done.error().substr(0, 200);
+  EXPECT_NE(done->find("talkative"), std::string::npos) << done->substr(0, 200);
+  EXPECT_TRUE(done->ends_with("\n(git printed more than 4 MiB; the rest is left out)")) << done->substr(0, 200);
+  EXPECT_EQ(run_ok({"git", "log", "-1", "--format=%s"}, dir.path()), "talkative\n");
+  // What was held of the hook's text: the limit, no more.
+  dir.write("a.txt", "again\n");
+  ASSERT_TRUE(git_stage_all(dir.path()).ok());
+  auto held = run_git(dir.path(), {"commit", "-q", "-m", "again"});
+  ASSERT_TRUE(held) << held.error().substr(0, 200);
+  EXPECT_TRUE(held->output_cut);
+  EXPECT_EQ(held->err.size(), GIT_OPERATION_OUTPUT_LIMIT);
+}
+
+// A status listing past its limit (9500 index entries of 3800-byte names whose files are gone):
+// the lists hold the whole entries before it, in git's order, and say so.
+TEST(GitStatusLimit, AListingPastItsLimitKeepsTheWholeEntriesBeforeItAndSaysSo) {
+  test::TempDir repo;
+  test::init_git_repo(repo.path());
+  const std::string empty_blob = test::git_output(repo.path(), {"hash-object", "-w", "/dev/null"});
+  std::string folders;
+  for (int i = 0; i < 19; ++i) folders += std::string(199, static_cast<char>('a' + i)) + "/";
+  std::vector<std::string> names;
+  std::string index_info;
+  char number[8];
+  for (int i = 0; i < 9500; ++i) {
+    std::snprintf(number, sizeof number, "%05d", i);
+    names.push_back(folders + "f" + number);
+    index_info += "100644 " + empty_blob + " 0\t" + names.back() + "\n";
+  }
+  repo.write("index-info", index_info);
+  run_ok({"sh", "-c", "git update-index --index-info < index-info && rm index-info"}, repo.path());
+
+  GitStatus g;
+  refresh_git_status(g, repo.path());
+  EXPECT_EQ(g.cut_notice, "Git status passed 32 MiB: the lists show the changes before it");
+  EXPECT_GT(g.staged.size(), 7000u);
+  EXPECT_LT(g.staged.size(), names.size());
+  for (size_t i = 0; i < g.staged.size(); ++i) ASSERT_EQ(g.staged[i].rel_path, names[i]) << i;
+  EXPECT_LE(g.unstaged.size(), g.staged.size());
+  for (size_t i = 0; i < g.unstaged.size(); ++i) ASSERT_EQ(g.unstaged[i].rel_path, names[i]) << i;
+
+  // A listing within the limit says nothing.
+  run_ok({"git", "rm", "-q", "--cached", "-r", "."}, repo.path());
+  repo.write("one.txt", "1\n");
+  refresh_git_status(g, repo.path());
+  EXPECT_EQ(g.cut_notice, "");
+  ASSERT_EQ(g.unstaged.size(), 1u);
+}
+
 TEST(GitOpsSubfolder, StatusAndOperationsKeepToTheProjectFolder) {
   test::TempDir repo;
   test::init_git_repo(repo.path());

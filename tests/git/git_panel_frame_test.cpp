@@ -366,6 +366,27 @@ TEST_F(GitPanel, ARunningOperationShowsItsSecondsAtTheDefaultWidth) {
 // filters under any name, diff drivers, signing, a partial clone's fetch, includes, a
 // submodule...): opening it, a file of it with its change bars, the Git tab, a file's diff and
 // the branch list run none of them, and each still shows what git says.
+// A submodule cloned over file:// whose own work tree has a change the superproject cannot
+// stage: the panel lists it among the changes, as git's status does (" M mod").
+TEST_F(GitPanel, ASubmoduleWithAChangeOfItsOwnIsListedAmongTheChanges) {
+  TempDir source;
+  init_git_repo(source.path());
+  source.write("m.txt", "m\n");
+  run_ok({"git", "add", "-A"}, source.path());
+  run_ok({"git", "commit", "-q", "-m", "m"}, source.path());
+  git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", source.path().string(), "mod"});
+  git({"commit", "-q", "-m", "mod"});
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "CHANGES(0)"));
+
+  dir.write("mod/m.txt", "changed\n");
+  ASSERT_EQ(git({"status", "--porcelain=v1"}), " M mod\n");
+  ASSERT_TRUE(click("sidebar##panel", {}, "refresh"));
+  ASSERT_TRUE(has_path(app.git.unstaged, "mod"));
+  EXPECT_TRUE(window_drew_text("sidebar##panel", "CHANGES(1)"));
+  EXPECT_TRUE(window_drew_text("##git_changes", "mod"));
+}
+
 TEST_F(GitPanel, AHostileRepositoryRunsNothingOfItsOwn) {
   HostileRepo repo;
   apply_every_hostile_setting(repo);

@@ -62,7 +62,7 @@ struct DiffRepo : ::testing::Test {
     d.path = file;
     d.read_only = true;
     d.language = "Diff";
-    d.kind = DiffPayload{file, "w.txt", git_diff_file(dir.path(), "w.txt")};
+    d.kind = DiffPayload{file, "w.txt", git_diff_file(dir.path(), "w.txt").lines};
     app.documents[0] = std::move(d);
   }
   const DiffPayload& diff() { return std::get<DiffPayload>(app.documents[0].kind); }
@@ -85,6 +85,22 @@ TEST_F(DiffRepo, RefreshShowsAnEditAndStagingRefreshesTheStatus) {
 
   carry_out_diff_requests(app, diff(), DiffRequests{true, false, false, false});
   EXPECT_EQ(run_ok({"git", "diff", "--cached", "--name-only"}, dir.path()), "");
+}
+
+// A diff past its rows: the document keeps the rows before the cut and why, and the status line
+// says it; a refresh within the limit takes the notice away.
+TEST_F(DiffRepo, ADiffCutAtItsLimitSaysSo) {
+  std::string many;
+  for (size_t i = 0; i < DIFF_ROW_LIMIT + 10; ++i) many += "r\n";
+  dir.write("w.txt", many);
+  carry_out_diff_requests(app, diff(), DiffRequests{false, false, false, true});
+  EXPECT_EQ(diff().cut_notice, "Diff cut at 1000000 lines: the rest is not shown");
+  EXPECT_LE(diff().lines.size(), DIFF_ROW_LIMIT);
+  EXPECT_EQ(app.status_message, "Diff cut at 1000000 lines: the rest is not shown");
+  dir.write("w.txt", "one\n");
+  carry_out_diff_requests(app, diff(), DiffRequests{false, false, false, true});
+  EXPECT_EQ(diff().cut_notice, "");
+  EXPECT_EQ(count_diff_lines(diff().lines).removed, 1u);
 }
 
 TEST_F(DiffRepo, OpenFileOpensTheWorkingFileBesideTheDiff) {
@@ -478,6 +494,16 @@ Document diff_document(const fs::path& file, int rows) {
   d.language = "Diff";
   d.kind = DiffPayload{file, file.filename().string(), parse_unified_diff(text)};
   return d;
+}
+
+TEST_F(PaneFrames, ACutDiffSaysWhereItWasCutAboveItsRows) {
+  Document d = diff_document(dir / "d.txt", 3);
+  std::get<DiffPayload>(d.kind).cut_notice = "Diff cut at 32 MiB: the rest is not shown";
+  app.documents.push_back(std::move(d));
+  app.active_document = app.documents.back().id;
+  for (int i = 0; i < 2; ++i) ui.frame(app);
+  EXPECT_TRUE(window_drew_text("", "Diff cut at 32 MiB: the rest is not shown"));
+  EXPECT_TRUE(window_drew_text("", "row 2"));
 }
 
 TEST_F(PaneFrames, ScrollPlacesStayWithTheirDocumentsWhenATabToTheirLeftCloses) {

@@ -2,6 +2,8 @@
 // what reaches the log, the status line, the status and the tree, and the diff documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "git/git_ops.h"
 #include "support/fixtures.h"
 #include "window/background_git.h"
@@ -79,6 +81,28 @@ TEST(GitFlow, CommitPushAndUnstageAllReportWhatGitSaid) {
   EXPECT_EQ(app.git_panel.logs.back().level, LogLevel::Info);
   EXPECT_TRUE(app.git_panel.logs.back().message.starts_with("Git commit: ")) << app.git_panel.logs.back().message;
   EXPECT_TRUE(app.git.staged.empty() && app.git.unstaged.empty());
+}
+
+// A status short of what git would list is told in the log and the status line when it begins,
+// not again at every refresh while it stays short.
+TEST(GitFlow, AStatusShortOfWhatGitListsIsToldWhenItBegins) {
+  TempDir dir;
+  AppState app = make_test_app();
+  app.root = dir.path();
+  const std::string notice = "Git status passed 32 MiB: the lists show the changes before it";
+  GitStatus shortened;
+  shortened.cut_notice = notice;
+  auto told = [&] {
+    return std::count_if(app.git_panel.logs.begin(), app.git_panel.logs.end(),
+                         [&](const LogEntry& e) { return e.message == notice && e.level == LogLevel::Warning; });
+  };
+  for (const GitStatus& read : {shortened, shortened, GitStatus{}, shortened}) {
+    app.background.git_status_running = true;
+    apply_git_result(app, GitStatusRead{dir.path(), read}, false);
+  }
+  EXPECT_EQ(told(), 2);
+  EXPECT_EQ(app.status_message, notice);
+  EXPECT_EQ(app.git.cut_notice, notice);
 }
 
 TEST(GitFlow, DiscardRefreshesTheStatusAndTheTree) {
