@@ -164,15 +164,22 @@ int measure(const std::filesystem::path& picture) {
   const auto t0 = Clock::now();
   open_path(app, picture);
   ui.frame(app);
-  auto* view = std::get_if<ImageView>(&app.active().kind);
-  if (!view) {
+  if (!std::holds_alternative<ImageView>(app.active().kind)) {
     std::fprintf(stderr, "picture_open: the picture did not open: %s\n", app.status_message.c_str());
     return 1;
   }
+  // A picture that cannot be decoded closes its tab: it is looked up again after every frame.
+  const DocumentId id = app.active().id;
+  auto picture_view = [&]() -> ImageView* {
+    Document* doc = find_document(app, id);
+    return doc ? std::get_if<ImageView>(&doc->kind) : nullptr;
+  };
+  ImageView* view = picture_view();
   // Frames as the loop runs them: one per repaint the loading thread asks for.
   uint64_t seen = app.repaint_handle->repaint_requests();
   const auto deadline = t0 + std::chrono::seconds(120);
-  while (Clock::now() < deadline && (view->loading || view->frames.empty() || !view->frames[0].uploaded())) {
+  while (Clock::now() < deadline && (view = picture_view()) &&
+         (view->loading || view->frames.empty() || !view->frames[0].uploaded())) {
     if (!view->loading && !view->frames.empty()) {
       ui.frame(app);
       continue;
@@ -185,8 +192,9 @@ int measure(const std::filesystem::path& picture) {
     ui.frame(app);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-  if (view->error || view->frames.empty() || !view->frames[0].uploaded()) {
-    std::fprintf(stderr, "picture_open: the picture was not shown: %s\n", view->error ? view->error->c_str() : "");
+  view = picture_view();
+  if (!view || view->frames.empty() || !view->frames[0].uploaded()) {
+    std::fprintf(stderr, "picture_open: the picture was not shown: %s\n", app.status_message.c_str());
     return 1;
   }
   const long at_once = together.finish();

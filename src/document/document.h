@@ -55,10 +55,10 @@ struct ZoomAnchor {
 };
 
 struct ImageView {
-  std::vector<ImageFrame> frames;  // empty while loading or after a failed load
-  // The helper decoding the file, until its outcome is taken; dropping it kills the helper.
+  std::vector<ImageFrame> frames;  // empty while loading
+  // The helper decoding the file, until its outcome is taken; dropping it kills the helper. A
+  // picture it cannot decode was never a document: its tab closes as the answer comes.
   std::shared_ptr<PictureLoad> loading;
-  std::optional<std::string> error;  // why the load failed
   ViewerZoom zoom = ViewerZoomFit{};
   std::optional<ZoomAnchor> zoom_anchor;  // set in the frame the zoom changed
   std::chrono::milliseconds total_duration{0};
@@ -105,9 +105,6 @@ struct PdfView {
   float widest_page = 1.0f;
   PdfColumn column;
   std::vector<size_t> pages_with_image;
-  // The tab that was active when the document began to open: should the opening fail while
-  // this one is still active, that tab is active again, as if the PDF had never opened.
-  std::optional<DocumentId> active_before;
 };
 
 struct DiffPayload {
@@ -217,6 +214,9 @@ struct Document {
   size_t line_count = 1;
   bool read_only = false;
   bool changed_on_disk = false;
+  // A picture or PDF: the tab that was active when it began to open. Should the opening fail
+  // while this one is still active, that tab is active again, as if it had never opened.
+  std::optional<DocumentId> active_before;
   MarkdownMode markdown_mode = MarkdownMode::Source;
 
   // Bumped by every change to text, saved_text or folded_blocks (document_edit.h).

@@ -55,6 +55,29 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
   if (TextureRef texture = upload(*pixels, "frame_" + std::to_string(index))) frame.image = std::move(texture);
 }
 
+std::optional<std::string> take_picture_opening(ImageView& view) {
+  if (!view.loading) return std::nullopt;
+  std::optional<Result<DecodedPicture>> outcome = view.loading->try_take();
+  if (!outcome) return std::nullopt;
+  view.loading.reset();
+  if (!*outcome) return outcome->error();
+  DecodedPicture picture = std::move(*outcome).value();
+  view.width = picture.width;
+  view.height = picture.height;
+  for (DecodedFrame& f : picture.frames) {
+    view.total_duration += f.delay;
+    view.frames.push_back(ImageFrame{std::move(f.image), f.delay});
+  }
+  view.started = std::chrono::steady_clock::now();
+  return std::nullopt;
+}
+
+std::optional<std::string> take_viewer_opening(DocumentKind& kind) {
+  if (auto* image = std::get_if<ImageView>(&kind)) return take_picture_opening(*image);
+  if (auto* pdf = std::get_if<PdfView>(&kind); pdf && take_pdf_opening(*pdf) && pdf->error) return pdf->error;
+  return std::nullopt;
+}
+
 bool take_pdf_opening(PdfView& view) {
   if (!view.opening || !view.receiver) return false;
   PdfPageMessage message;

@@ -1,10 +1,12 @@
 // The viewer panes' per-frame housekeeping, apart from drawing so it can be tested without a
-// frame: which GIF frame the clock shows, the fit zooms, the info texts, lazy uploads, draining
-// a PDF's page channel, the Markdown preview's width. No ImGui here.
+// frame: what a picture's or PDF's helper answered to the opening, which GIF frame the clock
+// shows, the fit zooms, the info texts, lazy uploads, draining a PDF's page channel, the
+// Markdown preview's width. No ImGui here.
 #pragma once
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/rgba_image.h"
@@ -54,6 +56,17 @@ void upload_frame_if_pending(ImageFrame& frame, size_t index, const TextureUploa
 // the frame stops after this many pages or once this much time went by, whichever comes first.
 inline constexpr size_t PDF_DRAIN_PAGES = 4;
 inline constexpr std::chrono::milliseconds PDF_DRAIN_TIME{8};
+
+// While the picture decodes, takes its helper's outcome without blocking, if it is there: the
+// frames (pending until shown), their size and clock. A failure leaves the view without frames
+// and is returned: the decoder's, the SVG parser's or the helper's own text. None while the
+// helper runs, once the outcome was taken, and on success.
+std::optional<std::string> take_picture_opening(ImageView& view);
+
+// What a picture or PDF document still opening came to, taken without blocking
+// (take_picture_opening, take_pdf_opening): the reason it cannot be opened, when that answer
+// came in this call. None while it opens, once it has opened, and for the other kinds.
+std::optional<std::string> take_viewer_opening(DocumentKind& kind);
 
 // While the document opens, takes the helper's first answer without blocking, if it is there:
 // the page sizes end the opening and make the page slots; a failure ends it with the reason

@@ -85,10 +85,6 @@ void image_pane(ImageView& view, const ViewerPaneFrame& frame) {
     ImGui::TextDisabled("Loading\u2026");
     return;
   }
-  if (view.error) {
-    ui::text_colored(COLOR_ERROR, "Cannot open: " + *view.error);
-    return;
-  }
   if (view.frames.empty()) return;
   const ImVec2 pane_min = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();

@@ -11,52 +11,29 @@
 namespace tarn {
 namespace {
 
-// The status line of a viewer document whose file could not be shown, as open_path words it.
+// The status line of a viewer document whose file could not be opened, as open_path words it.
 std::string cannot_open_text(const Document& doc, const std::string& why) {
   return "Cannot open " + (doc.path ? visible_name(doc.path->native()) : document_title(doc)) + ": " + why;
 }
 
 }  // namespace
 
-void settle_picture_load(AppState& app, size_t index) {
-  if (index >= app.documents.size()) return;
-  Document& doc = app.documents[index];
-  auto* view = std::get_if<ImageView>(&doc.kind);
-  if (!view || !view->loading) return;
-  std::optional<Result<DecodedPicture>> outcome = view->loading->try_take();
-  if (!outcome) return;
-  view->loading.reset();
-  if (!*outcome) {
-    view->error = outcome->error();
-    app.status_message = cannot_open_text(doc, *view->error);
-    return;
-  }
-  DecodedPicture picture = std::move(*outcome).value();
-  view->width = picture.width;
-  view->height = picture.height;
-  for (DecodedFrame& f : picture.frames) {
-    view->total_duration += f.delay;
-    view->frames.push_back(ImageFrame{std::move(f.image), f.delay});
-  }
-  view->started = std::chrono::steady_clock::now();
-}
-
-void settle_pdf_openings(AppState& app) {
+void settle_viewer_openings(AppState& app) {
   struct Failed {
     DocumentId document;
     std::optional<DocumentId> active_before;
     std::string status;
   };
+  // Closing moves the list: the failures are gathered first, then closed by id.
   std::vector<Failed> failed;
-  for (Document& doc : app.documents) {
-    auto* view = std::get_if<PdfView>(&doc.kind);
-    if (view && take_pdf_opening(*view) && view->error)
-      failed.push_back({doc.id, view->active_before, cannot_open_text(doc, *view->error)});
-  }
+  for (Document& doc : app.documents)
+    if (std::optional<std::string> why = take_viewer_opening(doc.kind))
+      failed.push_back({doc.id, doc.active_before, cannot_open_text(doc, *why)});
   for (const Failed& f : failed) {
-    const bool was_active = app.active_document == f.document;
+    // The earlier tab is made active first, so the session saved by the close names it.
+    if (app.active_document == f.document && f.active_before && find_document(app, *f.active_before))
+      app.active_document = *f.active_before;
     close_document(app, f.document);
-    if (was_active && f.active_before && find_document(app, *f.active_before)) app.active_document = *f.active_before;
     app.status_message = f.status;
   }
 }

@@ -99,7 +99,6 @@ void document_body(AppState& app, size_t index, std::optional<PanelArea> area, F
     const DocumentKind& kind = app.documents[index].kind;
     const ViewerPaneFrame frame{id, app.ui.now, app.ui.pinch, app.repaint_handle};
     if (std::holds_alternative<ImageView>(kind)) {
-      settle_picture_load(app, index);
       image_pane(std::get<ImageView>(app.documents[index].kind), frame);
     } else if (std::holds_alternative<PdfView>(kind)) {
       // More pages may wait beyond this frame's budget: come back for them. A frame drawn again

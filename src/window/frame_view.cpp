@@ -1,7 +1,7 @@
 // run_frame, step by step:
 //  1 window chrome (nothing to do on Linux)   6 keyboard shortcuts, unless a window takes keys
 //  2 update messages, background results,     7 window title
-//    what each opening PDF came to
+//    what each opening picture and PDF came to
 //  3 dropped files and folders                8 panels (frame_panels_view.cpp)
 //  4 close request                            9 central area: split pane and active document
 //  5 active document changed on disk         10 floating windows and modal dialogs (modals_view),
@@ -33,7 +33,7 @@ void run_frame(AppState& app, FrameInput& input) {
   // 1. On Linux the window manager keeps its own title bar and buttons: nothing to place.
   drain_update_messages(app.updater);
   apply_background_results(app);
-  settle_pdf_openings(app);
+  settle_viewer_openings(app);
   request_shown_git_marks(app);
   open_dropped_paths(app, input.dropped_paths);
   if (input.close_requested && answer_close_request(app)) return;  // the process is ending

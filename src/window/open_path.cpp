@@ -66,7 +66,8 @@ Result<Document> open_text(const std::filesystem::path& path, const FileInfo& in
 inline constexpr uint64_t PICTURE_CHECKED_WHOLE_AT_OPEN = 16ull * 1024 * 1024;
 
 // Checks what byte parsing can refuse at once, then hands the decoding to the helper, which
-// reads the file itself; the document shows it is loading until the pane takes the outcome.
+// reads the file itself; the document shows it is loading until a frame takes the outcome
+// (window/document_pane.h: settle_viewer_openings).
 Result<ImageView> start_image(OpenKind kind, const std::filesystem::path& path, const FileInfo& info,
                               const GuiContextRef& ctx) {
   const bool svg = kind == OpenKind::Svg;
@@ -189,8 +190,9 @@ void open_path(AppState& app, const std::filesystem::path& given, LanguageTiming
       kind == OpenKind::Text ? open_text(path, *info, timing, lossy) : open_viewer(path, *info, kind, app.repaint_handle);
   if (!built) return fail(built.error());
 
+  // A picture or PDF that turns out not to open gives the tab back to the one active now.
+  if (!built->is_text()) built->active_before = app.active_document;
   // A fresh untitled tab gives way to the file rather than staying beside it.
-  if (auto* pdf = std::get_if<PdfView>(&built->kind)) pdf->active_before = app.active_document;
   if (app.documents.size() == 1 && !app.documents[0].path && app.documents[0].text.empty()) app.documents.clear();
   app.documents.push_back(std::move(built).value());
   drop_closed_editor_states(app.editors, app.documents);

@@ -32,6 +32,8 @@ enum class LanguageTiming : uint8_t { Now, AfterFirstFrame };
 // Opens the path, or activates the text, image or PDF document that already shows it. The
 // path always moves to the front of the recent files first. Failures go to the status line as
 // "Cannot open {}: {}"; a read-only (non-UTF-8) text gets "Non-UTF-8 file opened read-only".
+// A picture or PDF is decoded or parsed by a helper after its tab is added: what only the
+// helper finds wrong closes that tab again (window/document_pane.h: settle_viewer_openings).
 void open_path(AppState& app, const std::filesystem::path& path, LanguageTiming timing = LanguageTiming::Now);
 
 // The view of a PDF that `request`'s helper reads and parses away from the frame: it is

@@ -1,7 +1,8 @@
 // Each view keeps its own place, in the real window under Xvfb: two PDFs scrolled to places of
 // their own show them again after a tab to their left closed; a window shrunk to a tiny size
 // and grown back shows the sidebar and a Markdown split as wide as before, and saves the
-// sidebar's width; a PDF that cannot be opened leaves no tab and says why on the status line.
+// sidebar's width; a PDF or picture that cannot be opened leaves no tab and says why on the
+// status line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -175,46 +176,61 @@ TEST_F(DocumentViewsWindow, AShrinkAndGrowKeepsTheSidebarAndTheMarkdownSplit) {
   EXPECT_EQ(saved->window_size, (std::array<float, 2>{1280.0f, 800.0f}));
 }
 
+// A file that was never a document: opened last (the session's active file, after b.txt), its
+// tab closes once the helper answers, b.txt is active again, the status line says why and the
+// session lists only the two texts.
+struct Unopened {
+  const char* name;
+  std::string bytes;
+  std::string why;
+};
+
+void expect_no_tab_left(const std::string& display, const Unopened& c) {
+  SCOPED_TRACE(c.name);
+  TempDir home;
+  TempDir project;
+  const fs::path a = project.write("a.txt", "a\n");
+  const fs::path b = project.write("b.txt", "b\n");
+  const fs::path file = project.write(c.name, c.bytes);
+  write_session(home, project, {a, b, file}, file);
+  const fs::path status = home.path() / "status.txt";
+  std::optional<TarnProcess> tarn;
+  {
+    ScopedEnv hook("TARN_STATUS_LINE_FILE", status.string());
+    tarn.emplace(display, home.path());
+  }
+  auto win = tarn->wait_for_window();
+  ASSERT_TRUE(win) << tarn->stderr_text();
+  const std::string want = "Cannot open " + canonical_or_same(file).string() + ": " + c.why;
+  EXPECT_TRUE(wait_until([&] { return read_file(status) == want; })) << read_file(status);
+  EXPECT_EQ(wait_for_title(display, *win, "b.txt \u2014 Tarn"), "b.txt \u2014 Tarn");
+  std::optional<SessionState> saved = parse_session(read_file(session_file(home)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->open_files, (std::vector<fs::path>{canonical_or_same(a), canonical_or_same(b)}));
+  ASSERT_TRUE(wait_until_idle(display, *win));
+  if (auto shot = idle_picture(display, *win)) write_png(screenshot_dir() / (std::string("unopened-") + c.name + ".png"), *shot);
+  ASSERT_TRUE(send_close_request(display, *win));
+  EXPECT_EQ(tarn->wait_exit(), std::optional<int>(0)) << tarn->stderr_text();
+}
+
 TEST_F(DocumentViewsWindow, APdfThatCannotBeOpenedLeavesNoTabAndSaysWhy) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::string why;
-  };
-  const Case cases[] = {
+  const Unopened cases[] = {
       {"garbage.pdf", "no pdf here, only words\n", "cannot parse PDF: Invalid"},
       {"locked.pdf", make_locked_pdf({{}}), "cannot parse PDF: Decryption(PasswordProtected)"},
       {"empty.pdf", make_pdf({}), "PDF has no pages"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir home;
-    TempDir project;
-    const fs::path a = project.write("a.txt", "a\n");
-    const fs::path b = project.write("b.txt", "b\n");
-    const fs::path pdf = project.write(c.name, c.bytes);
-    // The PDF opens last, while b.txt is the active tab, and is made the active one.
-    write_session(home, project, {a, b, pdf}, pdf);
-    const fs::path status = home.path() / "status.txt";
-    std::optional<TarnProcess> tarn;
-    {
-      ScopedEnv hook("TARN_STATUS_LINE_FILE", status.string());
-      tarn.emplace(display(), home.path());
-    }
-    auto win = tarn->wait_for_window();
-    ASSERT_TRUE(win) << tarn->stderr_text();
-    const std::string want = "Cannot open " + canonical_or_same(pdf).string() + ": " + c.why;
-    EXPECT_TRUE(wait_until([&] { return read_file(status) == want; })) << read_file(status);
-    // No tab is left: b.txt is active again, and the session lists the other two.
-    EXPECT_EQ(wait_for_title(display(), *win, "b.txt \u2014 Tarn"), "b.txt \u2014 Tarn");
-    std::optional<SessionState> saved = parse_session(read_file(session_file(home)));
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->open_files, (std::vector<fs::path>{canonical_or_same(a), canonical_or_same(b)}));
-    ASSERT_TRUE(wait_until_idle(display(), *win));
-    if (auto shot = idle_picture(display(), *win)) write_png(screenshot_dir() / (std::string("unopened-") + c.name + ".png"), *shot);
-    ASSERT_TRUE(send_close_request(display(), *win));
-    EXPECT_EQ(tarn->wait_exit(), std::optional<int>(0)) << tarn->stderr_text();
-  }
+  for (const Unopened& c : cases) expect_no_tab_left(display(), c);
+}
+
+TEST_F(DocumentViewsWindow, APictureThatCannotBeDecodedLeavesNoTabAndSaysWhy) {
+  const std::string jpeg = encode_picture("jpeg", 800, 600);
+  const Unopened cases[] = {
+      {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect",
+       "XML parse error: Error domain 1 code 77 on line 1 column 69 of data: Premature end of data in tag svg line 1\n"},
+      {"trunc.jpg", jpeg.substr(0, 300), "Error interpreting JPEG image file (Improper call to JPEG library in state 201)"},
+      {"cut.webp", noisy_webp(64).substr(0, 200), "invalid or unsupported WebP data"},
+  };
+  for (const Unopened& c : cases) expect_no_tab_left(display(), c);
 }
 
 }  // namespace

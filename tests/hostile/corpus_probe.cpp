@@ -61,7 +61,6 @@ Outcome document_outcome(const AppState& app, bool is_folder) {
   if (!doc.path) return {true, false, app.status_message.empty() ? "nothing opened" : app.status_message};
   if (const auto* image = std::get_if<ImageView>(&doc.kind)) {
     if (image->loading) return {};
-    if (image->error) return {true, false, *image->error};
     if (image->frames.empty()) return {true, false, "a picture with no frames"};
     return {true, true,
             "picture " + std::to_string(image->width) + "x" + std::to_string(image->height) + ", " +

@@ -51,10 +51,9 @@ Document document_with_text(const std::string& text) {
 void finish_picture_loads(AppState& app) {
   using namespace std::chrono_literals;
   auto loading = [&] {
-    for (size_t i = 0; i < app.documents.size(); ++i) {
-      settle_picture_load(app, i);
-      if (const auto* v = std::get_if<ImageView>(&app.documents[i].kind); v && v->loading) return true;
-    }
+    settle_viewer_openings(app);
+    for (const Document& d : app.documents)
+      if (const auto* v = std::get_if<ImageView>(&d.kind); v && v->loading) return true;
     return false;
   };
   EXPECT_TRUE(eventually([&] { return !loading(); }, std::chrono::seconds(120))) << "a picture helper never finished";
@@ -63,7 +62,7 @@ void finish_picture_loads(AppState& app) {
 
 void finish_pdf_opening(AppState& app) {
   auto opening = [&] {
-    settle_pdf_openings(app);
+    settle_viewer_openings(app);
     for (const Document& d : app.documents)
       if (const auto* v = std::get_if<PdfView>(&d.kind); v && v->opening) return true;
     return false;

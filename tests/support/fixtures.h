@@ -35,7 +35,8 @@ inline std::optional<PendingJump> jump_in_active(const AppState& app, size_t off
 }
 
 // Waits (bounded, generously) until every picture document's helper is done and its outcome
-// is taken as a frame would take it; then waits for the helpers' threads to end.
+// is taken as a frame would take it (a picture that could not be decoded is closed, its reason
+// on the status line); then waits for the helpers' threads to end.
 void finish_picture_loads(AppState& app);
 // Waits (bounded, generously) until every PDF document's helper has parsed it or failed, and
 // takes that outcome as a frame would (no page is rendered before a frame shows the pages; a

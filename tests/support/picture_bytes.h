@@ -71,6 +71,21 @@ inline std::string encode_webp(int width, int height, Rgb colour) {
   return bytes;
 }
 
+// A lossless WebP of noise, `side` pixels square: large enough that cutting it loses pixel data.
+inline std::string noisy_webp(int side) {
+  std::vector<uint8_t> rgba(size_t(side) * side * 4);
+  uint32_t x = 54321;
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    rgba[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(x >> 16);
+  }
+  uint8_t* out = nullptr;
+  size_t size = WebPEncodeLosslessRGBA(rgba.data(), side, side, side * 4, &out);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  WebPFree(out);
+  return bytes;
+}
+
 inline void put16(std::string& s, uint32_t v) {
   s += char(v & 0xFF);
   s += char((v >> 8) & 0xFF);

@@ -9,18 +9,21 @@
 #include <set>
 
 #include "app/headless.h"
+#include "core/files.h"
 #include "support/fixtures.h"
 #include "support/pane_frames.h"
 #include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 #include "support/ui_test_frame.h"
 #include "viewers/pdf_render.h"
+#include "viewers/picture_load.h"
 #include "window/open_path.h"
 
 namespace tarn::test {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 // The textures the last frame drew with.
 std::set<uint64_t> drawn_textures() {
@@ -53,7 +56,6 @@ TEST_F(ImagePane, APictureOverTheTextureLimitIsShownInTiles) {
   ImageView& v = open_picture("wide.png", 200, 100);
   ui.frame(app);
   ui.frame(app);
-  ASSERT_FALSE(v.error);
   EXPECT_EQ(app.status_message.find("Cannot"), std::string::npos) << app.status_message;
   ASSERT_TRUE(v.frames[0].uploaded());
   const TextureRef& texture = std::get<TextureRef>(v.frames[0].image);
@@ -179,6 +181,48 @@ TEST_F(ImagePane, PdfZoomsOnlyOverItsPageBar) {
   ui.frame(app);
   ctrl_wheel(1.0f);
   EXPECT_TRUE(std::holds_alternative<ViewerZoomCustom>(v.zoom));
+}
+
+// A picture whose helper fails goes as the answer comes, in the frames that follow: shown in
+// the split pane beside the active tab, or in a tab nobody looks at.
+TEST_F(ImagePane, ABrokenPictureLeavesNoTabWhereverItWasShown) {
+  const fs::path broken = dir.write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect");
+  open_path(app, dir.write("a.txt", "a\n"));
+  const DocumentId a = app.active().id;
+  open_path(app, dir.write("b.txt", "b\n"));
+  const DocumentId b = app.active().id;
+  auto settle = [&] {
+    ASSERT_TRUE(eventually([] { return running_picture_loads() == 0; }, 120s));
+    for (int i = 0; i < 3; ++i) ui.frame(app);
+  };
+  auto tabs = [&] {
+    std::vector<DocumentId> ids;
+    for (const Document& d : app.documents) ids.push_back(d.id);
+    return ids;
+  };
+  const std::string why = "Cannot open " + canonical_or_same(broken).string() + ": XML parse error: ";
+
+  open_path(app, broken);
+  const DocumentId split = app.active().id;
+  app.active_document = a;
+  app.layout.split_view = true;
+  app.layout.split_document = split;
+  ui.frame(app);
+  settle();
+  EXPECT_EQ(tabs(), (std::vector<DocumentId>{a, b}));
+  EXPECT_EQ(app.active_document, a);
+  EXPECT_EQ(app.layout.split_document, b);
+  EXPECT_EQ(app.status_message.rfind(why, 0), 0u) << app.status_message;
+
+  app.layout.split_view = false;
+  app.status_message.clear();
+  open_path(app, broken);
+  app.active_document = b;
+  ui.frame(app);
+  settle();
+  EXPECT_EQ(tabs(), (std::vector<DocumentId>{a, b}));
+  EXPECT_EQ(app.active_document, b);
+  EXPECT_EQ(app.status_message.rfind(why, 0), 0u) << app.status_message;
 }
 
 }  // namespace

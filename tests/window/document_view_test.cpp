@@ -643,15 +643,13 @@ TEST_F(PaneFrames, PicturesLoadWhileFramesGoOn) {
   EXPECT_EQ(v.width, 8u);
 }
 
-TEST_F(PaneFrames, APictureRunningPastItsTimeLimitShowsAnErrorInItsTab) {
+TEST_F(PaneFrames, APictureRunningPastItsTimeLimitLeavesNoTabAndSaysWhy) {
   const size_t index = add_picture_document(app, dir / "slow.svg", {"sleep", "600"}, 200ms);
-  ImageView& v = std::get<ImageView>(app.documents[index].kind);
-  test::eventually([&] { ui.frame(app); return !v.loading; }, 120s);
-  EXPECT_EQ(v.error, "the picture took too long to decode");
+  const DocumentId id = app.documents[index].id;
+  test::eventually([&] { ui.frame(app); return !find_document(app, id); }, 120s);
+  EXPECT_FALSE(find_document(app, id));
   EXPECT_EQ(app.status_message,
             "Cannot open " + (dir / "slow.svg").string() + ": the picture took too long to decode");
-  ui.frame(app);
-  EXPECT_EQ(drawn_window(scroll_name("image_scroll", app.documents[index].id).c_str()), nullptr);
   test::eventually([] { return running_picture_loads() == 0; }, 120s);
   EXPECT_EQ(running_picture_loads(), 0u);
 }

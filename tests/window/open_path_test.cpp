@@ -16,6 +16,7 @@
 #include "core/path_key.h"
 #include "folding/fold_regions.h"
 #include "document/document_edit.h"
+#include "window/document_actions.h"
 #include "window/document_pane.h"
 #include "viewers/image_decode.h"
 #include "viewers/image_header.h"
@@ -62,24 +63,14 @@ struct OpenPath : ::testing::Test {
     EXPECT_GE(app.documents.size(), std::min<size_t>(before, 1));
     return app.active();
   }
-  // Opens and expects the failure text: refused at once with no document added, or, for what
-  // only decoding finds, a tab that shows the failure and no picture (closed again here).
+  // Opens and expects the failure text and no document added: refused at once, or closed again
+  // as the helper's answer comes.
   void open_fails(const fs::path& p, const std::string& why) {
     size_t before = app.documents.size();
     open_path(app, p);
     finish_picture_loads(app);
     EXPECT_EQ(app.status_message, cannot_open(p, why));
-    close_failed_picture(before, why);
     EXPECT_EQ(app.documents.size(), before);
-  }
-  void close_failed_picture(size_t before, const std::string& why) {
-    if (app.documents.size() != before + 1) return;
-    const auto* v = std::get_if<ImageView>(&app.documents.back().kind);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->error, why);
-    EXPECT_TRUE(v->frames.empty());
-    app.documents.pop_back();
-    activate_position(app, app.documents.empty() ? 0 : app.documents.size() - 1);
   }
 };
 
@@ -493,8 +484,8 @@ TEST_F(OpenPath, BrokenPicturesGiveTheDecodersText) {
     const std::string prefix = cannot_open(dir / c.name, "");
     EXPECT_EQ(app.status_message.rfind(prefix, 0), 0u) << app.status_message;
     EXPECT_GT(app.status_message.size(), prefix.size());
-    close_failed_picture(1, app.status_message.substr(std::min(prefix.size(), app.status_message.size())));
     EXPECT_EQ(app.documents.size(), 1u);
+    EXPECT_FALSE(app.active().path);
   }
 }
 
@@ -743,6 +734,122 @@ TEST_F(OpenPath, APdfThatCannotBeOpenedLeavesNoTabAndSaysWhy) {
   EXPECT_FALSE(app.active().path);
   EXPECT_EQ(app.status_message, cannot_open(dir / "junk.pdf", "cannot parse PDF: Invalid"));
   wait_for_renderers();
+}
+
+// The ids of the open documents, in tab order.
+std::vector<DocumentId> tab_ids(const AppState& app) {
+  std::vector<DocumentId> ids;
+  for (const Document& d : app.documents) ids.push_back(d.id);
+  return ids;
+}
+
+// The files the saved session would open at the next start.
+std::vector<fs::path> session_open_files() {
+  auto file = session_file_path();
+  EXPECT_TRUE(file.has_value());
+  return file ? load_session_from(*file).open_files : std::vector<fs::path>{};
+}
+
+TEST_F(OpenPath, APictureThatCannotBeDecodedLeavesNoTabAndSaysWhy) {
+  const std::string jpeg = encode_picture("jpeg", 800, 600);
+  const std::string webp = noisy_webp(64);
+  ASSERT_GT(jpeg.size(), 300u);
+  ASSERT_GT(webp.size(), 200u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string why;
+  };
+  // What only the helper finds: the open itself accepts them.
+  const Case cases[] = {
+      {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect",
+       "XML parse error: Error domain 1 code 77 on line 1 column 69 of data: Premature end of data in tag svg line 1\n"},
+      {"trunc.jpg", jpeg.substr(0, 300),
+       "Error interpreting JPEG image file (Improper call to JPEG library in state 201)"},
+      {"cut.webp", webp.substr(0, 200), "invalid or unsupported WebP data"},
+  };
+  // Two tabs, the first one active: each picture opens after the last one.
+  const fs::path a = dir.write("a.txt", "a\n");
+  open_ok(a);
+  const DocumentId first = app.active().id;
+  const fs::path b = dir.write("b.txt", "b\n");
+  open_ok(b);
+  app.active_document = first;
+  const std::vector<DocumentId> before = tab_ids(app);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir.write(c.name, c.bytes);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt == 0 ? "first open" : "opened again");
+      app.status_message.clear();
+      open_path(app, file);
+      // It decodes away from the frame: a tab that says so, until the helper has answered.
+      ASSERT_EQ(app.documents.size(), before.size() + 1);
+      EXPECT_TRUE(std::get<ImageView>(app.active().kind).loading);
+      finish_picture_loads(app);
+      EXPECT_EQ(tab_ids(app), before);
+      EXPECT_EQ(app.active_document, first);
+      EXPECT_EQ(app.status_message, cannot_open(file, c.why));
+      // Never restored at the next start.
+      EXPECT_EQ(session_open_files(), (std::vector<fs::path>{canonical_or_same(a), canonical_or_same(b)}));
+    }
+  }
+  // The control: a good picture stays, active. Then the broken drawing, mended, opens once.
+  open_ok(dir.write("good.png", encode_picture("png", 4, 4)));
+  EXPECT_EQ(app.documents.size(), before.size() + 1);
+  const fs::path mended = dir.write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect/></svg>");
+  Document& svg = open_ok(mended);
+  EXPECT_EQ(std::get<ImageView>(svg.kind).width, 10u);
+  EXPECT_EQ(app.documents.size(), before.size() + 2);
+  open_ok(mended);
+  EXPECT_EQ(app.documents.size(), before.size() + 2);
+}
+
+TEST_F(OpenPath, APictureThatFailsLaterThanTheUserMovedOnLeavesTheirTabsAlone) {
+  const std::string broken = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect";
+  const fs::path pic = dir.write("broken.svg", broken);
+  open_ok(dir.write("a.txt", "a\n"));
+  const DocumentId a = app.active().id;
+  open_ok(dir.write("b.txt", "b\n"));
+  const DocumentId b = app.active().id;
+  open_ok(dir.write("c.txt", "c\n"));
+  const DocumentId c = app.active().id;
+
+  // While it decodes the user goes back to a.txt: it stays active.
+  open_path(app, pic);
+  app.active_document = a;
+  finish_picture_loads(app);
+  EXPECT_EQ(tab_ids(app), (std::vector<DocumentId>{a, b, c}));
+  EXPECT_EQ(app.active_document, a);
+  EXPECT_EQ(app.status_message.rfind(cannot_open(pic, ""), 0), 0u) << app.status_message;
+
+  // Opened from c.txt, which closes while the picture decodes and shows: the tab to the
+  // picture's left takes its place, as when a tab closes.
+  app.active_document = c;
+  open_path(app, pic);
+  const DocumentId picture = app.active().id;
+  close_document(app, c);
+  ASSERT_EQ(app.active_document, picture);
+  // It shows in the split pane too, beside b.txt.
+  app.layout.split_view = true;
+  app.layout.split_document = picture;
+  finish_picture_loads(app);
+  EXPECT_EQ(tab_ids(app), (std::vector<DocumentId>{a, b}));
+  EXPECT_EQ(app.active_document, b);
+  EXPECT_NE(app.layout.split_document, picture);
+
+  // The only document: a fresh untitled one is there again.
+  app.documents.clear();
+  app.documents.push_back(new_untitled_document());
+  app.active_document = app.documents[0].id;
+  open_path(app, pic);
+  ASSERT_EQ(app.documents.size(), 1u);
+  finish_picture_loads(app);
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_FALSE(app.active().path);
+  EXPECT_TRUE(app.active().is_text());
+  EXPECT_EQ(app.status_message.rfind(cannot_open(pic, ""), 0), 0u) << app.status_message;
+  EXPECT_TRUE(session_open_files().empty());
 }
 
 TEST_F(OpenPath, ClosingThePdfEndsItsRenderThread) {
