@@ -1,7 +1,8 @@
-// Project search over a tree and the quick-open filter over a path list. bench/search.sh makes a
-// 50,000-file tree and a 10,000-path list, points TARN_SEARCH_TREE and TARN_SEARCH_PATHS at them
-// and compares with rg -j1 and fzf --filter in the same run; without them a smaller tree is made
-// here so the benchmark runs on its own.
+// Project search over a tree, over one minified line of many MiB, and the quick-open filter over
+// a path list. bench/search.sh makes a 50,000-file tree, a folder holding a 32 MiB one-line file
+// and a 10,000-path list, points TARN_SEARCH_TREE, TARN_SEARCH_LONG and TARN_SEARCH_PATHS at
+// them and compares with rg -j1 and fzf --filter in the same run; without them smaller ones are
+// made here so the benchmark runs on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -60,6 +61,54 @@ void BM_ProjectSearch(benchmark::State& state) { project_search(state, true); }
 void BM_ProjectSearchIgnoreCase(benchmark::State& state) { project_search(state, false); }
 BENCHMARK(BM_ProjectSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ProjectSearchIgnoreCase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A folder of its own holding one minified bundle: an 8 MiB line of script-like tokens with a
+// character that is not ASCII near its start and the needle every few KiB.
+fs::path own_long_line() {
+  static fs::path root;
+  if (!root.empty()) return root;
+  root = fs::temp_directory_path() / "tarn-search-bench-long";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::string line = "/*! (c) \xC2\xA9 bundle */";
+  for (size_t i = 0; line.size() < (8u << 20); ++i) {
+    if (i % 256 == 0) {
+      line += "needle_token;";
+    } else {
+      line += "var a";
+      line += std::to_string(i);
+      line += "=f(b,c)+42;";
+    }
+  }
+  std::ofstream(root / "app.min.js") << line;
+  return root;
+}
+
+// One long line searched whole in each mode; `kept` is what the hits keep of it in bytes.
+void long_line_search(benchmark::State& state, bool case_sensitive, bool regex) {
+  const std::string given = env_or("TARN_SEARCH_LONG", "");
+  const fs::path root = given.empty() ? own_long_line() : fs::path(given);
+  SearchLimits limits;
+  limits.max_hits = SIZE_MAX;
+  size_t hits = 0, kept = 0;
+  for (auto _ : state) {
+    hits = kept = 0;
+    run_project_search(root, regex ? "needle_\\w+" : "needle_token", case_sensitive, regex, limits,
+                       [&](std::vector<SearchMatch> batch) {
+                         hits += batch.size();
+                         for (const auto& m : batch) kept += m.line_text().size();
+                       });
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
+void BM_LongLineSearch(benchmark::State& state) { long_line_search(state, true, false); }
+void BM_LongLineSearchIgnoreCase(benchmark::State& state) { long_line_search(state, false, false); }
+void BM_LongLineSearchRegex(benchmark::State& state) { long_line_search(state, true, true); }
+BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LongLineSearchIgnoreCase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LongLineSearchRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 std::vector<fs::path> bench_paths() {
   std::vector<fs::path> paths;

@@ -19,6 +19,9 @@ namespace tarn {
 namespace {
 
 constexpr size_t READ_BLOCK = 256 * 1024;
+// A line longer than this is matched literally a piece at a time, so the lowered copy and the
+// list of ranges that matching builds stay this size whatever the line's length.
+constexpr size_t LINE_PIECE = 1024 * 1024;
 
 bool is_cancelled(const std::atomic<bool>* c) { return c && c->load(std::memory_order_relaxed); }
 
@@ -79,22 +82,22 @@ size_t first_invalid_utf8(std::string_view s) {
   return std::string_view::npos;
 }
 
-// True when a line is longer than `limit` bytes, `fresh` being what was read after `carried`
-// bytes of a line that had not ended yet. Lines that lie inside `fresh` are only looked at
-// when `fresh` itself is longer than the limit.
-bool has_line_longer_than(std::string_view fresh, size_t carried, size_t limit) {
+// Where the first line longer than `limit` bytes begins in `buf`, whose first `carried` bytes
+// are the start of a line that had not ended yet and the rest was just read; npos when there is
+// none. Lines that lie inside the fresh part are only looked at when it is longer than the limit.
+size_t first_line_longer_than(std::string_view buf, size_t carried, size_t limit) {
+  const std::string_view fresh = buf.substr(carried);
   const void* nl = std::memchr(fresh.data(), '\n', fresh.size());
-  if (!nl) return carried + fresh.size() > limit;
-  size_t start = static_cast<size_t>(static_cast<const char*>(nl) - fresh.data());
-  if (carried + start > limit) return true;
-  if (fresh.size() <= limit) return false;
+  size_t start = nl ? static_cast<size_t>(static_cast<const char*>(nl) - fresh.data()) : fresh.size();
+  if (carried + start > limit) return 0;
+  if (!nl || fresh.size() <= limit) return std::string_view::npos;
   for (++start; start < fresh.size();) {
     const void* next = std::memchr(fresh.data() + start, '\n', fresh.size() - start);
     const size_t end = next ? static_cast<size_t>(static_cast<const char*>(next) - fresh.data()) : fresh.size();
-    if (end - start > limit) return true;
+    if (end - start > limit) return carried + start;
     start = end + 1;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 size_t count_newlines(const char* p, size_t n) {
@@ -123,14 +126,17 @@ class BlockSearch {
       : file_(file), m_(m), max_hits_(max_hits), out_(out) {}
 
   bool run(std::string_view block, size_t& line_no) {
-    if (m_.literal() && (m_.case_sensitive() || (all_ascii(m_.needle()) && all_ascii(block))))
+    // A lowered copy of a block holding a long line would cost as much as the line: those go
+    // line by line, a piece at a time.
+    if (m_.literal() && (m_.case_sensitive() || (block.size() <= LINE_PIECE && all_ascii(m_.needle()) &&
+                                                 all_ascii(block))))
       return whole_block(block, line_no);
     return line_by_line(block, line_no);
   }
 
  private:
-  bool add(const std::shared_ptr<const std::string>& line, size_t line_no, size_t column, size_t length) {
-    out_.push_back(SearchMatch{file_, line, line_no, column, length});
+  bool add(LineHits& line, size_t line_no, size_t column, size_t length) {
+    out_.push_back(line.hit(file_, line_no, column, length));
     return out_.size() < max_hits_;
   }
 
@@ -146,14 +152,13 @@ class BlockSearch {
     const std::string& needle = m_.needle();
     size_t counted = 0, pos = 0;
     size_t line_start = 0, line_end = 0, content_end = 0;
-    bool have_line = false;
-    std::shared_ptr<const std::string> line;
+    std::optional<LineHits> line;
     while (pos + needle.size() <= hay.size()) {
       const void* found = memmem(hay.data() + pos, hay.size() - pos, needle.data(), needle.size());
       if (!found) break;
       const size_t at = static_cast<size_t>(static_cast<const char*>(found) - hay.data());
-      if (!have_line || at >= line_end) {
-        const size_t floor = have_line ? line_end : 0;
+      if (!line || at >= line_end) {
+        const size_t floor = line ? line_end : 0;
         const void* nl = at > floor ? memrchr(hay.data() + floor, '\n', at - floor) : nullptr;
         line_start = nl ? static_cast<size_t>(static_cast<const char*>(nl) - hay.data()) + 1 : floor;
         const void* next = std::memchr(hay.data() + at, '\n', hay.size() - at);
@@ -161,14 +166,13 @@ class BlockSearch {
         content_end = line_start + without_cr(block.substr(line_start, line_end - line_start)).size();
         line_no += count_newlines(hay.data() + counted, line_start - counted);
         counted = line_start;
-        line = std::make_shared<const std::string>(block.substr(line_start, content_end - line_start));
-        have_line = true;
+        line.emplace(block.substr(line_start, content_end - line_start));
       }
       if (at + needle.size() > content_end) {  // runs into the line's terminator
         pos = at + 1;
         continue;
       }
-      if (!add(line, line_no, at - line_start, needle.size())) return false;
+      if (!add(*line, line_no, at - line_start, needle.size())) return false;
       pos = at + needle.size();
     }
     line_no += count_newlines(hay.data() + counted, hay.size() - counted);
@@ -181,15 +185,42 @@ class BlockSearch {
       const void* nl = std::memchr(block.data() + start, '\n', block.size() - start);
       const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - block.data()) : block.size();
       std::string_view text = without_cr(block.substr(start, end - start));
-      ranges_.clear();
-      m_.matches(text, ranges_);
-      if (!ranges_.empty()) {
-        auto line = std::make_shared<const std::string>(text);
+      LineHits line(text);
+      if (m_.literal() && text.size() > LINE_PIECE) {
+        if (!literal_in_pieces(text, line, line_no)) return false;
+      } else {
+        ranges_.clear();
+        m_.matches(text, ranges_);
         for (const MatchRange& r : ranges_)
           if (!add(line, line_no, r.start, r.end - r.start)) return false;
       }
       ++line_no;
       start = end + 1;
+    }
+    return true;
+  }
+
+  // A literal query over a long line, a piece at a time. A hit covers at most as many
+  // characters as the lowered query has bytes, so it is found whole in a piece when it starts
+  // that many bytes (four per character) before the piece's end; the next piece starts there,
+  // or after the last hit when that is later, as a search of the whole line would go on.
+  bool literal_in_pieces(std::string_view text, LineHits& line, size_t line_no) {
+    const size_t reach = (m_.case_sensitive() ? 1 : 4) * m_.needle().size();
+    const size_t piece = std::max(LINE_PIECE, 4 * reach);
+    size_t pos = 0;
+    while (pos < text.size()) {
+      const bool last = text.size() - pos <= piece;
+      const size_t end = last ? text.size() : floor_char_boundary(text, pos + piece);
+      const size_t taken_before = last ? text.size() + 1 : end - reach;  // hits starting later wait
+      size_t next = last ? text.size() : floor_char_boundary(text, end - reach);
+      ranges_.clear();
+      m_.matches(text.substr(pos, end - pos), ranges_);
+      for (const MatchRange& r : ranges_) {
+        if (pos + r.start >= taken_before) break;
+        if (!add(line, line_no, pos + r.start, r.end - r.start)) return false;
+        next = std::max(next, pos + r.end);
+      }
+      pos = next;
     }
     return true;
   }
@@ -201,6 +232,12 @@ class BlockSearch {
   std::string lowered_;
   std::vector<MatchRange> ranges_;
 };
+
+// Where the line that holds byte `at` of `block` begins.
+size_t line_start_before(std::string_view block, size_t at) {
+  const void* nl = at ? memrchr(block.data(), '\n', at) : nullptr;
+  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - block.data()) + 1 : 0;
+}
 
 }  // namespace
 
@@ -267,27 +304,25 @@ void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out) c
   else append_caseless_matches(line, needle_, out);
 }
 
-void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
-                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled, size_t max_line_bytes) {
-  if (out.size() >= max_hits || matcher.error()) return;
+std::optional<SearchSkip> search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher,
+                                      size_t max_hits, std::vector<SearchMatch>& out,
+                                      const std::atomic<bool>* cancelled, size_t max_line_bytes) {
+  if (out.size() >= max_hits || matcher.error()) return std::nullopt;
   // Regular files only: never block on a FIFO or read a device.
   int fd = ::open(file->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return;
+  if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return;
+    return std::nullopt;
   }
-  const size_t first_hit = out.size();
-  auto not_text = [&] { out.erase(out.begin() + static_cast<std::ptrdiff_t>(first_hit), out.end()); };
   BlockSearch search(file, matcher, max_hits, out);
   // One buffer per worker thread, kept between files: most files are small, and growing a fresh
   // buffer by a whole block for each would cost more than searching it.
   thread_local std::string buf;
   buf.clear();
-  if (buf.capacity() > 4 * READ_BLOCK) buf.shrink_to_fit();  // a long line is not kept for the next file
   size_t line_no = 1;
-  bool matching = true;  // until the hit cap; after it the rest is only checked for being text
+  std::optional<SearchSkip> skip;
   // The first read asks for the file's size (plus one byte to see its end), at most a block.
   size_t want = std::min<size_t>(static_cast<size_t>(st.st_size) + 1, READ_BLOCK);
   bool first = true;
@@ -296,6 +331,9 @@ void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatche
     // `buf` holds the unfinished line read so far, nothing else.
     const size_t old = buf.size();
     const size_t asked = want;
+    // A long line grows the buffer by doubling, but never past what the longest line needs.
+    if (old + asked > buf.capacity())
+      buf.reserve(std::max(old + asked, std::min(2 * buf.capacity(), max_line_bytes + READ_BLOCK)));
     buf.resize(old + asked);
     ssize_t n = ::read(fd, buf.data() + old, asked);
     want = READ_BLOCK;
@@ -309,39 +347,48 @@ void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatche
     // file: no second read to learn of its end.
     const bool eof = n == 0 || (first && static_cast<size_t>(n) < asked);
     first = false;
-    const std::string_view fresh(buf.data() + old, static_cast<size_t>(n));
-    if (has_line_longer_than(fresh, old, max_line_bytes)) {
-      not_text();
-      break;
-    }
+    // The lines searched now end at `end`: the complete ones, all at the end of the file, and
+    // none from a line that is too long or not UTF-8, where the file's search ends.
+    std::optional<SearchSkipReason> stop;
     size_t end = buf.size();
-    if (!eof) {
-      // Only complete lines are searched; the rest waits for the next block.
-      const void* nl = memrchr(fresh.data(), '\n', fresh.size());
-      if (!nl) continue;
+    if (const size_t long_at = first_line_longer_than(buf, old, max_line_bytes); long_at != std::string_view::npos) {
+      end = long_at;
+      stop = SearchSkipReason::LongLine;
+    } else if (!eof) {
+      const void* nl = memrchr(buf.data() + old, '\n', buf.size() - old);
+      if (!nl) continue;  // the line goes on
       end = static_cast<size_t>(static_cast<const char*>(nl) - buf.data()) + 1;
     }
-    std::string_view block(buf.data(), end);
-    if (first_invalid_utf8(block) != std::string_view::npos) {
-      not_text();
+    if (const size_t bad = first_invalid_utf8(std::string_view(buf.data(), end)); bad != std::string_view::npos) {
+      end = line_start_before(buf, bad);
+      stop = SearchSkipReason::NotUtf8;
+    }
+    if (!search.run(std::string_view(buf.data(), end), line_no)) break;  // the hit cap
+    if (stop) {
+      skip = SearchSkip{file->path, file->display_path, line_no, *stop, max_line_bytes};
       break;
     }
-    if (matching) matching = search.run(block, line_no);
     if (eof) break;
     buf.erase(0, end);
   }
   ::close(fd);
+  if (buf.capacity() > 4 * READ_BLOCK) {  // a long line is not kept for the next file
+    buf.clear();
+    buf.shrink_to_fit();
+  }
+  return skip;
 }
 
-std::string run_project_search(const std::optional<std::filesystem::path>& root, std::string_view query,
-                               bool case_sensitive, bool regex, const SearchLimits& limits,
-                               const std::function<void(std::vector<SearchMatch>)>& sink,
-                               const std::atomic<bool>* cancelled) {
+SearchOutcome run_project_search(const std::optional<std::filesystem::path>& root, std::string_view query,
+                                 bool case_sensitive, bool regex, const SearchLimits& limits,
+                                 const std::function<void(std::vector<SearchMatch>)>& sink,
+                                 const std::atomic<bool>* cancelled) {
+  SearchOutcome outcome;
   std::string_view q = trim(query);
-  if (q.empty()) return "Type a query to search";
-  if (!root) return "No folder open";
+  if (q.empty()) return {"Type a query to search", {}};
+  if (!root) return {"No folder open", {}};
   LineMatcher matcher(q, case_sensitive, regex);
-  if (matcher.error()) return "Regex error: " + *matcher.error();
+  if (matcher.error()) return {"Regex error: " + *matcher.error(), {}};
   std::vector<std::filesystem::path> files;
   collect_search_files(*root, files, 0, limits, cancelled);
   const std::string prefix = root_prefix(*root);
@@ -352,14 +399,16 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
     std::string shown = relative_text(path, *root, prefix);
     auto file = std::make_shared<const SearchFile>(SearchFile{std::move(path), std::move(shown)});
     batch.clear();
-    search_file(file, matcher, limits.max_hits - hits, batch, cancelled, limits.max_line_bytes);
+    if (auto skip = search_file(file, matcher, limits.max_hits - hits, batch, cancelled, limits.max_line_bytes))
+      outcome.skipped.push_back(std::move(*skip));
     if (batch.empty()) continue;
     hits += batch.size();
     ++files_with_hits;
     sink(std::move(batch));
     batch = {};
   }
-  return std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
+  outcome.status = std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
+  return outcome;
 }
 
 size_t line_start_offset(std::string_view text, size_t line_number) {
@@ -370,23 +419,6 @@ size_t line_start_offset(std::string_view text, size_t line_number) {
     start = nl + 1;
   }
   return start;
-}
-
-std::string search_row_text(const SearchMatch& match, size_t width) {
-  std::string_view line = match.line_text();
-  const size_t lead = white_space_prefix(line);
-  std::string_view trimmed = trim(line);
-  if (trimmed.size() <= width) return std::string(trimmed);
-  // A window around the hit, in the trimmed line's offsets.
-  const size_t hit = match.column > lead ? std::min(match.column - lead, trimmed.size()) : 0;
-  size_t from = hit > width / 4 ? hit - width / 4 : 0;
-  from = floor_char_boundary(trimmed, from);
-  size_t to = floor_char_boundary(trimmed, std::min(trimmed.size(), from + width));
-  std::string out;
-  if (from > 0) out += "\u2026";
-  out.append(trimmed.substr(from, to - from));
-  if (to < trimmed.size()) out += "\u2026";
-  return out;
 }
 
 }  // namespace tarn

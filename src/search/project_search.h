@@ -1,8 +1,9 @@
 // Project search: the walk over the project folder with its ignore lists and limits, and the
 // line-by-line search of each file, streamed in blocks so that a huge file is never held whole
-// beyond its current lines. Hits of one line share one copy of it, hits of one file one copy of
-// its paths. Runs on the task runner (window/search_jobs.h); everything here is plain data and
-// free functions. No ImGui here.
+// beyond its current lines. Hits of one short line share one copy of it (search_hit.h), hits of
+// one file one copy of its paths; a file whose search stops early is reported (search_skip.h).
+// Runs on the task runner (window/search_jobs.h); everything here is plain data and free
+// functions. No ImGui here.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/search_hit.h"
+#include "search/search_skip.h"
 #include "search/text_match.h"
 
 namespace tarn {
@@ -27,39 +30,24 @@ inline constexpr std::string_view SEARCH_IGNORED_NAMES[] = {"dist",   "build",  
 inline constexpr std::string_view SEARCH_SKIPPED_EXTENSIONS[] = {"gz",  "so",  "png", "jpg",  "gif",  "pdf",
                                                                  "zip", "tar", "exe", "jpeg", "webp", "dylib"};
 
-inline constexpr size_t SEARCH_MAX_LINE_BYTES = 4 * 1024 * 1024;
+// A line is held whole while it is searched, so a pattern sees all of it; this bounds what one
+// line may cost. It is over three times the largest file the editor opens as text.
+inline constexpr size_t SEARCH_MAX_LINE_BYTES = 64 * 1024 * 1024;
 
 struct SearchLimits {
   unsigned max_depth = 10;   // folders deeper below the root are not read
   size_t max_files = 3000;   // no folder is entered once more files than this are listed
   size_t max_hits = 1000;    // the search stops at this many hits
-  // A file with a longer line is not text (a dump, a disk image, a sparse file of zeros): it is
-  // skipped whole, and reading it stops there, so one line never costs more than this.
+  // A longer line (a dump, a disk image, a sparse file of zeros) ends its file's search there,
+  // and reading it stops at the limit; the file is reported as skipped from that line.
   size_t max_line_bytes = SEARCH_MAX_LINE_BYTES;
-};
-
-struct SearchFile {
-  std::filesystem::path path;
-  std::string display_path;  // relative to the root (lossy text); the whole path outside it
-};
-
-// One hit (one per occurrence).
-struct SearchMatch {
-  std::shared_ptr<const SearchFile> file;
-  std::shared_ptr<const std::string> line;  // the whole line without its terminator
-  size_t line_number = 0;                   // 1-based
-  size_t column = 0;                        // byte offset of the hit in the line
-  size_t length = 0;                        // byte length of the hit
-
-  const std::filesystem::path& path() const { return file->path; }
-  const std::string& display_path() const { return file->display_path; }
-  const std::string& line_text() const { return *line; }
 };
 
 struct ProjectSearch {
   std::string query;  // as typed (untrimmed)
   std::vector<SearchMatch> results;
   std::string status;
+  std::vector<SearchSkip> skipped;  // files of the last finished search not searched to their end
   uint64_t counter = 0;  // searches started; the running one's results carry it
   bool running = false;
   bool case_sensitive = false;
@@ -98,27 +86,29 @@ class LineMatcher {
 };
 
 // Searches one file line by line, read in blocks; lines split at "\n", a "\r" before it
-// dropped. A file that is not text (a byte that is not well-formed UTF-8, or a line longer than
-// `max_line_bytes`) adds no hit at all, wherever the fault lies. Matching stops once `out` holds
-// `max_hits`, but the rest of the file is still read to see that it is text. Cancelling ends
-// the file with the hits found so far.
-void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
-                 std::vector<SearchMatch>& out, const std::atomic<bool>* cancelled = nullptr,
-                 size_t max_line_bytes = SEARCH_MAX_LINE_BYTES);
+// dropped. The search ends at the first line that holds a byte that is not well-formed UTF-8,
+// or that is longer than `max_line_bytes` (read no further than that): the hits before it are
+// kept and the returned skip names that line. It ends without a skip once `out` holds
+// `max_hits`, at the end of the file, or when cancelled (with the hits found so far).
+std::optional<SearchSkip> search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher,
+                                      size_t max_hits, std::vector<SearchMatch>& out,
+                                      const std::atomic<bool>* cancelled = nullptr,
+                                      size_t max_line_bytes = SEARCH_MAX_LINE_BYTES);
+
+struct SearchOutcome {
+  std::string status;                // "{} match(es) across {} files", or why nothing ran
+  std::vector<SearchSkip> skipped;   // in walk order
+};
 
 // A whole run: trims the query, walks the root, searches each file in walk order and hands
-// each file's hits to `sink` as soon as the file is done. Returns the status line.
-std::string run_project_search(const std::optional<std::filesystem::path>& root, std::string_view query,
-                               bool case_sensitive, bool regex, const SearchLimits& limits,
-                               const std::function<void(std::vector<SearchMatch>)>& sink,
-                               const std::atomic<bool>* cancelled = nullptr);
+// each file's hits to `sink` as soon as the file is done.
+SearchOutcome run_project_search(const std::optional<std::filesystem::path>& root, std::string_view query,
+                                 bool case_sensitive, bool regex, const SearchLimits& limits,
+                                 const std::function<void(std::vector<SearchMatch>)>& sink,
+                                 const std::atomic<bool>* cancelled = nullptr);
 
 // The offset at which line `line_number` (1-based) of `text` begins: the lines before it with
 // their terminators ("\n", or "\r\n" as two bytes). Past the last line: the text's length.
 size_t line_start_offset(std::string_view text, size_t line_number);
-
-// The part of a hit's line shown in a row: trimmed, and cut to about `width` bytes around the
-// hit (at character boundaries, "…" where cut) so a minified line is never laid out whole.
-std::string search_row_text(const SearchMatch& match, size_t width = 160);
 
 }  // namespace tarn

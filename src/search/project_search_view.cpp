@@ -69,6 +69,11 @@ void project_search_results(const std::vector<SearchMatch>& results, std::option
 void project_search_window(ProjectSearch& ps, ProjectSearchRequests& r, FrameInput& input) {
   project_search_bar(ps, r, input);
   if (!ps.status.empty()) ui::text_colored(GREY, ps.status);
+  if (!ps.skipped.empty()) {
+    // Files searched only up to a line: named on one line, all of them in its hover box.
+    ui::text_colored(GREY, ui::elide_to_width(search_skips_line(ps.skipped), ImGui::GetContentRegionAvail().x));
+    if (ImGui::IsItemHovered()) ui::tooltip(search_skips_list(ps.skipped));
+  }
   ImGui::Separator();
   if (ImGui::BeginChild("##project_search_results", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar))
     project_search_results(ps.results, r.pick);

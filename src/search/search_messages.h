@@ -22,6 +22,7 @@ struct SearchProgress {
 struct SearchFinished {
   uint64_t generation = 0;
   std::string status;
+  std::vector<SearchSkip> skipped;
 };
 
 }  // namespace tarn

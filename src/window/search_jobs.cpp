@@ -34,6 +34,7 @@ void apply_search_message(AppState& app, SearchFinished m) {
   if (m.generation != app.project_search.counter) return;
   app.project_search.running = false;
   app.project_search.status = std::move(m.status);
+  app.project_search.skipped = std::move(m.skipped);
 }
 
 void set_quick_open_root(AppState& app, const std::optional<std::filesystem::path>& root) {
@@ -64,13 +65,14 @@ void start_project_search(AppState& app) {
   auto cancel = replace_cancel(jobs.search_cancel);
   ps.results.clear();
   ps.results.shrink_to_fit();
+  ps.skipped.clear();
   const std::string query = ps.query;
   const std::optional<std::filesystem::path> root = app.root;
   const bool case_sensitive = ps.case_sensitive, regex = ps.use_regex;
   // The answers that need no walk are given at once.
   if (trim(query).empty() || !root) {
     ps.running = false;
-    ps.status = run_project_search(root, query, case_sensitive, regex, {}, [](std::vector<SearchMatch>) {});
+    ps.status = run_project_search(root, query, case_sensitive, regex, {}, [](std::vector<SearchMatch>) {}).status;
     return;
   }
   ps.running = true;
@@ -79,21 +81,21 @@ void start_project_search(AppState& app) {
     // The hits go out file by file on the same channel the finished search reports on.
     Sender<TaskDone<BackgroundMessage>> progress = app.background.sender;
     auto job = [=]() mutable -> BackgroundMessage {
-      std::string status = run_project_search(
+      SearchOutcome outcome = run_project_search(
           root, query, case_sensitive, regex, {},
           [&](std::vector<SearchMatch> hits) {
             progress.send(TaskDone<BackgroundMessage>{SearchProgress{generation, std::move(hits)}});
           },
           cancel.get());
-      return SearchFinished{generation, std::move(status)};
+      return SearchFinished{generation, std::move(outcome.status), std::move(outcome.skipped)};
     };
     if (app.background.runner->submit<BackgroundMessage>(app.background.sender, std::nullopt, std::move(job))) return;
   }
-  std::string status = run_project_search(
+  SearchOutcome outcome = run_project_search(
       root, query, case_sensitive, regex, {},
       [&](std::vector<SearchMatch> hits) { apply_search_message(app, SearchProgress{generation, std::move(hits)}); },
       cancel.get());
-  apply_search_message(app, SearchFinished{generation, std::move(status)});
+  apply_search_message(app, SearchFinished{generation, std::move(outcome.status), std::move(outcome.skipped)});
 }
 
 bool search_jobs_idle(const AppState& app) { return !app.search_jobs.indexing && !app.project_search.running; }

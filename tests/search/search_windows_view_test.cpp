@@ -6,6 +6,7 @@
 #include "app/headless.h"
 #include "document/document_edit.h"
 #include "support/fixtures.h"
+#include "support/glyph_quads.h"
 #include "ui/imgui_input.h"
 #include "search/find_bar_view.h"
 #include "search/project_search_view.h"
@@ -107,6 +108,35 @@ TEST_F(SearchWindowsTest, ProjectSearchRunsOnEnterAndEscapeCloses) {
   EXPECT_EQ(app.project_search.status, "1 match(es) across 1 files");
   frame(false, {key_event(Key::Escape)});
   EXPECT_TRUE(search_requests.close);
+}
+
+// Files searched only up to a line are named under the status, each with that line and why, and
+// the line's hover box lists them all.
+TEST_F(SearchWindowsTest, FilesNotSearchedToTheirEndAreNamedUnderTheStatus) {
+  dir.write("a.txt", "x needle\n");
+  for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"}) dir.write(name, "needle\n\xFF\n");
+  app.root = dir.path();
+  app.project_search.open = true;
+  app.project_search.query = "needle";
+  act_on_project_search(app, {true, false, std::nullopt});  // no runner: the search runs at once
+  EXPECT_EQ(app.project_search.status, "5 match(es) across 5 files");
+  ASSERT_EQ(app.project_search.skipped.size(), 4u);
+  frame(false);
+  frame(false);
+  EXPECT_TRUE(window_drew_text("Find in Project", "5 match(es) across 5 files"));
+  const std::string first = search_skip_text(app.project_search.skipped[0]);
+  EXPECT_EQ(first.substr(first.find(' ')), " from line 2 (not UTF-8)");
+  EXPECT_TRUE(window_drew_text("Find in Project", "Not searched: " + first));
+  EXPECT_TRUE(window_drew_text("Find in Project", "and 1 more file"));
+  const std::string last = search_skip_text(app.project_search.skipped[3]);
+  EXPECT_FALSE(window_drew_text("##Tooltip", last));
+
+  const auto glyphs = find_drawn_text(drawn_glyphs(), "Not searched:");
+  ASSERT_FALSE(glyphs.empty());
+  ui.mouse_move(glyphs[0].min.x + 2.0f, 0.5f * (glyphs[0].min.y + glyphs[0].max.y));
+  frame(false);
+  frame(false);
+  EXPECT_TRUE(window_drew_text("##Tooltip", last));
 }
 
 TEST_F(SearchWindowsTest, ResultsLayOutOnlyTheVisibleRowsAndAClickPicks) {

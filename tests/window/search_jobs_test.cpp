@@ -81,6 +81,32 @@ TEST_F(SearchJobsTest, SearchStreamsOnTheRunnerAndANewQueryReplacesTheOld) {
   for (const auto& m : app.project_search.results) ASSERT_EQ(m.line_text(), "beta");
 }
 
+// A file searched only up to a line reaches the window with the finished search, and the next
+// search starts without it.
+TEST_F(SearchJobsTest, FilesNotSearchedToTheirEndAreReportedWhenTheSearchEnds) {
+  dir.write("a.txt", "needle\n");
+  dir.write("latin1.c", "needle\n// caf\xE9\nneedle\n");
+  app.root = dir.path();
+  start_background_work(app, 2);
+  app.project_search.query = "needle";
+  start_project_search(app);
+  ASSERT_TRUE(frames_until([&] { return !app.project_search.running; }));
+  EXPECT_EQ(app.project_search.status, "2 match(es) across 2 files");
+  ASSERT_EQ(app.project_search.skipped.size(), 1u);
+  EXPECT_EQ(search_skip_text(app.project_search.skipped[0]), "latin1.c from line 2 (not UTF-8)");
+  app.project_search.query = "other";
+  start_project_search(app);
+  EXPECT_TRUE(app.project_search.skipped.empty());
+  ASSERT_TRUE(frames_until([&] { return !app.project_search.running; }));
+  EXPECT_EQ(app.project_search.skipped.size(), 1u);
+  app.project_search.query = "needle";
+  dir.write("latin1.c", "needle\n");
+  start_project_search(app);
+  ASSERT_TRUE(frames_until([&] { return !app.project_search.running; }));
+  EXPECT_EQ(app.project_search.status, "2 match(es) across 2 files");
+  EXPECT_TRUE(app.project_search.skipped.empty());
+}
+
 TEST_F(SearchJobsTest, QuickAnswersNeedNoWalk) {
   app.root.reset();
   app.project_search.query = "x";
