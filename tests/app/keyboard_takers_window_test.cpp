@@ -275,6 +275,54 @@ TEST_F(KeyTakers, AClickOnAFindBarButtonLeavesTheKeyboardWithTheReplaceField) {
   close_tarn();
 }
 
+// Where a right click opens the file tree's menu (its first row) and the first tab's menu.
+constexpr int TREE_ROW_X = 60;
+constexpr int TREE_ROW_Y = 71;
+constexpr int TAB_X = 270;
+constexpr int TAB_Y = 49;
+
+// Escape closes the tree's menu and a tab's menu, as it does in every desktop program. The menu
+// is the one taker of that Escape: a find bar shown stays shown until the next Escape.
+TEST_F(KeyTakers, EscapeClosesTheTreesMenuAndATabsMenu) {
+  project.write("notes.txt", "one\n");
+  start(project.path(), "untitled \u2014 Tarn");
+  struct Menu {
+    const char* what;
+    int x, y;
+    bool find_bar;
+  };
+  const Menu menus[] = {
+      {"the tree's menu over the find bar", TREE_ROW_X, TREE_ROW_Y, true},
+      {"a tab's menu over the find bar", TAB_X, TAB_Y, true},
+      {"the tree's menu", TREE_ROW_X, TREE_ROW_Y, false},
+      {"a tab's menu", TAB_X, TAB_Y, false},
+  };
+  // Pictures this close differ only by a caret's blink.
+  auto like = [](const RgbaImage& a, const RgbaImage& b) { return pixels_differing(a, b) < 400; };
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.what);
+    ASSERT_TRUE(key(menu.find_bar ? "ctrl+f" : "Escape"));
+    ASSERT_TRUE(point_at(menu.x, menu.y));
+    ASSERT_TRUE(wait_until_idle(d(), win));
+    const std::optional<RgbaImage> plain = picture();
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(xdotool_click(d(), win, menu.x, menu.y, 3));
+    ASSERT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return pixels_differing(*plain, img) > 2000; }))
+        << "no menu";
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return like(*plain, img); }))
+        << "the menu stayed, or the find bar went with it";
+    if (menu.find_bar) {
+      // The next Escape is the find bar's.
+      ASSERT_TRUE(key("Escape"));
+      EXPECT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return pixels_differing(*plain, img) > 2000; }))
+          << "the find bar stayed";
+    }
+    if (HasFailure()) return;
+  }
+  close_tarn();
+}
+
 // With the terminal focused, the Ctrl chords that are also Tarn's shortcuts (⌘P quick open, ⌘N
 // new file, ⌘Q quit, ⌘W close tab) are the shell's: bash recalls its history with ^P and ^N,
 // deletes a word with ^W, and quotes the next key with ^Q.
