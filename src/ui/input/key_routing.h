@@ -46,9 +46,9 @@ KeyTaker taker_of(const KeyboardHolder& holder);
 // its keys (window/frame_logic.h).
 struct KeyboardScene {
   std::optional<uint8_t> window;  // the topmost open window that takes the keyboard
-  uint32_t active_field = 0;             // the text field ImGui has active (and drew last frame)
-  bool terminal = false;                 // the terminal is shown, focused, and its area has the keys
-  uint32_t editor = 0;                   // the editor that has the keyboard focus; 0 for none
+  uint32_t active_field = 0;      // the text field ImGui has active (and drew last frame)
+  bool terminal = false;          // the terminal is shown, focused, and its area has the keys
+  uint32_t editor = 0;            // the editor that has the keyboard focus; 0 for none
 };
 
 // The one decision: the topmost window that takes the keyboard, else the active text field,
