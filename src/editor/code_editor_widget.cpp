@@ -295,7 +295,7 @@ void code_editor(EditorContext& cx, FrameInput& input) {
     const uint64_t before = doc.revision;
     editor_handle_pointer(f);
     editor_handle_wheel(f);
-    if (f.focused && !cx.terminal_focused) editor_handle_keys(f, input);
+    if (cx.keys_to == f.id) editor_handle_keys(f, input);
     if (doc.revision != before) recompute_document_lines(doc);  // the gutter of this frame
   }
 

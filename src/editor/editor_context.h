@@ -29,6 +29,8 @@ struct EditorContext {
   size_t jump_chars = 0;                 // characters the jump selects (the find query's length)
   bool find_focus_request = false;       // the find bar is about to take the keyboard
   bool blocking_window = false;          // a window that takes the keyboard is open
+  // The editor the keyboard router gave this frame's keys to (its EditorId); 0 for none.
+  uint32_t keys_to = 0;
 
   // ---- read and written: focus --------------------------------------------------------------
   bool active = false;              // the active document; the editor taking focus makes it so

@@ -67,7 +67,12 @@ void find_replace_bar(FindState& find, const FindBarTarget& target, FrameInput& 
   ImGui::SameLine();
   ui::text("Replace:");
   ImGui::SameLine();
-  ui::input_text("##replace_text", find.replacement, nullptr, REPLACE_WIDTH);
+  // A keyboard field too, so a click on the bar's buttons leaves the keyboard with it; Enter
+  // only ends its editing (the field lets go of the keyboard).
+  ui::KeyboardField replace;
+  replace.width = REPLACE_WIDTH;
+  replace.keep = false;
+  ui::keyboard_field("##replace_text", find.replacement, replace);
   ImGui::SameLine();
   if (ui::button("Replace")) r.replace = true;
   ImGui::SameLine();

@@ -128,7 +128,7 @@ std::optional<size_t> terminal_view(const TerminalViewFrame& fr) {
     dl->AddRect(ImVec2(area.Min.x + 0.5f, area.Min.y + 0.5f), ImVec2(area.Max.x - 0.5f, area.Max.y - 0.5f),
                 ui::to_imu32(FOCUS_RING), 4.0f, 0, 1.0f);
   }
-  if (terminal_takes_keys(panel, focused_widget == TERMINAL_AREA_ID, fr.keyboard_window_open)) {
+  if (fr.holds_keys) {
     std::string bytes = take_terminal_input(*fr.input);
     if (!bytes.empty() && panel.session) terminal_write(*panel.session, bytes);
   }

@@ -19,7 +19,7 @@ struct TerminalViewFrame {
   const std::optional<std::filesystem::path>* root = nullptr;
   FrameInput* input = nullptr;
   uint32_t* focused_widget = nullptr;  // the widget that holds the keyboard (UiState)
-  bool keyboard_window_open = false;   // a window that takes the keys is open
+  bool holds_keys = false;  // the frame's keys are the terminal's (the keyboard router's decision)
 };
 
 // Draws the tab; returns the index of the quick-run task clicked this frame, for the caller

@@ -121,10 +121,15 @@ bool keyboard_field(const char* id, std::string& value, const KeyboardField& fie
   if (!field.window_keys.empty()) st.window_keys.push_back(WindowKeys{fid, field.window_keys});
 
   const bool changed = input_text(id, value, field.hint, field.width);
-  // A click in its own window, not on the field, made it let go: the click is for a button or
-  // a toggle of the same window, and the keyboard comes back to the field once it is over.
-  if (active && !ImGui::IsItemActive() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsItemHovered() &&
-      hovered_root() == ImGui::GetCurrentWindow()->RootWindow) {
+  // A click in its own window, not on the field nor on another field, made it let go: the click
+  // is for a button or a toggle of the same window, and the keyboard comes back to the field
+  // once it is over. A button drawn before the field has taken the active item by now, so
+  // whether the field had the keyboard is read from the frame before.
+  const ImGuiID now_active = ImGui::GetActiveID();
+  const bool had_keys = active || ImGui::GetCurrentContext()->ActiveIdPreviousFrame == fid;
+  const bool other_field = now_active != 0 && now_active != fid && ImGui::GetInputTextState(now_active);
+  if (had_keys && !ImGui::IsItemActive() && !other_field && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+      !ImGui::IsItemHovered() && hovered_root() == ImGui::GetCurrentWindow()->RootWindow) {
     st.reclaiming = fid;
     st.wanting = fid;
     st.wanting_frame = frame;

@@ -1,6 +1,6 @@
 // A one-line text field that holds its window's keyboard: quick open's query, the palette's,
 // go to line, project search, the branch filter and new-branch name, the file dialog's name, the
-// find field, the language filter. One place decides how such a field takes the keyboard:
+// find and replace fields, the language filter. One place decides how such a field takes the keyboard:
 //  - it asks for the keyboard whatever the pointer hovers; never while another item (a row, a
 //    button, a scroll bar) is being clicked, so that click still lands; a text field being
 //    edited elsewhere gives way to it;

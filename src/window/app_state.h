@@ -60,8 +60,13 @@ struct UiState {
   // frame in which the keyboard came back from one (the active editor then takes it again).
   bool keyboard_window_open = false;
   uint64_t keyboard_returned_frame = 0;
-  // Whom the press of each key that is down went to (the keyboard router's memory).
+  // Whom the press of each key that is down went to (the keyboard router's memory), and who
+  // holds the keyboard this frame (its one decision, which the terminal and editors follow).
   HeldKeys held_keys;
+  KeyboardHolder keyboard_holder;
+  // A menu (a context menu, the language menu) was open in the last frame: it takes the keys
+  // as a window does, and Escape closes it.
+  bool menu_open = false;
   WindowHost* window = nullptr;
   KeyMapKind key_map = native_key_map();
   uint64_t frame = 0;

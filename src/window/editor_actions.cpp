@@ -32,6 +32,7 @@ EditorContext editor_context(AppState& app, DocumentId document) {
   cx.jump_chars = utf8_length(app.find.query);
   cx.find_focus_request = app.find.focus_request;
   cx.blocking_window = blocking_window_open(app);
+  if (const auto* holder = std::get_if<EditorHolder>(&app.ui.keyboard_holder)) cx.keys_to = holder->editor;
   cx.focused_widget = app.ui.focused_widget;
   cx.focus_request = app.ui.focus_request;
   cx.other_keyboard_area = TERMINAL_AREA_ID;

@@ -86,13 +86,12 @@ void carry_out_tab_strip_requests(AppState& app, const TabStripRequests& request
 }
 
 bool modal_dialog_open(const AppState& app) {
-  return prompt_pending(app.windows.pending_prompt) || app.windows.file_dialog.has_value() || app.background.dialog.has_value();
+  for (const FloatingWindowRow& row : floating_windows())
+    if (row.modal && row.open(app)) return true;
+  return false;
 }
 
-bool blocking_window_open(const AppState& app) {
-  return modal_dialog_open(app) || app.quick_open.open || app.palette.open || app.windows.goto_line_open ||
-         app.project_search.open || app.git_panel.branch_switcher_open;
-}
+bool blocking_window_open(const AppState& app) { return topmost_keyboard_window(app).has_value(); }
 
 bool terminal_has_keyboard(const AppState& app) {
   return app.terminal.visible && app.layout.drawer_tab == DrawerTab::Terminal &&
@@ -107,24 +106,11 @@ bool editor_has_focus(const AppState& app, uint32_t widget) {
   return is_editor_widget(app.editors, widget) || (app.active().is_text() && widget == editor_id(app));
 }
 
-std::optional<KeyboardWindow> topmost_keyboard_window(const AppState& app) {
-  // Drawn in this order, each over the ones before.
-  if (prompt_pending(app.windows.pending_prompt)) return KeyboardWindow::Prompt;
-  if (app.windows.file_dialog) return KeyboardWindow::FileDialog;
-  if (app.background.dialog) return KeyboardWindow::NativeDialog;
-  if (app.git_panel.branch_switcher_open) return KeyboardWindow::BranchSwitcher;
-  if (app.project_search.open) return KeyboardWindow::ProjectSearch;
-  if (app.windows.goto_line_open) return KeyboardWindow::GoToLine;
-  if (app.palette.open) return KeyboardWindow::Palette;
-  if (app.quick_open.open) return KeyboardWindow::QuickOpen;
-  return std::nullopt;
-}
-
 }  // namespace
 
 KeyboardScene keyboard_scene(const AppState& app, uint32_t active_field) {
   KeyboardScene scene;
-  scene.window = topmost_keyboard_window(app);
+  if (auto window = topmost_keyboard_window(app)) scene.window = window_holder(*window).window;
   scene.active_field = active_field;
   scene.terminal = terminal_has_keyboard(app);
   if (!app.terminal.focused && editor_has_focus(app, app.ui.focused_widget)) scene.editor = app.ui.focused_widget;
@@ -145,20 +131,6 @@ void settle_keyboard_focus(AppState& app, uint32_t active_field) {
   if (app.terminal.focused && app.terminal.visible) focused = TERMINAL_AREA_ID;
   else if (!app.documents.empty() && app.active().is_text() && !app.terminal.focused) focused = editor_id(app);
   else focused = 0;
-}
-
-WindowsAtRouting windows_at_routing(const AppState& app) {
-  WindowsAtRouting open;
-  open.quick_open = app.quick_open.open;
-  open.palette = app.palette.open;
-  open.go_to_line = app.windows.goto_line_open;
-  open.project_search = app.project_search.open;
-  open.branch_switcher = app.git_panel.branch_switcher_open;
-  open.settings = app.windows.settings_open;
-  open.about = app.windows.about_open;
-  open.file_dialog = app.windows.file_dialog.has_value();
-  open.prompt = prompt_pending(app.windows.pending_prompt);
-  return open;
 }
 
 void drop_jump_for_inactive_document(AppState& app) {

@@ -1,6 +1,8 @@
 // The logic steps of the per-frame method that need no ImGui: taking the update messages,
-// opening dropped paths, answering the close request, the shortcut gate, the window title and
-// the split pane's index correction. The changes-on-disk step is in disk_check.h.
+// opening dropped paths, answering the close request, the shortcut gate, what the keyboard's
+// one decision reads, the window title and moving the split pane's document (by id) off the
+// active one. The changes-on-disk step is in disk_check.h; the windows over the panels are
+// window/floating_windows.h.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "tabs/tab_requests.h"
 #include "ui/input/key_routing.h"
+#include "window/floating_windows.h"
 #include "window/tab_actions.h"
 #include "window/app_state.h"
 
@@ -28,11 +31,11 @@ void open_dropped_paths(AppState& app, const std::vector<std::filesystem::path>&
 // dialog is up.
 bool answer_close_request(AppState& app);
 
-// True while a window that takes the keyboard is open (the shortcuts then do not run): quick
-// open, the palette, go to line, project search, the branch switcher, a file dialog, a prompt.
-// The settings and About windows do not count.
+// True while a window that takes the keyboard is open (the shortcuts then do not run): a row
+// of floating_windows() that says so (quick open, the palette, an open menu, a prompt...). The
+// settings and About windows do not count.
 bool blocking_window_open(const AppState& app);
-// True while a modal dialog (file dialog or prompt) covers the window.
+// True while a modal dialog (a file dialog, a prompt, a native dialog's layer) covers the window.
 bool modal_dialog_open(const AppState& app);
 // True while the drawer's terminal takes the keyboard: shown, focused, its area holding the
 // keys and no window that takes them open.
@@ -40,31 +43,15 @@ bool terminal_has_keyboard(const AppState& app);
 
 // What the keyboard's one decision (ui/input/key_routing.h: keyboard_holder) reads this frame,
 // after the shortcuts (a window one of them opened counts): the topmost window that takes the
-// keyboard (a prompt, a file dialog, a native dialog's layer, the branch switcher, project
-// search, go to line, the palette, quick open), the active text field (`active_field`, the one
-// ImGui drew last frame), whether the terminal has the keys, and the editor that has the focus
-// (in either pane of a split; none while the terminal is marked focused).
+// keyboard (topmost_keyboard_window), the active text field (`active_field`, the one ImGui drew
+// last frame), whether the terminal has the keys, and the editor that has the focus (in either
+// pane of a split; none while the terminal is marked focused).
 KeyboardScene keyboard_scene(const AppState& app, uint32_t active_field);
 // Keeps UiState::focused_widget in step before a frame routes its keys: an active text field
 // has it; when the field that had it is gone (its window closed, a click went elsewhere, Escape
 // hid its bar) the keyboard goes back to the terminal when that had it, else to the active
 // editor; with nothing focused and the drawer hidden the active editor has it.
 void settle_keyboard_focus(AppState& app, uint32_t active_field);
-
-// The floating windows and dialogs that were open when the frame's keys were routed: a window
-// opened later in the frame (by a palette row, a button) starts with no key of that frame in it.
-struct WindowsAtRouting {
-  bool quick_open = false;
-  bool palette = false;
-  bool go_to_line = false;
-  bool project_search = false;
-  bool branch_switcher = false;
-  bool settings = false;
-  bool about = false;
-  bool file_dialog = false;
-  bool prompt = false;
-};
-WindowsAtRouting windows_at_routing(const AppState& app);
 
 // The tab strip's hover texts, with the keys of the close-tab and new-file rows.
 TabStripHints tab_strip_hints(const AppState& app);

@@ -147,7 +147,7 @@ void draw_frame_panels(AppState& app, FrameInput& input) {
       frame.terminal.root = &app.root;
       frame.terminal.input = &input;
       frame.terminal.focused_widget = &app.ui.focused_widget;
-      frame.terminal.keyboard_window_open = blocking_window_open(app);
+      frame.terminal.holds_keys = std::holds_alternative<TerminalHolder>(app.ui.keyboard_holder);
       frame.tab = &app.layout.drawer_tab;
       frame.logs = &app.git_panel.logs;
       frame.close_hover = with_keys(app, "Close Panel", "view.toggle_terminal");

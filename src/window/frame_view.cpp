@@ -1,11 +1,16 @@
 // run_frame, step by step:
-//  1 window chrome (nothing to do on Linux)   6 keyboard shortcuts, unless a window takes keys
-//  2 update messages, background results,     7 window title
-//    what each opening picture and PDF came to
-//  3 dropped files and folders                8 panels (frame_panels_view.cpp)
-//  4 close request                            9 central area: split pane and active document
-//  5 active document changed on disk         10 floating windows and modal dialogs (modals_view),
-//                                                the layer over the window while a native dialog is up
+//   1 window chrome (nothing to do on Linux)
+//   2 update messages, background results, what each opening picture and PDF came to
+//   3 dropped files and folders
+//   4 close request
+//   5 active document changed on disk
+//   6 keyboard shortcuts, unless a window or a menu takes the keys
+//   7 window title
+//   8 the keyboard: who holds it, decided once (ui/input/key_routing.h), and every key the
+//     shortcuts left routed to that one taker; Escape closes an open menu; ImGui gets its share
+//   9 panels (frame_panels_view.cpp), then the central area: split pane and active document
+//  10 floating windows and modal dialogs (modals_view), the layer over the window while a
+//     native dialog is up
 // and at the end the clipboard text that commands left, then ImGui::Render.
 #include "window/frame_view.h"
 
@@ -22,6 +27,7 @@
 #include "window/native_dialog_view.h"
 #include "ui/imgui_input.h"
 #include "ui/keyboard_field.h"
+#include "ui/popup_menus.h"
 
 namespace tarn {
 
@@ -38,6 +44,7 @@ void run_frame(AppState& app, FrameInput& input) {
   open_dropped_paths(app, input.dropped_paths);
   if (input.close_requested && answer_close_request(app)) return;  // the process is ending
   check_active_document_on_disk(app);
+  app.ui.menu_open = ui::popup_menu_open();
   if (!blocking_window_open(app)) handle_shortcuts(app, input);
   if (app.ui.window) app.ui.window->set_title(window_title(app));
 
@@ -46,8 +53,13 @@ void run_frame(AppState& app, FrameInput& input) {
   if (app.ui.keyboard_window_open && !blocking_window_open(app)) ui::release_closed_window_field();
   const uint32_t active_field = active_text_field();
   settle_keyboard_focus(app, active_field);
-  route_keyboard(input, keyboard_holder(keyboard_scene(app, active_field)), app.ui.held_keys);
+  app.ui.keyboard_holder = keyboard_holder(keyboard_scene(app, active_field));
+  route_keyboard(input, app.ui.keyboard_holder, app.ui.held_keys);
   const WindowsAtRouting routed_to = windows_at_routing(app);
+  // An open menu holds the keyboard as a window does, and Escape closes it: taken here, it
+  // reaches nothing else (the find bar stays), its repeats and release included.
+  const bool close_menus =
+      app.ui.keyboard_holder == KeyboardHolder{window_holder(FloatingWindow::Menu)} && input.take_key_press(Key::Escape);
   // A window that takes the keyboard (the same ones that stop the shortcuts) leaves none for
   // the panels' fields; a modal dialog leaves none for the floating windows either.
   FrameInput nothing;
@@ -58,6 +70,7 @@ void run_frame(AppState& app, FrameInput& input) {
   feed_imgui_input(input);
   ImGui::NewFrame();
   release_tapped_keys();
+  if (close_menus) ui::close_popup_menus();
   close_stale_modals(app);
 
   drop_jump_for_inactive_document(app);

@@ -115,18 +115,20 @@ void about(AppState& app, FrameInput& input) {
 }  // namespace
 
 bool draw_modal_windows(AppState& app, FrameInput& input, FrameInput& under, const WindowsAtRouting& routed_to) {
+  using W = FloatingWindow;
   FrameInput none;
-  auto keys = [&](bool was_open, FrameInput& given) -> FrameInput& { return was_open ? given : none; };
-  if (app.quick_open.open) quick_open(app, keys(routed_to.quick_open, under));
-  if (app.palette.open) palette(app, keys(routed_to.palette, under));
-  if (app.windows.goto_line_open) go_to_line(app, keys(routed_to.go_to_line, under));
-  if (app.project_search.open) project_search(app, keys(routed_to.project_search, under));
-  if (app.git_panel.branch_switcher_open) branch_switcher(app, keys(routed_to.branch_switcher, under));
-  if (app.windows.settings_open) settings(app, keys(routed_to.settings, under));
-  if (app.windows.about_open) about(app, keys(routed_to.about, under));
-  if (app.windows.file_dialog && !prompt_pending(app.windows.pending_prompt))
-    draw_file_dialog(app, keys(routed_to.file_dialog, input));
-  if (prompt_pending(app.windows.pending_prompt)) return draw_unsaved_prompt(app, keys(routed_to.prompt, input));
+  auto keys = [&](W window, FrameInput& given) -> FrameInput& { return routed_to.had(window) ? given : none; };
+  // In the order of floating_windows(); a menu is drawn by the panel it belongs to, the native
+  // dialog's layer by native_dialog_layer.
+  if (window_open(app, W::QuickOpen)) quick_open(app, keys(W::QuickOpen, under));
+  if (window_open(app, W::Palette)) palette(app, keys(W::Palette, under));
+  if (window_open(app, W::GoToLine)) go_to_line(app, keys(W::GoToLine, under));
+  if (window_open(app, W::ProjectSearch)) project_search(app, keys(W::ProjectSearch, under));
+  if (window_open(app, W::BranchSwitcher)) branch_switcher(app, keys(W::BranchSwitcher, under));
+  if (window_open(app, W::Settings)) settings(app, keys(W::Settings, under));
+  if (window_open(app, W::About)) about(app, keys(W::About, under));
+  if (window_open(app, W::FileDialog) && !window_open(app, W::Prompt)) draw_file_dialog(app, keys(W::FileDialog, input));
+  if (window_open(app, W::Prompt)) return draw_unsaved_prompt(app, keys(W::Prompt, input));
   return true;
 }
 

@@ -225,6 +225,104 @@ TEST_F(KeyTakers, AClickOnAFindBarButtonLeavesTheKeyboardWithItsField) {
   close_tarn();
 }
 
+// The replace field, between the find bar's "Prev" and "Replace".
+constexpr int REPLACE_FIELD_X = 700;
+
+// The same clicks with the replace field holding the keyboard: each leaves it there, so the
+// character typed after the click goes into the replacement, never into the document. Next and
+// Prev select "foo" at 8, then at 0; Replace puts the replacement typed so far over the one at
+// 0, and Replace All the whole replacement over the one left.
+TEST_F(KeyTakers, AClickOnAFindBarButtonLeavesTheKeyboardWithTheReplaceField) {
+  const fs::path file = project.write("words.txt", "foo bar foo\n");
+  start(file, "words.txt \u2014 Tarn");
+  ASSERT_TRUE(key("ctrl+f"));
+  ASSERT_TRUE(type("foo", BY_HAND));
+  ASSERT_TRUE(field_holds("##find_query", "foo"));
+  ASSERT_TRUE(click(REPLACE_FIELD_X, BAR_Y));
+  ASSERT_TRUE(type("X", BY_HAND));
+  ASSERT_TRUE(field_holds("##replace_text", "X"));
+  struct Step {
+    const char* what;
+    int button_x;
+    const char* after;  // typed after the click
+    const char* field;  // the replacement then
+    const char* saved;  // the document then, saved
+  };
+  const Step steps[] = {
+      {"Next", NEXT_X, "Y", "XY", "foo bar foo\n"},
+      {"Prev", PREV_X, "Z", "XYZ", "foo bar foo\n"},
+      {"Aa", CASE_X, "1", "XYZ1", "foo bar foo\n"},
+      {".*", REGEX_X, "2", "XYZ12", "foo bar foo\n"},
+      {"Replace", REPLACE_X, "3", "XYZ123", "XYZ12 bar foo\n"},
+      {"Replace All", REPLACE_ALL_X, "4", "XYZ1234", "XYZ12 bar XYZ123\n"},
+  };
+  const std::string title = "words.txt \u2014 Tarn";
+  std::string saved = "foo bar foo\n";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(click(step.button_x, BAR_Y));
+    ASSERT_TRUE(type(step.after, BY_HAND));
+    EXPECT_TRUE(field_holds("##replace_text", step.field));
+    // Only the buttons that replace change the document ("●" in the title until it is saved).
+    ASSERT_TRUE(wait_until_idle(d(), win));
+    EXPECT_TRUE(title_is(saved == step.saved ? title : "\u25CF " + title));
+    ASSERT_TRUE(key("ctrl+s"));
+    EXPECT_TRUE(title_is(title));
+    EXPECT_TRUE(file_holds(file, step.saved));
+    saved = step.saved;
+    if (HasFailure()) return;
+  }
+  close_tarn();
+}
+
+// Where a right click opens the file tree's menu (its first row) and the first tab's menu.
+constexpr int TREE_ROW_X = 60;
+constexpr int TREE_ROW_Y = 71;
+constexpr int TAB_X = 270;
+constexpr int TAB_Y = 49;
+
+// Escape closes the tree's menu and a tab's menu, as it does in every desktop program. The menu
+// is the one taker of that Escape: a find bar shown stays shown until the next Escape.
+TEST_F(KeyTakers, EscapeClosesTheTreesMenuAndATabsMenu) {
+  project.write("notes.txt", "one\n");
+  start(project.path(), "untitled \u2014 Tarn");
+  struct Menu {
+    const char* what;
+    int x, y;
+    bool find_bar;
+  };
+  const Menu menus[] = {
+      {"the tree's menu over the find bar", TREE_ROW_X, TREE_ROW_Y, true},
+      {"a tab's menu over the find bar", TAB_X, TAB_Y, true},
+      {"the tree's menu", TREE_ROW_X, TREE_ROW_Y, false},
+      {"a tab's menu", TAB_X, TAB_Y, false},
+  };
+  // Pictures this close differ only by a caret's blink.
+  auto like = [](const RgbaImage& a, const RgbaImage& b) { return pixels_differing(a, b) < 400; };
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.what);
+    ASSERT_TRUE(key(menu.find_bar ? "ctrl+f" : "Escape"));
+    ASSERT_TRUE(point_at(menu.x, menu.y));
+    ASSERT_TRUE(wait_until_idle(d(), win));
+    const std::optional<RgbaImage> plain = picture();
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(xdotool_click(d(), win, menu.x, menu.y, 3));
+    ASSERT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return pixels_differing(*plain, img) > 2000; }))
+        << "no menu";
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return like(*plain, img); }))
+        << "the menu stayed, or the find bar went with it";
+    if (menu.find_bar) {
+      // The next Escape is the find bar's.
+      ASSERT_TRUE(key("Escape"));
+      EXPECT_TRUE(wait_for_picture(d(), win, [&](const RgbaImage& img) { return pixels_differing(*plain, img) > 2000; }))
+          << "the find bar stayed";
+    }
+    if (HasFailure()) return;
+  }
+  close_tarn();
+}
+
 // With the terminal focused, the Ctrl chords that are also Tarn's shortcuts (⌘P quick open, ⌘N
 // new file, ⌘Q quit, ⌘W close tab) are the shell's: bash recalls its history with ^P and ^N,
 // deletes a word with ^W, and quotes the next key with ^Q.

@@ -1,6 +1,6 @@
 // The logic steps of the per-frame method, without a frame: update messages, dropped paths,
-// the close request, the shortcut gate, who holds the keyboard and the split pane's index
-// correction.
+// the close request, the shortcut gate, who holds the keyboard and moving the split pane's
+// document off the active one.
 #include "window/frame_logic.h"
 
 #include <gtest/gtest.h>
@@ -239,13 +239,13 @@ TEST(KeyboardHolderDecision, TopmostWindowThenFieldThenTerminalThenEditor) {
          a.ui.focused_widget = TERMINAL_AREA_ID;
          a.palette.open = true;
        },
-       FIELD, [](const AppState&) -> KeyboardHolder { return WindowHolder{KeyboardWindow::Palette}; }},
+       FIELD, [](const AppState&) -> KeyboardHolder { return window_holder(FloatingWindow::Palette); }},
       {"the topmost of two windows",
        [](AppState& a) {
          a.windows.file_dialog = FileDialogDelete{"/tmp/x"};
          a.windows.pending_prompt = PromptQuit{};
        },
-       0, [](const AppState&) -> KeyboardHolder { return WindowHolder{KeyboardWindow::Prompt}; }},
+       0, [](const AppState&) -> KeyboardHolder { return window_holder(FloatingWindow::Prompt); }},
       {"a picture active, nothing focused: no one",
        [](AppState& a) {
          a.ui.focused_widget = 0;
@@ -275,11 +275,11 @@ TEST(KeyboardHolderDecision, WindowsAtRoutingAreTheOnesOpenThen) {
   app.windows.about_open = true;
   const WindowsAtRouting routed = windows_at_routing(app);
   app.windows.goto_line_open = true;
-  EXPECT_TRUE(routed.palette);
-  EXPECT_TRUE(routed.about);
-  EXPECT_FALSE(routed.go_to_line);
-  EXPECT_FALSE(routed.settings);
-  EXPECT_TRUE(windows_at_routing(app).go_to_line);
+  EXPECT_TRUE(routed.had(FloatingWindow::Palette));
+  EXPECT_TRUE(routed.had(FloatingWindow::About));
+  EXPECT_FALSE(routed.had(FloatingWindow::GoToLine));
+  EXPECT_FALSE(routed.had(FloatingWindow::Settings));
+  EXPECT_TRUE(windows_at_routing(app).had(FloatingWindow::GoToLine));
 }
 
 TEST(WindowTitle, MarkerAndTitle) {

@@ -17,17 +17,13 @@
 
 namespace tarn {
 
-// The windows that take the keyboard while they are open, from the lowest to the topmost
-// (each is drawn over the ones before it).
-enum class KeyboardWindow : uint8_t { QuickOpen, Palette, GoToLine, ProjectSearch, BranchSwitcher, NativeDialog, FileDialog, Prompt };
-
 // Who holds the keyboard this frame, told apart by kind: a key held while the holder changes
 // (another window, another field, the other editor of a split) stops being delivered.
 struct NoHolder {  // nothing holds it: the fields get the keys, and none of them is active
   friend bool operator==(const NoHolder&, const NoHolder&) = default;
 };
-struct WindowHolder {
-  KeyboardWindow window;
+struct WindowHolder {  // a window that takes the keyboard, by the number its owner gives its kind
+  uint8_t window = 0;
   friend bool operator==(const WindowHolder&, const WindowHolder&) = default;
 };
 struct FieldHolder {  // an active text field, by its ImGui id
@@ -49,10 +45,10 @@ KeyTaker taker_of(const KeyboardHolder& holder);
 // What the one decision reads, gathered by the window from its state before the frame routes
 // its keys (window/frame_logic.h).
 struct KeyboardScene {
-  std::optional<KeyboardWindow> window;  // the topmost open window that takes the keyboard
-  uint32_t active_field = 0;             // the text field ImGui has active (and drew last frame)
-  bool terminal = false;                 // the terminal is shown, focused, and its area has the keys
-  uint32_t editor = 0;                   // the editor that has the keyboard focus; 0 for none
+  std::optional<uint8_t> window;  // the topmost open window that takes the keyboard
+  uint32_t active_field = 0;      // the text field ImGui has active (and drew last frame)
+  bool terminal = false;          // the terminal is shown, focused, and its area has the keys
+  uint32_t editor = 0;            // the editor that has the keyboard focus; 0 for none
 };
 
 // The one decision: the topmost window that takes the keyboard, else the active text field,

@@ -11,8 +11,11 @@
 namespace tarn {
 namespace {
 
-const KeyboardHolder QUICK_OPEN = WindowHolder{KeyboardWindow::QuickOpen};
-const KeyboardHolder PALETTE = WindowHolder{KeyboardWindow::Palette};
+// Windows by the numbers their owner gives their kinds (the router only tells them apart).
+const KeyboardHolder QUICK_OPEN = WindowHolder{0};
+const KeyboardHolder PALETTE = WindowHolder{1};
+const KeyboardHolder GO_TO_LINE = WindowHolder{2};
+const KeyboardHolder PROMPT = WindowHolder{9};
 const KeyboardHolder EDITOR = EditorHolder{10};
 const KeyboardHolder OTHER_EDITOR = EditorHolder{11};
 const KeyboardHolder TERMINAL = TerminalHolder{};
@@ -111,7 +114,7 @@ TEST(RouteKeyboardTest, EveryEventGoesToOneTakerAndAKeyStaysWithItsPress) {
       {"holders of different kinds are different holders, whatever their numbers",
        {{EditorHolder{7}, "+a", "E"}, {FieldHolder{7}, "*a -a +b", "- - F"}}},
       {"the Enter that picked a palette row: the window it opened sees none of it",
-       {{PALETTE, "+Ret", "F"}, {WindowHolder{KeyboardWindow::GoToLine}, "*Ret *Ret -Ret '3", "F - - - F"}}},
+       {{PALETTE, "+Ret", "F"}, {GO_TO_LINE, "*Ret *Ret -Ret '3", "F - - - F"}}},
       {"Ctrl+P left to the focused shell goes to it, with its release",
        {{TERMINAL, "+p", "T"}, {TERMINAL, "-p", "T"}}},
       {"modifiers are not told apart, so they simply go to the holder",
@@ -139,15 +142,14 @@ TEST(KeyboardHolderTest, OneDecisionInOrderOfPrecedence) {
       {"the focused editor", {.editor = 10}, EDITOR},
       {"the terminal over the editor", {.terminal = true, .editor = 10}, TERMINAL},
       {"an active field over the terminal", {.active_field = 5, .terminal = true, .editor = 10}, FieldHolder{5}},
-      {"a window over everything", {.window = KeyboardWindow::BranchSwitcher, .active_field = 5, .terminal = true},
-       WindowHolder{KeyboardWindow::BranchSwitcher}},
+      {"a window over everything", {.window = 4, .active_field = 5, .terminal = true}, WindowHolder{4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(keyboard_holder(c.scene), c.holder);
   }
   EXPECT_EQ(taker_of(NoHolder{}), KeyTaker::Fields);
-  EXPECT_EQ(taker_of(WindowHolder{KeyboardWindow::Prompt}), KeyTaker::Fields);
+  EXPECT_EQ(taker_of(PROMPT), KeyTaker::Fields);
   EXPECT_EQ(taker_of(FieldHolder{5}), KeyTaker::Fields);
   EXPECT_EQ(taker_of(TERMINAL), KeyTaker::Terminal);
   EXPECT_EQ(taker_of(EDITOR), KeyTaker::Editor);
