@@ -1,7 +1,8 @@
 // Project search over a tree and the quick-open filter over a path list. bench/search.sh makes a
 // 50,000-file tree and a 10,000-path list, points TARN_SEARCH_TREE and TARN_SEARCH_PATHS at them
 // and compares with rg -j1 and fzf --filter in the same run; without them a smaller tree is made
-// here so the benchmark runs on its own.
+// here so the benchmark runs on its own. Also a regular expression with Unicode word classes,
+// over the tree and over one large text as the find bar counts it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "search/project_search.h"
 #include "search/quick_open_index.h"
+#include "search/text_match.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ fs::path own_tree() {
   return root;
 }
 
-void project_search(benchmark::State& state, bool case_sensitive) {
+void project_search(benchmark::State& state, bool case_sensitive, const char* query = "needle_token",
+                    bool regex = false) {
   const fs::path root = env_or("TARN_SEARCH_TREE", "").empty() ? own_tree() : fs::path(env_or("TARN_SEARCH_TREE", ""));
   // Every file of the tree, like rg: the editor's own file and hit caps are lifted here.
   SearchLimits limits;
@@ -50,7 +53,7 @@ void project_search(benchmark::State& state, bool case_sensitive) {
   size_t hits = 0;
   for (auto _ : state) {
     hits = 0;
-    run_project_search(root, "needle_token", case_sensitive, false, limits,
+    run_project_search(root, query, case_sensitive, regex, limits,
                        [&](std::vector<SearchMatch> batch) { hits += batch.size(); });
   }
   state.counters["hits"] = static_cast<double>(hits);
@@ -60,6 +63,19 @@ void BM_ProjectSearch(benchmark::State& state) { project_search(state, true); }
 void BM_ProjectSearchIgnoreCase(benchmark::State& state) { project_search(state, false); }
 BENCHMARK(BM_ProjectSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ProjectSearchIgnoreCase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ProjectSearchRegex(benchmark::State& state) { project_search(state, true, "\\bneedle_\\w+\\b", true); }
+BENCHMARK(BM_ProjectSearchRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The find bar's count over a 20 MiB text: every word followed by digits, on the window's thread.
+void BM_FindWordsInLargeText(benchmark::State& state) {
+  std::string text;
+  while (text.size() < (20u << 20)) text += "    int value_42 = compute(first, second) + 42; // caf\u00e9 n\u00efve\n";
+  size_t count = 0;
+  for (auto _ : state) count = find_matches(text, "\\b\\w+_\\d+\\b", true, true).size();
+  state.counters["matches"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FindWordsInLargeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<fs::path> bench_paths() {
   std::vector<fs::path> paths;

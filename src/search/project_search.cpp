@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <re2/re2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,8 @@ namespace tarn {
 namespace {
 
 constexpr size_t READ_BLOCK = 256 * 1024;
+// What matching one line may take before the run stops (a pattern that backtracks badly).
+constexpr std::chrono::milliseconds LINE_MATCH_TIME{1000};
 
 bool is_cancelled(const std::atomic<bool>* c) { return c && c->load(std::memory_order_relaxed); }
 
@@ -182,7 +183,7 @@ class BlockSearch {
       const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - block.data()) : block.size();
       std::string_view text = without_cr(block.substr(start, end - start));
       ranges_.clear();
-      m_.matches(text, ranges_);
+      m_.matches(text, ranges_, max_hits_ - out_.size());
       if (!ranges_.empty()) {
         auto line = std::make_shared<const std::string>(text);
         for (const MatchRange& r : ranges_)
@@ -247,11 +248,12 @@ void collect_search_files(const std::filesystem::path& dir, std::vector<std::fil
   ::closedir(d);
 }
 
-LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex) : case_sensitive_(case_sensitive) {
+LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex, const std::atomic<bool>* cancelled)
+    : case_sensitive_(case_sensitive), cancelled_(cancelled) {
   if (regex) {
-    std::string error;
-    re_ = compile_pattern(query, case_sensitive, &error);
-    if (!re_) error_ = error;
+    UserPattern pattern(query, case_sensitive);
+    if (pattern.compiled()) pattern_ = std::move(pattern);
+    else error_ = pattern.error();
     return;
   }
   needle_ = case_sensitive ? std::string(query) : lower_case(query);
@@ -260,9 +262,10 @@ LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex
 LineMatcher::~LineMatcher() = default;
 LineMatcher::LineMatcher(LineMatcher&&) noexcept = default;
 
-void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out) const {
-  if (re_) append_regex_matches(*re_, line, out);
-  else if (error_) return;
+void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out, size_t max) const {
+  if (pattern_) {
+    if (stop_ == PatternStop::None) stop_ = pattern_->find_all(line, out, MatchBudget{LINE_MATCH_TIME, cancelled_}, max);
+  } else if (error_) return;
   else if (case_sensitive_) append_literal_matches(line, needle_, out);
   else append_caseless_matches(line, needle_, out);
 }
@@ -340,7 +343,7 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
   std::string_view q = trim(query);
   if (q.empty()) return "Type a query to search";
   if (!root) return "No folder open";
-  LineMatcher matcher(q, case_sensitive, regex);
+  LineMatcher matcher(q, case_sensitive, regex, cancelled);
   if (matcher.error()) return "Regex error: " + *matcher.error();
   std::vector<std::filesystem::path> files;
   collect_search_files(*root, files, 0, limits, cancelled);
@@ -348,7 +351,7 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
   size_t hits = 0, files_with_hits = 0;
   std::vector<SearchMatch> batch;
   for (auto& path : files) {
-    if (hits >= limits.max_hits || is_cancelled(cancelled)) break;
+    if (hits >= limits.max_hits || is_cancelled(cancelled) || matcher.stop() != PatternStop::None) break;
     std::string shown = relative_text(path, *root, prefix);
     auto file = std::make_shared<const SearchFile>(SearchFile{std::move(path), std::move(shown)});
     batch.clear();
@@ -359,7 +362,9 @@ std::string run_project_search(const std::optional<std::filesystem::path>& root,
     sink(std::move(batch));
     batch = {};
   }
-  return std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
+  std::string status = std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
+  if (matcher.stop() != PatternStop::None) status += "; search stopped: " + std::string(describe(matcher.stop()));
+  return status;
 }
 
 size_t line_start_offset(std::string_view text, size_t line_number) {
