@@ -33,7 +33,10 @@ TEST(PatternWordClasses, RewritesEachWordClassOutsideAndInsideBrackets) {
       {"[^a\\W]", "(?:(?![\\Ea\\E])" + WORD + ")"},
       {"[\\W^]", "(?>[\\E\\E\\^]|" + NOT_WORD + ")"},  // the caret no longer follows an item
       {"[[:^word:]\\d]", "(?>[\\E\\E\\d]|" + NOT_WORD + ")"},
-      {"[[:<:\\W]", "(?>[\\E[:<:\\E]|" + NOT_WORD + ")"},  // no POSIX name comes of it
+      // No POSIX name may come of what the engine read as plain characters.
+      {"[[:<:\\W]", "(?>[\\E\\[:<:\\E]|" + NOT_WORD + ")"},
+      {"[[:<:[:word:]:]", "[\\[:<:" + ITEMS + ":]"},
+      {"[:[:word:]b:]", "[\\E:" + ITEMS + "b:]"},
       {"[\\E^\\Q\\E]\\w]", "[\\E^\\Q\\E]" + ITEMS + "]"},   // the opening as the engine reads it
       {"(*pla:\\w)", "(*pla:" + WORD + ")"},
       // Extended mode's comments hold until the line's end, and the mode ends with its group.
