@@ -183,7 +183,8 @@ class Rewriter {
     const std::string_view opening = p_.substr(i_, j - i_);
     std::string items;
     bool not_word = false;
-    bool has_items = false;  // besides \W
+    bool has_items = false;       // besides \W
+    bool after_not_word = false;  // the last item was \W (a "-" after it is itself, no range)
     for (bool first = true; j < p_.size(); first = false) {
       const char c = p_[j];
       if (c == ']' && !first) break;
@@ -192,8 +193,9 @@ class Rewriter {
         if (end != std::string_view::npos) {
           const std::string_view posix = p_.substr(j, end - j);
           not_word = not_word || posix == "[:^word:]";
-          items += posix == "[:word:]" ? WORD_ITEMS : posix == "[:^word:]" ? "\\E" : posix;
-          has_items = has_items || posix != "[:^word:]";
+          after_not_word = posix == "[:^word:]";
+          items += posix == "[:word:]" ? WORD_ITEMS : after_not_word ? "\\E" : posix;
+          has_items = has_items || !after_not_word;
           j = end;
           continue;
         }
@@ -201,12 +203,15 @@ class Rewriter {
         // into the start of a POSIX name.
         items += "\\[";
         has_items = true;
+        after_not_word = false;
         ++j;
         continue;
       }
       if (c == '\\' && j + 1 < p_.size()) {
         const char d = p_[j + 1];
         size_t n = 1 + char_bytes(p_, j + 1);
+        const bool nothing = d == 'E' || (d == 'Q' && p_.substr(j, 4) == "\\Q\\E");
+        after_not_word = d == 'W' || (after_not_word && nothing);
         if (d == 'w') {
           items += WORD_ITEMS;
           has_items = true;
@@ -228,8 +233,10 @@ class Rewriter {
         j += n;
         continue;
       }
-      // A caret that now opens the items could read as a negation in the classes made below.
-      if (c == '^' && !has_items) items += '\\';
+      // A caret that now opens the items could read as a negation in the classes made below,
+      // and a hyphen after the \E that stands for \W as a range.
+      if ((c == '^' && !has_items) || (c == '-' && after_not_word)) items += '\\';
+      after_not_word = false;
       items.push_back(c);
       has_items = true;
       ++j;

@@ -37,6 +37,7 @@ TEST(PatternWordClasses, RewritesEachWordClassOutsideAndInsideBrackets) {
       {"[[:<:\\W]", "(?>[\\E\\[:<:\\E]|" + NOT_WORD + ")"},
       {"[[:<:[:word:]:]", "[\\[:<:" + ITEMS + ":]"},
       {"[:[:word:]b:]", "[\\E:" + ITEMS + "b:]"},
+      {"[^\\W\\E-E]", "(?:(?![\\E\\E\\E\\-E])" + WORD + ")"},  // the hyphen after \\W is itself, no range
       {"[\\E^\\Q\\E]\\w]", "[\\E^\\Q\\E]" + ITEMS + "]"},   // the opening as the engine reads it
       {"(*pla:\\w)", "(*pla:" + WORD + ")"},
       // Extended mode's comments hold until the line's end, and the mode ends with its group.
