@@ -265,9 +265,13 @@ LineMatcher::LineMatcher(LineMatcher&&) noexcept = default;
 void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out, size_t max) const {
   if (pattern_) {
     if (stop_ == PatternStop::None) stop_ = pattern_->find_all(line, out, MatchBudget{LINE_MATCH_TIME, cancelled_}, max);
-  } else if (error_) return;
-  else if (case_sensitive_) append_literal_matches(line, needle_, out);
+    return;
+  }
+  if (error_) return;
+  const size_t before = out.size();
+  if (case_sensitive_) append_literal_matches(line, needle_, out);
   else append_caseless_matches(line, needle_, out);
+  if (out.size() - before > max) out.resize(before + max);
 }
 
 void search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher, size_t max_hits,
