@@ -2,7 +2,8 @@
 // a path list. bench/search.sh makes a 50,000-file tree, a folder holding a 32 MiB one-line file
 // and a 10,000-path list, points TARN_SEARCH_TREE, TARN_SEARCH_LONG and TARN_SEARCH_PATHS at
 // them and compares with rg -j1 and fzf --filter in the same run; without them smaller ones are
-// made here so the benchmark runs on its own.
+// made here so the benchmark runs on its own. Also a regular expression with Unicode word
+// classes, over the tree and over one large text as the find bar counts it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "search/project_search.h"
 #include "search/quick_open_index.h"
+#include "search/text_match.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ fs::path own_tree() {
   return root;
 }
 
-void project_search(benchmark::State& state, bool case_sensitive) {
+void project_search(benchmark::State& state, bool case_sensitive, const char* query = "needle_token",
+                    bool regex = false) {
   const fs::path root = env_or("TARN_SEARCH_TREE", "").empty() ? own_tree() : fs::path(env_or("TARN_SEARCH_TREE", ""));
   // Every file of the tree, like rg: the editor's own file and hit caps are lifted here.
   SearchLimits limits;
@@ -51,7 +54,7 @@ void project_search(benchmark::State& state, bool case_sensitive) {
   size_t hits = 0;
   for (auto _ : state) {
     hits = 0;
-    run_project_search(root, "needle_token", case_sensitive, false, limits,
+    run_project_search(root, query, case_sensitive, regex, limits,
                        [&](std::vector<SearchMatch> batch) { hits += batch.size(); });
   }
   state.counters["hits"] = static_cast<double>(hits);
@@ -109,6 +112,19 @@ void BM_LongLineSearchRegex(benchmark::State& state) { long_line_search(state, t
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LongLineSearchIgnoreCase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LongLineSearchRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ProjectSearchRegex(benchmark::State& state) { project_search(state, true, "\\bneedle_\\w+\\b", true); }
+BENCHMARK(BM_ProjectSearchRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The find bar's count over a 20 MiB text: every word followed by digits, on the window's thread.
+void BM_FindWordsInLargeText(benchmark::State& state) {
+  std::string text;
+  while (text.size() < (20u << 20)) text += "    int value_42 = compute(first, second) + 42; // caf\u00e9 n\u00efve\n";
+  size_t count = 0;
+  for (auto _ : state) count = find_matches(text, "\\b\\w+_\\d+\\b", true, true).size();
+  state.counters["matches"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FindWordsInLargeText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<fs::path> bench_paths() {
   std::vector<fs::path> paths;

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <re2/re2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,15 @@ constexpr size_t READ_BLOCK = 256 * 1024;
 // A line longer than this is matched literally a piece at a time, so the lowered copy and the
 // list of ranges that matching builds stay this size whatever the line's length.
 constexpr size_t LINE_PIECE = 1024 * 1024;
+// What matching one line may take before the run stops (a pattern that backtracks badly): a
+// few seconds, and more for a long line, so that only a pattern that backtracks without end
+// runs into it, however busy the machine.
+constexpr std::chrono::milliseconds LINE_MATCH_TIME{5000};
+constexpr std::chrono::milliseconds LINE_MATCH_TIME_PER_MIB{1000};
+
+std::chrono::milliseconds line_match_time(size_t line_bytes) {
+  return LINE_MATCH_TIME + LINE_MATCH_TIME_PER_MIB * static_cast<long>(line_bytes >> 20);
+}
 
 bool is_cancelled(const std::atomic<bool>* c) { return c && c->load(std::memory_order_relaxed); }
 
@@ -190,7 +198,7 @@ class BlockSearch {
         if (!literal_in_pieces(text, line, line_no)) return false;
       } else {
         ranges_.clear();
-        m_.matches(text, ranges_);
+        m_.matches(text, ranges_, max_hits_ - out_.size());
         for (const MatchRange& r : ranges_)
           if (!add(line, line_no, r.start, r.end - r.start)) return false;
       }
@@ -214,7 +222,7 @@ class BlockSearch {
       const size_t taken_before = last ? text.size() + 1 : end - reach;  // hits starting later wait
       size_t next = last ? text.size() : floor_char_boundary(text, end - reach);
       ranges_.clear();
-      m_.matches(text.substr(pos, end - pos), ranges_);
+      m_.matches(text.substr(pos, end - pos), ranges_, max_hits_ - out_.size());
       for (const MatchRange& r : ranges_) {
         if (pos + r.start >= taken_before) break;
         if (!add(line, line_no, pos + r.start, r.end - r.start)) return false;
@@ -284,11 +292,12 @@ void collect_search_files(const std::filesystem::path& dir, std::vector<std::fil
   ::closedir(d);
 }
 
-LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex) : case_sensitive_(case_sensitive) {
+LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex, const std::atomic<bool>* cancelled)
+    : case_sensitive_(case_sensitive), cancelled_(cancelled) {
   if (regex) {
-    std::string error;
-    re_ = compile_pattern(query, case_sensitive, &error);
-    if (!re_) error_ = error;
+    UserPattern pattern(query, case_sensitive);
+    if (pattern.compiled()) pattern_ = std::move(pattern);
+    else error_ = pattern.error();
     return;
   }
   needle_ = case_sensitive ? std::string(query) : lower_case(query);
@@ -297,11 +306,16 @@ LineMatcher::LineMatcher(std::string_view query, bool case_sensitive, bool regex
 LineMatcher::~LineMatcher() = default;
 LineMatcher::LineMatcher(LineMatcher&&) noexcept = default;
 
-void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out) const {
-  if (re_) append_regex_matches(*re_, line, out);
-  else if (error_) return;
-  else if (case_sensitive_) append_literal_matches(line, needle_, out);
+void LineMatcher::matches(std::string_view line, std::vector<MatchRange>& out, size_t max) const {
+  if (pattern_) {
+    if (stop_ == PatternStop::None) stop_ = pattern_->find_all(line, out, MatchBudget{line_match_time(line.size()), cancelled_}, max);
+    return;
+  }
+  if (error_) return;
+  const size_t before = out.size();
+  if (case_sensitive_) append_literal_matches(line, needle_, out);
   else append_caseless_matches(line, needle_, out);
+  if (out.size() - before > max) out.resize(before + max);
 }
 
 std::optional<SearchSkip> search_file(const std::shared_ptr<const SearchFile>& file, const LineMatcher& matcher,
@@ -387,7 +401,7 @@ SearchOutcome run_project_search(const std::optional<std::filesystem::path>& roo
   std::string_view q = trim(query);
   if (q.empty()) return {"Type a query to search", {}};
   if (!root) return {"No folder open", {}};
-  LineMatcher matcher(q, case_sensitive, regex);
+  LineMatcher matcher(q, case_sensitive, regex, cancelled);
   if (matcher.error()) return {"Regex error: " + *matcher.error(), {}};
   std::vector<std::filesystem::path> files;
   collect_search_files(*root, files, 0, limits, cancelled);
@@ -395,7 +409,7 @@ SearchOutcome run_project_search(const std::optional<std::filesystem::path>& roo
   size_t hits = 0, files_with_hits = 0;
   std::vector<SearchMatch> batch;
   for (auto& path : files) {
-    if (hits >= limits.max_hits || is_cancelled(cancelled)) break;
+    if (hits >= limits.max_hits || is_cancelled(cancelled) || matcher.stop() != PatternStop::None) break;
     std::string shown = relative_text(path, *root, prefix);
     auto file = std::make_shared<const SearchFile>(SearchFile{std::move(path), std::move(shown)});
     batch.clear();
@@ -408,6 +422,7 @@ SearchOutcome run_project_search(const std::optional<std::filesystem::path>& roo
     batch = {};
   }
   outcome.status = std::to_string(hits) + " match(es) across " + std::to_string(files_with_hits) + " files";
+  if (matcher.stop() != PatternStop::None) outcome.status += "; search stopped: " + std::string(describe(matcher.stop()));
   return outcome;
 }
 

@@ -19,6 +19,7 @@
 #include "search/search_hit.h"
 #include "search/search_skip.h"
 #include "search/text_match.h"
+#include "search/user_pattern.h"
 
 namespace tarn {
 
@@ -63,25 +64,31 @@ bool search_skipped_extension(const std::filesystem::path& path);
 void collect_search_files(const std::filesystem::path& dir, std::vector<std::filesystem::path>& files, unsigned depth,
                           const SearchLimits& limits = {}, const std::atomic<bool>* cancelled = nullptr);
 
-// The query compiled once for a whole run.
+// The query compiled once for a whole run, used by one thread.
 class LineMatcher {
  public:
-  // `query` is already trimmed. A pattern that does not compile leaves error() set.
-  LineMatcher(std::string_view query, bool case_sensitive, bool regex);
+  // `query` is already trimmed. A pattern that does not compile leaves error() set. Raising
+  // `cancelled` ends a regular expression's search inside a line too.
+  LineMatcher(std::string_view query, bool case_sensitive, bool regex, const std::atomic<bool>* cancelled = nullptr);
   ~LineMatcher();
   LineMatcher(LineMatcher&&) noexcept;
   const std::optional<std::string>& error() const { return error_; }
-  // Every hit in one line (no line terminator inside), in order.
-  void matches(std::string_view line, std::vector<MatchRange>& out) const;
+  // Every hit in one line (no line terminator inside), in order, at most `max`. Once a regular
+  // expression's search of a line stops early (past its limits of backtracking or time, see
+  // search/user_pattern.h), no line gives a hit any more and stop() tells why.
+  void matches(std::string_view line, std::vector<MatchRange>& out, size_t max = SIZE_MAX) const;
+  PatternStop stop() const { return stop_; }
   // The literal query's bytes and whether a whole ASCII block can be searched at once.
-  bool literal() const { return !re_; }
+  bool literal() const { return !pattern_; }
   bool case_sensitive() const { return case_sensitive_; }
   const std::string& needle() const { return needle_; }
 
  private:
   std::string needle_;  // the query, lowered when matching ignores case
   bool case_sensitive_ = true;
-  std::unique_ptr<re2::RE2> re_;
+  std::optional<UserPattern> pattern_;
+  const std::atomic<bool>* cancelled_ = nullptr;
+  mutable PatternStop stop_ = PatternStop::None;  // the matcher's one thread writes it
   std::optional<std::string> error_;
 };
 

@@ -1,7 +1,5 @@
 #include "search/text_match.h"
 
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -17,111 +15,7 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
-// Calls `fn(groups, count)` for every match of the find-all iteration: leftmost-first, each
-// search resuming where the previous match ended; an empty match touching the previous match's
-// end is skipped and the search resumes one character on.
-template <class Fn>
-void for_each_regex_match(const RE2& re, std::string_view text, int groups, Fn&& fn) {
-  std::vector<re2::StringPiece> m(static_cast<size_t>(groups));
-  re2::StringPiece input(text.data(), text.size());
-  size_t pos = 0;
-  std::optional<size_t> last_end;
-  while (pos <= text.size()) {
-    if (!re.Match(input, pos, text.size(), RE2::UNANCHORED, m.data(), groups)) break;
-    size_t start = static_cast<size_t>(m[0].data() - text.data());
-    size_t end = start + m[0].size();
-    if (start == end && last_end && start == *last_end) {
-      if (start >= text.size()) break;
-      pos = next_char(text, start);
-      continue;
-    }
-    fn(m.data(), groups);
-    last_end = end;
-    if (end == start) {
-      if (end >= text.size()) break;
-      pos = next_char(text, end);
-    } else {
-      pos = end;
-    }
-  }
-}
-
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Appends the capture group named or numbered `ref` (nothing when it does not exist or did not
-// take part).
-void append_group(std::string& out, const RE2& re, std::string_view ref, const re2::StringPiece* groups, int count) {
-  int index = -1;
-  if (!ref.empty() && std::all_of(ref.begin(), ref.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    if (ref.size() <= 9) index = std::stoi(std::string(ref));
-  } else {
-    const auto& names = re.NamedCapturingGroups();
-    auto it = names.find(std::string(ref));
-    if (it != names.end()) index = it->second;
-  }
-  if (index < 0 || index >= count || groups[index].data() == nullptr) return;
-  out.append(groups[index].data(), groups[index].size());
-}
-
-void expand_replacement(std::string& out, std::string_view rep, const RE2& re, const re2::StringPiece* groups,
-                        int count) {
-  size_t i = 0;
-  while (i < rep.size()) {
-    size_t dollar = rep.find('$', i);
-    if (dollar == std::string_view::npos) {
-      out.append(rep.substr(i));
-      return;
-    }
-    out.append(rep.substr(i, dollar - i));
-    i = dollar + 1;
-    if (i < rep.size() && rep[i] == '$') {
-      out.push_back('$');
-      ++i;
-      continue;
-    }
-    if (i < rep.size() && rep[i] == '{') {
-      size_t close = rep.find('}', i + 1);
-      if (close != std::string_view::npos && close > i + 1) {
-        append_group(out, re, rep.substr(i + 1, close - i - 1), groups, count);
-        i = close + 1;
-        continue;
-      }
-      out.push_back('$');  // no reference: the dollar sign stays
-      continue;
-    }
-    size_t end = i;
-    while (end < rep.size() && is_name_char(rep[end])) ++end;
-    if (end == i) {
-      out.push_back('$');
-      continue;
-    }
-    append_group(out, re, rep.substr(i, end - i), groups, count);
-    i = end;
-  }
-}
-
 }  // namespace
-
-std::unique_ptr<RE2> compile_pattern(std::string_view pattern, bool case_sensitive, std::string* error) {
-  RE2::Options options;
-  options.set_case_sensitive(case_sensitive);
-  options.set_log_errors(false);
-  auto re = std::make_unique<RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
-  if (!re->ok()) {
-    if (error) *error = re->error();
-    return nullptr;
-  }
-  return re;
-}
-
-void append_regex_matches(const RE2& re, std::string_view text, std::vector<MatchRange>& out) {
-  for_each_regex_match(re, text, 1, [&](const re2::StringPiece* m, int) {
-    size_t start = static_cast<size_t>(m[0].data() - text.data());
-    out.push_back({start, start + m[0].size()});
-  });
-}
 
 void append_literal_matches(std::string_view text, std::string_view query, std::vector<MatchRange>& out) {
   if (query.empty()) return;
@@ -169,17 +63,17 @@ void append_caseless_matches(std::string_view text, std::string_view lowered_que
   }
 }
 
+FoundMatches search_text(std::string_view text, std::string_view query, bool case_sensitive, bool regex) {
+  FoundMatches found;
+  if (query.empty()) return found;
+  if (regex) found.stop = UserPattern(query, case_sensitive).find_all(text, found.ranges);
+  else if (case_sensitive) append_literal_matches(text, query, found.ranges);
+  else append_caseless_matches(text, lower_case(query), found.ranges);
+  return found;
+}
+
 std::vector<MatchRange> find_matches(std::string_view text, std::string_view query, bool case_sensitive, bool regex) {
-  std::vector<MatchRange> out;
-  if (query.empty()) return out;
-  if (regex) {
-    if (auto re = compile_pattern(query, case_sensitive)) append_regex_matches(*re, text, out);
-  } else if (case_sensitive) {
-    append_literal_matches(text, query, out);
-  } else {
-    append_caseless_matches(text, lower_case(query), out);
-  }
-  return out;
+  return search_text(text, query, case_sensitive, regex).ranges;
 }
 
 std::optional<size_t> pick_next_match(const std::vector<MatchRange>& matches, size_t reference, bool backwards) {
@@ -196,7 +90,11 @@ std::optional<size_t> pick_next_match(const std::vector<MatchRange>& matches, si
 
 std::optional<ReplacedOne> replace_one(std::string_view text, std::string_view query, bool case_sensitive, bool regex,
                                        size_t reference, std::string_view replacement) {
-  auto matches = find_matches(text, query, case_sensitive, regex);
+  return replace_one(find_matches(text, query, case_sensitive, regex), reference, replacement);
+}
+
+std::optional<ReplacedOne> replace_one(const std::vector<MatchRange>& matches, size_t reference,
+                                       std::string_view replacement) {
   if (matches.empty()) return std::nullopt;
   auto it = std::find_if(matches.begin(), matches.end(), [&](const MatchRange& m) { return m.start >= reference; });
   const MatchRange& m = it != matches.end() ? *it : matches.front();
@@ -210,30 +108,16 @@ ReplacedAll replace_all(std::string_view text, std::string_view query, bool case
     r.text = std::string(text);
     return r;
   }
-  size_t copied = 0;
   if (regex) {
-    auto re = compile_pattern(query, case_sensitive);
-    if (!re) {
-      r.text = std::string(text);
-      return r;
-    }
-    const bool expand = replacement.find('$') != std::string_view::npos;
-    const int groups = expand ? re->NumberOfCapturingGroups() + 1 : 1;
-    for_each_regex_match(*re, text, groups, [&](const re2::StringPiece* m, int count) {
-      size_t start = static_cast<size_t>(m[0].data() - text.data());
-      r.text.append(text.substr(copied, start - copied));
-      if (expand) expand_replacement(r.text, replacement, *re, m, count);
-      else r.text.append(replacement);
-      copied = start + m[0].size();
-      ++r.count;
-    });
-  } else {
-    for (const MatchRange& m : find_matches(text, query, case_sensitive, false)) {
-      r.text.append(text.substr(copied, m.start - copied));
-      r.text.append(replacement);
-      copied = m.end;
-      ++r.count;
-    }
+    UserPattern::Replaced replaced = UserPattern(query, case_sensitive).replace_all(text, replacement);
+    return ReplacedAll{std::move(replaced.text), replaced.count, replaced.stop};
+  }
+  size_t copied = 0;
+  for (const MatchRange& m : find_matches(text, query, case_sensitive, false)) {
+    r.text.append(text.substr(copied, m.start - copied));
+    r.text.append(replacement);
+    copied = m.end;
+    ++r.count;
   }
   r.text.append(text.substr(copied));
   return r;

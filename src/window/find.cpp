@@ -15,25 +15,29 @@ size_t selection_start(AppState& app) {
   return std::min(stored_selection(active_edit_target(app)).lo(), app.active().text.size());
 }
 
+// A regular expression's search that ended early, for the status line.
+std::string stopped(const std::string& query, PatternStop stop) {
+  return "\"" + query + "\": search stopped, " + std::string(describe(stop));
+}
+
 }  // namespace
 
 void find_next(AppState& app, bool backwards) {
   if (app.find.query.empty()) return;
   const Document& doc = app.active();
-  auto matches = find_matches(doc.text, app.find.query, app.find.case_sensitive, app.find.regex);
-  auto chosen = pick_next_match(matches, selection_start(app), backwards);
-  if (!chosen) {
-    app.status_message = "\"" + app.find.query + "\" not found";
-    return;
-  }
-  app.pending_jump = PendingJump{doc.id, matches[*chosen].start};
-  app.status_message.clear();
+  FoundMatches found = search_text(doc.text, app.find.query, app.find.case_sensitive, app.find.regex);
+  auto chosen = pick_next_match(found.ranges, selection_start(app), backwards);
+  if (chosen) app.pending_jump = PendingJump{doc.id, found.ranges[*chosen].start};
+  if (found.stop != PatternStop::None) app.status_message = stopped(app.find.query, found.stop);
+  else if (!chosen) app.status_message = "\"" + app.find.query + "\" not found";
+  else app.status_message.clear();
 }
 
 void replace_next(AppState& app) {
   const Document& doc = app.active();
-  auto r = replace_one(doc.text, app.find.query, app.find.case_sensitive, app.find.regex, selection_start(app),
-                       app.find.replacement);
+  FoundMatches found = search_text(doc.text, app.find.query, app.find.case_sensitive, app.find.regex);
+  if (found.stop != PatternStop::None) app.status_message = stopped(app.find.query, found.stop);
+  auto r = replace_one(found.ranges, selection_start(app), app.find.replacement);
   if (!r) return;
   commit_active_edit(active_edit_target(app), r->replaced.start, r->replaced.end - r->replaced.start,
                      app.find.replacement);
@@ -45,6 +49,7 @@ void replace_all_matches(AppState& app) {
   ReplacedAll r = replace_all(doc.text, app.find.query, app.find.case_sensitive, app.find.regex, app.find.replacement);
   if (r.count > 0) commit_active_text(active_edit_target(app), std::move(r.text));
   app.status_message = "Replaced " + std::to_string(r.count) + " occurrence(s)";
+  if (r.stop != PatternStop::None) app.status_message += ": search stopped, " + std::string(describe(r.stop));
 }
 
 FindBarTarget find_bar_target(const AppState& app) {

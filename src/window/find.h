@@ -12,7 +12,8 @@ namespace tarn {
 struct AppState;
 
 // Moves to the next (or previous) match of the find query through pending_jump; when there is
-// none the status line says so. Measured from the start of the editor's selection, so that
+// none the status line says so, as it does when a regular expression's search stopped early
+// (past its limits of backtracking or time: the matches before that point count). Measured from the start of the editor's selection, so that
 // repeated steps reach every match (a jump selects from a match's start).
 void find_next(AppState& app, bool backwards);
 
@@ -21,7 +22,8 @@ void find_next(AppState& app, bool backwards);
 void replace_next(AppState& app);
 
 // Replaces every match ($-references expanded in regular-expression mode) and reports
-// "Replaced {} occurrence(s)".
+// "Replaced {} occurrence(s)". A regular expression whose search stopped early replaces nothing
+// and the report says why.
 void replace_all_matches(AppState& app);
 
 // The number of matches of the find query in the active text, cached per revision and query.

@@ -2,7 +2,8 @@
 // and without case: matches are ordered, apart and inside the text (on character boundaries of
 // valid text), each literal match is the query (or lowers to it); replacing all replaces every
 // match, and the replacement's $ forms expand as written: $$ is a dollar sign, $0 and ${0} the
-// match itself, a group that does not exist nothing.
+// match itself, a group that does not exist nothing. A regular expression's search that stops
+// early (past its limits) replaces nothing.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -50,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = in.rest();
   const bool valid = is_valid_utf8(text) && is_valid_utf8(query);
 
-  const std::vector<MatchRange> matches = find_matches(text, query, case_sensitive, regex);
+  const FoundMatches found = search_text(text, query, case_sensitive, regex);
+  const std::vector<MatchRange>& matches = found.ranges;
+  FUZZ_CHECK(regex || found.stop == PatternStop::None);
+  if (regex && !is_valid_utf8(text)) FUZZ_CHECK(matches.empty());
   size_t last_end = 0;
   for (size_t i = 0; i < matches.size(); ++i) {
     const MatchRange& m = matches[i];
@@ -64,22 +68,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const ReplacedAll all = replace_all(text, query, case_sensitive, regex, replacement);
+  if (all.stop != PatternStop::None) FUZZ_CHECK(all.count == 0 && all.text == text);
+  // A stop past the time budget may come in one search and not the other: compare the rest
+  // only when neither stopped.
+  if (found.stop != PatternStop::None || all.stop != PatternStop::None) return 0;
   FUZZ_CHECK(all.count == matches.size());
   if (!regex || replacement.find('$') == std::string_view::npos)
     FUZZ_CHECK(all.text == spliced(text, matches, [&](std::string_view) { return std::string(replacement); }));
   if (regex) {
-    auto same = [&](std::string_view m) { return std::string(m); };
-    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "$0").text == spliced(text, matches, same));
-    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "<${0}>").text ==
-               spliced(text, matches, [](std::string_view m) { return "<" + std::string(m) + ">"; }));
-    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "$$1$").text ==
-               spliced(text, matches, [](std::string_view) { return std::string("$1$"); }));
-    FUZZ_CHECK(replace_all(text, query, case_sensitive, true, "a${999999999}b${}").text ==
-               spliced(text, matches, [](std::string_view) { return std::string("ab${}"); }));
+    // Each of these searches again; one that stops early is left out (see above).
+    auto check = [&](std::string_view with, auto expected) {
+      const ReplacedAll r = replace_all(text, query, case_sensitive, true, with);
+      if (r.stop == PatternStop::None) FUZZ_CHECK(r.text == spliced(text, matches, expected));
+    };
+    check("$0", [](std::string_view m) { return std::string(m); });
+    check("<${0}>", [](std::string_view m) { return "<" + std::string(m) + ">"; });
+    check("$$1$", [](std::string_view) { return std::string("$1$"); });
+    check("a${999999999}b${}", [](std::string_view) { return std::string("ab${}"); });
   }
 
   const size_t reference = reference_choice % (text.size() + 1);
-  const std::optional<ReplacedOne> one = replace_one(text, query, case_sensitive, regex, reference, replacement);
+  const std::optional<ReplacedOne> one = replace_one(matches, reference, replacement);
   FUZZ_CHECK(one.has_value() == !matches.empty());
   if (one) {
     const std::optional<size_t> next = pick_next_match(matches, reference, false);

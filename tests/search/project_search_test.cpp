@@ -85,7 +85,7 @@ TEST(ProjectSearch, StatusLines) {
   dir.write("a.txt", "x\n");
   EXPECT_EQ(search(dir.path(), "  \t ").status, "Type a query to search");
   EXPECT_EQ(search(std::nullopt, "x").status, "No folder open");
-  EXPECT_EQ(search(dir.path(), "(", false, true).status, "Regex error: missing ): (");
+  EXPECT_EQ(search(dir.path(), "(", false, true).status, "Regex error: missing closing parenthesis");
   EXPECT_EQ(search(dir.path(), "nothing").status, "0 match(es) across 0 files");
 }
 
@@ -138,6 +138,31 @@ TEST(ProjectSearch, HitsPerOccurrenceInEachMode) {
   ASSERT_EQ(u.hits.size(), 2u);
   EXPECT_EQ(u.hits[1].column, 6u);
   EXPECT_EQ(u.status, "2 match(es) across 1 files");
+}
+
+TEST(ProjectSearch, RegularExpressionsHaveUnicodeClassesAsRipgrepDoes) {
+  TempDir dir;
+  dir.write("mail.txt", "joe@site, ann@web\n\xC3\xBCn\xC3\xAF@d\xC3\xB6main caf\xC3\xA9\n");  // ünï@dömain café
+  const std::string second = "mail.txt:2:0: \xC3\xBCn\xC3\xAF@d\xC3\xB6main caf\xC3\xA9";
+  // rg -o finds the same three on the two lines, and the one whole word "café".
+  auto mails = search(dir.path(), "\\w+@\\w+", true, true);
+  EXPECT_EQ(rows(mails), (std::vector<std::string>{"mail.txt:1:0: joe@site, ann@web", "mail.txt:1:10: joe@site, ann@web",
+                                                   second}));
+  EXPECT_EQ(mails.status, "3 match(es) across 1 files");
+  auto cafe = search(dir.path(), "\\bcaf\\w\\b", true, true);
+  ASSERT_EQ(cafe.hits.size(), 1u);
+  EXPECT_EQ(cafe.hits[0].column, 14u);
+  EXPECT_EQ(cafe.hits[0].length, 5u);
+  // Unicode case folding: Ü and Ï match ü and ï.
+  EXPECT_EQ(search(dir.path(), "\xC3\x9CN\xC3\x8F@\\w+", false, true).status, "1 match(es) across 1 files");
+}
+
+TEST(ProjectSearch, APatternPastItsLimitsEndsTheRunAndSaysWhy) {
+  TempDir dir;
+  dir.write("f.txt", "x\n" + std::string(40, 'a') + "b\nx\n");
+  auto r = search(dir.path(), "x|(a+)+$", true, true);
+  EXPECT_EQ(rows(r), (std::vector<std::string>{"f.txt:1:0: x"}));  // none after the stop
+  EXPECT_EQ(r.status, "1 match(es) across 1 files; search stopped: the pattern needs too much backtracking");
 }
 
 TEST(ProjectSearch, HitsOfAShortLineShareOneCopyAndAHitOnALongLineKeepsAPiece) {

@@ -43,6 +43,10 @@ TEST(FindMatches, Table) {
       {"a1 b22", "\\d+", true, true, {{1, 2}, {4, 6}}},
       {"one\ntwo", "^t", true, true, {}},        // no multi-line mode
       {"\xC3\x89T\xC3\x89", "\\p{Lu}+", true, true, {{0, 5}}},  // Unicode classes
+      {"caf\xC3\xA9s caf\xC3\xA9", "\\bcaf\\w\\b", true, true, {{7, 12}}},  // "café" as a whole word
+      {"x\xD9\xA3 \xC2\xB2", "\\d", true, true, {{1, 3}}},                   // Arabic-Indic 3, not a superscript 2
+      {"a\xC2\xA0" "b\xE2\x80\x83" "c", "\\s", true, true, {{1, 3}, {4, 7}}},  // no-break and em spaces
+      {"\xC3\xA4\xC3\xB6", "\xC3\x84\xC3\x96", false, true, {{0, 4}}},       // ÄÖ matches äö
   };
   for (const auto& c : cases)
     EXPECT_EQ(find_matches(c.text, c.query, c.case_sensitive, c.regex), c.expected)
@@ -139,6 +143,8 @@ TEST(ReplaceAll, Table) {
       {"ab", "b?", true, true, "-", "-a-", 2},
       {"price: 5$", "\\$", true, true, "$ USD", "price: 5$ USD", 1},  // a lone dollar stays
       {"Foo FOO", "foo", false, true, "x", "x x", 2},
+      {"joe@site, ann@web\n\xC3\xBCn\xC3\xAF@d\xC3\xB6main caf\xC3\xA9", "(\\w+)@(\\w+)", true, true, "$2 at $1",
+       "site at joe, web at ann\nd\xC3\xB6main at \xC3\xBCn\xC3\xAF caf\xC3\xA9", 3},
   };
   for (const auto& c : cases) {
     ReplacedAll r = replace_all(c.text, c.query, c.case_sensitive, c.regex, c.replacement);

@@ -114,6 +114,31 @@ TEST_F(FindNextTest, ReplaceAllReportsTheCountAndLeavesTheJump) {
   EXPECT_EQ(app.active().text, "[o] two [o] two [o]");
 }
 
+TEST_F(FindNextTest, ReplaceAllWithUnicodeWordClasses) {
+  set_document_text(app.active(), "joe@site, ann@web\n\xC3\xBCn\xC3\xAF@d\xC3\xB6main caf\xC3\xA9");
+  app.find.query = "(\\w+)@(\\w+)";
+  app.find.regex = true;
+  app.find.replacement = "$2 at $1";
+  replace_all_matches(app);
+  EXPECT_EQ(app.status_message, "Replaced 3 occurrence(s)");
+  EXPECT_EQ(app.active().text, "site at joe, web at ann\nd\xC3\xB6main at \xC3\xBCn\xC3\xAF caf\xC3\xA9");
+}
+
+TEST_F(FindNextTest, ASearchPastItsLimitsSaysSoAndReplaceAllChangesNothing) {
+  const std::string text = "x " + std::string(40, 'a') + "b x";
+  set_document_text(app.active(), text);
+  app.find.query = "x|(a+)+$";
+  app.find.regex = true;
+  const std::string stopped = "\"x|(a+)+$\": search stopped, the pattern needs too much backtracking";
+  find_next(app, false);
+  EXPECT_EQ(app.pending_jump, test::jump_in_active(app, 0));  // the one match found before the stop
+  EXPECT_EQ(app.status_message, stopped);
+  app.find.replacement = "y";
+  replace_all_matches(app);
+  EXPECT_EQ(app.active().text, text);
+  EXPECT_EQ(app.status_message, "Replaced 0 occurrence(s): search stopped, the pattern needs too much backtracking");
+}
+
 TEST_F(FindNextTest, MatchCountFollowsEditsButIsNotRecountedEachFrame) {
   app.find.query = "one";
   EXPECT_EQ(find_match_count(app), 3u);
