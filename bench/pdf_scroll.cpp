@@ -160,18 +160,25 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
   ui.attach(app);
   app.terminal.visible = false;
   ui.frame(app);
-  auto* view = std::get_if<PdfView>(&app.active().kind);
-  if (!view) {
-    std::fprintf(stderr, "pdf_scroll: the PDF did not open: %s\n", app.status_message.c_str());
-    std::exit(1);
-  }
-  if (zoom) view->zoom = ViewerZoomCustom{*zoom};
+  // Looked up by id at each use: a PDF that fails to open loses its tab, and a pointer kept
+  // across frames would dangle.
+  const DocumentId id = app.active().id;
+  auto shown_pdf = [&]() -> PdfView& {
+    Document* doc = find_document(app, id);
+    auto* view = doc ? std::get_if<PdfView>(&doc->kind) : nullptr;
+    if (!view) {
+      std::fprintf(stderr, "pdf_scroll: the PDF did not open: %s\n", app.status_message.c_str());
+      std::exit(1);
+    }
+    return *view;
+  };
+  if (zoom) shown_pdf().zoom = ViewerZoomCustom{*zoom};
   auto frame = [&] {
     ui.frame(app);
     ++f.frames;
     size_t held = 0;
     double bytes = 0;
-    for (const PdfPage& p : view->pages)
+    for (const PdfPage& p : shown_pdf().pages)
       if (p.image && *p.image) {
         ++held;
         bytes += 4.0 * (*p.image)->width * (*p.image)->height;
@@ -188,8 +195,8 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
     }
     return done();
   };
-  if (!until([&] { return !view->pages.empty() && view->pages[0].image.has_value(); })) {
-    std::fprintf(stderr, "pdf_scroll: the first page never arrived%s\n", view->error ? view->error->c_str() : "");
+  if (!until([&] { return !shown_pdf().pages.empty() && shown_pdf().pages[0].image.has_value(); })) {
+    std::fprintf(stderr, "pdf_scroll: the first page never arrived%s\n", shown_pdf().error ? shown_pdf().error->c_str() : "");
     std::exit(1);
   }
   f.first_page_ms = ms_since(t0);
@@ -205,22 +212,22 @@ Figures scroll_through(const std::filesystem::path& pdf, std::optional<float> zo
     w->ScrollTargetCenterRatio.y = 0.0f;
     frame();
     w = scroll_window();
-    if (w && view->current_page >= next_stop) {
+    if (w && shown_pdf().current_page >= next_stop) {
       next_stop += 50;
-      const size_t page = view->current_page;
+      const size_t page = shown_pdf().current_page;
       const auto stopped = Clock::now();
-      until([&] { return view->pages[page].image.has_value(); });
+      until([&] { return shown_pdf().pages[page].image.has_value(); });
       stops.push_back(ms_since(stopped));
     }
   }
-  until([&] { return view->pages.back().image.has_value(); });
-  f.reached_end = view->current_page + 1 == view->pages.size() && view->pages.back().image.has_value();
+  until([&] { return shown_pdf().pages.back().image.has_value(); });
+  f.reached_end = shown_pdf().current_page + 1 == shown_pdf().pages.size() && shown_pdf().pages.back().image.has_value();
   std::sort(stops.begin(), stops.end());
   if (!stops.empty()) {
     f.stop_median_ms = stops[stops.size() / 2];
     f.stop_worst_ms = stops.back();
   }
-  f.rendered = view->rendered;
+  f.rendered = shown_pdf().rendered;
   for (const std::string& status : helper_status_paths()) f.helper_peak_kib += status_kib(status, "VmHWM:");
   f.editor_peak_kib = status_kib("/proc/self/status", "VmHWM:");
   app.documents.clear();

@@ -32,7 +32,7 @@ struct Case {
 // ripgrep 13.0.0's answers: the byte ranges of `rg --json --no-config [-i] -e PATTERN -` given
 // the text as one line, recorded here so that the test needs no rg.
 const Case RIPGREP_CASES[] = {
-    // The lines: three address-like runs, one "café" as a whole word.
+    // Mail-like lines: three address-like runs, one "café" as a whole word.
     {"(\\w+)@(\\w+)", "joe@site, ann@web", true, {{0, 8}, {10, 17}}},
     {"(\\w+)@(\\w+)", "ünï@dömain café", true, {{0, 13}}},
     {"\\w+@\\w+", "ünï@dömain café", true, {{0, 13}}},
