@@ -35,33 +35,32 @@ std::string search_skip_text(const SearchSkip& skip) {
   return out;
 }
 
-std::string search_skips_line(const std::vector<SearchSkip>& skips, size_t named) {
-  if (skips.empty()) return {};
-  std::string out = "Not searched: ";
+namespace {
+
+// The first `named` skips' texts joined by `separator`, then how many more files there are.
+std::string joined_skips(const std::vector<SearchSkip>& skips, size_t named, const char* separator) {
+  std::string out;
   const size_t shown = std::min(named, skips.size());
   for (size_t i = 0; i < shown; ++i) {
-    if (i > 0) out += ", ";
+    if (i > 0) out += separator;
     out += search_skip_text(skips[i]);
   }
   if (shown < skips.size()) {
-    out += ' ';
+    out += separator[0] == '\n' ? '\n' : ' ';
     append_more_files(out, skips.size() - shown);
   }
   return out;
 }
 
+}  // namespace
+
+std::string search_skips_line(const std::vector<SearchSkip>& skips, size_t named) {
+  if (skips.empty()) return {};
+  return "Not searched: " + joined_skips(skips, named, ", ");
+}
+
 std::string search_skips_list(const std::vector<SearchSkip>& skips, size_t max_lines) {
-  std::string out;
-  const size_t shown = std::min(max_lines, skips.size());
-  for (size_t i = 0; i < shown; ++i) {
-    if (i > 0) out += "\n";
-    out += search_skip_text(skips[i]);
-  }
-  if (shown < skips.size()) {
-    out += '\n';
-    append_more_files(out, skips.size() - shown);
-  }
-  return out;
+  return joined_skips(skips, max_lines, "\n");
 }
 
 }  // namespace tarn
