@@ -49,7 +49,7 @@ ProcessRequest git_request(const std::filesystem::path& cwd, const std::vector<s
   req.working_dir = cwd;
   req.env = {{"GIT_TERMINAL_PROMPT", "0"}, {"SSH_ASKPASS_REQUIRE", "never"}};
   // The editor's own environment must not point git at another repository or change how it
-  // reads path specs (our ":(top,literal)" magic needs them off).
+  // reads file patterns (our ":(top,literal)" magic needs them off).
   req.unset_env = {"GIT_ASKPASS",          "SSH_ASKPASS",          "GIT_DIR",
                    "GIT_WORK_TREE",        "GIT_INDEX_FILE",       "GIT_LITERAL_PATHSPECS",
                    "GIT_GLOB_PATHSPECS",   "GIT_NOGLOB_PATHSPECS", "GIT_ICASE_PATHSPECS"};

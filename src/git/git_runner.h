@@ -1,9 +1,9 @@
 // Running git: always through the process runner (standard input /dev/null, a session of its
 // own), with --no-pager, -c color.ui=false, GIT_TERMINAL_PROMPT=0 and no password helper, so git
-// can never wait on a prompt. Where git takes a path spec, a file name goes through git_pathspec,
-// so none is read as a pattern or as pathspec magic; the two reads that name a file otherwise
-// (its index entry ":0:./<name>" for the change bars, check-attr for its stored form) take a
-// plain name, never a pattern. The literal flag is not set for the whole run, since hooks would
+// can never wait on a prompt. Where git reads its arguments as patterns, a file name goes
+// through git_pathspec, so none is taken as a pattern or as git's path magic; the two reads that
+// name a file otherwise (its index entry ":0:./<name>" for the change bars, check-attr for its
+// stored form) take a plain name, never a pattern. The literal flag is not set for the whole run, since hooks would
 // inherit it and their own patterns would stop working.
 //
 // The user's operations (commit, push, pull, staging, checkout) run git as git runs: their hooks,
